@@ -1,0 +1,17 @@
+# Debian packages the build and the tests need; sourced by ./run and ./test.
+DEPS=(cmake g++ make qt6-base-dev qt6-serialport-dev libqt6serialport6-dev libqt6sql6-sqlite libgtest-dev libgmock-dev)
+ensure_deps() {
+  local missing=()
+  for p in "${DEPS[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" = 0 ]; then
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+  else
+    echo "Pacchetti mancanti. Eseguire:" >&2
+    echo "  sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The process-wide state of the tool, one plain struct per subsystem.
+// The application owns one AppState and hands it by reference to engines
+// and windows; tests build a fresh one each.
+#include "link/LinkState.h"
+#include "shell/core/ShellState.h"
+#include "params/ParamState.h"
+#include "maintenance/MaintState.h"
+#include "archive/ArchiveState.h"
+
+struct AppState {
+    LinkState link;      // frame layer, buffers, scrambler, port
+    ShellState shell;    // pump words, windows loaded, countdowns
+    ParamState par;      // parameter sets, table, exchange state
+    MaintState maint;    // maintenance / upload words the pump tests
+    ArchiveState arc;    // archive connection and duplicate-Ident mode
+};

@@ -1,0 +1,9 @@
+#include <gtest/gtest.h>
+#include "shell/AppState.h"
+
+TEST(AppStateTest, StartsWithTheHandshakeLetterAt)
+{
+    AppState st;
+    EXPECT_EQ(st.link.HandshakeLetter, '@');
+    EXPECT_EQ(st.shell.TitoloMsg, QStringLiteral(" Attenzione"));
+}
