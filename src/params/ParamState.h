@@ -2,11 +2,9 @@
 #include <cstdint>
 #include "params/ParGPRS.h"
 
-// Parameter exchange state.
+// The three parameter sets, the parameter table and the capability flags.
 struct ParamState {
     ParGPRS ParamSet;
     ParGPRS ParamSetRead;
     ParGPRS ParamSetDefault;
-    int16_t ExchangeState = 99;
-    int16_t ExpectedRxLen = 0;
 };

@@ -5,13 +5,17 @@
 #include "link/LinkState.h"
 #include "shell/core/ShellState.h"
 #include "params/ParamState.h"
+#include "params/RecordState.h"
+#include "params/ExchangeVars.h"
 #include "maintenance/MaintState.h"
 #include "archive/ArchiveState.h"
 
 struct AppState {
     LinkState link;      // frame layer, buffers, scrambler, port
     ShellState shell;    // pump words, windows loaded, countdowns
-    ParamState par;      // parameter sets, table, exchange state
+    ParamState par;      // parameter sets, table, capability flags
+    RecordState rec;     // encoder archive mode, parameter blob
+    ExchangeVars ex;     // read and programming exchange
     MaintState maint;    // maintenance / upload words the pump tests
     ArchiveState arc;    // archive connection and duplicate-Ident mode
 };
