@@ -1,11 +1,106 @@
 #include <QApplication>
-#include <QMainWindow>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QScreen>
+#include <QStyle>
+#include <memory>
+
+#include "shell/AppState.h"
+#include "shell/core/AppSettings.h"
+#include "shell/core/SerialPort.h"
+#include "shell/ui/FormContainer.h"
+#include "shell/ui/QtBeeper.h"
+
+namespace {
+
+// Starts the simulated board and returns the path of the tool's end of its
+// pseudo-terminal (its first line on standard output), or an empty text.
+QString startSimulatedBoard(QProcess &sim, const QString &program, const QStringList &args)
+{
+    if (program.isEmpty() || !QFileInfo(program).isExecutable()) {
+        qWarning("periph-sim non trovato: %s", qPrintable(program));
+        return {};
+    }
+    sim.setProgram(program);
+    sim.setArguments(args);
+    sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    sim.start();
+    if (!sim.waitForStarted(5000)) {
+        qWarning("periph-sim non avviato: %s", qPrintable(sim.errorString()));
+        return {};
+    }
+    QElapsedTimer t;
+    t.start();
+    while (!sim.canReadLine() && t.elapsed() < 5000 && sim.state() == QProcess::Running)
+        sim.waitForReadyRead(200);
+    if (!sim.canReadLine()) {
+        qWarning("periph-sim non ha indicato la porta");
+        return {};
+    }
+    return QString::fromLocal8Bit(sim.readLine()).trimmed();
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral(" Programmazione e Test GSM-GPRS-LAN  v.2.85"));
+    QApplication::setApplicationName(AppSettings::programTitle().trimmed());
+
+    QCommandLineParser cli;
+    cli.setApplicationDescription(AppSettings::programTitle().trimmed());
+    cli.addHelpOption();
+    const QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("Percorso del dispositivo seriale."),
+                                     QStringLiteral("PATH"));
+    const QCommandLineOption demoOpt(QStringLiteral("demo"), QStringLiteral("Collega la periferica simulata."));
+    const QCommandLineOption simOpt(QStringLiteral("sim"), QStringLiteral("Programma della periferica simulata."),
+                                    QStringLiteral("PATH"));
+    const QCommandLineOption simArgOpt(QStringLiteral("sim-arg"),
+                                       QStringLiteral("Argomento passato alla periferica simulata."),
+                                       QStringLiteral("ARG"));
+    cli.addOptions({portOpt, demoOpt, simOpt, simArgOpt});
+    cli.process(app);
+
+    auto st = std::make_unique<AppState>();
+    SerialPort port;
+    QtBeeper beeper;
+    st->link.beeper = &beeper;
+
+    if (cli.isSet(portOpt))
+        port.setExplicitPath(cli.value(portOpt));
+
+    // With no port configured the tool talks to the simulated board.
+    const bool configured = cli.isSet(portOpt) || !AppSettings::read(QStringLiteral("CommPort")).isEmpty()
+                            || !AppSettings::read(QStringLiteral("PortPath")).isEmpty();
+    QProcess sim;
+    if (cli.isSet(demoOpt) || !configured) {
+        QString program = cli.value(simOpt);
+        if (program.isEmpty())
+            program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../sim/periph-sim"));
+        const QString path = startSimulatedBoard(sim, program, cli.values(simArgOpt));
+        if (!path.isEmpty())
+            port.setExplicitPath(path);
+    }
+
+    FormContainer w(*st, &port);
+    // The function windows plug in here as they are built (setFunctionFactory).
+    w.Form_Load();
+    w.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, w.size(),
+                                      app.primaryScreen()->availableGeometry()));
     w.show();
-    return app.exec();
+
+    const int rc = app.exec();
+    port.close();
+    if (sim.state() != QProcess::NotRunning) {
+        sim.closeWriteChannel();  // the board serves until its input closes
+        if (!sim.waitForFinished(1000)) {
+            sim.terminate();
+            if (!sim.waitForFinished(1000))
+                sim.kill();
+        }
+    }
+    return rc;
 }

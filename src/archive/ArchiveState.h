@@ -1,11 +1,46 @@
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <vector>
+#include <QByteArray>
 #include <QString>
+
+class ArchiveDb;   // an open archive connection (archive/ArchiveStore.h)
+
+// One row of tabParam or tabEventi as a list or lookup returns it.
+struct ArchiveRow {
+    qint64 ID = 0;
+    QString Codice;
+    QString Ident;
+    QString Data;
+    QByteArray Versione;   // tabParam only
+    QByteArray Dati;       // Parametri (tabParam) or Eventi (tabEventi), byte for byte
+    bool HasNull = false;  // some column of the row holds no value
+};
 
 // Archive connection bookkeeping and the duplicate-Ident mode.
 struct ArchiveState {
+    // The open connection, or none; a new one replaces (and releases) the old.
+    std::shared_ptr<ArchiveDb> DbConn;
+    // The rows of the last list or lookup; empty once the operation closed it.
+    std::vector<ArchiveRow> DbRs;
     QString DbPath;
     QString DbSql;
+    int DbRecordCount = 0;
+
+    // The row last read by the archive window; empty before a read.
+    QString DbIdent;
+    QString DbCodice;
+    QString DbData;
+    QByteArray DbVersione;
+
+    // When set, DbPath is rebuilt to this file instead of the one beside the
+    // program (tests and the demo point the archive at a file of their own).
+    QString DbPathOverride;
+
+    int16_t ChiamanteArchivio = 0;   // which window opened the archive window (1 parameters, 3/4 events)
+    bool ArchivioParametri = false;  // the archive window shows tabParam
+
     bool IdentDuplicato = false;
     QString IdentDuplicatoValore;
     int32_t CodiceDuplicato = 0;

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <QByteArray>
+#include <QString>
 
 class Port;
 class Beeper;
@@ -39,6 +40,25 @@ struct LinkState {
     std::array<uint8_t, 4> TxCodeBytes{};
 
     ScramblerState scr;
+
+    // Expected reply lengths on the wire, set by IniReplyLengths.
+    int16_t LenRxINst = 0, LenRxOTst = 0;
+    int16_t LenRxBTst = 0, LenRxACst = 0, LenRxSNst = 0, LenRxTPst = 0;
+    int16_t LenRxANlv = 0, LenRxALst = 0, LenRxANst = 0, LenRxSYst = 0, LenRxTOTc = 0;
+    int16_t LenRxTIME = 0;
+    int16_t LenRxVERS = 0;
+    int16_t LenRxEVNT = 0;
+    int16_t LenRxAck = 0;
+    int16_t LenRxHand = 0;
+    int16_t LenRxSync = 0;
+    int16_t LenRxSpont = 0;
+    int16_t LenRxSpontBreve = 0;
+
+    // The Ident's battery class, recomputed by IdentToHex.
+    bool LowBattClass = false;
+    // The PC's date and time as "dd/MM/yyyy hh:mm:ss", refreshed by IsLeapYear
+    // and the clock encoder.
+    QString PcDateTime;
 
     // The serial port and the beeper the link writes to (owned elsewhere).
     Port *PortaSeriale = nullptr;

@@ -1,8 +1,78 @@
 #pragma once
 #include <cstdint>
+#include <QByteArray>
+#include <QString>
+
+// What the read and programming exchanges show or ask of the parameter
+// window (status texts go to the main window's label through ShellState). The engines run without
+// widgets: a test or the window installs an implementation; every member
+// has a harmless default so an engine runs with none installed.
+class ExchangeUi {
+public:
+    virtual ~ExchangeUi() = default;
+    // The command buttons changed enabling (flags in ExchangeVars::Cmd).
+    virtual void commandsChanged() {}
+    // formProgGPRS.AggiornaGsm: every page refreshed from ParamSet.
+    virtual void AggiornaGsm() {}
+    // formProgGPRS.AbilitaCartelle: pages and tab strip enabled.
+    virtual void AbilitaCartelle() {}
+    // GSM-ID2 refusal of READ: lablCENTRO emptied, chkGSM unchecked (no Click).
+    virtual void clearGsmChoice() {}
+    // After a complete ID3 read: the archive question (local archive).
+    virtual void askArchiveSave() {}
+    // After a good programming run: store ParamText in the archive.
+    virtual void saveProgrammedSet() {}
+    // tbMyCode / tbPIN colour alignment after a complete read.
+    virtual void markReadColours() {}
+    // The window's own 50 ms timer switched on or off.
+    virtual void timerOndaChanged(bool /*enabled*/) {}
+    // The current tab of tbsPROG (1..7).
+    virtual int currentTab() const { return 1; }
+    // PROGRAM refusals 3 and 4: the server and LAN address boxes.
+    virtual bool CheckQuery() { return true; }
+    virtual bool CheckIpLan() { return true; }
+    // PROGRAM: the channel and the address boxes stored into ParamSet.
+    virtual void SalvaIndirizzi() {}
+};
+
+// Which command buttons of the parameter window are enabled.
+struct ExchangeCommands {
+    bool cmdREAD = true;
+    bool cmdPROG = false;
+    bool cmdBOOT = false;
+    bool qxRdWrFile = true;
+    bool qxButtons_close = true;
+};
 
 // Read and programming exchange bookkeeping.
 struct ExchangeVars {
-    int16_t ExchangeState = 99;
-    int16_t ExpectedRxLen = 0;
+    int16_t ExchangeState = 99;    // 99 idle, 100..321 reading, 400..599 programming
+    int16_t ExpectedRxLen = 0;     // bytes the current request waits for
+    bool RxGracePending = false;   // a reply failed late in its wait: 4 more ticks
+    bool ReadDone = false;         // a read has ended; TimerOnda reports it
+    bool ProgDone = false;         // a programming run has ended; TimerOnda reports it
+    bool EsitoOk = false;          // verdict on the last reply examined
+    bool KeepTimerOnda = false;    // keeps TimerOnda running
+    bool ReadAllPending = true;    // after the handshake, read version and whole set
+    bool ArchiveView = true;       // the values shown do not come from a completed read
+    int16_t WarnQuestion = 0;      // question in frameWARN: 0 none, 1 save, 2/3 copy, 4 notice, 5 duplicate
+    int16_t ProgTabIndex = 0;      // tab last shown (1..7); outlives the window
+    int LastReplyLen = 0;          // length of the last reply FineAttesa accepted
+    bool ModoID3 = false;          // set at the window's load, never cleared
+    bool TimerOndaEnabled = false; // formProgGPRS.TimerOnda enabled
+
+    // A read whose records did not all arrive or decode: reported apart from a
+    // full success, and the as-read copy is not taken.
+    bool ReadIncomplete = false;
+    int MissingIndex = -1;
+
+    // Stored-state controls of the window (frameGarbage) and the identity boxes
+    // the closing line and the archive use.
+    QString txtIDLista;            // Ident received in the handshake, 8 hex digits
+    QString txtCodeLista;          // code received in the handshake, 6 digits
+    QString tbMyCode;              // code box of tab 1, 6 digits
+    QString tbOmissis;             // Ident box of tab 1, 8 hex digits
+
+    ExchangeCommands Cmd;
+    ExchangeUi *ui = nullptr;      // not owned
 };

@@ -1,10 +1,36 @@
 #pragma once
+#include <array>
 #include <cstdint>
+#include <QByteArray>
+#include <QString>
 #include "params/ParGPRS.h"
+#include "params/ParamTable.h"
 
 // The three parameter sets, the parameter table and the capability flags.
 struct ParamState {
-    ParGPRS ParamSet;
-    ParGPRS ParamSetRead;
-    ParGPRS ParamSetDefault;
+    ParGPRS ParamSet;         // working copy
+    ParGPRS ParamSetRead;     // as last read, loaded or programmed
+    ParGPRS ParamSetDefault;  // written by InitDefaults alone
+
+    // Room for 81 entries; 0..77 are filled by IniSubject.
+    std::array<ParamDescr, 81> ParamTable{};
+    uint8_t ParamTableLen = 0;
+    int16_t NumParam = 0;     // leading entries that apply to the peripheral
+
+    // Shared capability flags outside the record.
+    bool PerifericaID2 = false;
+    bool AbilitaFw420 = false;
+    bool AbilitaFw428 = false;
+
+    // Identity shown in the parameter window; InitDefaults reads both.
+    QString IdentText;        // 8 hexadecimal digits
+    int32_t CodiceCorrente = 0;
+
+    // Caption of formProgGPRS.labelNTarget, written by ControllaVariati:
+    // the count of marked entries followed by " )".
+    QString labelNTarget;
+
+    // The calendar and total-control marks are the Modified flags of CALD and TCON.
+    bool &CaldVariato() { return ParamTable[ParIdx::CALD].Modified; }
+    bool &TconVariato() { return ParamTable[ParIdx::TCON].Modified; }
 };

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <QByteArray>
+#include <QString>
 
 // Archive mode of the encoder and the parameter blob.
 struct RecordState {
@@ -11,7 +12,14 @@ struct RecordState {
     int ArchiveLen = 0;
     bool CaldHeaderPending = false;
     int16_t CalendarNo = 0;
-    QByteArray ParamText;
-    QByteArray ParamTextRx;
-    std::array<bool, 78> ParamReadOk{};
+    QByteArray ParamText;      // the current blob, one byte per character
+    QByteArray ParamTextRx;    // records collected from the block replies of a read
+    std::array<bool, 100> ParamReadOk{};
+
+    // Valid bytes of RxBuf while the walker runs (-1: no walk, RxLen holds).
+    // Decoders bound every read by it.
+    int WalkLimit = -1;
+
+    // formProgGPRS.labelCALEND: what the CALD code paths last wrote there.
+    QString labelCALEND;
 };

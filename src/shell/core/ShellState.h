@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <QByteArray>
 #include <QString>
 
@@ -19,9 +20,14 @@ struct FormApertiFlags {
     bool DBMSH = false;
 };
 
-// Words the pump (tick, receive event) reads, writes or tests.
+// Words the pump (tick, receive event) reads, writes or tests, and the main
+// window's shared values.
 struct ShellState {
+    // The receive text never holds more than the receive buffer can take.
+    static constexpr int BufferRxMax = 3073;
+
     int16_t TipoFunzione = 0;
+    int16_t BloccoFunzioni = 0;
     FormApertiFlags FormAperti;
     QByteArray BufferRx;       // one byte per received character
     bool NuoviDatiRx = false;
@@ -46,5 +52,36 @@ struct ShellState {
     int16_t SyncDelayTicks = 0;
     int16_t WaitTicks = 0;
 
+    // Busy indicator: six dots on a ring, index 0 at the top, clockwise.
+    std::array<bool, 6> ShapeWaitVisible{};
+    int ShapeWaitOrange = -1;  // the dot drawn orange, -1 none
+
+    // Main window values the other windows use.
+    uint32_t ColorePulsanti = 12701121;  // face colour of the main buttons
+    int32_t LarghezzaArea = 0;           // work area, twips
+    int32_t AltezzaArea = 0;
+    bool EcoAttivo = false;              // echo choice of the COM port window
+
     QString TitoloMsg = QStringLiteral(" Attenzione");
+
+    // The main window's status label. Engines without widgets write it here;
+    // the window shows the text at once through onWarningChanged.
+    QString lablWarning;
+    std::function<void()> onWarningChanged;
+    void setWarning(const QString &text)
+    {
+        lablWarning = text;
+        if (onWarningChanged)
+            onWarningChanged();
+    }
+    const QString &warning() const { return lablWarning; }
+
+    // formContainer.AbilitaAlRientro, set by the main window; function windows
+    // call it from their unload step.
+    std::function<void()> AbilitaAlRientro;
+    void callAbilitaAlRientro()
+    {
+        if (AbilitaAlRientro)
+            AbilitaAlRientro();
+    }
 };

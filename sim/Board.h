@@ -1,0 +1,141 @@
+#pragma once
+// The simulated peripheral: bytes from the line in, bytes to the line out,
+// driven by a clock it is told about. No I/O of its own, so tests drive it
+// directly and the program (main.cpp) wires it to a pseudo-terminal.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include "BoardLink.h"
+#include "Faults.h"
+#include "Memory.h"
+
+namespace simb {
+
+// One frame or text line received or sent, as the --log file records it.
+struct LogEntry {
+    qint64 timeUs = 0;
+    QString dir;          // "rx" or "tx"
+    QByteArray wire;      // the bytes as on the line
+    QByteArray plain;     // after descrambling (rx) or before scrambling (tx)
+    char letter = 0;
+    QByteArray code;      // W: the record's code; R: the first item's or record's code
+    int items = 0;        // R: items requested or records replied
+    QString note;         // what the board made of it
+    QByteArray text;      // a text line
+
+    // One JSON object on one line (no newline).
+    QByteArray toJson() const;
+};
+
+struct BoardOptions {
+    Memory memory;
+    uint32_t code = 0;
+    uint8_t address = 0;
+    std::array<uint8_t, 4> ident{};   // I1..I4, in the order of the 8-digit text
+    Faults faults;
+    int paceBaud = 0;                 // 0: no pacing; else 10 bits per byte at this rate
+    int bootMs = 1500;                // how long a restart keeps the board deaf
+    int staleRxMs = 500;              // undecodable input is dropped after this much quiet
+    std::function<uint32_t()> random; // nonces; default: system generator, 1..536870910
+    std::function<QDateTime()> clock; // the board's date and time (TIME); default: now
+};
+
+// Options for a profile: its memory, code, address and Ident.
+BoardOptions optionsForProfile(const ProfileInfo &p, const QDate &today = QDate::currentDate());
+// "1A2B3C4D" -> {0x1A, 0x2B, 0x3C, 0x4D}; false unless exactly 8 hex digits.
+bool parseIdent(const QString &hex, std::array<uint8_t, 4> &out);
+
+class Board {
+public:
+    explicit Board(BoardOptions o);
+
+    // The clock: microseconds on any monotonic scale; runs the board's timers.
+    void setNowUs(qint64 us);
+    qint64 nowUs() const { return now_; }
+    // Bytes from the line at the present time.
+    void receive(const QByteArray &bytes);
+    // The bytes whose sending time has come.
+    QByteArray takeDue();
+    // Next time something is due (output or a timer), -1 when nothing is.
+    qint64 nextWakeUs() const;
+    // Everything queued, whatever its time (tests without pacing).
+    QByteArray takeAll();
+
+    // The board wants the line closed (fault close-after).
+    bool closeRequested() const { return closeRequested_; }
+
+    bool linked() const { return linked_; }
+    const LinkKeys &keys() const { return keys_; }
+    const Memory &memory() const { return opt_.memory; }
+    uint32_t code() const { return opt_.code; }
+    uint8_t address() const { return opt_.address; }
+    uint32_t identValue() const;
+    const QList<QByteArray> &textLines() const { return textLines_; }
+    int handshakesSeen() const { return handshakes_; }
+    bool restarting() const { return now_ < bootUntil_; }
+    bool rxPending() const { return !rx_.isEmpty(); }
+
+    std::function<void(const LogEntry &)> onLog;
+
+    // Status records of a spontaneous message (short: 39 bytes on the wire,
+    // long: 79).
+    static QByteArray spontaneousRecords(bool longForm);
+
+private:
+    struct Segment {
+        qint64 startUs;
+        qint64 usPerByte;
+        QByteArray bytes;
+        int sent = 0;
+    };
+
+    bool parseOne();
+    int findHandshake(int from) const;
+    bool isHandshakeAt(int at) const;
+    void handleText(const QByteArray &line);
+    void handleHandshake(const QByteArray &f);
+    void handleFrame(const QByteArray &wire, const QByteArray &plain, uint32_t nonce);
+    void handleRead(const QByteArray &plain, LogEntry &e);
+    void handleWrite(const QByteArray &plain, LogEntry &e);
+    void handleCommand(const QByteArray &plain, LogEntry &e);
+    bool countFrame();
+
+    QByteArray header() const;
+    void sendScrambled(QByteArray plain, bool derived, const QByteArray &code, int items,
+                       const QString &note);
+    void sendLetter(char letter, const QString &note);
+    void sendSpontaneous(bool longForm);
+    void queue(const QByteArray &wire);
+    void log(LogEntry e);
+    QByteArray timeRecordData() const;
+
+    BoardOptions opt_;
+    qint64 now_ = 0;
+    QByteArray rx_;
+    int tried_ = 0;           // candidate lengths already tried at the buffer's head
+    qint64 lastRxUs_ = 0;
+
+    bool linked_ = false;
+    LinkKeys keys_;
+    std::array<uint8_t, 4> rxNonce_{};
+    int handshakes_ = 0;
+    int framesRx_ = 0;
+    int scrambledTx_ = 0;
+    int zeroIdentLeft_ = 0;
+
+    QList<Segment> out_;
+    qint64 lastEndUs_ = 0;
+    qint64 bootUntil_ = 0;
+    bool bootPending_ = false;
+    qint64 unsolicitedAt_ = -1;
+    bool unsolicitedLong_ = false;
+    bool closeRequested_ = false;
+    QList<QByteArray> textLines_;
+};
+
+} // namespace simb

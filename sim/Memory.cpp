@@ -1,0 +1,397 @@
+#include "Memory.h"
+
+#include <QRegularExpression>
+
+namespace simb {
+
+QByteArray Record::bytes() const
+{
+    QByteArray b = code.left(4);
+    while (b.size() < 4)
+        b.append(' ');
+    b.append(char(first));
+    b.append(char(count));
+    b.append(char(data.size() & 0xFF));
+    b.append(char((data.size() >> 8) & 0xFF));
+    b.append(data);
+    return b;
+}
+
+const Record *Memory::find(const QByteArray &code) const
+{
+    for (const auto &r : records)
+        if (r.code == code)
+            return &r;
+    return nullptr;
+}
+
+Record *Memory::find(const QByteArray &code)
+{
+    for (auto &r : records)
+        if (r.code == code)
+            return &r;
+    return nullptr;
+}
+
+bool Memory::replace(const Record &r)
+{
+    if (r.code == "CALD") {
+        Record *cur = find("CALD");
+        if (r.data.size() == kCalendarAll && r.first == 0) {
+            Record all = r;
+            all.count = 4;
+            if (cur)
+                *cur = all;
+            else
+                records.append(all);
+            return true;
+        }
+        if (r.data.size() != kCalendarBlock || r.first > 3)
+            return false;
+        if (!cur) {
+            Record all{"CALD", 0, 4, QByteArray(kCalendarAll, char(0xFF))};
+            records.append(all);
+            cur = &records.last();
+        }
+        if (cur->data.size() != kCalendarAll)
+            cur->data = QByteArray(kCalendarAll, char(0xFF));
+        cur->data.replace(r.first * kCalendarBlock, kCalendarBlock, r.data);
+        return true;
+    }
+    if (Record *cur = find(r.code))
+        *cur = r;
+    else
+        records.append(r);
+    return true;
+}
+
+bool Memory::recordFor(const QByteArray &code, int first, int count, Record &out) const
+{
+    const Record *r = find(code);
+    if (!r)
+        return false;
+    if (code == "CALD" && r->data.size() == kCalendarAll) {
+        if (count == 1 && first >= 0 && first <= 3) {
+            out = Record{"CALD", uint8_t(first), 1, r->data.mid(first * kCalendarBlock, kCalendarBlock)};
+            return true;
+        }
+        out = Record{"CALD", 0, 4, r->data};
+        return true;
+    }
+    out = *r;
+    return true;
+}
+
+QByteArray Memory::toBlob() const
+{
+    QByteArray b;
+    for (const auto &r : records)
+        b.append(r.bytes());
+    return b;
+}
+
+bool Memory::fromBlob(const QByteArray &blob, Memory &out, QString &error)
+{
+    Memory m;
+    int pos = 0;
+    const int n = int(blob.size());
+    while (pos < n) {
+        if (pos + 8 > n) {
+            error = QStringLiteral("record header cut short at offset %1").arg(pos);
+            return false;
+        }
+        const QByteArray code = blob.mid(pos, 4);
+        for (char c : code) {
+            if (uchar(c) < 0x20 || uchar(c) > 0x7E) {
+                error = QStringLiteral("no parameter code at offset %1").arg(pos);
+                return false;
+            }
+        }
+        const int len = uint8_t(blob[pos + 6]) | (uint8_t(blob[pos + 7]) << 8);
+        Record r{code, uint8_t(blob[pos + 4]), uint8_t(blob[pos + 5]), {}};
+        if (code == "CALD") {
+            // Both the reply form (Len 564) and the archive form (Len 141
+            // with 564 bytes following) hold the four calendars.
+            if (pos + kCaldBlobStep > n) {
+                error = QStringLiteral("CALD record cut short at offset %1").arg(pos);
+                return false;
+            }
+            r.first = 0;
+            r.count = 4;
+            r.data = blob.mid(pos + 8, kCalendarAll);
+            m.replace(r);
+            pos += kCaldBlobStep;
+            continue;
+        }
+        if (pos + 8 + len > n) {
+            error = QStringLiteral("record %1 at offset %2 runs past the end")
+                        .arg(QString::fromLatin1(code)).arg(pos);
+            return false;
+        }
+        r.data = blob.mid(pos + 8, len);
+        m.replace(r);
+        pos += 8 + len;
+    }
+    if (m.records.isEmpty()) {
+        error = QStringLiteral("empty blob");
+        return false;
+    }
+    out = m;
+    return true;
+}
+
+const QList<QByteArray> &readableCodes()
+{
+    static const QList<QByteArray> codes = {
+        "TELc", "TELF", "PCD3", "NETC", "CHAN", "TXNr", "ASTO", "RPTO", "DTTO", "SYNT",
+        "CLTR", "CLDL", "LFTO", "INTP", "INLO", "INHI", "INHY", "INFL", "ISDL", "INDL",
+        "ACDL", "BTLO", "BTFL", "OUTM", "OUTT", "OUSY", "YRLP", "CALD", "PINN", "IDNR",
+        "GPap", "GPip", "GPpt", "GPRS", "SMSn", "SMSt", "TIME", "TCON", "CNTO", "INPL",
+        "ISSW", "PERC", "VERS", "TPsm", "BTsm", "ACsm", "BTdl", "FWnt", "DPdl", "GPls",
+        "GPao", "JAMM", "MNPL", "DCMN", "CBST", "GPfw", "GPfm", "GPdn", "LSpr", "GPpr",
+        "GPcn", "IPlf", "TCPH", "TCPD", "TCPG", "TCPM", "MLip", "MLto", "MLfr", "MLmd",
+        "MLus", "MLpw", "WRKm", "ALsm", "TCbt"};
+    return codes;
+}
+
+QList<ProfileInfo> profiles()
+{
+    return {
+        {Profile::GsmId2, QStringLiteral("GSM-ID2"), "2.1a", 2101, QStringLiteral("21A0B7C4"), 2, 55},
+        {Profile::Gsm30x, QStringLiteral("GSM 3.0x"), "3.05", 30500, QStringLiteral("30F1E2D3"), 0, 73},
+        {Profile::Gprs310, QStringLiteral("GPRS 3.10"), "3.10", 123456, QStringLiteral("4C3B2A19"), 0, 75},
+        {Profile::Lan, QStringLiteral("LAN"), "3L10", 654321, QStringLiteral("5E6F7A8B"), 0, 75},
+    };
+}
+
+namespace {
+QString loose(const QString &s)
+{
+    QString t = s.toLower();
+    t.remove(QRegularExpression(QStringLiteral("[\\s._-]")));
+    return t;
+}
+} // namespace
+
+bool profileByName(const QString &name, ProfileInfo &out)
+{
+    const QString want = loose(name);
+    for (const auto &p : profiles()) {
+        if (loose(p.name) == want) {
+            out = p;
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+QByteArray bytes(std::initializer_list<int> v)
+{
+    QByteArray b;
+    for (int x : v)
+        b.append(char(x & 0xFF));
+    return b;
+}
+
+QByteArray u16(std::initializer_list<int> v)
+{
+    QByteArray b;
+    for (int x : v) {
+        b.append(char(x & 0xFF));
+        b.append(char((x >> 8) & 0xFF));
+    }
+    return b;
+}
+
+// Texts one byte per character with a closing NUL.
+QByteArray texts(std::initializer_list<const char *> v)
+{
+    QByteArray b;
+    for (const char *s : v) {
+        b.append(s);
+        b.append('\0');
+    }
+    return b;
+}
+
+// Percent to the 0..255 wire scale, halves upward.
+int pct(int t)
+{
+    const int q = t * 255 * 100;
+    return q / 10000 + (q % 10000 >= 5000 ? 1 : 0);
+}
+
+// One calendar band as minutes from/to.
+void band(QByteArray &blk, int day, int k, int h1, int m1, int h2, int m2)
+{
+    const int at = 1 + 16 * day + 4 * k;
+    const int s = h1 * 60 + m1, e = h2 * 60 + m2;
+    blk[at] = char(s & 0xFF);
+    blk[at + 1] = char(s >> 8);
+    blk[at + 2] = char(e & 0xFF);
+    blk[at + 3] = char(e >> 8);
+}
+
+QByteArray calendars(Profile p)
+{
+    QByteArray all;
+    for (int plant = 0; plant < 4; ++plant) {
+        QByteArray blk(kCalendarBlock, char(0xFF));
+        blk[0] = char(0x09);
+        if (plant == 0) {
+            blk[0] = char(0xAA);   // vacations repeat every year
+            for (int d = 1; d <= 5; ++d) {   // Monday to Friday
+                band(blk, d, 0, 8, 0, 12, 30);
+                band(blk, d, 1, 14, 0, 18, 0);
+            }
+            band(blk, 6, 0, 9, 0, 12, 0);    // Saturday morning
+            const QByteArray ferie = bytes({1, 8, 31, 8, 24, 12, 6, 1});
+            blk.replace(113, 8, ferie);
+            const QByteArray fest = bytes({1, 1, 6, 1, 25, 4, 1, 5, 2, 6, 15, 8, 1, 11, 8, 12,
+                                           25, 12, 26, 12});
+            blk.replace(121, 20, fest);
+        } else if (plant == 1 && p != Profile::GsmId2) {
+            for (int d = 0; d <= 6; ++d)
+                band(blk, d, 0, 22, 0, 23, 59);
+            band(blk, 0, 1, 0, 0, 24, 0);    // all of Sunday
+            blk.replace(113, 4, bytes({10, 8, 20, 8}));
+            blk.replace(121, 4, bytes({25, 12, 1, 1}));
+        }
+        all.append(blk);
+    }
+    return all;
+}
+
+} // namespace
+
+Memory profileMemory(Profile p, const QDate &today)
+{
+    ProfileInfo info{};
+    for (const auto &pi : profiles())
+        if (pi.profile == p)
+            info = pi;
+    const bool id3 = p != Profile::GsmId2;
+    const bool fw3 = p == Profile::Gsm30x || p == Profile::Gprs310 || p == Profile::Lan;
+    const bool fw310 = p == Profile::Gprs310 || p == Profile::Lan;
+    const bool lan = p == Profile::Lan;
+    const bool gprs = p == Profile::Gprs310;
+
+    Memory m;
+    auto add = [&m](const char *code, int first, int count, const QByteArray &data) {
+        m.records.append(Record{QByteArray(code), uint8_t(first), uint8_t(count), data});
+    };
+
+    add("TELc", 0, 7, texts({"0612345678", "3351234567", "", "0229876543",
+                             lan ? "" : "800123456", "", ""}));
+    add("TELF", 0, 7, bytes({0x03, 0x06, 0x00, 0x04, lan ? 0x00 : 0x01, 0xFF, 0xFF}));
+    add("PCD3", 0, 1, bytes({int(info.code & 0xFF), int((info.code >> 8) & 0xFF),
+                             int((info.code >> 16) & 0xFF), int(info.code >> 24)}));
+    add("NETC", 0, 1, u16({p == Profile::GsmId2 ? 0x2A5C : 4660}));
+    add("CHAN", 0, 1, bytes({info.address}));
+    add("TXNr", 0, 1, bytes({3}));
+    add("ASTO", 0, 1, bytes({30}));
+    add("RPTO", 0, 1, u16({70}));
+    if (fw310)
+        add("DTTO", 0, 3, u16({240, 200, 270}));
+    else
+        add("DTTO", 0, 1, u16({240}));
+    if (fw310)
+        add("SYNT", 0, 4, u16({60, 180, 360, 1440}));
+    else
+        add("SYNT", 0, 1, u16({60}));
+    add("CLTR", 0, 1, bytes({5}));
+    add("CLDL", 0, 1, bytes({10}));
+    add("LFTO", 0, 1, u16({2 * 60}));
+    // Inputs 1..8: NC, NO, plant 1 input, index 3, index 2, plant 2 input, NC, NC;
+    // the analog inputs 9..12: 9 reported as type 8, the others not (LAN: none).
+    add("INTP", 0, 12, lan ? bytes({5, 6, 1, 0, 7, 2, 5, 5, 0, 0, 0, 0})
+                           : bytes({5, 6, 1, 0, 7, 2, 5, 5, 8, 0, 0, 0}));
+    add("INLO", 8, 4, bytes({pct(15), pct(20), pct(10), pct(10)}));
+    add("INHI", 8, 4, bytes({pct(85), pct(80), pct(90), pct(90)}));
+    add("INHY", 0, 1, bytes({pct(8)}));
+    add("INFL", 0, 12, bytes({30, 25, 20, 20, 50, 20, 20, 100, 20, 20, 20, 20}));
+    add("ISDL", 0, 4, u16({5, 10, 2, 2}));
+    add("INDL", 0, 12, u16({0, 30, 0, 0, 60, 0, 0, 0, 0, 0, 0, 0}));
+    add("ACDL", 0, 1, u16({15 * 60}));
+    add("BTLO", 0, 1, bytes({107}));
+    add("BTFL", 0, 1, bytes({96}));
+    add("OUTM", 0, 8, bytes({4, 2, 2, 4, 2, 2, 2, 2}));
+    add("OUTT", 0, 8, bytes({5, 2, 2, 10, 2, 2, 2, 2}));
+    add("OUSY", 0, 8, id3 ? bytes({0, 1, 0, 0, 0, 0, 0, 0}) : bytes({0, 0, 0, 0, 0, 0, 0, 0}));
+    const int y = today.year();
+    add("YRLP", 0, 1, bytes({(y % 4 == 0) ? 0xFF : 0x00}));
+    add("CALD", 0, 4, calendars(p));
+    add("PINN", 0, 1, p == Profile::Lan ? bytes({0}) : texts({"1234"}));
+    add("IDNR", 0, 1, bytes({id3 ? 0x55 : 0xAA}));
+    add("GPap", 0, 1, texts({lan ? "" : "ibox.tim.it"}));
+    if (id3)
+        add("GPip", 0, 2, texts({"192.168.10.20", "vigilanza.example.it"}));
+    else
+        add("GPip", 0, 1, texts({"192.168.10.20"}));
+    if (id3)
+        add("GPpt", 0, 2, texts({"05000", "05001"}));
+    else
+        add("GPpt", 0, 1, texts({"05000"}));
+    add("GPRS", 0, 1, bytes({(gprs || lan) ? 0xAA : 0x55}));
+    add("SMSn", 0, 1, bytes({5}));
+    add("SMSt", 0, 1, bytes({120}));
+    add("TIME", 0, 1, bytes({12, 0, 0, today.dayOfWeek() % 7, today.day(), today.month(),
+                             today.year() % 100}));
+    add("TCON", 0, 4, bytes({'T', 0xFF, 0xFF, 0xFF}));
+    if (fw310)
+        add("CNTO", 0, 3, u16({20, 30, 45}));
+    else
+        add("CNTO", 0, 1, u16({20}));
+    add("INPL", 0, 8, bytes({0, 0, 0xFF, 0, 0, 0, 0, 0}));
+    add("ISSW", 0, 4, bytes({0x17, 0x03, 0x03, 0x13}));
+    add("PERC", 0, 1, u16({id3 ? 250 : 1234}));
+    QByteArray vers = info.version.left(4);
+    vers.append('\0');
+    add("VERS", 0, 1, vers);
+    add("TPsm", 0, 1, bytes({1}));
+    add("BTsm", 0, 1, bytes({0}));
+    add("ACsm", 0, 1, bytes({1}));
+    add("BTdl", 0, 1, bytes({120}));
+    if (lan)
+        add("FWnt", 0, 1, bytes({'0', 'L', 0x00, 0x00}));
+    else
+        add("FWnt", 0, 1, bytes({'G', '0', gprs ? 0x40 : 0x00, 0x00}));
+    add("DPdl", 0, 1, u16({300}));
+    add("GPls", 0, 1, bytes({gprs ? 0xAA : 0x00}));
+    add("GPao", 0, 1, bytes({gprs ? 0xAA : 0x00}));
+    add("JAMM", 0, 1, bytes({2}));
+    add("MNPL", 0, 1, bytes({60}));
+    add("DCMN", 0, 1, bytes({5}));
+    add("CBST", 0, 1, bytes({7}));
+    if (id3) {
+        add("GPfw", 0, 2, texts({"10.0.0.1", ""}));
+        add("GPfm", 0, 2, texts({"255.255.255.0", "255.255.255.255"}));
+        add("GPdn", 0, 2, bytes({0xFF, 0x00}));
+        add("LSpr", 0, 1, bytes({0x00}));
+        add("GPpr", 0, 2, texts({"06000", "06001"}));
+        add("GPcn", 0, 1, bytes({5}));
+        add("IPlf", 0, 1, bytes({0}));
+    }
+    if (fw3) {
+        add("TCPH", 0, 1, texts({lan ? "192.168.1.50" : ""}));
+        add("TCPD", 0, 1, texts({lan ? "192.168.1.1" : ""}));
+        add("TCPG", 0, 1, texts({lan ? "192.168.1.254" : ""}));
+        add("TCPM", 0, 1, texts({lan ? "255.255.255.0" : ""}));
+        add("MLip", 0, 1, texts({"smtp.example.it"}));
+        add("MLto", 0, 2, texts({"centrale@example.it", "tecnico@example.it"}));
+        add("MLfr", 0, 1, texts({"periferica@example.it"}));
+        add("MLmd", 0, 1, bytes({2}));
+        add("MLus", 0, 1, texts({"utente"}));
+        add("MLpw", 0, 1, texts({"prova"}));
+        add("WRKm", 0, 1, bytes({lan ? 0x05 : 0x02}));
+    }
+    if (fw310) {
+        add("ALsm", 0, 1, bytes({0x05, 0x00, 0x00, 0x00}));
+        add("TCbt", 0, 1, u16({lan ? 900 : 60}));
+    }
+    return m;
+}
+
+} // namespace simb

@@ -1,0 +1,236 @@
+// periph-sim: the simulated peripheral on a pseudo-terminal.
+//
+//   periph-sim [--profile NAME] [--blob FILE] [--code N] [--ident HEX8]
+//              [--log FILE] [--fault NAME[=ARG]]... [--pace BAUD]
+//              [--boot-ms MS] [--ignore-stdin]
+//
+// Prints the path of the tool's end as its first line and serves until
+// standard input closes (or, with --ignore-stdin, until killed).
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include "Board.h"
+
+namespace {
+
+void usage(FILE *to)
+{
+    std::fprintf(to,
+                 "usage: periph-sim [--profile NAME] [--blob FILE] [--code N] [--ident HEX8]\n"
+                 "                  [--log FILE] [--fault NAME[=ARG]]... [--pace BAUD]\n"
+                 "                  [--boot-ms MS] [--ignore-stdin]\n"
+                 "profiles: GSM-ID2, \"GSM 3.0x\", \"GPRS 3.10\" (default), LAN\n"
+                 "faults: %s\n",
+                 simb::Faults::names().join(QStringLiteral(", ")).toLocal8Bit().constData());
+}
+
+[[noreturn]] void fail(const QString &msg)
+{
+    std::fprintf(stderr, "periph-sim: %s\n", msg.toLocal8Bit().constData());
+    std::exit(2);
+}
+
+qint64 monoUs()
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool makeRaw(int fd)
+{
+    termios t{};
+    if (tcgetattr(fd, &t) != 0)
+        return false;
+    cfmakeraw(&t);
+    t.c_cflag |= CLOCAL | CREAD;
+    cfsetispeed(&t, B19200);
+    cfsetospeed(&t, B19200);
+    return tcsetattr(fd, TCSANOW, &t) == 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    signal(SIGPIPE, SIG_IGN);
+    QString profileName = QStringLiteral("GPRS 3.10");
+    QString blobPath, logPath, identHex;
+    bool haveCode = false, ignoreStdin = false;
+    qint64 code = 0;
+    int pace = 0, bootMs = 1500;
+    simb::Faults faults;
+
+    auto value = [&](int &i) -> QString {
+        if (i + 1 >= argc)
+            fail(QStringLiteral("%1 needs a value").arg(QString::fromLocal8Bit(argv[i])));
+        return QString::fromLocal8Bit(argv[++i]);
+    };
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a == QLatin1String("--profile")) {
+            profileName = value(i);
+        } else if (a == QLatin1String("--blob")) {
+            blobPath = value(i);
+        } else if (a == QLatin1String("--code")) {
+            bool ok = false;
+            code = value(i).toLongLong(&ok);
+            if (!ok || code < 0 || code > 0xFFFFFFFFLL)
+                fail(QStringLiteral("--code wants a number 0..4294967295"));
+            haveCode = true;
+        } else if (a == QLatin1String("--ident")) {
+            identHex = value(i);
+        } else if (a == QLatin1String("--log")) {
+            logPath = value(i);
+        } else if (a == QLatin1String("--fault")) {
+            QString err;
+            if (!faults.add(value(i), err))
+                fail(err);
+        } else if (a == QLatin1String("--pace")) {
+            bool ok = false;
+            pace = value(i).toInt(&ok);
+            if (!ok || pace < 0)
+                fail(QStringLiteral("--pace wants a baud rate"));
+        } else if (a == QLatin1String("--boot-ms")) {
+            bool ok = false;
+            bootMs = value(i).toInt(&ok);
+            if (!ok || bootMs < 0)
+                fail(QStringLiteral("--boot-ms wants milliseconds"));
+        } else if (a == QLatin1String("--ignore-stdin")) {
+            ignoreStdin = true;
+        } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            usage(stdout);
+            return 0;
+        } else {
+            usage(stderr);
+            fail(QStringLiteral("unknown argument %1").arg(a));
+        }
+    }
+
+    simb::ProfileInfo prof;
+    if (!simb::profileByName(profileName, prof))
+        fail(QStringLiteral("unknown profile \"%1\"").arg(profileName));
+    simb::BoardOptions opt = simb::optionsForProfile(prof);
+    if (!blobPath.isEmpty()) {
+        QFile f(blobPath);
+        if (!f.open(QIODevice::ReadOnly))
+            fail(QStringLiteral("cannot read %1").arg(blobPath));
+        QString err;
+        simb::Memory m;
+        if (!simb::Memory::fromBlob(f.readAll(), m, err))
+            fail(QStringLiteral("%1: %2").arg(blobPath, err));
+        opt.memory = m;
+        if (const simb::Record *r = m.find("PCD3"); r && r->data.size() == 4)
+            opt.code = uint32_t(uint8_t(r->data[0])) | uint32_t(uint8_t(r->data[1])) << 8
+                     | uint32_t(uint8_t(r->data[2])) << 16 | uint32_t(uint8_t(r->data[3])) << 24;
+        if (const simb::Record *r = m.find("CHAN"); r && r->data.size() == 1 && uint8_t(r->data[0]) <= 32)
+            opt.address = uint8_t(r->data[0]);
+    }
+    if (haveCode)
+        opt.code = uint32_t(code);
+    if (!identHex.isEmpty() && !simb::parseIdent(identHex, opt.ident))
+        fail(QStringLiteral("--ident wants 8 hexadecimal digits"));
+    opt.faults = faults;
+    opt.paceBaud = pace;
+    opt.bootMs = bootMs;
+
+    FILE *logFile = nullptr;
+    if (!logPath.isEmpty()) {
+        logFile = std::fopen(logPath.toLocal8Bit().constData(), "a");
+        if (!logFile)
+            fail(QStringLiteral("cannot write %1").arg(logPath));
+    }
+
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+        fail(QStringLiteral("no pseudo-terminal: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    const char *slaveName = ptsname(master);
+    if (!slaveName)
+        fail(QStringLiteral("no pseudo-terminal name"));
+    const QByteArray slavePath(slaveName);
+    // Our own hold on the tool's end, so the master never sees EIO when the
+    // tool closes and reopens the port.
+    const int slave = open(slavePath.constData(), O_RDWR | O_NOCTTY);
+    if (slave < 0 || !makeRaw(slave))
+        fail(QStringLiteral("cannot set up %1").arg(QString::fromLatin1(slavePath)));
+    makeRaw(master);
+    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+
+    const qint64 t0 = monoUs();
+    simb::Board board(opt);
+    board.onLog = [logFile](const simb::LogEntry &e) {
+        if (!logFile)
+            return;
+        const QByteArray line = e.toJson();
+        std::fwrite(line.constData(), 1, size_t(line.size()), logFile);
+        std::fputc('\n', logFile);
+        std::fflush(logFile);
+    };
+
+    std::printf("%s\n", slavePath.constData());
+    std::fflush(stdout);
+
+    QByteArray pendingOut;
+    bool stdinOpen = !ignoreStdin;
+    for (;;) {
+        board.setNowUs(monoUs() - t0);
+        pendingOut.append(board.takeDue());
+        if (board.closeRequested())
+            break;
+        while (!pendingOut.isEmpty()) {
+            const ssize_t w = write(master, pendingOut.constData(), size_t(pendingOut.size()));
+            if (w > 0) {
+                pendingOut.remove(0, qsizetype(w));
+                continue;
+            }
+            if (w < 0 && errno == EINTR)
+                continue;
+            break;   // EAGAIN: the tool is not reading; try again later
+        }
+
+        int timeoutMs = 1000;
+        const qint64 wake = board.nextWakeUs();
+        if (wake >= 0) {
+            const qint64 d = wake - (monoUs() - t0);
+            timeoutMs = d <= 0 ? 0 : int(std::min<qint64>(1000, (d + 999) / 1000));
+        }
+        pollfd fds[2] = {{master, short(POLLIN | (pendingOut.isEmpty() ? 0 : POLLOUT)), 0},
+                         {STDIN_FILENO, POLLIN, 0}};
+        const int nfds = stdinOpen ? 2 : 1;
+        const int r = poll(fds, nfds, pendingOut.isEmpty() ? timeoutMs : std::min(timeoutMs, 5));
+        if (r < 0 && errno != EINTR)
+            break;
+        if (r <= 0)
+            continue;
+        if (fds[0].revents & POLLIN) {
+            char buf[4096];
+            const ssize_t n = read(master, buf, sizeof buf);
+            if (n > 0) {
+                board.setNowUs(monoUs() - t0);
+                board.receive(QByteArray(buf, qsizetype(n)));
+            }
+        }
+        if (stdinOpen && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
+            char buf[256];
+            const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
+            if (n <= 0)
+                break;   // standard input closed: stop serving
+        }
+    }
+    close(master);
+    close(slave);
+    if (logFile)
+        std::fclose(logFile);
+    return 0;
+}

@@ -1,0 +1,605 @@
+#include "archive/ArchiveStore.h"
+
+#include <atomic>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QVariant>
+#include "archive/ArchiveSchema.h"
+
+namespace {
+
+constexpr int kSqliteConstraint = 19;
+
+std::atomic<quint64> gConnectionSerial{0};
+
+const char *TableName(ArchiveTable t) { return t == ArchiveTable::Param ? "tabParam" : "tabEventi"; }
+const char *BlobColumn(ArchiveTable t) { return t == ArchiveTable::Param ? "Parametri" : "Eventi"; }
+
+// A null QString or QByteArray would be bound as SQL NULL; the archive always
+// holds a value, even an empty one.
+QVariant TextValue(const QString &s) { return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s); }
+QVariant BytesValue(const QByteArray &b) { return b.isNull() ? QVariant(QByteArray("", 0)) : QVariant(b); }
+
+ArchiveResult Fail(ArchiveFailure kind, int number, const QString &description)
+{
+    return ArchiveResult{kind, number, description};
+}
+
+// A failure of the database engine. Only a refusal by the unique index on
+// Ident is a duplicate; everything else is reported as what it is.
+ArchiveResult FromSqlError(const QSqlError &e)
+{
+    bool numeric = false;
+    const int native = e.nativeErrorCode().toInt(&numeric);
+    const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    if (numeric && native == kSqliteConstraint && text.contains(QLatin1String("UNIQUE constraint failed")))
+        return Fail(ArchiveFailure::DuplicateIdent, kArchiveErrDuplicateKey, text);
+    return Fail(ArchiveFailure::Other, numeric ? native : kArchiveErrFail, text);
+}
+
+ArchiveResult DuplicateIdent(const QString &ident)
+{
+    return Fail(ArchiveFailure::DuplicateIdent, kArchiveErrDuplicateKey,
+                QStringLiteral("Il valore di Ident %1 è già presente nella tabella tabParam.").arg(ident));
+}
+
+ArchiveResult NoConnection()
+{
+    return Fail(ArchiveFailure::Other, kArchiveErrFail, QStringLiteral("Archivio non aperto."));
+}
+
+QString ColumnsOf(ArchiveTable t)
+{
+    return t == ArchiveTable::Param ? QStringLiteral("ID,Codice,Ident,Data,Versione,Parametri")
+                                    : QStringLiteral("ID,Codice,Ident,Data,Eventi");
+}
+
+QString LookupQuery(ArchiveTable t, const ArchiveKey &key)
+{
+    QString sql = ArchiveListQuery(t);
+    QStringList where;
+    if (key.ID)
+        where << QStringLiteral("ID = ?");
+    if (key.Ident)
+        where << QStringLiteral("Ident = ?");
+    if (key.Codice)
+        where << QStringLiteral("Codice = ?");
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    return sql + QStringLiteral(" ORDER BY ID");
+}
+
+void BindKey(QSqlQuery &q, const ArchiveKey &key)
+{
+    if (key.ID)
+        q.addBindValue(QVariant(static_cast<qlonglong>(*key.ID)));
+    if (key.Ident)
+        q.addBindValue(TextValue(*key.Ident));
+    if (key.Codice)
+        q.addBindValue(TextValue(*key.Codice));
+}
+
+ArchiveRow RowOf(const QSqlQuery &q, ArchiveTable t)
+{
+    ArchiveRow r;
+    r.ID = q.value(0).toLongLong();
+    const int blobCol = t == ArchiveTable::Param ? 5 : 4;
+    for (int i = 1; i <= blobCol; ++i)
+        if (q.isNull(i))
+            r.HasNull = true;
+    r.Codice = q.value(1).toString();
+    r.Ident = q.value(2).toString();
+    r.Data = q.value(3).toString();
+    if (t == ArchiveTable::Param)
+        r.Versione = q.value(4).toByteArray();
+    r.Dati = q.value(blobCol).toByteArray();
+    return r;
+}
+
+// Runs a lookup on `db` into `rows`.
+ArchiveResult RunLookup(QSqlDatabase &db, ArchiveTable t, const ArchiveKey &key, QString &sqlOut,
+                        std::vector<ArchiveRow> &rows)
+{
+    rows.clear();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    sqlOut = LookupQuery(t, key);
+    if (!q.prepare(sqlOut))
+        return FromSqlError(q.lastError());
+    BindKey(q, key);
+    if (!q.exec())
+        return FromSqlError(q.lastError());
+    while (q.next())
+        rows.push_back(RowOf(q, t));
+    if (q.lastError().isValid())
+        return FromSqlError(q.lastError());
+    return {};
+}
+
+ArchiveResult Exec(QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        return FromSqlError(q.lastError());
+    return {};
+}
+
+// One transaction around a save: either every statement holds or none does.
+class Transaction {
+public:
+    explicit Transaction(QSqlDatabase &db) : db_(db) {}
+    ~Transaction()
+    {
+        if (open_)
+            Exec(db_, QStringLiteral("ROLLBACK"));
+    }
+    ArchiveResult begin()
+    {
+        // IMMEDIATE: the write lock is taken before the lookup, so nothing can
+        // slip in between the lookup and the write.
+        ArchiveResult r = Exec(db_, QStringLiteral("BEGIN IMMEDIATE"));
+        open_ = r.ok();
+        return r;
+    }
+    ArchiveResult commit()
+    {
+        ArchiveResult r = Exec(db_, QStringLiteral("COMMIT"));
+        if (r.ok())
+            open_ = false;
+        return r;
+    }
+
+private:
+    QSqlDatabase &db_;
+    bool open_ = false;
+};
+
+// Refuses an Ident that another row (other than `exceptId`) already holds.
+ArchiveResult CheckIdentFree(QSqlDatabase &db, const QString &ident, std::optional<qint64> exceptId)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("SELECT ID FROM tabParam WHERE Ident = ?")))
+        return FromSqlError(q.lastError());
+    q.addBindValue(TextValue(ident));
+    if (!q.exec())
+        return FromSqlError(q.lastError());
+    while (q.next())
+        if (!exceptId || q.value(0).toLongLong() != *exceptId)
+            return DuplicateIdent(ident);
+    if (q.lastError().isValid())
+        return FromSqlError(q.lastError());
+    return {};
+}
+
+ArchiveResult InsertParam(QSqlDatabase &db, const QString &codice, const QString &ident,
+                          const QByteArray &versione, const QByteArray &parametri, const QDateTime &now)
+{
+    ArchiveResult r = CheckIdentFree(db, ident, std::nullopt);
+    if (!r.ok())
+        return r;
+    QSqlQuery q(db);
+    if (!q.prepare(QStringLiteral(
+            "INSERT INTO tabParam (Codice, Ident, Data, Versione, Parametri) VALUES (?, ?, ?, ?, ?)")))
+        return FromSqlError(q.lastError());
+    q.addBindValue(TextValue(codice));
+    q.addBindValue(TextValue(ident));
+    q.addBindValue(TextValue(ArchiveDateText(now)));
+    q.addBindValue(BytesValue(versione));
+    q.addBindValue(BytesValue(parametri));
+    if (!q.exec())
+        return FromSqlError(q.lastError());
+    return {};
+}
+
+ArchiveResult UpdateParam(QSqlDatabase &db, qint64 id, const QString *codice, const QString *ident,
+                          const QByteArray &versione, const QByteArray &parametri, const QDateTime &now)
+{
+    if (ident) {
+        ArchiveResult r = CheckIdentFree(db, *ident, id);
+        if (!r.ok())
+            return r;
+    }
+    QSqlQuery q(db);
+    const QString sql = codice && ident
+        ? QStringLiteral("UPDATE tabParam SET Codice = ?, Ident = ?, Versione = ?, Data = ?, Parametri = ? WHERE ID = ?")
+        : QStringLiteral("UPDATE tabParam SET Versione = ?, Data = ?, Parametri = ? WHERE ID = ?");
+    if (!q.prepare(sql))
+        return FromSqlError(q.lastError());
+    if (codice && ident) {
+        q.addBindValue(TextValue(*codice));
+        q.addBindValue(TextValue(*ident));
+    }
+    q.addBindValue(BytesValue(versione));
+    q.addBindValue(TextValue(ArchiveDateText(now)));
+    q.addBindValue(BytesValue(parametri));
+    q.addBindValue(QVariant(static_cast<qlonglong>(id)));
+    if (!q.exec())
+        return FromSqlError(q.lastError());
+    return {};
+}
+
+ArchiveDb *Conn(ArchiveState &a) { return a.DbConn.get(); }
+
+} // namespace
+
+// --- ArchiveDb ----------------------------------------------------------------
+
+ArchiveDb::~ArchiveDb()
+{
+    {
+        QSqlDatabase d = QSqlDatabase::database(name_, false);
+        if (d.isOpen())
+            d.close();
+    }
+    QSqlDatabase::removeDatabase(name_);
+}
+
+QSqlDatabase ArchiveDb::db() const { return QSqlDatabase::database(name_, false); }
+
+ArchiveResult ArchiveDb::open(const QString &path, ArchiveOpen mode, std::shared_ptr<ArchiveDb> &out)
+{
+    out.reset();
+    const QFileInfo fi(path);
+    if (!fi.exists())
+        return Fail(ArchiveFailure::FileNotFound, kArchiveErrFileNotFound,
+                    QStringLiteral("Impossibile trovare il file '%1'.").arg(path));
+    // An empty or foreign file would be turned into a fresh database by the
+    // engine's first write: refuse it before the engine sees it.
+    if (!fi.isFile() || !IsSqliteArchiveFile(path))
+        return Fail(ArchiveFailure::CannotOpen, kArchiveErrFail,
+                    QStringLiteral("Il file '%1' non è un archivio riconosciuto.").arg(path));
+
+    // A file marked read-only is opened read-only, whoever runs the program.
+    const QFileDevice::Permissions writeBits =
+        QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    const bool readOnly = mode == ArchiveOpen::ReadOnly || !(fi.permissions() & writeBits);
+
+    std::shared_ptr<ArchiveDb> conn(new ArchiveDb);
+    conn->name_ = QStringLiteral("archivio-%1").arg(++gConnectionSerial);
+    conn->path_ = fi.absoluteFilePath();
+    conn->readOnly_ = readOnly;
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn->name_);
+        // mode=rw / mode=ro: the engine opens the file only if it exists.
+        const QString uri = QUrl::fromLocalFile(conn->path_).toString(QUrl::FullyEncoded)
+            + (readOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw"));
+        d.setDatabaseName(uri);
+        d.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY")
+                                     : QStringLiteral("QSQLITE_OPEN_URI"));
+        if (!d.open()) {
+            const QString text = d.lastError().databaseText();
+            return Fail(ArchiveFailure::CannotOpen, kArchiveErrFail,
+                        text.isEmpty() ? d.lastError().text() : text);
+        }
+        // The header may lie: a damaged file fails here, before any write.
+        QSqlQuery q(d);
+        if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+            const QString text = q.lastError().databaseText();
+            return Fail(ArchiveFailure::CannotOpen, kArchiveErrFail, text);
+        }
+    }
+    out = std::move(conn);
+    return {};
+}
+
+// --- the file -------------------------------------------------------------------
+
+QString ArchiveDefaultPath(const ArchiveState &a)
+{
+    if (!a.DbPathOverride.isEmpty())
+        return a.DbPathOverride;
+    const QString progDir = QCoreApplication::applicationDirPath();
+    const QString fileName = QString::fromLatin1(ArchiveSchema::kFileName);
+    if (!progDir.isEmpty() && QFileInfo(progDir).isWritable())
+        return QDir(progDir).filePath(fileName);
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(fileName);
+}
+
+void RebuildDbPath(ArchiveState &a)
+{
+    a.DbPath = ArchiveDefaultPath(a);
+    if (!a.DbPathOverride.isEmpty() || QFileInfo::exists(a.DbPath))
+        return;
+    const QString progDir = QCoreApplication::applicationDirPath();
+    if (progDir.isEmpty())
+        return;
+    const QString delivered = QDir(progDir).filePath(QString::fromLatin1(ArchiveSchema::kFileName));
+    if (QFileInfo(delivered).absoluteFilePath() == QFileInfo(a.DbPath).absoluteFilePath())
+        return;
+    // The program's folder is not writable: the archive delivered with the
+    // program is copied once into the per-user folder (QFile::copy never
+    // overwrites).
+    if (IsSqliteArchiveFile(delivered) && QDir().mkpath(QFileInfo(a.DbPath).absolutePath())) {
+        if (QFile::copy(delivered, a.DbPath))
+            QFile::setPermissions(a.DbPath, QFile::permissions(a.DbPath) | QFileDevice::WriteOwner
+                                                | QFileDevice::WriteUser);
+    }
+}
+
+bool IsSqliteArchiveFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(sizeof ArchiveSchema::kHeader);
+    return head == QByteArray(ArchiveSchema::kHeader, sizeof ArchiveSchema::kHeader);
+}
+
+// --- connections ------------------------------------------------------------------
+
+ArchiveResult OpenArchive(ArchiveState &a, ArchiveOpen mode)
+{
+    ReleaseArchive(a);
+    if (a.DbPath.isEmpty())
+        RebuildDbPath(a);
+    return ArchiveDb::open(a.DbPath, mode, a.DbConn);
+}
+
+void ReleaseArchive(ArchiveState &a)
+{
+    a.DbRs.clear();
+    a.DbConn.reset();
+}
+
+// --- queries ------------------------------------------------------------------------
+
+QString ArchiveListQuery(ArchiveTable t)
+{
+    return QStringLiteral("select %1 FROM %2").arg(ColumnsOf(t), QString::fromLatin1(TableName(t)));
+}
+
+ArchiveResult ListArchive(ArchiveState &a, ArchiveTable t)
+{
+    a.DbRs.clear();
+    if (!Conn(a))
+        return NoConnection();
+    QSqlDatabase db = Conn(a)->db();
+    a.DbSql = ArchiveListQuery(t);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(a.DbSql))
+        return FromSqlError(q.lastError());
+    while (q.next())
+        a.DbRs.push_back(RowOf(q, t));
+    if (q.lastError().isValid()) {
+        a.DbRs.clear();
+        return FromSqlError(q.lastError());
+    }
+    a.DbRecordCount = static_cast<int>(a.DbRs.size());
+    return {};
+}
+
+ArchiveResult LookupArchive(ArchiveState &a, ArchiveTable t, const ArchiveKey &key)
+{
+    a.DbRs.clear();
+    if (!Conn(a))
+        return NoConnection();
+    QSqlDatabase db = Conn(a)->db();
+    ArchiveResult r = RunLookup(db, t, key, a.DbSql, a.DbRs);
+    if (!r.ok())
+        a.DbRs.clear();
+    return r;
+}
+
+// --- operations -------------------------------------------------------------------
+
+ArchiveResult OpenForBrowsing(ArchiveState &a)
+{
+    return OpenArchive(a, ArchiveOpen::ReadWrite);
+}
+
+ArchiveResult InsertEventRow(ArchiveState &a, const QString &codice, const QString &ident,
+                             const QByteArray &eventi, const QDateTime &now)
+{
+    ArchiveResult r = OpenArchive(a, ArchiveOpen::ReadWrite);
+    if (!r.ok())
+        return r;
+    {
+        QSqlDatabase db = a.DbConn->db();
+        Transaction tr(db);
+        r = tr.begin();
+        if (r.ok()) {
+            a.DbSql = ArchiveListQuery(ArchiveTable::Eventi);
+            QSqlQuery c(db);
+            if (!c.exec(QStringLiteral("SELECT count(*) FROM tabEventi")) || !c.next())
+                r = FromSqlError(c.lastError());
+            else
+                a.DbRecordCount = c.value(0).toInt();
+        }
+        if (r.ok()) {
+            QSqlQuery q(db);
+            if (!q.prepare(QStringLiteral("INSERT INTO tabEventi (Codice, Ident, Data, Eventi) VALUES (?, ?, ?, ?)")))
+                r = FromSqlError(q.lastError());
+            else {
+                q.addBindValue(TextValue(codice));
+                q.addBindValue(TextValue(ident));
+                q.addBindValue(TextValue(ArchiveDateText(now)));
+                q.addBindValue(BytesValue(eventi));
+                if (!q.exec())
+                    r = FromSqlError(q.lastError());
+            }
+        }
+        if (r.ok())
+            r = tr.commit();
+    }
+    ReleaseArchive(a);
+    return r;
+}
+
+ArchiveResult SaveParamRow(ArchiveState &a, const QString &codice, const QString &ident,
+                           const QByteArray &versione, const QByteArray &parametri, const QDateTime &now)
+{
+    ArchiveResult r = OpenArchive(a, ArchiveOpen::ReadWrite);
+    if (!r.ok())
+        return r;
+    {
+        QSqlDatabase db = a.DbConn->db();
+        Transaction tr(db);
+        r = tr.begin();
+        if (r.ok())
+            r = RunLookup(db, ArchiveTable::Param, ArchiveKey::byCodeIdent(codice, ident), a.DbSql, a.DbRs);
+        if (r.ok()) {
+            if (parametri.isEmpty() || a.DbRs.empty())
+                r = InsertParam(db, codice, ident, versione, parametri, now);
+            else
+                r = UpdateParam(db, a.DbRs.front().ID, &codice, &ident, versione, parametri, now);
+        }
+        if (r.ok())
+            r = tr.commit();
+    }
+    ReleaseArchive(a);
+    return r;
+}
+
+ArchiveResult ParamRowExists(ArchiveState &a, const QString &codice, const QString &ident, bool &exists)
+{
+    exists = false;
+    ArchiveResult r = OpenArchive(a, ArchiveOpen::ReadWrite);
+    if (r.ok()) {
+        r = LookupArchive(a, ArchiveTable::Param, ArchiveKey::byCodeIdent(codice, ident));
+        exists = r.ok() && !a.DbRs.empty();
+    }
+    ReleaseArchive(a);
+    return r;
+}
+
+ArchiveResult ReadArchiveRow(ArchiveState &a, ArchiveTable t, std::optional<qint64> id,
+                             const QString &codice, const QString &ident, QByteArray &text, bool &found)
+{
+    found = false;
+    ArchiveResult r = OpenArchive(a, ArchiveOpen::ReadOnly);
+    if (!r.ok())
+        return r;
+    r = LookupArchive(a, t, id ? ArchiveKey::byIdCodeIdent(*id, codice, ident)
+                               : ArchiveKey::byCodeIdent(codice, ident));
+    if (!r.ok()) {
+        if (r.duplicate())
+            ReleaseArchive(a);
+        return r;
+    }
+    if (!a.DbRs.empty()) {
+        const ArchiveRow &row = a.DbRs.front();
+        if (row.HasNull) {
+            ReleaseArchive(a);
+            return Fail(ArchiveFailure::NullValue, kArchiveErrNullValue,
+                        QStringLiteral("Utilizzo non valido di Null"));
+        }
+        found = true;
+        text = row.Dati;
+        a.DbData = row.Data;
+        a.DbIdent = row.Ident;
+        a.DbCodice = row.Codice;
+        if (t == ArchiveTable::Param)
+            a.DbVersione = row.Versione;
+    }
+    a.DbRs.clear();
+    return {};
+}
+
+ArchiveResult StoreParamRow(ArchiveState &a, std::optional<qint64> id, const QString &codice,
+                            const QString &ident, const QByteArray &versione, const QByteArray &parametri,
+                            const QDateTime &now)
+{
+    ArchiveResult r = OpenArchive(a, ArchiveOpen::Plain);
+    if (!r.ok())
+        return r;
+    {
+        QSqlDatabase db = a.DbConn->db();
+        Transaction tr(db);
+        r = tr.begin();
+        if (r.ok())
+            r = RunLookup(db, ArchiveTable::Param,
+                          id ? ArchiveKey::byId(*id) : ArchiveKey::byCodeIdent(codice, ident), a.DbSql, a.DbRs);
+        if (r.ok()) {
+            if (a.DbRs.empty())
+                r = InsertParam(db, codice, ident, versione, parametri, now);
+            else
+                r = UpdateParam(db, a.DbRs.front().ID, nullptr, nullptr, versione, parametri, now);
+        }
+        if (r.ok())
+            r = tr.commit();
+    }
+    a.DbRs.clear();
+    if (r.duplicate())
+        ReleaseArchive(a);
+    return r;
+}
+
+ArchiveResult DeleteParamRow(ArchiveState &a, std::optional<qint64> id, const QString &codice,
+                             const QString &ident, bool &deleted)
+{
+    deleted = false;
+    ArchiveResult r = OpenArchive(a, ArchiveOpen::Plain);
+    if (!r.ok())
+        return r;
+    {
+        QSqlDatabase db = a.DbConn->db();
+        Transaction tr(db);
+        r = tr.begin();
+        if (r.ok())
+            r = RunLookup(db, ArchiveTable::Param,
+                          id ? ArchiveKey::byId(*id) : ArchiveKey::byCodeIdent(codice, ident), a.DbSql, a.DbRs);
+        if (r.ok() && !a.DbRs.empty()) {
+            QSqlQuery q(db);
+            if (!q.prepare(QStringLiteral("DELETE FROM tabParam WHERE ID = ?")))
+                r = FromSqlError(q.lastError());
+            else {
+                q.addBindValue(QVariant(static_cast<qlonglong>(a.DbRs.front().ID)));
+                if (!q.exec())
+                    r = FromSqlError(q.lastError());
+            }
+            if (r.ok())
+                deleted = true;
+        }
+        if (r.ok())
+            r = tr.commit();
+        if (!r.ok())
+            deleted = false;
+    }
+    a.DbRs.clear();
+    if (r.duplicate())
+        ReleaseArchive(a);
+    return r;
+}
+
+// --- texts ------------------------------------------------------------------------
+
+QString ArchiveDateText(const QDateTime &now)
+{
+    return QLocale::system().toString(now, QLocale::ShortFormat);
+}
+
+QString ArchiveErrorText(const ArchiveResult &r)
+{
+    QString t = QStringLiteral("ATTENZIONE: Errore n. ") + QString::number(r.Number);
+    if (r.Number == kArchiveErrNullValue)
+        return t + QStringLiteral("\r\nPresenza di campi con valore <NULLO> all'interno della tabella!");
+    return t + QLatin1Char(' ') + r.Description;
+}
+
+QString IdentDuplicatoTextParam()
+{
+    return QStringLiteral("IDENT DUPLICATO!\r\n"
+                          "Il valore di Ident risulta già utilizzato da un'altra periferica! \r\n"
+                          "Per salvare i parametri con le nuove impostazioni:\r\n"
+                          "1- Aprire l'archivio parametri\r\n"
+                          "2- Cancellare la vecchia periferica\r\n"
+                          "3- Salvare i parametri della nuova periferica");
+}
+
+QString IdentDuplicatoTextArchivio()
+{
+    return QStringLiteral("ATTENZIONE: IDENT DUPLICATO!\r\n"
+                          "Il valore di Ident risulta già utilizzato da un'altra periferica! \r\n"
+                          "Per salvare comunque i nuovi parametri occorre prima cancellare\r\n"
+                          "il record già esistente.");
+}

@@ -1,0 +1,162 @@
+#pragma once
+// The local archive: the database file, its connection and the rows of
+// tabParam (one parameter set per Ident) and tabEventi (one row per event
+// memory read). Every value reaches SQL as a bound parameter; blobs are bound
+// as bytes. The store never creates a database: a missing file, or one that
+// is not an SQLite archive, is reported and left as it is.
+#include <optional>
+#include <QByteArray>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+#include "archive/ArchiveState.h"
+
+enum class ArchiveTable { Param, Eventi };
+
+// How a connection is opened. ReadWrite and Plain both allow writing (the
+// engine makes no difference between them); ReadOnly never writes.
+enum class ArchiveOpen { ReadWrite, Plain, ReadOnly };
+
+enum class ArchiveFailure {
+    None,
+    FileNotFound,    // 3024: no archive file at DbPath
+    CannotOpen,      // E_FAIL: the file is not an SQLite archive or cannot be opened
+    DuplicateIdent,  // 3022: another row already holds this Ident
+    NullValue,       // 94: a column read holds no value
+    Other,           // anything else, numbered by the database engine (a write refused, ...)
+};
+
+inline constexpr int kArchiveErrFileNotFound = 3024;
+inline constexpr int kArchiveErrDuplicateKey = 3022;
+inline constexpr int kArchiveErrNullValue = 94;
+inline constexpr int kArchiveErrFail = static_cast<int>(0x80004005u);   // -2147467259
+
+struct ArchiveResult {
+    ArchiveFailure Kind = ArchiveFailure::None;
+    int Number = 0;
+    QString Description;
+
+    bool ok() const { return Kind == ArchiveFailure::None; }
+    bool duplicate() const { return Kind == ArchiveFailure::DuplicateIdent; }
+};
+
+// An open connection to the archive file. Each instance has its own
+// connection name, removed when the instance is destroyed.
+class ArchiveDb {
+public:
+    ~ArchiveDb();
+    ArchiveDb(const ArchiveDb &) = delete;
+    ArchiveDb &operator=(const ArchiveDb &) = delete;
+
+    // Opens an existing archive; refuses a missing file (not created) and a
+    // file that is not an SQLite archive (not touched).
+    static ArchiveResult open(const QString &path, ArchiveOpen mode, std::shared_ptr<ArchiveDb> &out);
+
+    QSqlDatabase db() const;
+    const QString &path() const { return path_; }
+    bool readOnly() const { return readOnly_; }
+
+private:
+    ArchiveDb() = default;
+    QString name_;
+    QString path_;
+    bool readOnly_ = false;
+};
+
+// --- the file -------------------------------------------------------------
+
+// Beside the program, or in the per-user data folder when the program's
+// folder is not writable; DbPathOverride wins when set.
+QString ArchiveDefaultPath(const ArchiveState &a);
+// DbPath := ArchiveDefaultPath. In the per-user folder, the first use copies
+// the archive delivered beside the program there (never over an existing file).
+void RebuildDbPath(ArchiveState &a);
+// True when the file starts with the SQLite header.
+bool IsSqliteArchiveFile(const QString &path);
+
+// --- connections ------------------------------------------------------------
+
+// A new connection on DbPath (rebuilt when empty) into DbConn; the previous
+// connection is released first. DbConn stays empty on failure.
+ArchiveResult OpenArchive(ArchiveState &a, ArchiveOpen mode = ArchiveOpen::ReadWrite);
+// Closes and destroys DbConn, empties DbRs.
+void ReleaseArchive(ArchiveState &a);
+
+// --- queries on DbConn ------------------------------------------------------
+
+// The fixed list queries.
+QString ArchiveListQuery(ArchiveTable t);
+
+// What a lookup matches: by code and Ident; by ID, code and Ident; by ID.
+struct ArchiveKey {
+    std::optional<qint64> ID;
+    std::optional<QString> Codice;
+    std::optional<QString> Ident;
+    static ArchiveKey byCodeIdent(const QString &codice, const QString &ident) { return {std::nullopt, codice, ident}; }
+    static ArchiveKey byIdCodeIdent(qint64 id, const QString &codice, const QString &ident) { return {id, codice, ident}; }
+    static ArchiveKey byId(qint64 id) { return {id, std::nullopt, std::nullopt}; }
+};
+
+// List: every row of the table into DbRs (left there for the grid), the count
+// into DbRecordCount, the query into DbSql. Needs an open DbConn.
+ArchiveResult ListArchive(ArchiveState &a, ArchiveTable t);
+// Lookup: the matching rows into DbRs (first row first, by ID), the query into
+// DbSql. Needs an open DbConn.
+ArchiveResult LookupArchive(ArchiveState &a, ArchiveTable t, const ArchiveKey &key);
+
+// --- operations -------------------------------------------------------------
+// `now` is the time written into Data (the local short date and time).
+
+// Archive window load: a read-write connection into DbConn.
+ArchiveResult OpenForBrowsing(ArchiveState &a);
+
+// Event viewer: a new read-write connection; DbRecordCount = rows before the
+// insert; adds a row; releases the connection.
+ArchiveResult InsertEventRow(ArchiveState &a, const QString &codice, const QString &ident,
+                             const QByteArray &eventi, const QDateTime &now = QDateTime::currentDateTime());
+
+// Parameter window (and the archive copy after programming): a new read-write
+// connection; the row of this code and Ident is overwritten, or a row added
+// when there is none (or `parametri` is empty). One transaction: on any
+// failure nothing is stored. The connection is released in every case.
+ArchiveResult SaveParamRow(ArchiveState &a, const QString &codice, const QString &ident,
+                           const QByteArray &versione, const QByteArray &parametri,
+                           const QDateTime &now = QDateTime::currentDateTime());
+
+// Whether a tabParam row holds this code and Ident (the question after a
+// read): a new read-write connection, the lookup, the connection released.
+ArchiveResult ParamRowExists(ArchiveState &a, const QString &codice, const QString &ident, bool &exists);
+
+// Archive window Leggi: a new connection; with `id` the lookup by ID, code and
+// Ident, else by code and Ident. Found: the blob into `text`, and DbData,
+// DbIdent, DbCodice (and DbVersione for tabParam). The connection stays in
+// DbConn (released after a NULL column or a duplicate-key failure).
+ArchiveResult ReadArchiveRow(ArchiveState &a, ArchiveTable t, std::optional<qint64> id,
+                             const QString &codice, const QString &ident, QByteArray &text, bool &found);
+
+// Archive window Salva: a new connection; with `id` the lookup by ID, else by
+// code and Ident. None: a row is added with this code and Ident. Found: its
+// Versione, Data and Parametri are rewritten, its code and Ident kept. One
+// transaction. The connection stays in DbConn (released after a duplicate).
+ArchiveResult StoreParamRow(ArchiveState &a, std::optional<qint64> id, const QString &codice,
+                            const QString &ident, const QByteArray &versione, const QByteArray &parametri,
+                            const QDateTime &now = QDateTime::currentDateTime());
+
+// Archive window Cancella: the lookup of StoreParamRow; the first row found is
+// deleted. The connection stays in DbConn.
+ArchiveResult DeleteParamRow(ArchiveState &a, std::optional<qint64> id, const QString &codice,
+                             const QString &ident, bool &deleted);
+
+// --- texts ------------------------------------------------------------------
+
+// The local short date and time, as Data holds it.
+QString ArchiveDateText(const QDateTime &now);
+
+// "ATTENZIONE: Errore n. " + number, then for 94 a line break and the NULL
+// text, otherwise a blank and the description.
+QString ArchiveErrorText(const ArchiveResult &r);
+
+// The duplicate-Ident notice of the parameter window (six lines, CR LF).
+QString IdentDuplicatoTextParam();
+// The duplicate-Ident notice of the archive window (four lines, CR LF).
+QString IdentDuplicatoTextArchivio();

@@ -1,0 +1,303 @@
+#include "editor/FormProgGPRS.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "controls/ColorTabBar.h"
+#include "controls/QxButton.h"
+#include "controls/VbColor.h"
+#include "link/Conversions.h"
+#include "link/Frames.h"
+#include "link/Send.h"
+#include "params/ParGPRS.h"
+#include "params/ParamCommands.h"
+#include "params/ParamTable.h"
+#include "params/ReadExchange.h"
+#include "params/WriteExchange.h"
+#include "shell/AppState.h"
+#include "shell/core/Pump.h"
+
+namespace {
+
+const char *const kTabCaptions[7] = {
+    "Codice e percorsi di rete", "Rubrica numeri GSM", "Modalità di connessione", "Ingressi",
+    "Uscite", "Impianti e fasce orarie", "Diagnostica e servizi",
+};
+
+qxButtons_H *commandButton(const QString &caption, QWidget *parent)
+{
+    auto *b = new qxButtons_H(caption, parent);
+    b->Mode = 0;
+    b->Value = false;
+    b->ButtonStyle = 2;
+    b->CaptionAlign = 2;
+    return b;
+}
+
+}  // namespace
+
+FormProgGPRS::FormProgGPRS(AppState &st, Pump *pump, QWidget *parent)
+    : QWidget(parent), st_(st), pump_(pump)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Cartelle di programmazione parametri"));
+    buildControls();
+    loadStep();
+}
+
+FormProgGPRS::~FormProgGPRS()
+{
+    unloadStep();
+}
+
+void FormProgGPRS::buildControls()
+{
+    auto *root = new QVBoxLayout(this);
+
+    auto *frameParTop = new QFrame(this);
+    frameParTop->setObjectName(QStringLiteral("frameParTop"));
+    auto *top = new QHBoxLayout(frameParTop);
+    cmdREAD = commandButton(QStringLiteral("Leggi parametri"), frameParTop);
+    cmdPROG = commandButton(QStringLiteral("Scrivi parametri"), frameParTop);
+    qxRdWrFile = commandButton(QStringLiteral("Apri Archivio"), frameParTop);
+    qxButtons_close = commandButton(QStringLiteral("Fine"), frameParTop);
+    cmdBOOT = commandButton(QStringLiteral("Riavvia Periferica"), frameParTop);
+    for (auto *b : {cmdREAD, cmdPROG, qxRdWrFile, cmdBOOT, qxButtons_close})
+        top->addWidget(b);
+    root->addWidget(frameParTop);
+
+    tbsPROG = new ColorTabWidget(this);
+    tbsPROG->setObjectName(QStringLiteral("tbsPROG"));
+    tbsPROG->setFont(QFont(QStringLiteral("Tahoma")));
+    for (int k = 0; k < 7; ++k) {
+        auto *page = new QFrame;
+        page->setObjectName(QStringLiteral("framePara(%1)").arg(k));
+        page->setFrameShape(QFrame::NoFrame);
+        new QVBoxLayout(page);
+        framePara[k] = page;
+        tbsPROG->addTab(page, QString::fromUtf8(kTabCaptions[k]));
+    }
+    root->addWidget(tbsPROG, 1);
+
+    frameWARN = new QFrame(this);
+    frameWARN->setObjectName(QStringLiteral("frameWARN"));
+    frameWARN->setFrameShape(QFrame::Box);
+    auto *warn = new QVBoxLayout(frameWARN);
+    auto *label6 = new QLabel(QStringLiteral("ATTENZIONE"), frameWARN);
+    label6->setAlignment(Qt::AlignCenter);
+    labelWarn = new QLabel(frameWARN);
+    labelWarn->setAlignment(Qt::AlignCenter);
+    labelWarn->setWordWrap(true);
+    warn->addWidget(label6);
+    warn->addWidget(labelWarn, 1);
+    auto *answers = new QHBoxLayout;
+    const char *const designed[3] = {"Sì", "No", "Annulla"};
+    for (int i = 0; i < 3; ++i) {
+        cmdResponse[i] = commandButton(QString::fromUtf8(designed[i]), frameWARN);
+        answers->addWidget(cmdResponse[i]);
+        connect(cmdResponse[i], &qxButtons_H::Click, this, [this, i] { cmdResponse_Click(i); });
+    }
+    warn->addLayout(answers);
+    frameWARN->hide();
+
+    // Stored-state controls that the user never sees.
+    frameGarbage = new QFrame(this);
+    frameGarbage->setObjectName(QStringLiteral("frameGarbage"));
+    frameGarbage->hide();
+
+    TimerOnda = new QTimer(this);
+    TimerOnda->setInterval(50);
+    connect(TimerOnda, &QTimer::timeout, this, [this] { formProgGPRS::TimerOnda_Timer(st_); });
+
+    connect(cmdREAD, &qxButtons_H::Click, this, &FormProgGPRS::cmdread_Click);
+    connect(cmdPROG, &qxButtons_H::Click, this, &FormProgGPRS::cmdPROG_Click);
+    connect(cmdBOOT, &qxButtons_H::Click, this, &FormProgGPRS::cmdBOOT_Click);
+    connect(qxButtons_close, &qxButtons_H::Click, this, &FormProgGPRS::qxButtons_close_Click);
+    connect(tbsPROG, &QTabWidget::currentChanged, this, [this](int) { tbsPROG_Click(); });
+}
+
+void FormProgGPRS::loadStep()
+{
+    NoEventi = true;  // the tab strip is written below
+    st_.ex.ui = this;
+    cmdBOOT->setEnabled(false);
+    formProgGPRS::LoadExchangeState(st_);
+    currentTab_ = st_.ex.ProgTabIndex;
+
+    ColoraCartelle();
+    previousTab_ = 1;
+    normalTabColor_ = tbsPROG->colorTabBar()->TabColor[1];
+    tbsPROG->colorTabBar()->TabColor[1] = kSelectedTab;
+    tbsPROG->setCurrentIndex(0);
+    MostraPagina(1);
+    NoEventi = false;
+    if (st_.ex.ProgTabIndex != 1)
+        selectTab(st_.ex.ProgTabIndex);
+
+    if (pump_) {
+        AppState *s = &st_;
+        pump_->hooks.ReadParamID3 = [s] { formProgGPRS::ReadParamID3(*s); };
+        pump_->hooks.WriteParamID3 = [s] { formProgGPRS::WriteParamID3(*s); };
+        pump_->hooks.cmdread_Click = [this] { cmdread_Click(); };
+    }
+}
+
+void FormProgGPRS::ColoraCartelle()
+{
+    ColorTabBar *bar = tbsPROG->colorTabBar();
+    for (int k = 1; k <= 7; ++k)
+        bar->TabColor[k] = kNormalTab;
+    bar->TabTextColor = 8388608;
+    bar->TabBandColor = 13484186;
+    bar->TabBodyColor = 15658705;
+    tbsPROG->refreshColors();
+}
+
+void FormProgGPRS::unloadStep()
+{
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    st_.shell.FormAperti.ProgGPRS = false;
+    if (pump_) {
+        pump_->hooks.ReadParamID3 = nullptr;
+        pump_->hooks.WriteParamID3 = nullptr;
+        pump_->hooks.cmdread_Click = nullptr;
+    }
+    if (st_.ex.ui == this)
+        st_.ex.ui = nullptr;
+    st_.shell.callAbilitaAlRientro();
+    st_.ex.TimerOndaEnabled = false;
+    if (TimerOnda)
+        TimerOnda->stop();
+    emit unloaded();
+}
+
+void FormProgGPRS::closeEvent(QCloseEvent *e)
+{
+    unloadStep();
+    e->accept();
+}
+
+void FormProgGPRS::qxButtons_close_Click()
+{
+    if (st_.shell.LinkUp || st_.ex.ExchangeState != 99)
+        st_.shell.ContaRientro = 2;
+    st_.par.PerifericaID2 = false;
+    close();
+}
+
+void FormProgGPRS::cmdread_Click()
+{
+    formProgGPRS::cmdread_Click(st_);
+}
+
+void FormProgGPRS::cmdPROG_Click()
+{
+    formProgGPRS::cmdPROG_Click(st_);
+}
+
+void FormProgGPRS::cmdBOOT_Click()
+{
+    formProgGPRS::cmdBOOT_Click(st_);
+}
+
+void FormProgGPRS::selectTab(int k)
+{
+    if (k < 1 || k > 7)
+        return;
+    if (tbsPROG->currentIndex() == k - 1)
+        tbsPROG_Click();
+    else
+        tbsPROG->setCurrentIndex(k - 1);  // runs the tab change
+}
+
+void FormProgGPRS::tbsPROG_Click()
+{
+    if (NoEventi)
+        return;
+    currentTab_ = tbsPROG->currentIndex() + 1;
+    ColorTabBar *bar = tbsPROG->colorTabBar();
+    bar->TabColor[previousTab_] = normalTabColor_;
+    bar->TabColor[currentTab_] = kSelectedTab;
+    previousTab_ = currentTab_;
+    MostraPagina(currentTab_);
+    bar->update();
+    st_.ex.ProgTabIndex = int16_t(currentTab_);
+}
+
+void FormProgGPRS::MostraPagina(int k)
+{
+    for (int i = 0; i < 7; ++i)
+        framePara[i]->setEnabled(i == k - 1);
+    // The pages' fillers come with their controls.
+}
+
+void FormProgGPRS::commandsChanged()
+{
+    const auto &c = st_.ex.Cmd;
+    cmdREAD->setEnabled(c.cmdREAD);
+    cmdPROG->setEnabled(c.cmdPROG);
+    cmdBOOT->setEnabled(c.cmdBOOT);
+    qxRdWrFile->setEnabled(c.qxRdWrFile);
+    qxButtons_close->setEnabled(c.qxButtons_close);
+}
+
+void FormProgGPRS::AggiornaGsm()
+{
+    if (NoEventi)
+        return;
+    // The seven fillers, in tab order, run here once the pages have controls.
+    selectTab(st_.ex.ProgTabIndex >= 1 && st_.ex.ProgTabIndex <= 7 ? st_.ex.ProgTabIndex : 1);
+}
+
+void FormProgGPRS::AbilitaCartelle()
+{
+    tbsPROG->setEnabled(true);
+    for (auto *p : framePara)
+        p->setEnabled(true);
+}
+
+void FormProgGPRS::clearGsmChoice()
+{
+    // lablCENTRO and chkGSM belong to tab 1, whose controls come later.
+}
+
+void FormProgGPRS::timerOndaChanged(bool enabled)
+{
+    if (enabled)
+        TimerOnda->start();
+    else
+        TimerOnda->stop();
+}
+
+bool FormProgGPRS::askQuestion(int question, const QString &text, const std::array<QString, 3> &captions)
+{
+    if (st_.ex.WarnQuestion != 0)
+        return false;
+    labelWarn->setText(text);
+    for (int i = 0; i < 3; ++i) {
+        cmdResponse[i]->hide();
+        if (!captions[i].isEmpty()) {
+            cmdResponse[i]->setCaption(captions[i]);
+            cmdResponse[i]->show();
+        }
+    }
+    st_.ex.WarnQuestion = int16_t(question);
+    frameWARN->adjustSize();
+    frameWARN->move((width() - frameWARN->width()) / 2, (height() - frameWARN->height()) / 2);
+    frameWARN->show();
+    frameWARN->raise();
+    return true;
+}
+
+void FormProgGPRS::cmdResponse_Click(int index)
+{
+    (void)index;  // the archive acts on the answer by question and caption
+    st_.ex.WarnQuestion = 0;
+    frameWARN->hide();
+}

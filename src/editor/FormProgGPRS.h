@@ -1,0 +1,87 @@
+#pragma once
+// formProgGPRS: the window of the parameter programming function. It owns
+// the command buttons, the seven-tab strip and the inline question panel;
+// the exchanges themselves run in the params library.
+#include <QWidget>
+#include <array>
+
+#include "params/ExchangeVars.h"
+
+class QFrame;
+class QLabel;
+class QTimer;
+class ColorTabWidget;
+class qxButtons_H;
+class Pump;
+struct AppState;
+
+class FormProgGPRS : public QWidget, public ExchangeUi {
+    Q_OBJECT
+public:
+    // pump may be null (tests drive the steps themselves).
+    FormProgGPRS(AppState &st, Pump *pump, QWidget *parent = nullptr);
+    ~FormProgGPRS() override;
+
+    // Click handler of cmdREAD, also called by the put-off read.
+    void cmdread_Click();
+    void cmdPROG_Click();
+    void cmdBOOT_Click();
+    void qxButtons_close_Click();
+
+    // The tab strip: tab k (1..7) shows page k-1.
+    void selectTab(int k);
+    int currentTabIndex() const { return currentTab_; }
+
+    // ExchangeUi
+    void commandsChanged() override;
+    void AggiornaGsm() override;
+    void AbilitaCartelle() override;
+    void clearGsmChoice() override;
+    void timerOndaChanged(bool enabled) override;
+    int currentTab() const override { return currentTab_; }
+
+    // Inline question panel (frameWARN): shown only while WarnQuestion is 0.
+    // captions: one per answer button, empty = hidden.
+    bool askQuestion(int question, const QString &text, const std::array<QString, 3> &captions);
+    void cmdResponse_Click(int index);
+
+    // Controls, by the names the code uses.
+    qxButtons_H *cmdREAD = nullptr;
+    qxButtons_H *cmdPROG = nullptr;
+    qxButtons_H *qxRdWrFile = nullptr;
+    qxButtons_H *qxButtons_close = nullptr;
+    qxButtons_H *cmdBOOT = nullptr;
+    ColorTabWidget *tbsPROG = nullptr;
+    std::array<QFrame *, 7> framePara{};
+    QFrame *frameWARN = nullptr;
+    QLabel *labelWarn = nullptr;
+    std::array<qxButtons_H *, 3> cmdResponse{};
+    QFrame *frameGarbage = nullptr;
+    QTimer *TimerOnda = nullptr;
+
+    bool NoEventi = false;
+
+    static constexpr quint32 kSelectedTab = 8421616;
+    static constexpr quint32 kNormalTab = 16777184;
+
+signals:
+    void unloaded();
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void buildControls();
+    void loadStep();
+    void unloadStep();
+    void ColoraCartelle();
+    void tbsPROG_Click();
+    void MostraPagina(int k);
+
+    AppState &st_;
+    Pump *pump_;
+    int currentTab_ = 1;
+    int previousTab_ = 1;
+    quint32 normalTabColor_ = kNormalTab;
+    bool unloaded_ = false;
+};

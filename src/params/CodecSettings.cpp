@@ -1,0 +1,82 @@
+#include "params/CodecSettings.h"
+
+#include <optional>
+#include <QSettings>
+
+namespace {
+
+// Same store as the rest of the program: organisation and application are the
+// program's title, values as text in group "Properties".
+const QString &ProgramTitle()
+{
+    static const QString t = QStringLiteral(" Programmazione e Test GSM-GPRS-LAN  v.2.85");
+    return t;
+}
+
+std::optional<CodecSettingValues> &OverrideSlot()
+{
+    static std::optional<CodecSettingValues> v;
+    return v;
+}
+
+// Texts travel to the board one byte per character (Latin-1 covers the
+// characters these values use; other characters become '?').
+QByteArray ToBytes(const QString &s) { return s.toLatin1(); }
+QString FromBytes(const QByteArray &b) { return QString::fromLatin1(b); }
+
+}  // namespace
+
+namespace CodecSettings {
+
+CodecSettingValues Defaults()
+{
+    CodecSettingValues v;
+    v.LanBoardPassword = QByteArrayLiteral("73925184");
+    v.DefaultSenderLocalPart = QByteArrayLiteral("periferica@");
+    v.DefaultSenderDomainSuffix = QByteArrayLiteral(".periferiche.local");
+    return v;
+}
+
+CodecSettingValues Current()
+{
+    if (OverrideSlot())
+        return *OverrideSlot();
+    const CodecSettingValues d = Defaults();
+    QSettings s(ProgramTitle(), ProgramTitle());
+    s.beginGroup(QStringLiteral("Properties"));
+    CodecSettingValues v;
+    v.LanBoardPassword =
+        ToBytes(s.value(QLatin1String(kLanBoardPasswordKey), FromBytes(d.LanBoardPassword)).toString());
+    v.DefaultSenderLocalPart =
+        ToBytes(s.value(QLatin1String(kSenderLocalPartKey), FromBytes(d.DefaultSenderLocalPart)).toString());
+    v.DefaultSenderDomainSuffix = ToBytes(
+        s.value(QLatin1String(kSenderDomainSuffixKey), FromBytes(d.DefaultSenderDomainSuffix)).toString());
+    s.endGroup();
+    return v;
+}
+
+void Store(const CodecSettingValues &v)
+{
+    if (OverrideSlot()) {
+        *OverrideSlot() = v;
+        return;
+    }
+    QSettings s(ProgramTitle(), ProgramTitle());
+    s.beginGroup(QStringLiteral("Properties"));
+    s.setValue(QLatin1String(kLanBoardPasswordKey), FromBytes(v.LanBoardPassword));
+    s.setValue(QLatin1String(kSenderLocalPartKey), FromBytes(v.DefaultSenderLocalPart));
+    s.setValue(QLatin1String(kSenderDomainSuffixKey), FromBytes(v.DefaultSenderDomainSuffix));
+    s.endGroup();
+}
+
+void SetOverride(const CodecSettingValues *v)
+{
+    if (v)
+        OverrideSlot() = *v;
+    else
+        OverrideSlot().reset();
+}
+
+bool HasOverride() { return OverrideSlot().has_value(); }
+
+}  // namespace CodecSettings

@@ -1,0 +1,246 @@
+#include "params/ParamCommands.h"
+
+#include "link/Conversions.h"
+#include "link/Frames.h"
+#include "link/Port.h"
+#include "link/Send.h"
+#include "params/ParGPRS.h"
+#include "params/CheckVariati.h"
+#include "params/ParamTable.h"
+#include "params/ReadExchange.h"
+#include "params/WriteExchange.h"
+#include "shell/AppState.h"
+
+namespace formProgGPRS {
+
+namespace {
+const QString CRLF = QStringLiteral("\r\n");
+}
+
+void LoadExchangeState(AppState &st)
+{
+    auto &sh = st.shell;
+    auto &ex = st.ex;
+    sh.FormAperti.ProgGPRS = true;
+    st.par.AbilitaFw428 = false;
+    st.par.AbilitaFw420 = false;
+    sh.BlockDelayElapsed = false;
+    ClearBuffer(st);
+    ClearRx(st);
+    st.link.LowBattClass = false;
+
+    st.rec.ArchiveMode = false;
+    sh.WriteBusy = false;
+    ex.RxGracePending = false;
+    sh.ReadBusy = false;
+    ex.ReadDone = false;
+    ex.ProgDone = false;
+    ex.ReadAllPending = true;
+    ex.ModoID3 = true;
+    ex.ArchiveView = true;
+    ex.ReadIncomplete = false;
+    ex.MissingIndex = -1;
+    ex.WarnQuestion = 0;
+
+    modParGPRS::InitDefaults(st);
+    ex.tbMyCode = QString::number(st.par.CodiceCorrente);
+    if (!PadCode6(ex.tbMyCode))
+        ex.tbMyCode = QStringLiteral("000000");
+    ex.txtCodeLista = ex.tbMyCode;
+    ex.tbOmissis = st.par.IdentText;
+    ex.txtIDLista = st.par.IdentText;
+
+    st.par.ParamSet = st.par.ParamSetDefault;
+    st.par.ParamSetRead = st.par.ParamSetDefault;
+    st.rec.ArchiveBlob.fill(0);
+    st.rec.ParamText.clear();
+    st.rec.ParamTextRx.clear();
+
+    IniReplyLengths(st.link);
+    IniSubject(st.par, st.ex, true);
+    IniPending(st.par);
+
+    if (ex.ProgTabIndex == 0 || ex.ProgTabIndex > 7)
+        ex.ProgTabIndex = 1;
+
+    sh.RetryCount = 3;
+    ex.ExchangeState = 99;
+    ex.Cmd = ExchangeCommands{};
+    ex.Cmd.cmdREAD = true;
+    ex.Cmd.cmdPROG = false;
+    ex.Cmd.cmdBOOT = false;
+    ex.KeepTimerOnda = false;
+    ex.TimerOndaEnabled = false;
+    Ui(st).commandsChanged();
+    EnableTimerOnda(st, true);
+}
+
+bool CheckLink(AppState &st)
+{
+    if (st.shell.PortaAperta[st.shell.IndiceClient])
+        return true;
+    SetWarning(st, QStringLiteral("MANCA LA CONNESSIONE CON IL SERVER DI RETE!"));
+    return false;
+}
+
+void cmdread_Click(AppState &st)
+{
+    auto &sh = st.shell;
+    auto &ex = st.ex;
+    sh.BlockDelayElapsed = false;
+    // Six single "K" in a row: the board is busy; try again in 5 s.
+    if (sh.SequenzaK.size() == 6) {
+        if (sh.ContaRilettura == 0)
+            sh.ContaRilettura = 100;
+        sh.SequenzaK.clear();
+        return;
+    }
+    ex.RxGracePending = false;
+    if (!CheckLink(st)) {
+        SetWarning(st, QStringLiteral("PORTA SERIALE CHIUSA!"));
+        return;
+    }
+    if (st.par.PerifericaID2) {
+        SetWarning(st, QStringLiteral("PERIFERICA DI TIPO GSM-ID2 PROGRAMMABILE SOLO CON <NORVGSM.EXE>.") + CRLF
+                           + QStringLiteral("PER TRASFORMARLA IN PERIFERICA <GSM-GPRS ID3> OCCORRE PRIMA") + CRLF
+                           + QStringLiteral("AGGIORNARE IL FIRMWARE CON LA FUNZIONE DI <TEST E UP LOAD FW>."));
+        sh.WaitTicks = 0;
+        sh.WatchdogTicks = 0;
+        Ui(st).clearGsmChoice();
+        return;
+    }
+    st.rec.ArchiveMode = false;
+    ex.ProgTabIndex = int16_t(Ui(st).currentTab());
+    DisabilitaComandi(st);
+    ex.EsitoOk = false;
+    ex.KeepTimerOnda = true;
+    ex.ReadDone = false;
+    ex.ReadIncomplete = false;
+    ex.MissingIndex = -1;
+    EnableTimerOnda(st, true);
+    sh.WaitTicks = 20;
+    sh.SyncDelayTicks = 0;
+    sh.AttesaInCorso = true;
+    ex.ReadAllPending = true;
+    st.link.LowBattClass = false;
+    ex.ExchangeState = 300;
+    sh.LinkUp = false;
+    SetWarning(st, QStringLiteral("SINCRONISMO INIZIALE IN CORSO") + CRLF + QStringLiteral("...attendere..."));
+    sh.RetryCount = 10;
+}
+
+void AllineaDiagnostica(AppState &st)
+{
+    auto &p = st.par.ParamSet;
+    auto &t = st.par.ParamTable;
+    if (!p.WRKmGsm || (!p.GPRS && !p.WRKmLan)) {
+        if (p.JAMM || p.ALsm[1] || p.ALsm[2] || p.ALsm[3]) {
+            p.JAMM = false;
+            p.ALsm[1] = p.ALsm[2] = p.ALsm[3] = false;
+            t[ParIdx::ALsm].Modified = true;
+            t[ParIdx::JAMM].Modified = true;
+        }
+    }
+    if (!p.WRKmLan) {
+        if (p.ALsm[0] || p.ALsm[2] || p.JAMM) {
+            t[ParIdx::ALsm].Modified = true;
+            t[ParIdx::JAMM].Modified = true;
+            p.ALsm[0] = p.ALsm[2] = false;
+        }
+    } else if (!p.WRKmGsm) {
+        if (p.ALsm[0] || p.ALsm[3]) {
+            p.ALsm[0] = p.ALsm[3] = false;
+            t[ParIdx::ALsm].Modified = true;
+        }
+    }
+}
+
+bool cmdPROG_Click(AppState &st)
+{
+    auto &sh = st.shell;
+    auto &ex = st.ex;
+    const auto &p = st.par.ParamSet;
+    auto refuse = [&](const QString &a, const QString &b) {
+        SetWarning(st, b.isEmpty() ? a : a + CRLF + b);
+        return false;
+    };
+    if (!CheckLink(st))
+        return refuse(QStringLiteral("PORTA SERIALE CHIUSA!"), {});
+    if (ex.ArchiveView)
+        return refuse(QStringLiteral("PER POTER INVIARE NUOVI PARAMETRI OCCORRE PRIMA COLLEGARSI"),
+                      QStringLiteral("CON LA PERIFERICA ED ESEGUIRE UNA LETTURA COMPLETA. "));
+    // The keys of the link come from the handshake: without one the board
+    // could not read a single write request.
+    if (!sh.LinkUp)
+        return refuse(QStringLiteral("NESSUN COLLEGAMENTO ATTIVO CON LA PERIFERICA!"),
+                      QStringLiteral("Eseguire una nuova lettura completa prima della programmazione."));
+    if (!Ui(st).CheckQuery())
+        return refuse(QStringLiteral("ATTENZIONE: uno o più indirizzi IP di destinazione sono errati!"),
+                      QStringLiteral("Correggere i valori prima della programmazione."));
+    if (!Ui(st).CheckIpLan())
+        return refuse(QStringLiteral("ATTENZIONE: uno o più indirizzi IP della LAN sono errati!"),
+                      QStringLiteral("Correggere i valori prima della programmazione."));
+    if (p.GPRS && !p.WRKmLan && p.GPap.isEmpty())
+        return refuse(QStringLiteral("ATTENZIONE: PARAMETRI GPRS INCONGRUENTI!"),
+                      QStringLiteral("Controllare il campo APN. "));
+    if (p.GPRS || p.WRKmLan) {
+        // tbDNS(0) and tbDNS(1) show the server addresses of ParamSet.
+        const bool route1 = !p.GPip[0].isEmpty() && !p.Porta[0].isEmpty() && !p.Porta[1].isEmpty();
+        const bool route2 = !p.GPip[1].isEmpty() && !p.Porta[2].isEmpty() && !p.Porta[3].isEmpty();
+        if (!route1 && !route2)
+            return refuse(QStringLiteral("ATTENZIONE: PERCORSI DI RETE INCONGRUENTI O INCOMPLETI!"),
+                          QStringLiteral("Controllare IP, Porta remota e Porta locale."));
+    }
+    if (!p.GPRS && p.WRKmGsm && p.ModoGsm && p.TELc[0].isEmpty() && p.TELc[1].isEmpty()
+        && p.TELc[2].isEmpty() && p.TELc[3].isEmpty())
+        return refuse(QStringLiteral("ATTENZIONE: PARAMETRI GSM INCONGRUENTI!"),
+                      QStringLiteral("Controllare Rubrica numeri GSM. "));
+    if (!p.WRKmGsm && !p.WRKmLan)
+        return refuse(QStringLiteral("ATTENZIONE: MODEM GSM-GPRS E LAN SONO DISABILITATI!"),
+                      QStringLiteral("Occorre impostare almeno un vettore valido."));
+
+    AllineaDiagnostica(st);
+    st.rec.ArchiveMode = false;
+    st.arc.IdentDuplicato = false;
+    sh.AttesaInCorso = true;
+    st.link.HandshakePending = false;
+    ex.ProgTabIndex = int16_t(Ui(st).currentTab());
+    DisabilitaComandi(st);
+    SetWarning(st, QStringLiteral("PROGRAMMAZIONE APPARATO IN CORSO") + CRLF + QStringLiteral("...attendere..."));
+    ex.KeepTimerOnda = true;
+    ex.ProgDone = false;
+    ex.ReadDone = false;
+    EnableTimerOnda(st, true);
+    sh.WaitTicks = 20;
+    sh.RetryCount = 3;
+    st.rec.CalendarNo = 0;
+    Ui(st).SalvaIndirizzi();
+    st.link.LastReqCode = {0, 0, 0, 0};
+    ex.ExchangeState = 400;
+    modCheckVariati::ControllaVariati(st.par, false);
+    return true;
+}
+
+void cmdBOOT_Click(AppState &st)
+{
+    auto &sh = st.shell;
+    const bool open = st.link.PortaSeriale ? st.link.PortaSeriale->isOpen() : sh.PortaAperta[sh.IndiceClient];
+    if (!open) {
+        SetWarning(st, QStringLiteral("PORTA SERIALE CHIUSA!"));
+        return;
+    }
+    if (!sh.LinkUp) {
+        SetWarning(st, QStringLiteral("PRIMA DEL RESET EFFETTUARE UNA TELETTURA DI SINCRONISMO"));
+        return;
+    }
+    sh.RetryCount = 3;
+    DisabilitaComandi(st);
+    EnableTimerOnda(st, true);
+    sh.WaitTicks = 20;
+    sh.SyncDelayTicks = 0;
+    sh.AttesaInCorso = true;
+    st.ex.ExchangeState = 312;
+    SetWarning(st, QStringLiteral("INVIO COMANDO DI RESET") + CRLF + QStringLiteral("...attendere..."));
+}
+
+}  // namespace formProgGPRS

@@ -1,0 +1,756 @@
+#include "params/ReadExchange.h"
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+
+#include "link/Crc.h"
+#include "link/Conversions.h"
+#include "link/Frames.h"
+#include "link/Port.h"
+#include "link/Scrambler.h"
+#include "link/Send.h"
+#include "params/CheckVariati.h"
+#include "params/Codecs.h"
+#include "params/ParamTable.h"
+#include "params/Records.h"
+#include "shell/AppState.h"
+
+namespace formProgGPRS {
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+
+// Expected lengths of the three block replies (entries 0..26, CALD, 28..last).
+constexpr int kBlockReplyLen[3] = {232, 564, 288};
+
+ExchangeUi &defaultUi()
+{
+    static ExchangeUi none;
+    return none;
+}
+
+void emptyRx(AppState &st)
+{
+    st.shell.RxWork.clear();
+    st.shell.BufferRx.clear();
+    st.shell.NuoviDatiRx = false;
+}
+
+// The code as six digits; a code that does not fit six digits shows as zeros.
+QString pad6(uint32_t code)
+{
+    QString t = QString::number(code);
+    if (!PadCode6(t))
+        t = QStringLiteral("000000");
+    return t;
+}
+
+QString pad6(const QString &text)
+{
+    QString t = text;
+    if (!PadCode6(t))
+        t = QStringLiteral("000000");
+    return t;
+}
+
+void setLastReq(AppState &st, const char *code4)
+{
+    std::copy(code4, code4 + 4, st.link.LastReqCode.begin());
+}
+
+void identityFromRead(AppState &st)
+{
+    st.par.ParamSet.PeriphAddr = st.par.ParamSetRead.PeriphAddr;
+    st.par.ParamSet.PeriphCode = st.par.ParamSetRead.PeriphCode;
+}
+
+void fixTabIndex(AppState &st)
+{
+    if (st.ex.ProgTabIndex == 0)
+        st.ex.ProgTabIndex = 1;
+}
+
+// The request could not be written: the port is closed.
+void interruptedRead(AppState &st)
+{
+    st.ex.ExchangeState = 99;
+    st.ex.ReadDone = true;
+    st.ex.EsitoOk = false;
+    ClearRx(st);
+    fixTabIndex(st);
+    SetWarning(st, QStringLiteral("LETTURA PARAMETRI INTERROTTA!") + CRLF
+                       + QStringLiteral("Manca la connessione via rete con la periferica!"));
+    AbilitaComandi(st);
+}
+
+// --- per-entry request (100..189) -------------------------------------------
+void entryRequest(AppState &st, int s)
+{
+    const int i = s - 100;
+    if (i < 0 || i >= int(st.par.ParamTable.size()))
+        return;
+    const ParamDescr &d = st.par.ParamTable[i];
+    identityFromRead(st);
+    setLastReq(st, d.Code.data());
+    st.link.ReadItem.First = d.First;
+    st.link.ReadItem.Count = d.Count;
+    st.ex.ExpectedRxLen = d.ReplyLen;
+    if (InoltraMsg(st)) {
+        SendReadRequest(st);
+        if (!SendFrame(st))
+            interruptedRead(st);
+    }
+}
+
+// --- block request (190..192) -----------------------------------------------
+void blockRequest(AppState &st, int s)
+{
+    setLastReq(st, "FFFF");
+    identityFromRead(st);
+    st.ex.ExpectedRxLen = int16_t(kBlockReplyLen[s - 190]);
+    if (!InoltraMsg(st))
+        return;
+    auto &ok = st.rec.ParamReadOk;
+    switch (st.ex.ExchangeState) {
+    case 290:
+        st.rec.ParamTextRx.clear();
+        st.rec.ParamText.clear();
+        std::fill(ok.begin(), ok.begin() + 27, false);
+        // From here on ParamSet no longer matches what was shown: until the
+        // read completes the set counts as not read from this board.
+        st.ex.ArchiveView = true;
+        SendBlockRead(st, 0, 26);
+        break;
+    case 291:
+        ok[27] = false;
+        SendBlockRead(st, 27, 27);
+        break;
+    default: {
+        const int last = st.par.ParamSet.PerifericaLAN ? 74 : st.par.NumParam - 1;
+        for (int i = 28; i < std::min<int>(st.par.NumParam, int(ok.size())); ++i)
+            ok[i] = false;
+        SendBlockRead(st, 28, last);
+        break;
+    }
+    }
+    if (!SendFrame(st)) {
+        interruptedRead(st);
+        return;
+    }
+    st.shell.AttesaInCorso = true;
+}
+
+// --- version reply (242) ----------------------------------------------------
+void versionReply(AppState &st)
+{
+    const CodecEntry *vers = CodecFor(ParIdx::VERS);
+    // The reply is still in RxBuf; its length bounds what the decoder reads.
+    st.link.RxLen = st.ex.LastReplyLen;
+    const bool ok = vers && vers->decode && vers->decode(st, true, 15);
+    CheckRetry(st, ok);
+    if (!ok)
+        return;
+    modCheckVariati::DecodificaVersione(st.par);
+    st.ex.ReadAllPending = false;
+    IniSubject(st.par, st.ex, true);
+    SetWarning(st, QStringLiteral("LETTURA PARAMETRI IN CORSO") + CRLF + QStringLiteral("...attendere..."));
+    st.ex.Cmd.cmdPROG = false;
+    st.ex.Cmd.cmdBOOT = false;
+    Ui(st).commandsChanged();
+    Ui(st).AbilitaCartelle();
+    st.ex.ExchangeState = 190;
+    st.shell.BlockDelayTicks = 0;
+    st.shell.BlockDelayElapsed = false;
+    // Firmware 4.10 needs a pause before it answers the block reads.
+    if (st.par.ParamSet.VersioneMaggiore == 4 && st.par.ParamSet.VersioneMinore == 10) {
+        st.shell.BlockDelayTicks = 180;
+        st.ex.ExchangeState = 99;
+    }
+}
+
+// --- end of a complete block read (193) -------------------------------------
+void endOfRead(AppState &st)
+{
+    st.shell.WatchdogTicks = 0;
+    const int last = st.par.ParamSet.PerifericaLAN ? 74 : st.par.NumParam - 1;
+    int missing = -1;
+    for (int i = 0; i <= last && i < int(st.rec.ParamReadOk.size()); ++i) {
+        if (!st.rec.ParamReadOk[i]) {
+            missing = i;
+            break;
+        }
+    }
+    if (missing < 0) {
+        st.ex.ReadIncomplete = false;
+        st.ex.MissingIndex = -1;
+        // The identity boxes of tab 1 show what was read.
+        st.ex.tbMyCode = pad6(st.par.ParamSet.PeriphCode);
+        IdentToHex(st, st.ex.tbOmissis);
+        Ui(st).AggiornaGsm();
+        st.par.ParamSetRead = st.par.ParamSet;
+        st.ex.ArchiveView = false;
+        st.rec.ParamText = st.rec.ParamTextRx;
+        SetWarning(st, QStringLiteral("LETTURA TERMINATA"));
+        Ui(st).markReadColours();
+        if (st.par.ParamSet.Protocollo == 0 && !st.rec.ParamText.isEmpty())
+            Ui(st).askArchiveSave();
+    } else {
+        // Not a full success: the outcome display says so, and the as-read
+        // copy keeps its values so PROGRAM stays refused until a full read.
+        st.ex.ReadIncomplete = true;
+        st.ex.MissingIndex = missing;
+        SetWarning(st, st.shell.warning()
+                           + QStringLiteral("ATTENZIONE: PROBLEMI IN RISPOSTA DAL TARGET CON INDICE N. ")
+                           + QString::number(missing) + QStringLiteral(" !"));
+    }
+    st.ex.ExchangeState = 99;
+    st.ex.ReadDone = true;
+    st.shell.RxWork.clear();
+    fixTabIndex(st);
+    AbilitaComandi(st);
+}
+
+// --- block replies (290..292) -----------------------------------------------
+void blockReply(AppState &st)
+{
+    const int len = st.ex.LastReplyLen;
+    st.link.RxLen = len;
+    const bool ok = modRdWrID3::ReadParamRecords(st, len, true);
+    if (ok) {
+        // The records of the reply: bytes 7 .. len-6 (no closing 0, no CRC).
+        if (len > 12)
+            st.rec.ParamTextRx.append(reinterpret_cast<const char *>(st.link.RxBuf.data()) + 7, len - 12);
+    } else {
+        // A record that does not decode ends the read at the next request.
+        st.shell.RetryCount = 1;
+    }
+    CheckRetry(st, ok);
+    if (st.ex.ExchangeState == 193)
+        endOfRead(st);
+}
+
+// --- single entry reply (200+i other than VERS) -----------------------------
+void entryReply(AppState &st, int s)
+{
+    const int i = s - 200;
+    const CodecEntry *c = CodecFor(i);
+    st.link.RxLen = st.ex.LastReplyLen;
+    const bool ok = c && c->decode && c->decode(st, true, 15);
+    CheckRetry(st, ok);
+}
+
+// --- idle (99) --------------------------------------------------------------
+void idleState(AppState &st)
+{
+    if (st.shell.BlockDelayElapsed) {
+        st.shell.BlockDelayElapsed = false;
+        ClearRx(st);
+        st.ex.ExchangeState = 190;
+        return;
+    }
+    st.shell.RxWork = st.shell.NuoviDatiRx ? st.shell.BufferRx : QByteArray();
+    const int n = st.shell.RxWork.size();
+    if (n == 0)
+        return;
+    if (n > st.link.LenRxSpont) {
+        ClearRx(st);
+        InviaAck(st);
+        st.shell.WaitTicks = 30;
+        st.ex.ExchangeState = 302;
+        return;
+    }
+    if (st.par.PerifericaID2) {
+        ClearRx(st);
+        return;
+    }
+    CopiaRicevuti(st);
+    bool examined = false;
+    bool passed = false;
+    if ((n == st.link.LenRxSpont && !st.par.ParamSet.AbilitaFw310) || n == st.link.LenRxSpontBreve) {
+        QString err;
+        examined = true;
+        passed = CheckRxFrame(st, err, false, true);
+    }
+    if (passed) {
+        if (st.link.RxBuf[6] == '-') {
+            InviaAck(st);
+            st.shell.WaitTicks = 80;
+            st.ex.ExchangeState = 302;
+        }
+        ClearRx(st);
+    } else if (n == st.link.LenRxSpont) {
+        ClearRx(st);
+    }
+    (void)examined;  // a shorter text, or a short frame that failed, waits for more
+}
+
+// --- after an acknowledgement (302) -----------------------------------------
+void afterAck(AppState &st)
+{
+    const int len = st.shell.RxWork.size();
+    if (st.shell.NuoviDatiRx)
+        st.shell.RxWork = st.shell.BufferRx;
+    if (st.shell.WaitTicks != 0 && len < st.link.LenRxAck)
+        return;
+    ClearRx(st);
+    st.ex.ExchangeState = 99;
+}
+
+// --- handshake (300, 301) ---------------------------------------------------
+void handshakeFailed(AppState &st, const QString &firstLine)
+{
+    st.shell.WatchdogTicks = 2;
+    st.shell.WaitTicks = 0;
+    SetWarning(st, firstLine + CRLF + QStringLiteral("LETTURA E PROGRAMMAZIONE IMPOSSIBILI!"));
+    Beeps(st.link, 3);
+    st.ex.ExchangeState = 99;
+    st.ex.KeepTimerOnda = false;
+    st.ex.ReadDone = false;
+    AbilitaComandi(st);
+}
+
+void handshakeSend(AppState &st)
+{
+    if (st.shell.SyncDelayTicks >= 1)
+        return;
+    st.ex.ReadDone = false;
+    st.shell.RxWork.clear();
+    SetWarning(st, QStringLiteral("SCAMBIO DI SINCRONIZZAZIONE") + CRLF + QStringLiteral("...attendere..."));
+    if (st.shell.RetryCount < 1) {
+        handshakeFailed(st, QStringLiteral("COLLEGAMENTO FALLITO!"));
+        return;
+    }
+    st.shell.WaitTicks = 60;
+    st.ex.ExchangeState = 301;
+    st.par.ParamSet.PeriphCode = 0;  // the handshake goes to code 0
+    MsgHandshake(st);
+}
+
+void handshakeReply(AppState &st)
+{
+    auto &sh = st.shell;
+    if (sh.WaitTicks == 0) {
+        --sh.RetryCount;
+        st.ex.ExchangeState = 300;
+        emptyRx(st);
+        return;
+    }
+    if (sh.NuoviDatiRx)
+        sh.RxWork = sh.BufferRx;
+    if (sh.RxWork.isEmpty())
+        return;
+    if (sh.BufferRx.isEmpty() || uint8_t(sh.BufferRx.at(0)) != kSync) {
+        emptyRx(st);
+        return;
+    }
+    if (sh.RxWork.size() > st.link.LenRxSpont) {
+        emptyRx(st);
+        return;
+    }
+    if (sh.RxWork.size() != st.link.LenRxHand)
+        return;  // pieces: wait for the rest
+    st.link.HandshakePending = true;
+    QString err;
+    if (!CopiaRicevuti(st) || !CheckRxFrame(st, err, false, false) || !CheckRisposta(st))
+        return;
+    if (st.link.RxBuf[6] != st.link.HandshakeLetter)
+        return;
+    IdentToHex(st, st.ex.txtIDLista);
+    ReadRxCode(st);
+    st.ex.txtCodeLista = pad6(st.par.ParamSet.PeriphCode);
+    std::copy(st.link.RxBuf.begin() + 7, st.link.RxBuf.begin() + 11, st.link.scr.DevNonce.begin());
+
+    if (st.ex.txtIDLista == QLatin1String("00000000")) {
+        // The board's modem has not delivered its identity yet: ask again later.
+        sh.SyncDelayTicks = 20;
+        const int before = sh.RetryCount;
+        --sh.RetryCount;
+        if (before != 1) {
+            st.ex.ExchangeState = 300;
+            emptyRx(st);
+        } else {
+            handshakeFailed(st, QStringLiteral("PROBLEMI SUL MODEM GSM-GPRS."));
+        }
+        return;
+    }
+    sh.BufferRx.clear();
+    sh.NuoviDatiRx = false;
+    SetWarning(st, QStringLiteral("LETTURA VERSIONE PERIFERICA..."));
+    LeggiVersione(st);
+    IniSubject(st.par, st.ex, false);
+    sh.RxWork.clear();
+    st.link.HandshakePending = false;
+    sh.LinkUp = true;
+    // A good reply gives the next request its three sends.
+    sh.RetryCount = 3;
+}
+
+// --- restart (312, 313) -----------------------------------------------------
+void restartSend(AppState &st)
+{
+    DisabilitaComandi(st);
+    identityFromRead(st);
+    setLastReq(st, "BOOT");
+    st.link.ReadItem.First = 0;
+    st.link.ReadItem.Count = 1;
+    auto &tx = st.link.TxBuf;
+    ClearTxBuffer(st.link);
+    BuildFrameHeader(st.link, st.par.ParamSet.PeriphCode, st.par.ParamSet.PeriphAddr);
+    tx[6] = 'X';
+    tx[7] = 'B';
+    tx[8] = 'O';
+    tx[9] = 'O';
+    tx[10] = 'T';
+    tx[11] = 0;
+    tx[12] = 1;
+    tx[13] = 0;
+    tx[14] = 0;
+    CalcCRC(st.link, true, 19);
+    // CrcReg is most significant first; the frame carries it least significant first.
+    for (int k = 0; k < 4; ++k)
+        tx[15 + k] = st.link.CrcReg[3 - k];
+    st.link.TxLen = 19;
+    ScrambleTx(st, true);
+    st.ex.ExpectedRxLen = st.link.LenRxAck;
+    SendFrame(st);
+    st.shell.WaitTicks = 100;
+    st.ex.ExchangeState = 313;
+}
+
+void restartReply(AppState &st)
+{
+    auto &sh = st.shell;
+    const int len = sh.RxWork.size();
+    if (sh.NuoviDatiRx)
+        sh.RxWork = sh.BufferRx;
+    if (sh.WaitTicks != 0 && len < st.link.LenRxAck)
+        return;
+    QString err;
+    const bool ok = CopiaRicevuti(st) && CheckRxFrame(st, err, false, true);
+    if (ok)
+        CheckRisposta(st);
+    if (ok) {
+        SetWarning(st, QStringLiteral("FINE CONNESSIONE: LA PERIFERICA STA ESEGUENDO LA RIPARTENZA.") + CRLF
+                           + QStringLiteral("PER UNA NUOVA CONNESSIONE OCCORRE ATTENDERE 15-20 SECONDI."));
+        sh.LinkUp = false;
+        sh.RetryCount = 3;
+        st.ex.ExchangeState = 99;
+        st.ex.Cmd.cmdREAD = true;
+        st.ex.Cmd.cmdPROG = false;
+        st.ex.Cmd.cmdBOOT = false;
+        Ui(st).commandsChanged();
+        sh.NuoviDatiRx = false;
+        ClearRx(st);
+        sh.AttesaInCorso = false;
+    } else {
+        SetWarning(st, QStringLiteral("TIME OUT O RISPOSTA ERRATA!"));
+        sh.NuoviDatiRx = false;
+        ClearRx(st);
+        st.ex.ExchangeState = 99;
+        AbilitaComandi(st);
+    }
+}
+
+// --- closing line after programming (304, 305, 306) -------------------------
+void sendClosingLine(AppState &st, const QByteArray &line)
+{
+    if (!st.link.PortaSeriale || !st.link.PortaSeriale->isOpen() || !SendDataClient(st, line))
+        throw std::runtime_error("closing line not written");
+}
+
+QByteArray identityTail(AppState &st)
+{
+    st.ex.tbMyCode = pad6(st.ex.tbMyCode);
+    return st.ex.tbMyCode.toLatin1() + ' ' + st.ex.tbOmissis.toLatin1() + " 000";
+}
+
+void closingLineFailed(AppState &st)
+{
+    sendClosingLine(st, "ERRO P " + identityTail(st) + "\r\n");
+    st.shell.WaitTicks = 3;
+    st.ex.ExchangeState = 306;
+}
+
+void closingLineOk(AppState &st)
+{
+    sendClosingLine(st, "OVER " + identityTail(st) + (st.par.ParamSet.GPls ? " L" : " D") + "\r\n");
+    // The programmed set in archive form.
+    modRdWrID3::BuildParamBlob(st);
+    if (!st.rec.ParamText.isEmpty())
+        Ui(st).saveProgrammedSet();
+    st.shell.WaitTicks = 3;
+    st.ex.ExchangeState = 306;
+}
+
+void closingPause(AppState &st)
+{
+    if (st.shell.WaitTicks != 0)
+        return;
+    st.ex.ExchangeState = 99;
+    AbilitaComandi(st);
+}
+
+void step(AppState &st)
+{
+    const int s = st.ex.ExchangeState;
+    if (s >= 100 && s <= 189) {
+        entryRequest(st, s);
+    } else if (s >= 190 && s <= 192) {
+        blockRequest(st, s);
+    } else if (s == 193) {
+        endOfRead(st);
+    } else if (s >= 200 && s <= 299) {
+        if (FineAttesa(st) != 0)
+            return;
+        if (s == 242)
+            versionReply(st);
+        else if (s >= 290 && s <= 292)
+            blockReply(st);
+        else
+            entryReply(st, s);
+    } else {
+        switch (s) {
+        case 99: idleState(st); break;
+        case 300: handshakeSend(st); break;
+        case 301: handshakeReply(st); break;
+        case 302: afterAck(st); break;
+        case 304: closingLineFailed(st); break;
+        case 305: closingLineOk(st); break;
+        case 306: closingPause(st); break;
+        case 312: restartSend(st); break;
+        case 313: restartReply(st); break;
+        default: break;
+        }
+    }
+}
+
+}  // namespace
+
+ExchangeUi &Ui(AppState &st)
+{
+    return st.ex.ui ? *st.ex.ui : defaultUi();
+}
+
+void SetWarning(AppState &st, const QString &text)
+{
+    st.shell.setWarning(text);
+}
+
+void ClearBuffer(AppState &st)
+{
+    std::fill(st.link.TxBuf.begin(), st.link.TxBuf.begin() + 320, uint8_t(0xFF));
+}
+
+void DisabilitaComandi(AppState &st)
+{
+    auto &c = st.ex.Cmd;
+    c.qxRdWrFile = c.cmdREAD = c.cmdPROG = c.cmdBOOT = false;
+    Ui(st).commandsChanged();
+}
+
+void AbilitaComandi(AppState &st)
+{
+    auto &c = st.ex.Cmd;
+    c.qxRdWrFile = c.cmdREAD = c.cmdPROG = true;
+    c.cmdBOOT = st.par.AbilitaFw420;
+    st.shell.AttesaInCorso = false;
+    Ui(st).commandsChanged();
+}
+
+void ReadParamID3(AppState &st)
+{
+    if (st.shell.ReadBusy)
+        return;
+    st.shell.ReadBusy = true;
+    try {
+        const int before = st.ex.ExchangeState;
+        step(st);
+        // A reply taken moves to the next request: send it now rather than at
+        // the next tick, so a read costs its line time and not 50 ms a request.
+        const int after = st.ex.ExchangeState;
+        if ((before == 301 || (before >= 200 && before <= 299)) && after >= 100 && after <= 192)
+            step(st);
+    } catch (const std::exception &) {
+        // A failure inside a step ends it and leaves the exchange idle.
+        st.shell.ReadBusy = false;
+        st.ex.ExchangeState = 99;
+        st.ex.ReadDone = true;
+        st.shell.RxWork.clear();
+        fixTabIndex(st);
+        AbilitaComandi(st);
+    }
+    st.shell.ReadBusy = false;
+}
+
+bool InoltraMsg(AppState &st)
+{
+    ClearRx(st);
+    if (st.shell.RetryCount != 0) {
+        st.shell.WaitTicks = 100;
+        st.ex.ExchangeState += 100;
+        return true;
+    }
+    SetWarning(st, QStringLiteral("LETTURA PARAMETRI FALLITA!"));
+    const int i = st.ex.ExchangeState - 100;
+    if (i >= 0 && i < st.par.NumParam)
+        st.par.ParamTable[i].Modified = true;
+    st.ex.ExchangeState = 99;
+    st.ex.ReadDone = true;
+    st.ex.EsitoOk = false;
+    AbilitaComandi(st);
+    return false;
+}
+
+int FineAttesa(AppState &st)
+{
+    auto &sh = st.shell;
+    if (sh.NuoviDatiRx) {
+        sh.RxWork = sh.BufferRx;
+        sh.NuoviDatiRx = false;
+    }
+    if (sh.RxWork.isEmpty() && sh.WaitTicks == 0) {
+        --sh.RetryCount;
+        st.ex.ExchangeState -= 100;
+        ClearRx(st);
+        st.ex.RxGracePending = false;
+        return -1;
+    }
+    const int n = sh.RxWork.size();
+    const int expected = st.ex.ExpectedRxLen;
+    QString err;
+    if (!st.ex.RxGracePending && sh.WaitTicks != 0) {
+        // Early check. A reply that is complete and good is taken at once,
+        // also one shorter than the length expected for a default set (a
+        // board with other texts answers with fewer bytes): waiting for the
+        // time-out would only add seconds to every read.
+        if (CopiaRicevuti(st)) {
+            if (st.ex.ExchangeState == 242 && n >= expected)
+                st.link.RxLen = expected;  // only the version reply's own bytes count
+            if (CheckRxFrame(st, err, false, true)) {
+                if (CheckRisposta(st)) {
+                    st.ex.LastReplyLen = st.link.RxLen;
+                    sh.BufferRx.clear();
+                    sh.NuoviDatiRx = false;
+                    ClearRx(st);
+                    return 0;
+                }
+                ClearRx(st);
+            }
+        }
+        // Grace rule: a long enough reply that fails late gets 4 more ticks.
+        if (n >= expected && sh.WaitTicks < 95) {
+            st.ex.RxGracePending = true;
+            sh.WaitTicks = 4;
+        }
+    }
+    if (sh.WaitTicks != 0)
+        return -1;
+
+    // Final check: the wait has run out.
+    st.ex.RxGracePending = false;
+    const bool copied = CopiaRicevuti(st);
+    const bool framed = copied && CheckRxFrame(st, err, false, true);
+    if (framed && CheckRisposta(st)) {
+        st.ex.LastReplyLen = st.link.RxLen;
+        ClearRx(st);
+        return 0;
+    }
+    if (framed) {
+        ClearRx(st);
+        return -1;  // the next step finds nothing and no time: it resends
+    }
+    // A damaged reply is asked for again over the same link: the block read
+    // requests carry their own fresh nonce, so the link stays valid.
+    --sh.RetryCount;
+    st.ex.ExchangeState -= 100;
+    ClearRx(st);
+    return -1;
+}
+
+bool CheckRetry(AppState &st, bool ok)
+{
+    ClearRx(st);
+    if (ok) {
+        if (st.shell.WatchdogTicks < 200)
+            st.shell.WatchdogTicks += 200;
+        st.shell.RetryCount = 3;
+        st.ex.ExchangeState -= 99;
+    } else {
+        --st.shell.RetryCount;
+        st.ex.ExchangeState -= 100;
+    }
+    return ok;
+}
+
+bool MsgHandshake(AppState &st)
+{
+    ClearBuffer(st);
+    SplitLong(RandomNonce(), st.link.scr.PcNonce);
+    BuildHandshake(st);
+    st.link.TxLen = 19;
+    return SendFrame(st);
+}
+
+void InviaAck(AppState &st)
+{
+    st.shell.RxWork.clear();
+    st.link.TxLen = 11;
+    BuildShortCmd(st, '+', false);
+    SendFrame(st);
+}
+
+bool CopiaRicevuti(AppState &st)
+{
+    const QByteArray &w = st.shell.RxWork;
+    const int n = w.size();
+    if (n > LinkState::BufSize) {
+        st.shell.RxWork.clear();
+        return false;
+    }
+    st.link.RxLen = n;
+    std::copy(w.begin(), w.end(), st.link.RxBuf.begin());
+    return true;
+}
+
+bool CheckRisposta(AppState &st)
+{
+    const int n = st.shell.RxWork.size();
+    if (st.link.RxLen < 7)
+        return false;
+    const uint8_t letter = st.link.RxBuf[6];
+    bool good = false;
+    switch (letter) {
+    case 'R':
+        good = st.link.RxLen > 13 && n >= st.link.RxBuf[13] + 18;
+        break;
+    case 'O':
+        good = n > 10;
+        break;
+    case '+':
+    case '@':
+        good = true;
+        break;
+    case '-':
+        good = n > 48;
+        if (good)
+            st.shell.RxWork.clear();
+        break;
+    default:
+        return false;  // EsitoOk unchanged
+    }
+    st.ex.EsitoOk = good;
+    return good;
+}
+
+void LeggiVersione(AppState &st)
+{
+    const ParamDescr &d = st.par.ParamTable[ParIdx::VERS];
+    setLastReq(st, "VERS");
+    st.link.ReadItem.First = d.First;
+    st.link.ReadItem.Count = d.Count;
+    st.ex.ExchangeState = 142;
+}
+
+}  // namespace formProgGPRS

@@ -1,0 +1,43 @@
+#pragma once
+// The read exchange of the parameter window: handshake, version read, the
+// three block reads, the idle acknowledgement of unsolicited frames, the
+// restart command and the closing line after programming. One call = one
+// step; the steps talk only through the shared state words and countdowns.
+#include <QString>
+
+struct AppState;
+class ExchangeUi;
+
+namespace formProgGPRS {
+
+// One step of the read exchange (ExchangeState 99..321).
+void ReadParamID3(AppState &st);
+
+// End-of-wait test of a reply state: 0 when a good reply is in RxBuf,
+// -1 when the step has nothing more to do (still waiting, or resend armed).
+int FineAttesa(AppState &st);
+// Moves to the next request (ok) or back for a resend; returns ok.
+bool CheckRetry(AppState &st, bool ok);
+// Before every request: true = send it; false = no sends left (read ended).
+bool InoltraMsg(AppState &st);
+// Sends the handshake; the result of SendFrame.
+bool MsgHandshake(AppState &st);
+
+// Shared with the programming exchange.
+void InviaAck(AppState &st);
+bool CopiaRicevuti(AppState &st);
+bool CheckRisposta(AppState &st);
+void LeggiVersione(AppState &st);
+
+// formProgGPRS.ClearBuffer: TxBuf bytes 0..319 = 0xFF.
+void ClearBuffer(AppState &st);
+
+// Button enabling of the window (the flags live in ExchangeVars::Cmd).
+void DisabilitaComandi(AppState &st);
+void AbilitaComandi(AppState &st);
+
+// The window's status texts and hooks; a harmless default when none is set.
+ExchangeUi &Ui(AppState &st);
+void SetWarning(AppState &st, const QString &text);
+
+}  // namespace formProgGPRS

@@ -1,0 +1,199 @@
+#include "params/WriteExchange.h"
+
+#include "link/Frames.h"
+#include "link/Send.h"
+#include "params/ReadExchange.h"
+#include "params/Records.h"
+#include "shell/AppState.h"
+
+namespace formProgGPRS {
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+
+void stopRun(AppState &st, const QString &text)
+{
+    SetWarning(st, text);
+    Beeps(st.link, 3);
+    st.ex.ExchangeState = 99;
+    st.ex.KeepTimerOnda = false;
+    st.ex.ProgDone = false;
+    AbilitaComandi(st);
+    ClearRx(st);
+}
+
+void runOverIfLast(AppState &st)
+{
+    if (st.ex.ExchangeState == 400 + st.par.NumParam) {
+        st.ex.ExchangeState = 99;
+        st.ex.ProgDone = true;
+    }
+}
+
+void writeRequest(AppState &st, int s)
+{
+    st.shell.RxWork.clear();
+    if (st.shell.RetryCount <= 0) {
+        // The entry went out three times without a good acknowledgement.
+        st.shell.AttesaInCorso = false;
+        stopRun(st, QStringLiteral("PROGRAMMAZIONE FALLITA!"));
+        return;
+    }
+    st.shell.WaitTicks = 100;
+    bool sent = false;
+    modRdWrID3::WriteParam(st, s, sent);
+    if (sent) {
+        st.ex.ExchangeState = int16_t(s + 100);
+    } else {
+        st.ex.ExchangeState = int16_t(s + 1);
+        runOverIfLast(st);
+    }
+}
+
+void resendEntry(AppState &st, int s, int N)
+{
+    // Building the request cleared the mark: set it again for the resend.
+    st.par.ParamTable[N].Modified = true;
+    --st.shell.RetryCount;
+    st.ex.ExchangeState = int16_t(s - 100);
+    ClearRx(st);
+}
+
+void acknowledgement(AppState &st, int s)
+{
+    const int N = s - 500;
+    auto &sh = st.shell;
+    if (!sh.PortaAperta[sh.IndiceClient]) {
+        stopRun(st, QStringLiteral("PROGRAMMAZIONE INTERROTTA PER MANCANZA CONNESSIONE!"));
+        return;
+    }
+    if (sh.NuoviDatiRx)
+        sh.RxWork = sh.BufferRx;
+    if (sh.RxWork.isEmpty() && sh.WaitTicks == 0) {
+        resendEntry(st, s, N);
+        return;
+    }
+    bool good = false;
+    if (sh.RxWork.size() >= st.link.LenRxAck) {
+        QString err;
+        if (CopiaRicevuti(st) && CheckRxFrame(st, err, false, true)) {
+            if (st.link.RxBuf[6] == '-') {
+                // A message of the board's own in the middle of the run: it is
+                // acknowledged, and the run stops here with a visible text and
+                // the commands back; the entry stays marked for the next run.
+                InviaAck(st);
+                ClearRx(st);
+                st.par.ParamTable[N].Modified = true;
+                stopRun(st, QStringLiteral("PROGRAMMAZIONE INTERROTTA: MESSAGGIO SPONTANEO DALLA PERIFERICA!")
+                                + CRLF + QStringLiteral("Ripetere la programmazione."));
+                sh.WaitTicks = 80;
+                st.ex.ExchangeState = 302;
+                return;
+            }
+            good = CheckRisposta(st);
+            ClearRx(st);
+        }
+    }
+    if (!good) {
+        if (sh.WaitTicks == 0)
+            resendEntry(st, s, N);
+        return;
+    }
+    bool sent = false;
+    modRdWrID3::WriteParam(st, s, sent);  // commit into ParamSetRead
+    if (s == 527) {
+        // CALD: the four plants' calendars, one frame each.
+        ++st.rec.CalendarNo;
+        if (st.rec.CalendarNo < 4) {
+            st.ex.ExchangeState = 427;
+        } else {
+            st.rec.CalendarNo = 0;
+            st.ex.ExchangeState = 428;
+        }
+    } else {
+        st.ex.ExchangeState = int16_t(s - 99);
+    }
+    runOverIfLast(st);
+    sh.RetryCount = 3;
+}
+
+}  // namespace
+
+void WriteParamID3(AppState &st)
+{
+    if (st.shell.WriteBusy)
+        return;
+    st.shell.WriteBusy = true;
+    const int s = st.ex.ExchangeState;
+    if (s >= 400 && s <= 399 + st.par.NumParam)
+        writeRequest(st, s);
+    else if (s >= 500 && s <= 500 + st.par.ParamTableLen && s - 500 < int(st.par.ParamTable.size()))
+        acknowledgement(st, s);
+    st.shell.WriteBusy = false;
+}
+
+void EnableTimerOnda(AppState &st, bool on)
+{
+    if (st.ex.TimerOndaEnabled == on)
+        return;
+    st.ex.TimerOndaEnabled = on;
+    Ui(st).timerOndaChanged(on);
+}
+
+void TimerOnda_Timer(AppState &st)
+{
+    auto &ex = st.ex;
+    if (ex.ReadDone) {
+        st.shell.AttesaInCorso = false;
+        ex.ReadDone = false;
+        ex.KeepTimerOnda = false;
+        if (ex.ReadIncomplete) {
+            // Some entry never arrived: not a success, and not a set to program from.
+            SetWarning(st, QStringLiteral("LETTURA INCOMPLETA!") + CRLF
+                               + QStringLiteral("ATTENZIONE: PROBLEMI IN RISPOSTA DAL TARGET CON INDICE N. ")
+                               + QString::number(ex.MissingIndex) + QStringLiteral(" !"));
+            Beeps(st.link, 3);
+        } else if (ex.EsitoOk) {
+            ex.ArchiveView = false;
+            Beeps(st.link, 3);
+            Ui(st).AggiornaGsm();
+            if (st.par.ParamSet.Protocollo == 1)
+                SetWarning(st, QStringLiteral("LETTURA ESEGUITA.  ATTENZIONE: l'apparato è impostato con il protocollo GSM-ID2.")
+                                   + CRLF + QStringLiteral("Per programmarlo con questo protocollo utilizzare <NORVGSM.EXE>"));
+            else if (st.par.ParamSet.PerifericaLAN)
+                SetWarning(st, QStringLiteral("LETTURA ESEGUITA.  APPARATO IMPOSTATO PER COLLEGARSI VIA LAN Tcp/Ip IN MODALITA' ID3."));
+            else
+                SetWarning(st, QStringLiteral("LETTURA ESEGUITA. APPARATO IMPOSTATO PER COLLEGARSI IN RETE (GPRS-LAN) CON PROTOCOLLO ID3."));
+        } else {
+            SetWarning(st, QStringLiteral("LETTURA FALLITA!"));
+            Beeps(st.link, 3);
+            st.shell.LinkUp = false;
+            st.link.HandshakePending = true;
+            ex.ReadAllPending = true;
+        }
+        ex.Cmd.cmdREAD = true;
+        ex.Cmd.cmdPROG = true;
+        Ui(st).commandsChanged();
+    }
+    if (ex.ProgDone) {
+        st.shell.AttesaInCorso = false;
+        ex.KeepTimerOnda = false;
+        ex.ProgDone = false;
+        if (ex.EsitoOk) {
+            ex.ExchangeState = 305;
+            SetWarning(st, QStringLiteral("PROGRAMMAZIONE ESEGUITA!"));
+        } else {
+            ex.ExchangeState = 304;
+            SetWarning(st, QStringLiteral("PROGRAMMAZIONE FALLITA! CONTROLLARE LA CONNESSIONE!"));
+        }
+        Beeps(st.link, 3);
+        ex.Cmd.cmdREAD = true;
+        ex.Cmd.cmdPROG = true;
+        Ui(st).commandsChanged();
+    }
+    if (!ex.KeepTimerOnda)
+        EnableTimerOnda(st, false);
+}
+
+}  // namespace formProgGPRS

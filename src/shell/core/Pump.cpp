@@ -1,0 +1,185 @@
+#include "shell/core/Pump.h"
+
+#include "link/Port.h"
+#include "shell/AppState.h"
+
+namespace {
+
+// Decrements a countdown that is above zero; true on the tick that takes it to zero.
+template <typename T>
+bool countDown(T &c)
+{
+    if (c <= 0) {
+        c = 0;
+        return false;
+    }
+    --c;
+    return c == 0;
+}
+
+bool inRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
+
+} // namespace
+
+void Pump::tick()
+{
+    ShellState &sh = st_.shell;
+    MaintState &mt = st_.maint;
+
+    // 1. Block-read delay of the read exchange.
+    if (countDown(sh.BlockDelayTicks))
+        sh.BlockDelayElapsed = true;
+
+    // 2. The read that the read command put off, only while its window is still there.
+    if (countDown(sh.ContaRilettura) && sh.FormAperti.ProgGPRS)
+        call(hooks.cmdread_Click);
+
+    // 3. Delayed return of the main buttons: what arrived meanwhile is thrown away.
+    if (countDown(sh.ContaRientro)) {
+        sh.BufferRx.clear();
+        call(hooks.reenableButtons);
+    }
+
+    // 4. Busy indicator.
+    busyIndicatorStep();
+
+    // 5. Parameter exchange countdowns; the watchdog's expiry zeroes the other two.
+    if (sh.FormAperti.ProgGPRS) {
+        if (countDown(sh.WatchdogTicks)) {
+            sh.SyncDelayTicks = 0;
+            sh.WaitTicks = 0;
+        } else {
+            countDown(sh.SyncDelayTicks);
+            countDown(sh.WaitTicks);
+        }
+    }
+
+    // 6. Maintenance and upload countdowns.
+    if (sh.FormAperti.Target) {
+        countDown(mt.ContaAttesaTarget);
+        countDown(mt.ContaAttesaTarget2);
+        if (sh.FormAperti.UpLoad)
+            countDown(mt.ContaAttesaUpLoad);
+    }
+
+    // 7. Firmware upload.
+    if (inRange(mt.PassoUpLoad, 1, 10) && sh.FormAperti.UpLoad)
+        callUpLoad();
+
+    // 8. Maintenance engine; spontaneous messages are looked for only here.
+    if (sh.FormAperti.Target && mt.StatoTarget != 0) {
+        const int s = mt.StatoTarget;
+        if (inRange(s, 1000, 1237))
+            call(hooks.InputOutput);
+        else if (s == 1500)
+            call(hooks.Spontanea);
+    }
+
+    // 9. Parameter exchange: at most one of the two steps.
+    if (sh.FormAperti.ProgGPRS) {
+        const int s = st_.ex.ExchangeState;
+        if (inRange(s, 99, 321))
+            call(hooks.ReadParamID3);
+        else if (inRange(s, 400, 599) && !sh.WriteBusy)
+            call(hooks.WriteParamID3);
+    }
+
+    // 10. Field-strength poll of the modem test.
+    if (sh.FormAperti.SCAN && mt.ModemTestMode) {
+        if (countDown(mt.CsqCountdown)) {
+            mt.CsqCountdown = 30;
+            if (mt.StatoTarget == 1500)
+                mt.StatoTarget = 1235;
+        }
+    }
+}
+
+void Pump::busyIndicatorStep()
+{
+    ShellState &sh = st_.shell;
+    if (sh.AttesaInCorso) {
+        if (sh.PassoAttesa >= 6 || sh.PassoAttesa < 0)
+            sh.PassoAttesa = 0;
+        sh.ShapeWaitOrange = sh.PassoAttesa;
+        sh.ShapeWaitVisible[sh.PassoAttesa] = true;
+        ++sh.PassoAttesa;
+    } else {
+        sh.ShapeWaitVisible.fill(false);
+        sh.ShapeWaitOrange = -1;
+    }
+    call(hooks.busyStep);
+}
+
+void Pump::callUpLoad()
+{
+    call(hooks.UpLoad);
+    if (st_.maint.RipetiUpLoad) {
+        call(hooks.UpLoad);
+        st_.maint.RipetiUpLoad = false;
+    }
+}
+
+void Pump::onComm(int eventCode)
+{
+    ShellState &sh = st_.shell;
+    MaintState &mt = st_.maint;
+
+    sh.DatiRicevuti.clear();
+    sh.LenDatiRicevuti = 0;
+
+    if (eventCode == EventReceive && st_.link.PortaSeriale)
+        sh.DatiRicevuti = st_.link.PortaSeriale->readAll();
+    sh.LenDatiRicevuti = static_cast<int16_t>(qMin<qsizetype>(sh.DatiRicevuti.size(), 32767));
+    if (sh.LenDatiRicevuti == 0)
+        return;
+
+    // Appends to the receive text, keeping only the newest bytes when a flood
+    // nobody consumes would grow it past the receive buffer.
+    auto append = [&sh](const QByteArray &data) {
+        sh.BufferRx.append(data);
+        if (sh.BufferRx.size() > ShellState::BufferRxMax)
+            sh.BufferRx.remove(0, sh.BufferRx.size() - ShellState::BufferRxMax);
+        sh.NuoviDatiRx = true;
+    };
+
+    switch (sh.TipoFunzione) {
+    case 1:
+        if (sh.FormAperti.ProgGPRS) {
+            append(sh.DatiRicevuti);
+            const int s = st_.ex.ExchangeState;
+            if (inRange(s, 99, 321) && !sh.ReadBusy)
+                call(hooks.ReadParamID3);
+            else if (inRange(s, 400, 599) && !sh.WriteBusy)
+                call(hooks.WriteParamID3);
+        }
+        break;
+    case 2:
+        if (sh.FormAperti.Eventi && sh.FormAperti.Target) {
+            append(sh.DatiRicevuti);
+            if (inRange(mt.StatoTarget, 1000, 1237))
+                call(hooks.InputOutput);
+        }
+        break;
+    case 3:
+        if (sh.FormAperti.Target) {
+            append(sh.DatiRicevuti);
+            sh.DatiRicevuti.clear();
+            if (!sh.FormAperti.UpLoad) {
+                if (inRange(mt.StatoTarget, 1000, 1237))
+                    call(hooks.InputOutput);
+            } else if (inRange(mt.PassoUpLoad, 1, 10)) {
+                callUpLoad();
+            }
+        }
+        break;
+    default:
+        break;  // no function: the characters are dropped
+    }
+
+    // Six single "K" events in a row ask the read command to wait.
+    if (sh.DatiRicevuti == QByteArrayLiteral("K")) {
+        sh.SequenzaK.append('K');
+        if (sh.SequenzaK.size() > 10)
+            sh.SequenzaK.clear();
+    }
+}

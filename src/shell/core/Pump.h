@@ -1,0 +1,43 @@
+#pragma once
+#include <functional>
+
+struct AppState;
+
+// The steps the pump drives. A null step is one whose window is not built.
+struct PumpHooks {
+    std::function<void()> ReadParamID3;   // parameter window, ExchangeState 99..321
+    std::function<void()> WriteParamID3;  // parameter window, ExchangeState 400..599
+    std::function<void()> cmdread_Click;  // the put-off parameter read
+    std::function<void()> InputOutput;    // maintenance engine, StatoTarget 1000..1237
+    std::function<void()> Spontanea;      // maintenance window, StatoTarget 1500
+    std::function<void()> UpLoad;         // firmware upload, PassoUpLoad 1..10
+    // Main window: enable and restyle the main buttons (ContaRientro expiry).
+    std::function<void()> reenableButtons;
+    // Main window: the busy indicator's dots changed (every tick).
+    std::function<void()> busyStep;
+};
+
+// The 50 ms tick and the port's receive event. No widgets: the main window's
+// timer calls tick(), the port's event calls onComm().
+class Pump {
+public:
+    explicit Pump(AppState &st) : st_(st) {}
+
+    PumpHooks hooks;
+
+    void tick();
+    // Port event; code 2 is received data, every other code is ignored.
+    void onComm(int eventCode);
+
+    static constexpr int EventReceive = 2;
+
+private:
+    void busyIndicatorStep();
+    void callUpLoad();
+    static void call(const std::function<void()> &f)
+    {
+        if (f)
+            f();
+    }
+    AppState &st_;
+};

@@ -1,0 +1,177 @@
+#include "shell/core/SerialPort.h"
+
+bool splitLineSettings(const QString &s, LineSettings &out)
+{
+    // Positions from the end: stop bits last (three characters for "1.5"),
+    // then data bits, parity letter and the speed before them.
+    const int L = int(s.size());
+    const int d = s.contains(QLatin1Char('.')) ? 2 : 0;
+    const int speedLen = L - d - 6;
+    if (speedLen < 1)
+        return false;
+    out.speed = s.left(speedLen);
+    out.parity = s.at(L - d - 4 - 1);
+    out.dataBits = QString(s.at(L - d - 2 - 1));
+    out.stopBits = d ? s.right(3) : s.right(1);
+    return true;
+}
+
+QString devicePathForNumber(int n)
+{
+    return QStringLiteral("/dev/ttyS%1").arg(n - 1);
+}
+
+SerialPort::SerialPort(QObject *parent) : QObject(parent)
+{
+    connect(&port_, &QSerialPort::readyRead, this, &SerialPort::onReadyRead);
+}
+
+SerialPort::~SerialPort() = default;
+
+QString SerialPort::path() const
+{
+    return explicitPath_.isEmpty() ? devicePathForNumber(number_) : explicitPath_;
+}
+
+void SerialPort::setPortNumber(int n)
+{
+    number_ = n;
+}
+
+void SerialPort::setExplicitPath(const QString &path)
+{
+    explicitPath_ = path;
+}
+
+bool SerialPort::setSettings(const QString &settings)
+{
+    LineSettings ls;
+    if (!splitLineSettings(settings, ls)) {
+        error_ = QStringLiteral("Impostazioni di linea non valide: \"%1\"").arg(settings);
+        return false;
+    }
+    bool ok = false;
+    const int baud = ls.speed.trimmed().toInt(&ok);
+    const int bits = ls.dataBits.toInt();
+    const QString stop = ls.stopBits;
+    const QChar p = ls.parity.toLower();
+    if (!ok || baud <= 0 || bits < 5 || bits > 8
+        || QStringLiteral("eonms").indexOf(p) < 0
+        || !(stop == QLatin1String("1") || stop == QLatin1String("2") || stop == QLatin1String("1.5"))
+        || (settings.count(QLatin1Char(',')) != 3)) {
+        error_ = QStringLiteral("Impostazioni di linea non valide: \"%1\"").arg(settings);
+        return false;
+    }
+    settings_ = settings;
+    if (port_.isOpen())
+        applyLine();
+    return true;
+}
+
+bool SerialPort::setHandshaking(int mode)
+{
+    if (mode < 0 || mode > 3) {
+        error_ = QStringLiteral("Controllo di flusso non valido: %1").arg(mode);
+        return false;
+    }
+    handshaking_ = mode;
+    if (port_.isOpen())
+        applyLine();
+    return true;
+}
+
+void SerialPort::setThreshold(int chars)
+{
+    threshold_ = chars < 1 ? 1 : chars;
+}
+
+void SerialPort::applyLine()
+{
+    LineSettings ls;
+    splitLineSettings(settings_, ls);
+    port_.setBaudRate(ls.speed.trimmed().toInt());
+    port_.setDataBits(static_cast<QSerialPort::DataBits>(ls.dataBits.toInt()));
+    switch (ls.parity.toLower().toLatin1()) {
+    case 'e': port_.setParity(QSerialPort::EvenParity); break;
+    case 'o': port_.setParity(QSerialPort::OddParity); break;
+    case 'm': port_.setParity(QSerialPort::MarkParity); break;
+    case 's': port_.setParity(QSerialPort::SpaceParity); break;
+    default: port_.setParity(QSerialPort::NoParity); break;
+    }
+    if (ls.stopBits == QLatin1String("2"))
+        port_.setStopBits(QSerialPort::TwoStop);
+    else if (ls.stopBits == QLatin1String("1.5"))
+        port_.setStopBits(QSerialPort::OneAndHalfStop);
+    else
+        port_.setStopBits(QSerialPort::OneStop);
+    // Only one flow control fits QSerialPort; "both" keeps the hardware one,
+    // which does not eat bytes of the binary frames.
+    switch (handshaking_) {
+    case 1: port_.setFlowControl(QSerialPort::SoftwareControl); break;
+    case 2:
+    case 3: port_.setFlowControl(QSerialPort::HardwareControl); break;
+    default: port_.setFlowControl(QSerialPort::NoFlowControl); break;
+    }
+}
+
+bool SerialPort::open()
+{
+    if (port_.isOpen())
+        return true;
+    port_.setPortName(path());
+    if (!port_.open(QIODevice::ReadWrite)) {
+        error_ = QStringLiteral("%1: %2").arg(path(), port_.errorString());
+        return false;
+    }
+    applyLine();
+    // A pseudo-terminal has no modem lines: failing to set them is no open failure.
+    port_.setDataTerminalReady(true);
+    if (handshaking_ < 2)
+        port_.setRequestToSend(true);
+    port_.clearError();
+    error_.clear();
+    return true;
+}
+
+void SerialPort::close()
+{
+    if (port_.isOpen())
+        port_.close();
+}
+
+bool SerialPort::isOpen() const
+{
+    return port_.isOpen();
+}
+
+qint64 SerialPort::write(const QByteArray &bytes)
+{
+    if (!port_.isOpen())
+        return -1;
+    const qint64 n = port_.write(bytes);
+    port_.flush();
+    return n;
+}
+
+QByteArray SerialPort::readAll()
+{
+    return port_.readAll();
+}
+
+void SerialPort::onReadyRead()
+{
+    if (port_.bytesAvailable() < threshold_)
+        return;
+    if (onComm)
+        onComm(2);
+}
+
+bool probeDevice(const QString &path)
+{
+    QSerialPort p;
+    p.setPortName(path);
+    if (!p.open(QIODevice::ReadWrite))
+        return false;
+    p.close();
+    return true;
+}

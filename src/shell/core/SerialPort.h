@@ -1,0 +1,72 @@
+#pragma once
+#include <QObject>
+#include <QSerialPort>
+#include <QString>
+
+#include "link/Port.h"
+
+// Line settings "19200,n,8,1" (speed, parity letter, data bits, stop bits),
+// read by position as the COM port window shows them.
+struct LineSettings {
+    QString speed;     // "19200"
+    QChar parity;      // e, o, n, m, s (any case)
+    QString dataBits;  // "8"
+    QString stopBits;  // "1", "1.5", "2"
+};
+// Splits a settings text by position; false when it is too short to hold the four fields.
+bool splitLineSettings(const QString &s, LineSettings &out);
+
+// The port as the shell needs it: a Port that can also be named by a path
+// and report why it failed.
+class DevicePort : public Port {
+public:
+    // An explicit device path wins over the port number; empty = by number.
+    virtual void setExplicitPath(const QString &path) = 0;
+    virtual QString explicitPath() const = 0;
+    virtual QString errorString() const = 0;
+};
+
+// Port number n -> /dev/ttyS{n-1}.
+QString devicePathForNumber(int n);
+
+// The serial line over QSerialPort: raw 8-bit, every byte kept.
+class SerialPort : public QObject, public DevicePort {
+    Q_OBJECT
+public:
+    explicit SerialPort(QObject *parent = nullptr);
+    ~SerialPort() override;
+
+    bool open() override;
+    void close() override;
+    bool isOpen() const override;
+    qint64 write(const QByteArray &bytes) override;
+    QByteArray readAll() override;
+    bool setSettings(const QString &settings) override;
+    QString settings() const override { return settings_; }
+    bool setHandshaking(int mode) override;
+    int handshaking() const override { return handshaking_; }
+    void setPortNumber(int n) override;
+    int portNumber() const override { return number_; }
+    QString path() const override;
+    void setThreshold(int chars) override;
+    int threshold() const override { return threshold_; }
+
+    void setExplicitPath(const QString &path) override;
+    QString explicitPath() const override { return explicitPath_; }
+    QString errorString() const override { return error_; }
+
+private:
+    void applyLine();
+    void onReadyRead();
+
+    QSerialPort port_;
+    QString settings_ = QStringLiteral("9600,n,8,1");
+    int handshaking_ = 0;
+    int number_ = 1;
+    int threshold_ = 1;
+    QString explicitPath_;
+    QString error_;
+};
+
+// Opens and closes a device once; true when that worked (the COM port window's probe).
+bool probeDevice(const QString &path);

@@ -1,0 +1,507 @@
+#include "shell/ui/FormContainer.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QUrl>
+
+#include "controls/QxButton.h"
+#include "controls/VbColor.h"
+#include "shell/AppState.h"
+#include "shell/core/AppSettings.h"
+#include "shell/core/SerialPort.h"
+#include "shell/ui/FormPropComm.h"
+#include "shell/ui/MsgBox.h"
+
+namespace {
+
+constexpr int kClientW = 736;  // the design size of the window, in pixels
+constexpr int kClientH = 456;
+constexpr int kTopH = 44;      // first toolbar
+constexpr int kSecondH = 61;   // second toolbar
+
+const char *const kCaptions[3] = {"PROGRAMMAZIONE", "MEMORIA EVENTI", "TEST E UP LOAD FW"};
+
+QFont buttonFont()
+{
+    QFont f;
+    f.setFamilies({QStringLiteral("Bitstream Vera Sans"), QStringLiteral("DejaVu Sans")});
+    f.setPointSizeF(8.25);
+    return f;
+}
+
+QWidget *panel(QWidget *parent, quint32 color, const QRect &geom)
+{
+    auto *w = new QWidget(parent);
+    w->setGeometry(geom);
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, vbColor(color));
+    w->setPalette(p);
+    return w;
+}
+
+} // namespace
+
+// The status lamp: a circle with a border, filled with the port's state colour.
+class StatusLamp : public QWidget {
+public:
+    explicit StatusLamp(QWidget *parent) : QWidget(parent) {}
+    quint32 color = FormContainer::LampGrey;
+    void setColor(quint32 c)
+    {
+        color = c;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
+        QRadialGradient g(r.center() - QPointF(r.width() / 5, r.height() / 5), r.width() / 1.2);
+        const QColor c = vbColor(color);
+        g.setColorAt(0, c.lighter(150));
+        g.setColorAt(1, c);
+        p.setBrush(g);
+        p.setPen(QPen(vbColor(vbRgb(74, 112, 139)), 2));
+        p.drawEllipse(r);
+    }
+};
+
+// The busy indicator: six dots on a ring, drawn from the shared state.
+class BusyIndicator : public QWidget {
+public:
+    BusyIndicator(QWidget *parent, const ShellState &sh) : QWidget(parent), sh_(sh)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        // Element positions of the ring, top left of each 10-pixel dot.
+        static const QPoint pos[6] = {{8, 0}, {16, 4}, {16, 13}, {8, 17}, {0, 13}, {0, 4}};
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        for (int i = 0; i < 6; ++i) {
+            if (!sh_.ShapeWaitVisible[i])
+                continue;
+            const bool orange = i == sh_.ShapeWaitOrange;
+            p.setBrush(orange ? vbColor(vbRgb(255, 128, 0)) : vbColor(vbRgb(255, 255, 128)));
+            p.setPen(QPen(vbColor(vbRgb(74, 112, 139)), 2));
+            p.drawEllipse(QRectF(pos[i], QSizeF(10, 10)).adjusted(1, 1, -1, -1));
+        }
+    }
+
+private:
+    const ShellState &sh_;
+};
+
+FormContainer::FormContainer(AppState &st, DevicePort *port, QWidget *parent)
+    : QMainWindow(parent), st_(st), port_(port), pump_(st)
+{
+    setWindowTitle(AppSettings::programTitle());
+    buildUi();
+
+    st_.link.PortaSeriale = port_;
+    if (port_)
+        port_->onComm = [this](int code) { pump_.onComm(code); };
+    st_.shell.onWarningChanged = [this] { showWarning(); };
+    st_.shell.AbilitaAlRientro = [this] { AbilitaAlRientro(); };
+
+    pump_.hooks.reenableButtons = [this] { AbilitaPulsanti(); restyleMainButtons(); };
+    pump_.hooks.busyStep = [this] { busy_->update(); };
+    timer_.setInterval(50);
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, [this] { pump_.tick(); });
+}
+
+FormContainer::~FormContainer()
+{
+    if (port_)
+        port_->onComm = nullptr;
+    st_.shell.onWarningChanged = nullptr;
+    st_.shell.AbilitaAlRientro = nullptr;
+    if (st_.link.PortaSeriale == port_)
+        st_.link.PortaSeriale = nullptr;
+}
+
+void FormContainer::buildUi()
+{
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+
+    auto *central = new QWidget(this);
+    central->setAutoFillBackground(true);
+    {
+        QPalette p = central->palette();
+        p.setColor(QPalette::Window, vbColor(vbRgb(193, 205, 193)));
+        central->setPalette(p);
+    }
+    setCentralWidget(central);
+
+    const QFont bf = buttonFont();
+    auto makeButton = [&](QWidget *parent, const QString &caption, const QRect &g) {
+        auto *b = new qxButtons_H(caption, parent);
+        b->setGeometry(g);
+        b->setFont(bf);
+        b->setBackColor(12701121);
+        b->setHoverBackColor(8454143);
+        b->setHoverColorLocks(1);
+        b->setGradientMode(4);
+        return b;
+    };
+
+    // First toolbar: port, about and manuals at the left, then the main buttons.
+    QWidget *top = panel(central, vbRgb(70, 130, 180), QRect(0, 0, kClientW, kTopH));
+    QWidget *pic2 = panel(top, vbRgb(109, 150, 205), QRect(0, 1, 187, 42));
+    cmdComm_ = makeButton(pic2, QStringLiteral("COM"), QRect(6, 7, 41, 28));
+    cmdComm_->setToolTip(QStringLiteral("Proprietà Com"));
+    lamp_ = new StatusLamp(pic2);
+    lamp_->setGeometry(53, 12, 18, 18);
+    cmdCHI_ = makeButton(pic2, QStringLiteral("?"), QRect(78, 7, 41, 28));
+    cmdCHI_->setToolTip(QStringLiteral("Norv Duzo"));
+    cmdDoc_ = makeButton(pic2, QStringLiteral("Doc"), QRect(126, 7, 41, 28));
+    cmdDoc_->setToolTip(QStringLiteral("Manuali"));
+    for (int k = 0; k < 3; ++k) {
+        const int x = (3000 + k * 2660) / 15;
+        buttons_[k] = makeButton(top, QString::fromLatin1(kCaptions[k]), QRect(x, 8, 173, 28));
+        QFont f = bf;
+        f.setBold(true);
+        buttons_[k]->setFont(f);
+    }
+    buttons_[2]->setHoverColorLocks(3);
+
+    // Second toolbar: busy indicator and status label.
+    QWidget *second = panel(central, vbRgb(70, 130, 180), QRect(0, kTopH, kClientW, kSecondH));
+    {
+        // A thin lighter edge between the two toolbars.
+        auto *edge = panel(second, vbRgb(109, 150, 205), QRect(0, 0, kClientW, 1));
+        edge->lower();
+    }
+    busy_ = new BusyIndicator(second, st_.shell);
+    busy_->setGeometry(48, 10, 27, 28);
+    label_ = new QLabel(second);
+    label_->setGeometry(88, 2, 640, 52);
+    label_->setAlignment(Qt::AlignCenter);
+    label_->setWordWrap(true);
+    label_->setTextFormat(Qt::PlainText);
+    {
+        QFont f;
+        f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
+        f.setPointSize(9);
+        label_->setFont(f);
+        QPalette p = label_->palette();
+        p.setColor(QPalette::WindowText, Qt::white);
+        label_->setPalette(p);
+    }
+
+    // The work area in which the function windows open.
+    mdi_ = new QMdiArea(central);
+    mdi_->setGeometry(0, kTopH + kSecondH, kClientW, kClientH - kTopH - kSecondH);
+    mdi_->setBackground(vbColor(vbRgb(193, 205, 193)));
+    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+    for (int k = 0; k < 3; ++k)
+        connect(buttons_[k], &qxButtons_H::Click, this, [this, k] { qxButtons_Click(k); });
+    connect(cmdComm_, &qxButtons_H::Click, this, &FormContainer::cmdComm_Click);
+    connect(cmdCHI_, &qxButtons_H::Click, this, &FormContainer::cmdCHI_Click);
+    connect(cmdDoc_, &qxButtons_H::Click, this, &FormContainer::cmdDoc_Click);
+
+    resize(kClientW, kClientH);
+    lamp_->setColor(LampGrey);
+}
+
+void FormContainer::setFunctionFactory(int k, FunctionFactory f)
+{
+    if (k < 0 || k > 2)
+        return;
+    factories_[k] = std::move(f);
+    // Enabled at once unless a function is running (the return enables it then).
+    const bool idle = st_.shell.TipoFunzione == 0 && st_.shell.ContaRientro == 0;
+    buttons_[k]->setEnabled(factories_[k] && idle && loaded_);
+}
+
+bool FormContainer::hasFunctionFactory(int k) const
+{
+    return k >= 0 && k <= 2 && bool(factories_[k]);
+}
+
+void FormContainer::Form_Load()
+{
+    ShellState &sh = st_.shell;
+
+    // 1. Capability flags of this build.
+    st_.par.AbilitaFw420 = false;
+    VarianteEthernet = true;
+    VarianteModulo = false;
+    st_.par.PerifericaID2 = false;
+    // 2, 3. No maximise; never larger than at load.
+    initialSize_ = size();
+    setMaximumSize(initialSize_);
+    // 4. The work area the child windows centre themselves on, in twips.
+    sh.FormAperti.Misura = true;
+    sh.LarghezzaArea = mdi_->width() * 15;
+    sh.AltezzaArea = mdi_->height() * 15;
+    // 5 - 9.
+    sh.ColorePulsanti = buttons_[0]->BackColor();
+    for (auto *b : buttons_)
+        b->setEnabled(false);
+    sh.setWarning(QStringLiteral("Accertarsi che la porta COM sia impostata correttamente\r\n"
+                                 "e scegliere una delle funzioni disponibili."));
+    loaded_ = true;
+    AbilitaPulsanti();
+    ColoreStato(LampClosed);
+
+    timer_.start();
+
+    // 10 - 18: any failure ends the load step silently; the port stays closed.
+    if (!port_)
+        return;
+    port_->setSettings(QStringLiteral("19200,n,8,1"));
+    AppSettings::write(QStringLiteral("Settings"), port_->settings());
+
+    if (port_->explicitPath().isEmpty()) {
+        const QString path = AppSettings::read(QStringLiteral("PortPath")).trimmed();
+        if (!path.isEmpty())
+            port_->setExplicitPath(path);
+    }
+    const QString comm = AppSettings::read(QStringLiteral("CommPort"));
+    if (!comm.isEmpty()) {
+        bool ok = false;
+        const int n = comm.trimmed().toInt(&ok);
+        if (!ok || n < 1 || n > 255)
+            return;
+        port_->setPortNumber(n);
+    }
+    const QString hs = AppSettings::read(QStringLiteral("Handshaking"));
+    if (!hs.isEmpty()) {
+        bool ok = false;
+        const int mode = hs.trimmed().toInt(&ok);
+        if (!ok || !port_->setHandshaking(mode))
+            return;
+    }
+    if (!port_->open())
+        return;
+    sh.PortaAperta[0] = port_->isOpen();
+    if (sh.PortaAperta[0])
+        ColoreStato(LampOpen);
+    if (port_->handshaking() == 1)
+        sh.setWarning(sh.warning()
+                      + QStringLiteral("\r\nControllo di flusso Xon/Xoff attivo: i byte 0x11 e 0x13 non passano."));
+    const QString dir = QCoreApplication::applicationDirPath();
+    QDir::setCurrent(dir);
+    manualsFolder_ = dir;
+}
+
+void FormContainer::AbilitaPulsanti()
+{
+    for (int k = 0; k < 3; ++k)
+        buttons_[k]->setEnabled(bool(factories_[k]));
+}
+
+void FormContainer::restyleMainButtons()
+{
+    for (auto *b : buttons_) {
+        b->setFontStyle(0);
+        b->setBackColor(st_.shell.ColorePulsanti);
+        b->setGradientMode(4);
+    }
+}
+
+void FormContainer::ColoreStato(quint32 color)
+{
+    lamp_->setColor(color);
+    if (port_)
+        lamp_->setToolTip(QStringLiteral("%1  %2%3")
+                              .arg(port_->path(), port_->settings(),
+                                   port_->handshaking() == 1 ? QStringLiteral("  Xon/Xoff") : QString()));
+}
+
+quint32 FormContainer::lampColor() const
+{
+    return lamp_->color;
+}
+
+void FormContainer::showWarning()
+{
+    QString t = st_.shell.warning();
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    label_->setText(t);
+}
+
+QMdiSubWindow *FormContainer::showInWorkArea(QWidget *w)
+{
+    QMdiSubWindow *sub = mdi_->addSubWindow(w);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->adjustSize();
+    const int x = qMax(0, (mdi_->width() - sub->width()) / 2);
+    const int y = qMax(0, (mdi_->height() - sub->height()) / 2);
+    sub->move(x, y);
+    sub->show();
+    return sub;
+}
+
+void FormContainer::qxButtons_Click(int k)
+{
+    if (k < 0 || k > 2)
+        return;
+    ShellState &sh = st_.shell;
+    // 1. No event memory for a GSM-ID2 board.
+    if (k == 1 && st_.par.PerifericaID2) {
+        sh.setWarning(QStringLiteral("FUNZIONE NON DISPONIBILE PER PERIFERICA DI TIPO GSM-ID2."));
+        return;
+    }
+    // 2, 3. Every button off; the clicked one marks the running function.
+    for (auto *b : buttons_)
+        b->setEnabled(false);
+    restyleMainButtons();
+    buttons_[k]->setGradientMode(0);
+    buttons_[k]->setBackColor(RunningFace);
+
+    // 4.
+    if (k == 0 && sh.FormAperti.ProgGPRS)
+        return;
+    if (k == 2 && sh.FormAperti.Target)
+        return;
+    static const char *const texts[3] = {
+        "PROGRAMMAZIONE PARAMETRI\r\nClick su <Lettura ... > per collegarsi alla periferica",
+        "LETTURA MEMORIA EVENTI\r\nClick su <Lettura ... > per collegarsi alla periferica",
+        "MANUTENZIONE, TEST E AGGIORNAMENTO FW\r\nClick su <Link> per collegarsi alla periferica"};
+    sh.TipoFunzione = int16_t(k + 1);
+    sh.setWarning(QString::fromLatin1(texts[k]));
+    QWidget *w = factories_[k] ? factories_[k](*this) : nullptr;
+    if (!w) {
+        const int tipo = sh.TipoFunzione;
+        MsgBox::plain(this, QStringLiteral("Errore attivazione processo %1 ErrCode:%2").arg(tipo).arg(1),
+                      QMessageBox::Critical);
+        // Not left with every button off and no window to close.
+        sh.TipoFunzione = 0;
+        AbilitaPulsanti();
+        restyleMainButtons();
+        return;
+    }
+    showInWorkArea(w);
+
+    // 5. The measuring window has done its work.
+    if (sh.FormAperti.Misura)
+        sh.FormAperti.Misura = false;
+}
+
+void FormContainer::AbilitaAlRientro()
+{
+    ShellState &sh = st_.shell;
+    sh.AttesaInCorso = false;
+    switch (sh.TipoFunzione) {
+    case 1:
+        sh.setWarning(QStringLiteral("FUNZIONE DI LETTURA E PROGRAMMAZIONE PARAMETRI TERMINATA"));
+        break;
+    case 2:
+        sh.setWarning(QStringLiteral("FUNZIONE DI LETTURA EVENTI TERMINATA"));
+        break;
+    case 3:
+        if (st_.maint.UpLoadEseguito) {
+            sh.setWarning(sh.warning() + QStringLiteral("\r\nFUNZIONE DI TEST TERMINATA"));
+            st_.maint.UpLoadEseguito = false;
+        } else {
+            sh.setWarning(QStringLiteral("FUNZIONE DI TEST TERMINATA"));
+        }
+        break;
+    default:
+        break;
+    }
+    sh.TipoFunzione = 0;
+    if (sh.ContaRientro == 0) {
+        AbilitaPulsanti();
+        restyleMainButtons();
+    }
+    sh.LinkUp = false;
+}
+
+void FormContainer::EnabComm()
+{
+    cmdComm_->setEnabled(true);
+    ColoreStato(port_ && port_->isOpen() ? LampOpen : LampClosed);
+}
+
+bool FormContainer::functionRunning() const
+{
+    const ShellState &sh = st_.shell;
+    return sh.TipoFunzione != 0 || sh.AttesaInCorso || st_.maint.PassoUpLoad != 0
+           || (st_.ex.ExchangeState != 99 && st_.ex.ExchangeState != 0);
+}
+
+void FormContainer::cmdComm_Click()
+{
+    if (st_.shell.FormAperti.PropComm)
+        return;
+    // Closing the port under a running function would cut its exchange off.
+    if (functionRunning()) {
+        st_.shell.setWarning(QStringLiteral("PORTA COM NON MODIFICABILE CON UNA FUNZIONE IN CORSO\r\n"
+                                            "Chiudere prima la finestra della funzione attiva."));
+        return;
+    }
+    if (!port_)
+        return;
+    cmdComm_->setEnabled(false);
+    auto *w = new FormPropComm(st_, port_, this);
+    w->onUnload = [this] { EnabComm(); };
+    propComm_ = w;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    // Centred on the work area.
+    const QPoint c = mdi_->mapToGlobal(mdi_->rect().center());
+    w->adjustSize();
+    w->move(c - QPoint(w->width() / 2, w->height() / 2));
+    w->show();
+}
+
+void FormContainer::cmdCHI_Click()
+{
+    MsgBox::plain(this,
+                  QStringLiteral("Programma per configurare i parametri delle periferiche tipo\n"
+                                 "norv T5.NOD (GSM-GPRS-IP/LAN) in protocollo ID3 e dei moduli\n"
+                                 "NORVX-LAN 8+8. A seconda della tipologia, periferiche e moduli\n"
+                                 "si collegano in GPRS e/o via LAN a sistemi di centralizzazione\n"
+                                 "NORV DUZO predisposti a gestire le connessioni via rete."),
+                  QMessageBox::NoIcon, QMessageBox::Ok, QMessageBox::Ok,
+                  QStringLiteral(" Norv Duzo Srl  -  COMZORL.EXE"));
+}
+
+void FormContainer::cmdDoc_Click()
+{
+    const QString f = QFileDialog::getOpenFileName(this, QStringLiteral("Documentazione tecnica Norv Duzo"),
+                                                   manualsFolder_,
+                                                   QStringLiteral("Manuali, note e schede (*.PDF *.pdf)"));
+    if (f.isEmpty())
+        return;  // cancelled
+    QDesktopServices::openUrl(QUrl::fromLocalFile(f));
+}
+
+void FormContainer::closeEvent(QCloseEvent *e)
+{
+    // Every other window runs its own unload step first.
+    if (propComm_)
+        propComm_->close();
+    mdi_->closeAllSubWindows();
+    timer_.stop();
+    if (port_ && port_->isOpen())
+        port_->close();
+    st_.shell.PortaAperta[0] = false;
+    e->accept();
+}
+
+void FormContainer::changeEvent(QEvent *e)
+{
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+}

@@ -1,0 +1,106 @@
+#pragma once
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+#include <array>
+#include <functional>
+
+#include "shell/core/Pump.h"
+
+struct AppState;
+class DevicePort;
+class qxButtons_H;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class BusyIndicator;
+class StatusLamp;
+class FormContainer;
+
+// Builds the window of a main function; null when it could not be built.
+using FunctionFactory = std::function<QWidget *(FormContainer &)>;
+
+// The main window: toolbars with the three main buttons, the small toolbar
+// buttons, the status lamp, the busy indicator, the status label and the
+// work area in which the function windows open. It owns the 50 ms pump.
+class FormContainer : public QMainWindow {
+    Q_OBJECT
+public:
+    // The main functions, in the order of their buttons.
+    enum Function { Programmazione = 0, MemoriaEventi = 1, TestUpLoad = 2 };
+
+    // Colours of the lamp and the marked main button (red in the low byte).
+    static constexpr quint32 LampGrey = 0xE0E0E0;
+    static constexpr quint32 LampClosed = 0x0045FF;  // (255, 69, 0)
+    static constexpr quint32 LampOpen = 0x00EE00;    // (0, 238, 0)
+    static constexpr quint32 RunningFace = 0xADA2EE; // (238, 162, 173)
+
+    FormContainer(AppState &st, DevicePort *port, QWidget *parent = nullptr);
+    ~FormContainer() override;
+
+    // A main button is enabled only once its window can be built.
+    void setFunctionFactory(int k, FunctionFactory f);
+    bool hasFunctionFactory(int k) const;
+
+    // The load step (the constructor does not run it, so that factories and
+    // the port can be set first).
+    void Form_Load();
+
+    // Public members the other windows call.
+    void AbilitaAlRientro();
+    void EnabComm();
+    Pump &pump() { return pump_; }
+    AppState &state() { return st_; }
+    DevicePort *port() const { return port_; }
+    QMdiArea *workArea() const { return mdi_; }
+    // Places a child window (function or dialog) centred in the work area.
+    QMdiSubWindow *showInWorkArea(QWidget *w);
+
+    // Controls (for the windows that restyle them, and for tests).
+    qxButtons_H *qxButtons(int k) const { return buttons_[k]; }
+    qxButtons_H *cmdComm() const { return cmdComm_; }
+    qxButtons_H *cmdCHI() const { return cmdCHI_; }
+    qxButtons_H *cmdDoc() const { return cmdDoc_; }
+    QLabel *lablWarning() const { return label_; }
+    quint32 lampColor() const;
+    QTimer &TimerAttesa() { return timer_; }
+    QString manualsFolder() const { return manualsFolder_; }
+
+    // Public click entry points (the buttons' Click handlers).
+    void qxButtons_Click(int k);
+    void cmdComm_Click();
+    void cmdCHI_Click();
+    void cmdDoc_Click();
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    void changeEvent(QEvent *e) override;
+
+private:
+    void buildUi();
+    void AbilitaPulsanti();
+    void restyleMainButtons();
+    void ColoreStato(quint32 color);
+    void showWarning();
+    bool functionRunning() const;
+
+    AppState &st_;
+    DevicePort *port_;
+    Pump pump_;
+    QTimer timer_;
+    std::array<FunctionFactory, 3> factories_;
+    std::array<qxButtons_H *, 3> buttons_{};
+    qxButtons_H *cmdComm_ = nullptr;
+    qxButtons_H *cmdCHI_ = nullptr;
+    qxButtons_H *cmdDoc_ = nullptr;
+    StatusLamp *lamp_ = nullptr;
+    BusyIndicator *busy_ = nullptr;
+    QLabel *label_ = nullptr;
+    QMdiArea *mdi_ = nullptr;
+    QPointer<QWidget> propComm_;
+    QSize initialSize_;
+    QString manualsFolder_;
+    bool VarianteEthernet = false;
+    bool VarianteModulo = false;
+    bool loaded_ = false;
+};

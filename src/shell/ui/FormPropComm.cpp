@@ -1,0 +1,397 @@
+#include "shell/ui/FormPropComm.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QSerialPortInfo>
+#include <QVBoxLayout>
+
+#include "controls/QxButton.h"
+#include "shell/AppState.h"
+#include "shell/core/AppSettings.h"
+#include "shell/core/SerialPort.h"
+#include "shell/ui/MsgBox.h"
+
+namespace {
+
+QStringList systemDevices()
+{
+    QStringList out;
+    for (const QSerialPortInfo &i : QSerialPortInfo::availablePorts()) {
+        const QString n = i.portName();
+        if (n.startsWith(QLatin1String("ttyS")) || n.startsWith(QLatin1String("ttyUSB"))
+            || n.startsWith(QLatin1String("ttyACM")))
+            out << i.systemLocation();
+    }
+    return out;
+}
+
+// A pseudo-terminal does not outlive the program that made it.
+bool isPty(const QString &path)
+{
+    return path.startsWith(QLatin1String("/dev/pts/"));
+}
+
+qxButtons_H *commandButton(const QString &caption, QWidget *parent)
+{
+    auto *b = new qxButtons_H(caption, parent);
+    b->setBackColor(12701121);
+    b->setHoverBackColor(8454143);
+    b->setGradientMode(4);
+    b->setMinimumSize(96, 28);
+    return b;
+}
+
+} // namespace
+
+FormPropComm::FormPropComm(AppState &st, DevicePort *port, QWidget *parent, PortProbe probe)
+    : QDialog(parent), st_(st), port_(port), probe_(std::move(probe))
+{
+    if (!probe_.probe)
+        probe_.probe = probeDevice;
+    if (!probe_.devices)
+        probe_.devices = systemDevices;
+    setWindowTitle(QStringLiteral(" Porta di comunicazione"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    buildUi();
+    // Load step.
+    st_.shell.FormAperti.PropComm = true;
+    CaricaProprieta();
+}
+
+FormPropComm::~FormPropComm()
+{
+    // Destroyed without its buttons (the main window closing): still unload.
+    if (!unloaded_) {
+        unloaded_ = true;
+        st_.shell.FormAperti.PropComm = false;
+    }
+}
+
+void FormPropComm::buildUi()
+{
+    auto *root = new QGridLayout(this);
+    root->setContentsMargins(12, 12, 12, 12);
+    root->setHorizontalSpacing(12);
+    root->setVerticalSpacing(10);
+
+    auto *boxPorts = new QGroupBox(QStringLiteral("Porte disponibili"), this);
+    auto *vp = new QVBoxLayout(boxPorts);
+    lst_ = new QListWidget(boxPorts);
+    lst_->setMinimumWidth(150);
+    vp->addWidget(lst_);
+    root->addWidget(boxPorts, 0, 0, 2, 1);
+
+    auto *boxLine = new QGroupBox(QStringLiteral("Linea"), this);
+    auto *gl = new QGridLayout(boxLine);
+    auto addCombo = [&](int row, const QString &label, const QStringList &items) {
+        auto *c = new QComboBox(boxLine);
+        c->addItems(items);
+        // Shown, not chosen: the lists hold the line settings in force.
+        c->setFocusPolicy(Qt::NoFocus);
+        c->setAttribute(Qt::WA_TransparentForMouseEvents);
+        c->setMinimumWidth(90);
+        gl->addWidget(new QLabel(label, boxLine), row, 0);
+        gl->addWidget(c, row, 1);
+        return c;
+    };
+    cboSpeed_ = addCombo(0, QStringLiteral("Bit per secondo:"),
+                         {"110", "300", "600", "1200", "2400", "4800", "9600", "14400", "19200", "28800",
+                          "38400", "56000", "57600", "115200", "128000", "256000"});
+    cboDataBits_ = addCombo(1, QStringLiteral("Bit di dati:"), {"4", "5", "6", "7", "8"});
+    cboParity_ = addCombo(2, QStringLiteral("Parità:"), {"Even", "Odd", "Nessuna", "Mark", "Space"});
+    cboStopBits_ = addCombo(3, QStringLiteral("Bit di stop:"), {"1", "1,5", "2"});
+    for (QComboBox *c : {cboSpeed_, cboDataBits_, cboParity_, cboStopBits_})
+        c->setCurrentIndex(-1);
+    root->addWidget(boxLine, 0, 1);
+
+    auto *side = new QVBoxLayout;
+    auto *boxFlow = new QGroupBox(QStringLiteral("Controllo di flusso"), this);
+    auto *vf = new QVBoxLayout(boxFlow);
+    const char *flows[4] = {"Nessuno", "Xon/Xoff", "RTS", "Xon/RTS"};
+    for (int i = 0; i < 4; ++i) {
+        optFlow_[i] = new QRadioButton(QString::fromLatin1(flows[i]), boxFlow);
+        vf->addWidget(optFlow_[i]);
+        connect(optFlow_[i], &QRadioButton::clicked, this, [this, i] { optFlow_Click(i); });
+    }
+    side->addWidget(boxFlow);
+    auto *boxEcho = new QGroupBox(QStringLiteral("Eco"), this);
+    auto *he = new QHBoxLayout(boxEcho);
+    optEcho_[0] = new QRadioButton(QStringLiteral("Off"), boxEcho);
+    optEcho_[1] = new QRadioButton(QStringLiteral("On"), boxEcho);
+    for (int i = 0; i < 2; ++i) {
+        he->addWidget(optEcho_[i]);
+        connect(optEcho_[i], &QRadioButton::clicked, this, [this, i] { optEcho_Click(i); });
+    }
+    side->addWidget(boxEcho);
+    side->addStretch();
+    root->addLayout(side, 0, 2, 2, 1);
+
+    note_ = new QLabel(this);
+    note_->setWordWrap(true);
+    note_->setMinimumHeight(34);
+    note_->setStyleSheet(QStringLiteral("color: #2f4f6f;"));
+    root->addWidget(note_, 1, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    cmdOK_[0] = commandButton(QStringLiteral("Apri porta"), this);
+    cmdOK_[1] = commandButton(QStringLiteral("Chiudi porta"), this);
+    cmdCancel_ = commandButton(QStringLiteral("Annulla"), this);
+    buttons->addWidget(cmdOK_[0]);
+    buttons->addWidget(cmdOK_[1]);
+    buttons->addWidget(cmdCancel_);
+    root->addLayout(buttons, 2, 0, 1, 3);
+    connect(cmdOK_[0], &qxButtons_H::Click, this, [this] { cmdOK_Click(0); });
+    connect(cmdOK_[1], &qxButtons_H::Click, this, [this] { cmdOK_Click(1); });
+    connect(cmdCancel_, &qxButtons_H::Click, this, &FormPropComm::cmdCancel_Click);
+    connect(lst_, &QListWidget::currentRowChanged, this, &FormPropComm::lstPorte_Click);
+}
+
+bool FormPropComm::ProvaPorta(const QString &path)
+{
+    return probe_.probe && probe_.probe(path);
+}
+
+void FormPropComm::ElencaPorte()
+{
+    int listed = 0;
+    for (int n = 1; n <= 16; ++n) {
+        const QString path = devicePathForNumber(n);
+        if (!ProvaPorta(path))
+            continue;
+        entries_.push_back({n, path, QStringLiteral("COM%1").arg(n)});
+        PorteElencate[listed++] = n;
+        lst_->addItem(entries_.back().text + QStringLiteral("   (") + path + QLatin1Char(')'));
+    }
+    // Devices named by path: adapters the system reports, and the path in use.
+    QStringList extra = probe_.devices ? probe_.devices() : QStringList();
+    if (port_ && !port_->explicitPath().isEmpty())
+        extra << port_->explicitPath();
+    for (const QString &path : extra) {
+        bool known = false;
+        for (const Entry &e : entries_)
+            known = known || e.path == path;
+        if (known || !ProvaPorta(path))
+            continue;
+        entries_.push_back({0, path, path});
+        lst_->addItem(path);
+    }
+}
+
+void FormPropComm::CaricaProprieta()
+{
+    // 1. The port stays closed while the window is open.
+    PortaEraAperta = port_ && port_->isOpen();
+    if (PortaEraAperta)
+        port_->close();
+
+    // 2. Probe the ports.
+    PorteElencate.fill(0);
+    entries_.clear();
+    lst_->blockSignals(true);
+    lst_->clear();
+    ElencaPorte();
+    lst_->blockSignals(false);
+
+    // 4. The line settings in force, read by position.
+    const QString s = port_ ? port_->settings() : QStringLiteral("19200,n,8,1");
+    LineSettings ls;
+    if (splitLineSettings(s, ls)) {
+        cboSpeed_->setCurrentIndex(cboSpeed_->findText(ls.speed));
+        static const QString letters = QStringLiteral("eonms");
+        const int pi = letters.indexOf(ls.parity.toLower());
+        cboParity_->setCurrentIndex(pi);  // -1 selects nothing
+        cboDataBits_->setCurrentIndex(cboDataBits_->findText(ls.dataBits));
+        QString stop = ls.stopBits;
+        stop.replace(QLatin1Char('.'), QLatin1Char(','));
+        cboStopBits_->setCurrentIndex(cboStopBits_->findText(stop));
+    }
+
+    // 5. The port in use.
+    if (entries_.empty()) {
+        MsgBox::plain(this, QStringLiteral("Non esistono porte disponibili per la connessione\ncon la periferica."));
+    } else {
+        int row = -1;
+        for (int i = 0; i < int(entries_.size()) && port_; ++i) {
+            const Entry &e = entries_[i];
+            if (port_->explicitPath().isEmpty() ? (e.number == port_->portNumber())
+                                                : (e.path == port_->explicitPath()))
+                row = i;
+        }
+        if (row < 0) {
+            lst_->blockSignals(true);
+            lst_->setCurrentRow(0);
+            lst_->blockSignals(false);
+            lstPorte_Click(0);
+            const QString name = port_ && !port_->explicitPath().isEmpty()
+                                     ? port_->explicitPath()
+                                     : QString::number(port_ ? port_->portNumber() : 0);
+            MsgBox::plain(this, QStringLiteral("La porta numero <%1> attualmente selezionata non è\n"
+                                               "disponibile. Sceglierne un'altra tra quelle elencate.")
+                                    .arg(name));
+        } else {
+            lst_->blockSignals(true);
+            lst_->setCurrentRow(row);
+            lst_->blockSignals(false);
+            lstPorte_Click(row);
+        }
+    }
+
+    // 6. Flow control and echo.
+    const int flow = port_ ? port_->handshaking() : 0;
+    if (flow >= 0 && flow < 4) {
+        optFlow_[flow]->setChecked(true);
+        optFlow_Click(flow);
+    }
+    const int echo = st_.shell.EcoAttivo ? 1 : 0;
+    optEcho_[echo]->setChecked(true);
+    optEcho_Click(echo);
+}
+
+void FormPropComm::lstPorte_Click(int row)
+{
+    if (row < 0 || row >= int(entries_.size()))
+        return;
+    PortaScelta = entries_[row].number;
+    PathScelto = entries_[row].number ? QString() : entries_[row].path;
+    showFlowNote();
+}
+
+void FormPropComm::optFlow_Click(int index)
+{
+    FlussoScelto = index;
+    showFlowNote();
+}
+
+void FormPropComm::optEcho_Click(int index)
+{
+    EcoScelto = index == 1;
+}
+
+void FormPropComm::showFlowNote()
+{
+    QString t;
+    if (port_) {
+        const QString path = PathScelto.isEmpty() ? (PortaScelta ? devicePathForNumber(PortaScelta) : port_->path())
+                                                  : PathScelto;
+        t = QStringLiteral("Dispositivo: %1").arg(path);
+    }
+    if (FlussoScelto == 1)
+        t += QStringLiteral("\nXon/Xoff: i byte 0x11 e 0x13 dei frame verrebbero filtrati.");
+    else if (FlussoScelto == 3)
+        t += QStringLiteral("\nXon/RTS: viene usato il solo controllo RTS/CTS.");
+    note_->setText(t);
+}
+
+QString FormPropComm::lineSettingsFromLists() const
+{
+    QString stop = cboStopBits_->currentText().trimmed();
+    stop.replace(QLatin1Char(','), QLatin1Char('.'));  // 1,5 stop bits are written "1.5"
+    return cboSpeed_->currentText().trimmed() + QLatin1Char(',') + cboParity_->currentText().left(1) + QLatin1Char(',')
+           + cboDataBits_->currentText().trimmed() + QLatin1Char(',') + stop;
+}
+
+void FormPropComm::cmdOK_Click(int index)
+{
+    if (!port_)
+        return;
+    ShellState &sh = st_.shell;
+    if (index == 1) {
+        // "Chiudi porta".
+        port_->close();
+        sh.PortaAperta[0] = port_->isOpen();
+        sh.setWarning(QStringLiteral("PORTA SERIALE CHIUSA\r\nAprirla dalla finestra <COM> per collegarsi alla periferica."));
+        unload();
+        return;
+    }
+
+    // "Apri porta".
+    sh.EcoAttivo = EcoScelto;
+    if (entries_.empty())
+        return;
+
+    const bool samePort = PathScelto.isEmpty() ? (port_->explicitPath().isEmpty() && PortaScelta == port_->portNumber())
+                                               : PathScelto == port_->explicitPath();
+    if (!samePort) {
+        if (PathScelto.isEmpty()) {
+            port_->setExplicitPath(QString());
+            port_->setPortNumber(PortaScelta);
+        } else {
+            port_->setExplicitPath(PathScelto);
+        }
+    }
+    const QString line = lineSettingsFromLists();
+    if (!port_->setSettings(line)) {
+        MsgBox::plain(this, port_->errorString(), QMessageBox::Warning);
+        return;
+    }
+    if (!port_->setHandshaking(FlussoScelto)) {
+        MsgBox::plain(this, port_->errorString(), QMessageBox::Warning);
+        return;
+    }
+
+    AppSettings::write(QStringLiteral("Settings"), port_->settings());
+    AppSettings::write(QStringLiteral("CommPort"), QString::number(port_->portNumber()));
+    AppSettings::write(QStringLiteral("Handshaking"), QString::number(port_->handshaking()));
+    AppSettings::write(QStringLiteral("Echo"), EcoScelto ? QStringLiteral("True") : QStringLiteral("False"));
+    if (!PathScelto.isEmpty() && !isPty(PathScelto))
+        AppSettings::write(QStringLiteral("PortPath"), PathScelto);
+    else if (PathScelto.isEmpty())
+        AppSettings::remove(QStringLiteral("PortPath"));
+
+    // A port that did not open is said so, never taken for open.
+    const bool ok = port_->open();
+    sh.PortaAperta[0] = port_->isOpen();
+    if (ok && sh.PortaAperta[0])
+        sh.setWarning(QStringLiteral("PORTA SERIALE APERTA: %1\r\n%2").arg(port_->path(), port_->settings()));
+    else
+        sh.setWarning(QStringLiteral("APERTURA PORTA SERIALE FALLITA!\r\n%1").arg(port_->errorString()));
+    unload();
+}
+
+void FormPropComm::cmdCancel_Click()
+{
+    if (PortaEraAperta && port_) {
+        port_->open();
+        st_.shell.PortaAperta[0] = port_->isOpen();
+    }
+    unload();
+}
+
+void FormPropComm::unload()
+{
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    st_.shell.FormAperti.PropComm = false;
+    if (onUnload)
+        onUnload();
+    close();
+}
+
+void FormPropComm::closeEvent(QCloseEvent *e)
+{
+    // No close box: only the window's own buttons close it.
+    if (!unloaded_) {
+        e->ignore();
+        return;
+    }
+    QDialog::closeEvent(e);
+}
+
+void FormPropComm::keyPressEvent(QKeyEvent *e)
+{
+    // Escape would close the dialog without its unload step: treat it as "Annulla".
+    if (e->key() == Qt::Key_Escape) {
+        cmdCancel_Click();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}

@@ -1,0 +1,93 @@
+#pragma once
+#include <QDialog>
+#include <QStringList>
+#include <array>
+#include <functional>
+
+struct AppState;
+class DevicePort;
+class qxButtons_H;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QRadioButton;
+
+// How the window finds ports: a probe (open and close once) and the devices
+// the system reports. Tests replace both.
+struct PortProbe {
+    std::function<bool(const QString &path)> probe;
+    std::function<QStringList()> devices;  // detected ttyS / ttyUSB / ttyACM paths
+};
+
+// The COM port window: chooses the port and its flow control, opens or
+// closes it, and keeps the choice in the settings store.
+class FormPropComm : public QDialog {
+    Q_OBJECT
+public:
+    FormPropComm(AppState &st, DevicePort *port, QWidget *parent = nullptr, PortProbe probe = {});
+    ~FormPropComm() override;
+
+    // One line of the port list: a numbered port, or a device named by its path.
+    struct Entry {
+        int number = 0;   // COM number, 0 for a path entry
+        QString path;     // device path
+        QString text;     // the line shown
+    };
+
+    // Called once when the window unloads (the main window's EnabComm).
+    std::function<void()> onUnload;
+
+    void CaricaProprieta();
+    bool ProvaPorta(const QString &path);
+    void ElencaPorte();
+
+    // Handlers.
+    void lstPorte_Click(int row);
+    void optFlow_Click(int index);
+    void optEcho_Click(int index);
+    void cmdOK_Click(int index);  // 0 "Apri porta", 1 "Chiudi porta"
+    void cmdCancel_Click();
+
+    // Members of the window.
+    std::array<int, 16> PorteElencate{};
+    int PortaScelta = 0;
+    QString PathScelto;
+    bool PortaEraAperta = false;
+    int FlussoScelto = 0;
+    bool EcoScelto = false;
+
+    const std::vector<Entry> &entries() const { return entries_; }
+    QListWidget *lstPorte() const { return lst_; }
+    QComboBox *cboSpeed() const { return cboSpeed_; }
+    QComboBox *cboDataBits() const { return cboDataBits_; }
+    QComboBox *cboParity() const { return cboParity_; }
+    QComboBox *cboStopBits() const { return cboStopBits_; }
+    QRadioButton *optFlow(int i) const { return optFlow_[i]; }
+    QRadioButton *optEcho(int i) const { return optEcho_[i]; }
+    qxButtons_H *cmdOK(int i) const { return cmdOK_[i]; }
+    qxButtons_H *cmdCancel() const { return cmdCancel_; }
+    bool unloaded() const { return unloaded_; }
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    void buildUi();
+    void unload();
+    void showFlowNote();
+    QString lineSettingsFromLists() const;
+
+    AppState &st_;
+    DevicePort *port_;
+    PortProbe probe_;
+    std::vector<Entry> entries_;
+    QListWidget *lst_ = nullptr;
+    QComboBox *cboSpeed_ = nullptr, *cboDataBits_ = nullptr, *cboParity_ = nullptr, *cboStopBits_ = nullptr;
+    std::array<QRadioButton *, 4> optFlow_{};
+    std::array<QRadioButton *, 2> optEcho_{};
+    std::array<qxButtons_H *, 2> cmdOK_{};
+    qxButtons_H *cmdCancel_ = nullptr;
+    QLabel *note_ = nullptr;
+    bool unloaded_ = false;
+};

@@ -1,0 +1,83 @@
+#include "shell/ui/MsgBox.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+
+namespace {
+int g_override = -1;
+}
+
+SelfClosingBox::SelfClosingBox(QWidget *parent, const QString &title, const QString &text, Icon icon,
+                               int delayMs, StandardButtons buttons, StandardButton defaultButton)
+    : QMessageBox(icon, title, text, buttons, parent), delay_(delayMs)
+{
+    setDefaultButton(defaultButton);
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, &SelfClosingBox::expire);
+}
+
+void SelfClosingBox::showEvent(QShowEvent *e)
+{
+    QMessageBox::showEvent(e);
+    if (!timer_.isActive() && !expired_ && delay_ >= 0)
+        timer_.start(delay_);
+}
+
+void SelfClosingBox::done(int r)
+{
+    timer_.stop();
+    QMessageBox::done(r);
+}
+
+void SelfClosingBox::expire()
+{
+    if (!isVisible())
+        return;
+    expired_ = true;
+    // As if Enter had been pressed on this box.
+    if (QAbstractButton *b = defaultButton())
+        b->click();
+    else
+        done(QMessageBox::Ok);
+}
+
+QString MsgBox::title()
+{
+    return QStringLiteral(" Attenzione");
+}
+
+void MsgBox::setDelayOverrideForTests(int ms)
+{
+    g_override = ms;
+}
+
+int MsgBox::delayOverrideForTests()
+{
+    return g_override;
+}
+
+QMessageBox::StandardButton MsgBox::temporary(QWidget *parent, const QString &text, QMessageBox::Icon icon,
+                                              int delayMs, QMessageBox::StandardButtons buttons,
+                                              QMessageBox::StandardButton defaultButton)
+{
+    const int d = g_override >= 0 ? g_override : delayMs;
+    SelfClosingBox box(parent, title(), text, icon, d, buttons, defaultButton);
+    box.exec();
+    return box.standardButton(box.clickedButton());
+}
+
+QMessageBox::StandardButton MsgBox::plain(QWidget *parent, const QString &text, QMessageBox::Icon icon,
+                                          QMessageBox::StandardButtons buttons,
+                                          QMessageBox::StandardButton defaultButton, const QString &t)
+{
+    if (g_override >= 0) {
+        // Under test nobody is there to answer: behave like the default answer.
+        SelfClosingBox box(parent, t.isEmpty() ? title() : t, text, icon, 0, buttons, defaultButton);
+        box.exec();
+        return box.standardButton(box.clickedButton());
+    }
+    QMessageBox box(icon, t.isEmpty() ? title() : t, text, buttons, parent);
+    box.setDefaultButton(defaultButton);
+    box.exec();
+    return box.standardButton(box.clickedButton());
+}

@@ -1,0 +1,53 @@
+#pragma once
+#include <QMessageBox>
+#include <QTimer>
+
+// Message boxes titled " Attenzione". A self-closing box owns its own
+// single-shot timer: when it fires it chooses that box's default button, so
+// a timer can never answer a different box, and it dies with its box.
+class SelfClosingBox : public QMessageBox {
+    Q_OBJECT
+public:
+    SelfClosingBox(QWidget *parent, const QString &title, const QString &text, Icon icon, int delayMs,
+                   StandardButtons buttons = Ok, StandardButton defaultButton = Ok);
+
+    int delayMs() const { return delay_; }
+    bool expired() const { return expired_; }
+    void done(int r) override;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    void expire();
+    QTimer timer_;
+    int delay_;
+    bool expired_ = false;
+};
+
+namespace MsgBox {
+
+constexpr int RefusalDelayMs = 4000;  // value refusals
+constexpr int HelpDelayMs = 15000;    // help texts, questions, load failure
+
+QString title();  // " Attenzione"
+
+// Modal box that answers itself with its default button after delayMs.
+QMessageBox::StandardButton temporary(QWidget *parent, const QString &text, QMessageBox::Icon icon,
+                                      int delayMs,
+                                      QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                      QMessageBox::StandardButton defaultButton = QMessageBox::Ok);
+
+// Modal box that stays until answered.
+QMessageBox::StandardButton plain(QWidget *parent, const QString &text,
+                                  QMessageBox::Icon icon = QMessageBox::NoIcon,
+                                  QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                  QMessageBox::StandardButton defaultButton = QMessageBox::Ok,
+                                  const QString &title = QString());
+
+// Tests: every self-closing box uses this delay instead (-1 = off), and boxes
+// that stay until answered are answered at once with their default button.
+void setDelayOverrideForTests(int ms);
+int delayOverrideForTests();
+
+} // namespace MsgBox

@@ -1,0 +1,8 @@
+#include "shell/ui/QtBeeper.h"
+
+#include <QApplication>
+
+void QtBeeper::beep()
+{
+    QApplication::beep();
+}

@@ -1,0 +1,180 @@
+// The tool's link functions against periph-sim over a real serial port on
+// its pseudo-terminal: handshake, then a scrambled version read.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSerialPort>
+#include <QTemporaryDir>
+
+#include "link/Frames.h"
+#include "link/Scrambler.h"
+#include "shell/AppState.h"
+
+namespace {
+
+void ensureApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "e2e_tests";
+    static char *argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+}
+
+// Waits (bounded) until n bytes have arrived; returns what arrived.
+QByteArray readBytes(QSerialPort &port, int n, int timeoutMs)
+{
+    QByteArray got;
+    QElapsedTimer t;
+    t.start();
+    while (got.size() < n && t.elapsed() < timeoutMs) {
+        if (port.bytesAvailable() == 0)
+            port.waitForReadyRead(20);
+        got.append(port.readAll());
+        QCoreApplication::processEvents();
+    }
+    return got;
+}
+
+void writeTx(QSerialPort &port, const AppState &st)
+{
+    const QByteArray out(reinterpret_cast<const char *>(st.link.TxBuf.data()), st.link.TxLen);
+    ASSERT_EQ(port.write(out), out.size());
+    ASSERT_TRUE(port.waitForBytesWritten(2000));
+}
+
+void takeRx(AppState &st, const QByteArray &in)
+{
+    ASSERT_LE(in.size(), LinkState::BufSize);
+    std::copy(in.begin(), in.end(), st.link.RxBuf.begin());
+    st.link.RxLen = int(in.size());
+}
+
+// The simulated board on its pseudo-terminal, and the path of the tool's end.
+struct SimProcess {
+    QProcess proc;
+    QString path;
+
+    bool start(const QStringList &args)
+    {
+        proc.setProgram(QStringLiteral(PERIPH_SIM_PATH));
+        proc.setArguments(args);
+        proc.setProcessChannelMode(QProcess::SeparateChannels);
+        proc.start();
+        if (!proc.waitForStarted(5000))
+            return false;
+        QElapsedTimer t;
+        t.start();
+        while (!proc.canReadLine() && t.elapsed() < 5000)
+            proc.waitForReadyRead(50);
+        path = QString::fromLocal8Bit(proc.readLine()).trimmed();
+        return !path.isEmpty();
+    }
+    ~SimProcess()
+    {
+        if (proc.state() != QProcess::NotRunning) {
+            proc.closeWriteChannel();
+            if (!proc.waitForFinished(3000)) {
+                proc.kill();
+                proc.waitForFinished(3000);
+            }
+        }
+    }
+};
+
+} // namespace
+
+TEST(LinkE2ETest, HandshakeAndScrambledVersionReadOverTheSerialPort)
+{
+    ensureApplication();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString logPath = dir.filePath(QStringLiteral("sim.jsonl"));
+    // Code and Ident carry the bytes that flow control or a cooked line
+    // would eat or change: 0x11, 0x13, 0xFF and 0x00 (code bytes 11 13 FF 00).
+    SimProcess sim;
+    ASSERT_TRUE(sim.start({QStringLiteral("--profile"), QStringLiteral("GPRS 3.10"),
+                           QStringLiteral("--code"), QString::number(0x00FF1311),
+                           QStringLiteral("--ident"), QStringLiteral("1113FF00"),
+                           QStringLiteral("--log"), logPath}))
+        << sim.proc.readAllStandardError().toStdString();
+
+    QSerialPort port(sim.path);
+    port.setBaudRate(QSerialPort::Baud19200);
+    port.setDataBits(QSerialPort::Data8);
+    port.setParity(QSerialPort::NoParity);
+    port.setStopBits(QSerialPort::OneStop);
+    port.setFlowControl(QSerialPort::NoFlowControl);
+    ASSERT_TRUE(port.open(QIODevice::ReadWrite)) << port.errorString().toStdString();
+
+    AppState st;
+    IniReplyLengths(st.link);
+
+    // Handshake, addressed to code 0, plain both ways.
+    SplitLong(RandomNonce(), st.link.scr.PcNonce);
+    st.par.ParamSet.PeriphCode = 0;
+    BuildHandshake(st);
+    ASSERT_EQ(st.link.TxLen, 19);
+    writeTx(port, st);
+    st.link.HandshakePending = true;
+    const QByteArray hs = readBytes(port, 19, 3000);
+    ASSERT_EQ(hs.size(), 19) << hs.toHex().toStdString();
+    takeRx(st, hs);
+    QString err;
+    ASSERT_TRUE(CheckRxFrame(st, err, false, false)) << err.toStdString();
+    st.link.HandshakePending = false;
+    EXPECT_EQ(st.par.ParamSet.PeriphCode, 0x00FF1311u);
+    EXPECT_EQ(st.par.ParamSetRead.PeriphCode, 0x00FF1311u);
+    EXPECT_EQ(st.par.ParamSet.IdentBytes, (std::array<uint8_t, 4>{0x11, 0x13, 0xFF, 0x00}));
+
+    // Version read, scrambled both ways; the request's header carries the code.
+    st.link.LastReqCode = {'V', 'E', 'R', 'S'};
+    st.link.ReadItem.First = 0;
+    st.link.ReadItem.Count = 1;
+    SendReadRequest(st);
+    ASSERT_EQ(st.link.TxLen, 24);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(st.link.TxBuf.data()) + 2, 4),
+              QByteArray::fromHex("1113ff00"));
+    writeTx(port, st);
+    const QByteArray vr = readBytes(port, 29, 3000);
+    ASSERT_EQ(vr.size(), 29) << vr.toHex().toStdString();
+    EXPECT_EQ(vr.mid(2, 4), QByteArray::fromHex("1113ff00"));
+    takeRx(st, vr);
+    ASSERT_TRUE(CheckRxFrame(st, err, false, true)) << err.toStdString();
+    EXPECT_EQ(st.link.RxLen, 25);
+    EXPECT_EQ(st.link.RxBuf[6], 'R');
+    const QByteArray rec(reinterpret_cast<const char *>(st.link.RxBuf.data()) + 7, 12);
+    EXPECT_EQ(rec, QByteArray("VERS\x00\x01\x05\x00" "3.10", 12));
+
+    // An acknowledgement with the derived nonce is taken without an answer.
+    BuildShortCmd(st, '+', false);
+    ASSERT_EQ(st.link.TxLen, 15);
+    writeTx(port, st);
+    EXPECT_TRUE(readBytes(port, 1, 200).isEmpty());
+
+    port.close();
+    sim.proc.closeWriteChannel();
+    ASSERT_TRUE(sim.proc.waitForFinished(3000));
+    EXPECT_EQ(sim.proc.exitCode(), 0);
+
+    // The board's log saw the code bytes intact and the acknowledgement decoded.
+    QFile log(logPath);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = log.readAll().split('\n');
+    bool sawRead = false, sawAck = false;
+    for (const QByteArray &l : lines) {
+        if (l.contains("\"dir\":\"rx\"") && l.contains("\"letter\":\"R\"")
+            && l.contains("\"plain\":\"16 00 11 13 ff 00 52 56 45 52 53"))
+            sawRead = true;
+        if (l.contains("\"dir\":\"rx\"") && l.contains("\"letter\":\"+\""))
+            sawAck = true;
+    }
+    EXPECT_TRUE(sawRead);
+    EXPECT_TRUE(sawAck);
+}

@@ -1,0 +1,128 @@
+// Read, then program, against the simulated board: what reaches the board is
+// checked in the board's own log.
+#include <gtest/gtest.h>
+
+#include "ExchangeRig.h"
+#include "params/ParamTable.h"
+
+using e2e::ExchangeRig;
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+
+QStringList textLinesReceived(const ExchangeRig &rig)
+{
+    QStringList out;
+    for (const auto &o : rig.boardLog())
+        if (o.value(QStringLiteral("dir")).toString() == QLatin1String("rx") && o.contains(QStringLiteral("text")))
+            out << o.value(QStringLiteral("text")).toString();
+    return out;
+}
+
+struct NoEditCase {
+    const char *profile;
+    QStringList always;  // what every run sends, in table order
+};
+
+class ProgramNoEdit : public ::testing::TestWithParam<NoEditCase> {};
+
+TEST_P(ProgramNoEdit, OnlyTheAlwaysSentEntriesReachTheBoard)
+{
+    const NoEditCase c = GetParam();
+    ExchangeRig rig;
+    ASSERT_TRUE(rig.start({QStringLiteral("--profile"), QString::fromLatin1(c.profile)}));
+    ASSERT_TRUE(rig.fullRead());
+    ASSERT_TRUE(rig.st.ex.EsitoOk);
+    const int mark = rig.boardLog().size();
+    rig.labels.clear();
+
+    ASSERT_TRUE(rig.program());
+    EXPECT_EQ(rig.writesReceived(mark), c.always);
+    EXPECT_EQ(rig.labels.value(0), QStringLiteral("PROGRAMMAZIONE APPARATO IN CORSO") + CRLF + QStringLiteral("...attendere..."));
+    EXPECT_EQ(rig.labels.last(), QStringLiteral("PROGRAMMAZIONE ESEGUITA!"));
+    EXPECT_EQ(rig.st.par.ParamSetRead, rig.st.par.ParamSet);
+    // The closing line names the board that was programmed.
+    const QStringList lines = textLinesReceived(rig);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("OVER ") + rig.st.ex.tbMyCode + QLatin1Char(' ') + rig.st.ex.tbOmissis
+                                    + QStringLiteral(" 000")))
+        << lines[0].toStdString();
+    EXPECT_EQ(rig.ui.savedSets, 1);
+    for (int i = 0; i < ParIdx::Count; ++i)
+        EXPECT_FALSE(rig.st.par.ParamTable[i].Modified) << "entry " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, ProgramNoEdit,
+    ::testing::Values(NoEditCase{"GSM 3.0x", {QStringLiteral("YRLP")}},
+                      NoEditCase{"GPRS 3.10", {QStringLiteral("YRLP")}},
+                      NoEditCase{"LAN", {QStringLiteral("YRLP"), QStringLiteral("INOP"), QStringLiteral("SPsw"),
+                                         QStringLiteral("CMRo")}}),
+    [](const ::testing::TestParamInfo<NoEditCase> &i) {
+        QString n = QString::fromLatin1(i.param.profile);
+        n.remove(QLatin1Char(' ')).remove(QLatin1Char('.'));
+        return n.toStdString();
+    });
+
+// One edit of a number, a text and the calendar: exactly those entries (and the
+// always-sent one) go out, CALD as four frames, all committed; a second read
+// finds them on the board.
+TEST(ProgramEdit, NumberTextAndCalendarReachTheBoardAndAreCommitted)
+{
+    ExchangeRig rig;
+    ASSERT_TRUE(rig.start({QStringLiteral("--profile"), QStringLiteral("GPRS 3.10")}));
+    ASSERT_TRUE(rig.fullRead());
+    ASSERT_TRUE(rig.st.ex.EsitoOk);
+    const int mark = rig.boardLog().size();
+
+    auto &p = rig.st.par.ParamSet;
+    p.TXNr = uint8_t(p.TXNr == 5 ? 6 : 5);
+    p.GPap = "internet.example";
+    p.Fasce[2][3][1] = {7, 30, 12, 45};
+    const ParGPRS edited = p;
+
+    ASSERT_TRUE(rig.program());
+    EXPECT_EQ(rig.writesReceived(mark),
+              (QStringList{QStringLiteral("TXNr"), QStringLiteral("YRLP"), QStringLiteral("CALD"), QStringLiteral("CALD"),
+                           QStringLiteral("CALD"), QStringLiteral("CALD"), QStringLiteral("GPap")}));
+    EXPECT_EQ(rig.labels.last(), QStringLiteral("PROGRAMMAZIONE ESEGUITA!"));
+    EXPECT_EQ(rig.st.par.ParamSetRead.TXNr, edited.TXNr);
+    EXPECT_EQ(rig.st.par.ParamSetRead.GPap, edited.GPap);
+    EXPECT_EQ(rig.st.par.ParamSetRead.Fasce, edited.Fasce);
+    EXPECT_EQ(rig.st.rec.CalendarNo, 0);
+
+    // What the board now holds.
+    ASSERT_TRUE(rig.fullRead());
+    ASSERT_TRUE(rig.st.ex.EsitoOk);
+    EXPECT_EQ(rig.st.par.ParamSet.TXNr, edited.TXNr);
+    EXPECT_EQ(rig.st.par.ParamSet.GPap, edited.GPap);
+    EXPECT_EQ(rig.st.par.ParamSet.Fasce, edited.Fasce);
+}
+
+// PROGRAM needs a link made by a completed handshake.
+TEST(ProgramRefusal, WithoutLinkIsRefusedAndSendsNothing)
+{
+    ExchangeRig rig;
+    ASSERT_TRUE(rig.start({QStringLiteral("--profile"), QStringLiteral("GPRS 3.10")}));
+    // Before any read: the set shown is not the board's.
+    EXPECT_FALSE(formProgGPRS::cmdPROG_Click(rig.st));
+    EXPECT_EQ(rig.st.shell.warning(),
+              QStringLiteral("PER POTER INVIARE NUOVI PARAMETRI OCCORRE PRIMA COLLEGARSI") + CRLF
+                  + QStringLiteral("CON LA PERIFERICA ED ESEGUIRE UNA LETTURA COMPLETA. "));
+    ASSERT_TRUE(rig.fullRead());
+    // The board restarted: the link's keys are gone.
+    formProgGPRS::cmdBOOT_Click(rig.st);
+    ASSERT_TRUE(rig.runUntil([&] { return rig.st.ex.ExchangeState == 99; }, 300));
+    EXPECT_FALSE(rig.st.shell.LinkUp);
+    const int mark = rig.boardLog().size();
+    EXPECT_FALSE(formProgGPRS::cmdPROG_Click(rig.st));
+    EXPECT_EQ(rig.st.shell.warning(), QStringLiteral("NESSUN COLLEGAMENTO ATTIVO CON LA PERIFERICA!") + CRLF
+                                          + QStringLiteral("Eseguire una nuova lettura completa prima della programmazione."));
+    EXPECT_EQ(rig.st.ex.ExchangeState, 99);
+    for (int i = 0; i < 20; ++i)
+        rig.tick();
+    EXPECT_TRUE(rig.writesReceived(mark).isEmpty());
+}
+
+}  // namespace

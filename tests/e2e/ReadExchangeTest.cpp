@@ -1,0 +1,109 @@
+// Full reads against the simulated board, through the real serial port.
+#include <gtest/gtest.h>
+
+#include "ExchangeRig.h"
+#include "Memory.h"
+#include "params/ParGPRS.h"
+#include "params/ParamTable.h"
+#include "params/Records.h"
+
+using e2e::ExchangeRig;
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+
+// The parameter set that the board's memory decodes to, by the tool's own
+// walker over the board's records (as a stored set is loaded).
+ParGPRS decodeBoardMemory(const simb::Memory &mem, const ParGPRS &identityFrom)
+{
+    AppState e;
+    formProgGPRS::LoadExchangeState(e);
+    const QByteArray blob = mem.toBlob();
+    EXPECT_TRUE(modRdWrID3::BlobFromParamText(e, blob));
+    e.rec.ArchiveLen = int(blob.size());
+    EXPECT_TRUE(modRdWrID3::WalkArchiveBlob(e));
+    ParGPRS p = e.par.ParamSet;
+    // What no record carries: the identity of the link.
+    p.IdentBytes = identityFrom.IdentBytes;
+    p.ModoGsm = identityFrom.ModoGsm;
+    return p;
+}
+
+QByteArray blobOf(const ParGPRS &p)
+{
+    AppState e;
+    formProgGPRS::LoadExchangeState(e);
+    e.par.ParamSet = p;
+    modRdWrID3::BuildParamBlob(e);
+    return e.rec.ParamText;
+}
+
+struct ProfileCase {
+    const char *profile;
+    simb::Profile id;
+    const char *finalText;
+};
+
+class FullRead : public ::testing::TestWithParam<ProfileCase> {};
+
+TEST_P(FullRead, SetEqualsBoardMemoryAndLabelsInOrder)
+{
+    const ProfileCase c = GetParam();
+    ExchangeRig rig;
+    ASSERT_TRUE(rig.start({QStringLiteral("--profile"), QString::fromLatin1(c.profile)}));
+    ASSERT_TRUE(rig.fullRead());
+    if (!rig.st.ex.EsitoOk)
+        for (const auto &o : rig.boardLog())
+            ADD_FAILURE() << QJsonDocument(o).toJson(QJsonDocument::Compact).left(300).toStdString();
+
+    EXPECT_TRUE(rig.st.ex.EsitoOk);
+    EXPECT_FALSE(rig.st.ex.ReadIncomplete) << "missing entry " << rig.st.ex.MissingIndex;
+    EXPECT_FALSE(rig.st.ex.ArchiveView);
+    EXPECT_TRUE(rig.st.shell.LinkUp);
+    EXPECT_EQ(rig.st.par.ParamSetRead, rig.st.par.ParamSet);
+
+    simb::ProfileInfo info;
+    ASSERT_TRUE(simb::profileByName(QString::fromLatin1(c.profile), info));
+    EXPECT_EQ(rig.st.par.ParamSet.PeriphCode, info.code);
+    EXPECT_EQ(rig.st.ex.txtIDLista, info.identHex);
+    const ParGPRS expected = decodeBoardMemory(simb::profileMemory(c.id), rig.st.par.ParamSet);
+    EXPECT_EQ(blobOf(rig.st.par.ParamSet).toHex(' '), blobOf(expected).toHex(' '));
+    EXPECT_TRUE(rig.st.par.ParamSet == expected);
+
+    const QStringList want = {
+        QStringLiteral("SINCRONISMO INIZIALE IN CORSO") + CRLF + QStringLiteral("...attendere..."),
+        QStringLiteral("SCAMBIO DI SINCRONIZZAZIONE") + CRLF + QStringLiteral("...attendere..."),
+        QStringLiteral("LETTURA VERSIONE PERIFERICA..."),
+        QStringLiteral("LETTURA PARAMETRI IN CORSO") + CRLF + QStringLiteral("...attendere..."),
+        QStringLiteral("LETTURA TERMINATA"),
+        QString::fromUtf8(c.finalText),
+    };
+    EXPECT_EQ(rig.labels, want);
+    EXPECT_EQ(rig.beeper.count, 3);
+    EXPECT_EQ(rig.countHandshakesSent(), 1);
+    // A read leaves the commands enabled and asks to keep an ID3 set.
+    EXPECT_TRUE(rig.st.ex.Cmd.cmdREAD);
+    EXPECT_TRUE(rig.st.ex.Cmd.cmdPROG);
+    EXPECT_EQ(rig.ui.archiveQuestions, rig.st.par.ParamSet.Protocollo == 0 ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, FullRead,
+    ::testing::Values(
+        ProfileCase{"GSM 3.0x", simb::Profile::Gsm30x,
+                    "LETTURA ESEGUITA. APPARATO IMPOSTATO PER COLLEGARSI IN RETE (GPRS-LAN) CON PROTOCOLLO ID3."},
+        ProfileCase{"GPRS 3.10", simb::Profile::Gprs310,
+                    "LETTURA ESEGUITA. APPARATO IMPOSTATO PER COLLEGARSI IN RETE (GPRS-LAN) CON PROTOCOLLO ID3."},
+        ProfileCase{"LAN", simb::Profile::Lan,
+                    "LETTURA ESEGUITA.  APPARATO IMPOSTATO PER COLLEGARSI VIA LAN Tcp/Ip IN MODALITA' ID3."},
+        ProfileCase{"GSM-ID2", simb::Profile::GsmId2,
+                    "LETTURA ESEGUITA.  ATTENZIONE: l'apparato è impostato con il protocollo GSM-ID2.\r\n"
+                    "Per programmarlo con questo protocollo utilizzare <NORVGSM.EXE>"}),
+    [](const ::testing::TestParamInfo<ProfileCase> &i) {
+        QString n = QString::fromLatin1(i.param.profile);
+        n.remove(QLatin1Char(' ')).remove(QLatin1Char('.')).remove(QLatin1Char('-'));
+        return n.toStdString();
+    });
+
+}  // namespace

@@ -1,0 +1,245 @@
+// The main window under the offscreen platform: start-up, main buttons, return.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <memory>
+
+#include "TestSupport.h"
+#include "controls/QxButton.h"
+#include "shell/AppState.h"
+#include "shell/core/AppSettings.h"
+#include "shell/ui/FormContainer.h"
+
+namespace {
+
+QString label(const FormContainer &w)
+{
+    return w.lablWarning()->text();
+}
+
+// A stand-in function window that loads and unloads as a real one does.
+class FunctionWindow : public QWidget {
+public:
+    FunctionWindow(AppState &st, bool FormApertiFlags::*flag) : st_(st), flag_(flag)
+    {
+        st_.shell.FormAperti.*flag_ = true;
+        resize(300, 200);
+    }
+    ~FunctionWindow() override
+    {
+        st_.shell.FormAperti.*flag_ = false;
+        st_.shell.callAbilitaAlRientro();
+    }
+
+private:
+    AppState &st_;
+    bool FormApertiFlags::*flag_;
+};
+
+struct MainWindowFixture : ::testing::Test {
+    std::unique_ptr<AppState> st = std::make_unique<AppState>();
+    FakePort port;
+    std::unique_ptr<FormContainer> w;
+
+    void SetUp() override { clearSettings(); }
+    void TearDown() override
+    {
+        w.reset();
+        clearSettings();
+    }
+    void load()
+    {
+        w = std::make_unique<FormContainer>(*st, &port);
+        w->setFunctionFactory(0, [this](FormContainer &) {
+            return new FunctionWindow(*st, &FormApertiFlags::ProgGPRS);
+        });
+        w->Form_Load();
+    }
+};
+
+TEST_F(MainWindowFixture, CaptionButtonsAndFirstText)
+{
+    load();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral(" Programmazione e Test GSM-GPRS-LAN  v.2.85"));
+    EXPECT_EQ(w->qxButtons(0)->Caption(), QStringLiteral("PROGRAMMAZIONE"));
+    EXPECT_EQ(w->qxButtons(1)->Caption(), QStringLiteral("MEMORIA EVENTI"));
+    EXPECT_EQ(w->qxButtons(2)->Caption(), QStringLiteral("TEST E UP LOAD FW"));
+    EXPECT_EQ(label(*w), QStringLiteral("Accertarsi che la porta COM sia impostata correttamente\n"
+                                        "e scegliere una delle funzioni disponibili."));
+    // Only the function whose window exists can start.
+    EXPECT_TRUE(w->qxButtons(0)->isEnabled());
+    EXPECT_FALSE(w->qxButtons(1)->isEnabled());
+    EXPECT_FALSE(w->qxButtons(2)->isEnabled());
+    EXPECT_FALSE(w->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(w->maximumSize(), w->size());
+    EXPECT_EQ(st->shell.ColorePulsanti, 12701121u);
+    EXPECT_TRUE(w->TimerAttesa().isActive());
+    EXPECT_EQ(w->TimerAttesa().interval(), 50);
+}
+
+// Start-up with the settings store missing, valid, and holding a non-number.
+TEST_F(MainWindowFixture, StartUpOpensThePortFromTheStoredSettings)
+{
+    struct Case {
+        const char *comm, *hs; bool openOk; bool open; quint32 lamp; int number, mode;
+    } cases[] = {
+        {nullptr, nullptr, true, true, FormContainer::LampOpen, 1, 0},
+        {"3", "2", true, true, FormContainer::LampOpen, 3, 2},
+        {"abc", "2", true, false, FormContainer::LampClosed, 1, 0},
+        {"3", "x", true, false, FormContainer::LampClosed, 3, 0},
+        {"4", nullptr, false, false, FormContainer::LampClosed, 4, 0},
+    };
+    for (const auto &c : cases) {
+        clearSettings();
+        AppSettings::write(QStringLiteral("Settings"), QStringLiteral("9600,e,7,2"));
+        if (c.comm)
+            AppSettings::write(QStringLiteral("CommPort"), QString::fromLatin1(c.comm));
+        if (c.hs)
+            AppSettings::write(QStringLiteral("Handshaking"), QString::fromLatin1(c.hs));
+        st = std::make_unique<AppState>();
+        port = FakePort();
+        port.openResult = c.openOk;
+        load();
+        SCOPED_TRACE(c.comm ? c.comm : "(none)");
+        EXPECT_EQ(port.isOpen(), c.open);
+        EXPECT_EQ(st->shell.PortaAperta[0], c.open);
+        EXPECT_EQ(w->lampColor(), c.lamp);
+        EXPECT_EQ(port.portNumber(), c.number);
+        EXPECT_EQ(port.handshaking(), c.mode);
+        // The line is always 19200,n,8,1 and "Settings" is rewritten with it.
+        EXPECT_EQ(port.settings(), QStringLiteral("19200,n,8,1"));
+        EXPECT_EQ(AppSettings::read(QStringLiteral("Settings")), QStringLiteral("19200,n,8,1"));
+        // A failed open is not reported: the first text stays.
+        EXPECT_TRUE(label(*w).startsWith(QStringLiteral("Accertarsi che la porta COM")));
+        w.reset();
+    }
+}
+
+TEST_F(MainWindowFixture, PortPathSettingNamesTheDevice)
+{
+    AppSettings::write(QStringLiteral("PortPath"), QStringLiteral("/dev/ttyUSB0"));
+    load();
+    EXPECT_EQ(port.path(), QStringLiteral("/dev/ttyUSB0"));
+    w.reset();
+    // A path given on the command line wins.
+    st = std::make_unique<AppState>();
+    port = FakePort();
+    port.setExplicitPath(QStringLiteral("/dev/pts/7"));
+    load();
+    EXPECT_EQ(port.path(), QStringLiteral("/dev/pts/7"));
+}
+
+TEST_F(MainWindowFixture, ProgrammingButtonOpensItsWindowAndReturnRestoresButtons)
+{
+    load();
+    w->qxButtons(0)->click();
+    EXPECT_EQ(st->shell.TipoFunzione, 1);
+    EXPECT_EQ(label(*w), QStringLiteral("PROGRAMMAZIONE PARAMETRI\n"
+                                        "Click su <Lettura ... > per collegarsi alla periferica"));
+    EXPECT_TRUE(st->shell.FormAperti.ProgGPRS);
+    EXPECT_FALSE(st->shell.FormAperti.Misura);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_FALSE(w->qxButtons(k)->isEnabled());
+    EXPECT_EQ(w->qxButtons(0)->BackColor(), FormContainer::RunningFace);
+    EXPECT_EQ(w->qxButtons(0)->GradientMode(), 0);
+    ASSERT_EQ(w->workArea()->subWindowList().size(), 1);
+
+    // Closed with no link and the exchange idle: the buttons come back at once.
+    st->shell.LinkUp = true;  // cleared by the return
+    delete w->workArea()->subWindowList().first();
+    EXPECT_EQ(label(*w), QStringLiteral("FUNZIONE DI LETTURA E PROGRAMMAZIONE PARAMETRI TERMINATA"));
+    EXPECT_EQ(st->shell.TipoFunzione, 0);
+    EXPECT_FALSE(st->shell.LinkUp);
+    EXPECT_TRUE(w->qxButtons(0)->isEnabled());
+    EXPECT_EQ(w->qxButtons(0)->BackColor(), st->shell.ColorePulsanti);
+    EXPECT_EQ(w->qxButtons(0)->GradientMode(), 4);
+}
+
+TEST_F(MainWindowFixture, WindowClosedDuringAnExchangeGetsButtonsBackTwoTicksLater)
+{
+    load();
+    w->qxButtons(0)->click();
+    st->shell.ContaRientro = 2;  // what the close button does while linked
+    delete w->workArea()->subWindowList().first();
+    EXPECT_EQ(label(*w), QStringLiteral("FUNZIONE DI LETTURA E PROGRAMMAZIONE PARAMETRI TERMINATA"));
+    EXPECT_FALSE(w->qxButtons(0)->isEnabled());
+    st->shell.BufferRx = "late";
+    w->pump().tick();
+    EXPECT_FALSE(w->qxButtons(0)->isEnabled());
+    w->pump().tick();
+    EXPECT_TRUE(w->qxButtons(0)->isEnabled());
+    EXPECT_TRUE(st->shell.BufferRx.isEmpty());
+}
+
+TEST_F(MainWindowFixture, EndTextsOfEachFunction)
+{
+    load();
+    struct Case { int tipo; bool upload; const char *before, *after; } cases[] = {
+        {2, false, "x", "FUNZIONE DI LETTURA EVENTI TERMINATA"},
+        {3, false, "x", "FUNZIONE DI TEST TERMINATA"},
+        {3, true, "AGGIORNAMENTO FW ESEGUITO", "AGGIORNAMENTO FW ESEGUITO\nFUNZIONE DI TEST TERMINATA"},
+        {0, false, "unchanged", "unchanged"},
+    };
+    for (const auto &c : cases) {
+        st->shell.TipoFunzione = int16_t(c.tipo);
+        st->maint.UpLoadEseguito = c.upload;
+        st->shell.AttesaInCorso = true;
+        st->shell.setWarning(QString::fromLatin1(c.before));
+        w->AbilitaAlRientro();
+        EXPECT_EQ(label(*w), QString::fromLatin1(c.after));
+        EXPECT_FALSE(st->maint.UpLoadEseguito);
+        EXPECT_FALSE(st->shell.AttesaInCorso);
+        EXPECT_EQ(st->shell.TipoFunzione, 0);
+    }
+}
+
+TEST_F(MainWindowFixture, EventMemoryRefusedForGsmId2Board)
+{
+    load();
+    w->setFunctionFactory(1, [](FormContainer &) { return new QWidget; });
+    st->par.PerifericaID2 = true;
+    w->qxButtons(1)->click();
+    EXPECT_EQ(label(*w), QStringLiteral("FUNZIONE NON DISPONIBILE PER PERIFERICA DI TIPO GSM-ID2."));
+    EXPECT_EQ(st->shell.TipoFunzione, 0);
+    EXPECT_TRUE(w->qxButtons(1)->isEnabled());
+}
+
+TEST_F(MainWindowFixture, OtherFunctionsShowTheirTexts)
+{
+    load();
+    w->setFunctionFactory(1, [](FormContainer &) { return new QWidget; });
+    w->setFunctionFactory(2, [](FormContainer &) { return new QWidget; });
+    w->qxButtons(1)->click();
+    EXPECT_EQ(st->shell.TipoFunzione, 2);
+    EXPECT_EQ(label(*w), QStringLiteral("LETTURA MEMORIA EVENTI\n"
+                                        "Click su <Lettura ... > per collegarsi alla periferica"));
+    w->AbilitaAlRientro();
+    w->qxButtons(2)->click();
+    EXPECT_EQ(st->shell.TipoFunzione, 3);
+    EXPECT_EQ(label(*w), QStringLiteral("MANUTENZIONE, TEST E AGGIORNAMENTO FW\n"
+                                        "Click su <Link> per collegarsi alla periferica"));
+}
+
+TEST_F(MainWindowFixture, ComWindowRefusedWhileAFunctionRuns)
+{
+    load();
+    w->qxButtons(0)->click();
+    w->cmdComm()->click();
+    EXPECT_FALSE(st->shell.FormAperti.PropComm);
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_TRUE(label(*w).startsWith(QStringLiteral("PORTA COM NON MODIFICABILE")));
+}
+
+TEST_F(MainWindowFixture, MaximiseIsRefused)
+{
+    load();
+    w->show();
+    w->setWindowState(Qt::WindowMaximized);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w->windowState() & Qt::WindowMaximized);
+}
+
+} // namespace

@@ -1,0 +1,174 @@
+// The COM port window: listing, reading the settings by position, saving, cancelling.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QRadioButton>
+#include <memory>
+#include <set>
+
+#include "TestSupport.h"
+#include "controls/QxButton.h"
+#include "shell/AppState.h"
+#include "shell/core/AppSettings.h"
+#include "shell/ui/FormPropComm.h"
+
+namespace {
+
+struct PropCommFixture : ::testing::Test {
+    std::unique_ptr<AppState> st = std::make_unique<AppState>();
+    FakePort port;
+    std::set<QString> free{QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyS2")};
+    int unloads = 0;
+
+    void SetUp() override { clearSettings(); }
+    void TearDown() override { clearSettings(); }
+
+    std::unique_ptr<FormPropComm> open()
+    {
+        PortProbe probe;
+        probe.probe = [this](const QString &p) { return free.count(p) > 0; };
+        probe.devices = [] { return QStringList(); };
+        auto f = std::make_unique<FormPropComm>(*st, &port, nullptr, probe);
+        f->onUnload = [this] { ++unloads; };
+        return f;
+    }
+};
+
+TEST_F(PropCommFixture, ListsFreePortsSelectsTheOneInUseAndClosesIt)
+{
+    port.setPortNumber(3);
+    port.setSettings(QStringLiteral("19200,n,8,1"));
+    port.opened = true;
+    auto f = open();
+    EXPECT_TRUE(st->shell.FormAperti.PropComm);
+    EXPECT_FALSE(port.isOpen());
+    ASSERT_EQ(f->lstPorte()->count(), 2);
+    EXPECT_TRUE(f->lstPorte()->item(0)->text().startsWith(QStringLiteral("COM1")));
+    EXPECT_TRUE(f->lstPorte()->item(1)->text().startsWith(QStringLiteral("COM3")));
+    EXPECT_EQ(f->lstPorte()->currentRow(), 1);
+    EXPECT_EQ(f->PortaScelta, 3);
+    EXPECT_EQ(f->PorteElencate[0], 1);
+    EXPECT_EQ(f->PorteElencate[1], 3);
+    EXPECT_EQ(f->PorteElencate[2], 0);
+}
+
+TEST_F(PropCommFixture, ShowsLineSettingsReadByPosition)
+{
+    struct Case { const char *s, *speed, *parity, *bits, *stop; } cases[] = {
+        {"19200,n,8,1", "19200", "Nessuna", "8", "1"},
+        {"9600,e,7,2", "9600", "Even", "7", "2"},
+        {"115200,m,8,1", "115200", "Mark", "8", "1"},
+        {"2400,o,5,1.5", "2400", "Odd", "5", "1,5"},
+        {"19200,N,8,1", "19200", "Nessuna", "8", "1"},
+        {"19200,x,8,1", "19200", "", "8", "1"},
+    };
+    for (const auto &c : cases) {
+        port = FakePort();
+        ASSERT_TRUE(port.setSettings(QString::fromLatin1(c.s))) << c.s;
+        auto f = open();
+        EXPECT_EQ(f->cboSpeed()->currentText(), QString::fromLatin1(c.speed)) << c.s;
+        EXPECT_EQ(f->cboParity()->currentText(), QString::fromLatin1(c.parity)) << c.s;
+        EXPECT_EQ(f->cboDataBits()->currentText(), QString::fromLatin1(c.bits)) << c.s;
+        EXPECT_EQ(f->cboStopBits()->currentText(), QString::fromLatin1(c.stop)) << c.s;
+    }
+}
+
+TEST_F(PropCommFixture, OpenPortSavesTheFourKeysAndOpens)
+{
+    port.setPortNumber(5);  // not free: the first listed port is proposed
+    port.setSettings(QStringLiteral("19200,n,8,1"));
+    auto f = open();
+    EXPECT_EQ(f->PortaScelta, 1);
+    f->optFlow(2)->click();
+    f->optEcho(1)->click();
+    f->cmdOK(0)->click();
+    EXPECT_EQ(port.portNumber(), 1);
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_TRUE(st->shell.PortaAperta[0]);
+    EXPECT_TRUE(st->shell.EcoAttivo);
+    EXPECT_EQ(port.settings(), QStringLiteral("19200,N,8,1"));
+    EXPECT_EQ(AppSettings::read(QStringLiteral("Settings")), QStringLiteral("19200,N,8,1"));
+    EXPECT_EQ(AppSettings::read(QStringLiteral("CommPort")), QStringLiteral("1"));
+    EXPECT_EQ(AppSettings::read(QStringLiteral("Handshaking")), QStringLiteral("2"));
+    EXPECT_EQ(AppSettings::read(QStringLiteral("Echo")), QStringLiteral("True"));
+    EXPECT_EQ(unloads, 1);
+    EXPECT_FALSE(st->shell.FormAperti.PropComm);
+    EXPECT_TRUE(st->shell.warning().startsWith(QStringLiteral("PORTA SERIALE APERTA")));
+    // The upper-case letter written shows "Nessuna" again next time.
+    auto again = open();
+    EXPECT_EQ(again->cboParity()->currentText(), QStringLiteral("Nessuna"));
+}
+
+TEST_F(PropCommFixture, OpenPortThatFailsIsReportedNotTakenForOpen)
+{
+    port.setSettings(QStringLiteral("19200,n,8,1"));
+    port.openResult = false;
+    auto f = open();
+    f->cmdOK(0)->click();
+    EXPECT_FALSE(st->shell.PortaAperta[0]);
+    EXPECT_TRUE(st->shell.warning().startsWith(QStringLiteral("APERTURA PORTA SERIALE FALLITA!")));
+    EXPECT_TRUE(st->shell.warning().contains(QStringLiteral("/dev/ttyS0")));
+    EXPECT_EQ(unloads, 1);
+}
+
+TEST_F(PropCommFixture, CancelReopensOnlyAPortThatWasOpenAndSavesNothing)
+{
+    port.setSettings(QStringLiteral("19200,n,8,1"));
+    port.opened = true;
+    auto f = open();
+    f->optEcho(1)->click();
+    f->cmdCancel()->click();
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_FALSE(st->shell.EcoAttivo);
+    EXPECT_TRUE(AppSettings::read(QStringLiteral("CommPort")).isEmpty());
+    EXPECT_TRUE(AppSettings::read(QStringLiteral("Echo")).isEmpty());
+    EXPECT_EQ(unloads, 1);
+
+    port.opened = false;
+    const int before = port.openCalls;
+    auto g = open();
+    g->cmdCancel()->click();
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(port.openCalls, before);
+}
+
+TEST_F(PropCommFixture, ClosePortLeavesItClosed)
+{
+    port.setSettings(QStringLiteral("19200,n,8,1"));
+    port.opened = true;
+    st->shell.PortaAperta[0] = true;
+    auto f = open();
+    f->cmdOK(1)->click();
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_FALSE(st->shell.PortaAperta[0]);
+    EXPECT_EQ(unloads, 1);
+}
+
+TEST_F(PropCommFixture, NoFreePortMeansOpenDoesNothing)
+{
+    free.clear();
+    port.setSettings(QStringLiteral("19200,n,8,1"));
+    auto f = open();
+    EXPECT_EQ(f->lstPorte()->count(), 0);
+    f->cmdOK(0)->click();
+    EXPECT_EQ(unloads, 0);
+    EXPECT_TRUE(AppSettings::read(QStringLiteral("CommPort")).isEmpty());
+    f->cmdCancel()->click();
+    EXPECT_EQ(unloads, 1);
+}
+
+TEST_F(PropCommFixture, PathInUseIsListedAndKept)
+{
+    free.insert(QStringLiteral("/dev/ttyUSB0"));
+    port.setSettings(QStringLiteral("19200,n,8,1"));
+    port.setExplicitPath(QStringLiteral("/dev/ttyUSB0"));
+    auto f = open();
+    ASSERT_EQ(f->lstPorte()->count(), 3);
+    EXPECT_EQ(f->lstPorte()->currentRow(), 2);
+    f->cmdOK(0)->click();
+    EXPECT_EQ(port.path(), QStringLiteral("/dev/ttyUSB0"));
+    EXPECT_EQ(AppSettings::read(QStringLiteral("PortPath")), QStringLiteral("/dev/ttyUSB0"));
+}
+
+} // namespace

@@ -1,0 +1,305 @@
+// The 50 ms tick and the receive event, driven by hand.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "TestSupport.h"
+#include "link/Send.h"
+#include "shell/AppState.h"
+#include "shell/core/Pump.h"
+
+namespace {
+
+struct PumpFixture : ::testing::Test {
+    std::unique_ptr<AppState> st = std::make_unique<AppState>();
+    FakePort port;
+    Pump pump{*st};
+    int reads = 0, writes = 0, reread = 0, io = 0, spont = 0, upload = 0, reenable = 0;
+
+    void SetUp() override
+    {
+        st->link.PortaSeriale = &port;
+        port.opened = true;
+        port.onComm = [this](int c) { pump.onComm(c); };
+        pump.hooks.ReadParamID3 = [this] { ++reads; };
+        pump.hooks.WriteParamID3 = [this] { ++writes; };
+        pump.hooks.cmdread_Click = [this] { ++reread; };
+        pump.hooks.InputOutput = [this] { ++io; };
+        pump.hooks.Spontanea = [this] { ++spont; };
+        pump.hooks.UpLoad = [this] { ++upload; };
+        pump.hooks.reenableButtons = [this] { ++reenable; };
+    }
+    void ticks(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            pump.tick();
+    }
+};
+
+// A countdown armed with n expires on the n-th tick and then stays at 0.
+TEST_F(PumpFixture, CountdownArmedWithNExpiresOnNthTickAndStopsAtZero)
+{
+    ShellState &sh = st->shell;
+    sh.FormAperti.ProgGPRS = true;
+    st->ex.ExchangeState = 0;  // no exchange step
+    sh.BlockDelayTicks = 3;
+    sh.WaitTicks = 3;
+    ticks(2);
+    EXPECT_EQ(sh.BlockDelayTicks, 1);
+    EXPECT_FALSE(sh.BlockDelayElapsed);
+    ticks(1);
+    EXPECT_EQ(sh.BlockDelayTicks, 0);
+    EXPECT_TRUE(sh.BlockDelayElapsed);
+    EXPECT_EQ(sh.WaitTicks, 0);
+    ticks(5);
+    EXPECT_EQ(sh.BlockDelayTicks, 0);
+    EXPECT_EQ(sh.WaitTicks, 0);
+}
+
+TEST_F(PumpFixture, ContaRientroReenablesOnSecondTickAndEmptiesBufferRx)
+{
+    st->shell.ContaRientro = 2;
+    st->shell.BufferRx = QByteArray("late reply", 10);
+    pump.tick();
+    EXPECT_EQ(reenable, 0);
+    EXPECT_FALSE(st->shell.BufferRx.isEmpty());
+    pump.tick();
+    EXPECT_EQ(reenable, 1);
+    EXPECT_TRUE(st->shell.BufferRx.isEmpty());
+    ticks(3);
+    EXPECT_EQ(reenable, 1);
+}
+
+TEST_F(PumpFixture, PutOffReadStartsOnHundredthTickOnlyWithParameterWindowLoaded)
+{
+    st->ex.ExchangeState = 0;
+    st->shell.FormAperti.ProgGPRS = true;
+    st->shell.ContaRilettura = 100;
+    ticks(99);
+    EXPECT_EQ(reread, 0);
+    pump.tick();
+    EXPECT_EQ(reread, 1);
+
+    st->shell.ContaRilettura = 100;
+    st->shell.FormAperti.ProgGPRS = false;  // window closed meanwhile
+    ticks(120);
+    EXPECT_EQ(reread, 1);
+    EXPECT_EQ(st->shell.ContaRilettura, 0);
+}
+
+TEST_F(PumpFixture, WatchdogExpiryZeroesSyncAndWaitOnThatTick)
+{
+    ShellState &sh = st->shell;
+    sh.FormAperti.ProgGPRS = true;
+    st->ex.ExchangeState = 0;
+    sh.WatchdogTicks = 1;
+    sh.WaitTicks = 40;
+    sh.SyncDelayTicks = 7;
+    pump.tick();
+    EXPECT_EQ(sh.WaitTicks, 0);
+    EXPECT_EQ(sh.SyncDelayTicks, 0);
+
+    sh.WaitTicks = 40;  // watchdog idle: plain countdown
+    pump.tick();
+    EXPECT_EQ(sh.WaitTicks, 39);
+}
+
+TEST_F(PumpFixture, ExchangeStepsByStateWordAndBusyFlags)
+{
+    ShellState &sh = st->shell;
+    struct Case { int state; bool writeBusy; int reads, writes; } cases[] = {
+        {99, false, 1, 0}, {321, false, 1, 0}, {322, false, 0, 0},
+        {400, false, 0, 1}, {599, true, 0, 0}, {600, false, 0, 0},
+    };
+    for (const auto &c : cases) {
+        reads = writes = 0;
+        sh.FormAperti.ProgGPRS = true;
+        sh.WriteBusy = c.writeBusy;
+        sh.ReadBusy = true;  // the tick does not look at it
+        st->ex.ExchangeState = int16_t(c.state);
+        pump.tick();
+        EXPECT_EQ(reads, c.reads) << c.state;
+        EXPECT_EQ(writes, c.writes) << c.state;
+    }
+    reads = 0;
+    sh.FormAperti.ProgGPRS = false;
+    st->ex.ExchangeState = 300;
+    pump.tick();
+    EXPECT_EQ(reads, 0);
+}
+
+TEST_F(PumpFixture, MaintenanceUploadAndFieldStrengthPoll)
+{
+    ShellState &sh = st->shell;
+    MaintState &mt = st->maint;
+    sh.FormAperti.Target = true;
+    mt.StatoTarget = 1500;
+    pump.tick();
+    EXPECT_EQ(spont, 1);
+    EXPECT_EQ(io, 0);
+    mt.StatoTarget = 1237;
+    pump.tick();
+    EXPECT_EQ(io, 1);
+
+    // The upload asks once for a second call in the same tick.
+    sh.FormAperti.UpLoad = true;
+    mt.PassoUpLoad = 2;
+    pump.hooks.UpLoad = [this] {
+        ++upload;
+        if (upload == 1)
+            st->maint.RipetiUpLoad = true;
+    };
+    pump.tick();
+    EXPECT_EQ(upload, 2);
+    EXPECT_FALSE(mt.RipetiUpLoad);
+
+    // Scan window with the modem in test mode: 1500 -> 1235 on expiry, re-armed with 30.
+    mt.PassoUpLoad = 0;
+    sh.FormAperti.SCAN = true;
+    mt.ModemTestMode = true;
+    mt.StatoTarget = 1500;
+    mt.CsqCountdown = 2;
+    pump.tick();
+    EXPECT_EQ(mt.StatoTarget, 1500);
+    pump.tick();
+    EXPECT_EQ(mt.StatoTarget, 1235);
+    EXPECT_EQ(mt.CsqCountdown, 30);
+}
+
+TEST_F(PumpFixture, BusyIndicatorFillsRingThenRunsClockwise)
+{
+    ShellState &sh = st->shell;
+    sh.AttesaInCorso = true;
+    sh.PassoAttesa = 4;
+    pump.tick();
+    EXPECT_EQ(sh.ShapeWaitOrange, 4);
+    ticks(2);  // 5, then wrap to 0
+    EXPECT_EQ(sh.ShapeWaitOrange, 0);
+    EXPECT_EQ(sh.PassoAttesa, 1);
+    EXPECT_TRUE(sh.ShapeWaitVisible[4] && sh.ShapeWaitVisible[5] && sh.ShapeWaitVisible[0]);
+    EXPECT_FALSE(sh.ShapeWaitVisible[1]);
+    sh.AttesaInCorso = false;
+    pump.tick();
+    for (bool v : sh.ShapeWaitVisible)
+        EXPECT_FALSE(v);
+    EXPECT_EQ(sh.PassoAttesa, 1);  // the next wait starts where this one stopped
+}
+
+// Every byte value arrives as it was sent.
+QByteArray allBytes()
+{
+    QByteArray b;
+    for (int i = 0; i < 256; ++i)
+        b.append(char(i));
+    return b;
+}
+
+TEST_F(PumpFixture, ReceiveRoutedOnlyToTheLoadedWindowOfTheFunction)
+{
+    ShellState &sh = st->shell;
+    struct Case {
+        int tipo; bool prog, eventi, target, upload; bool appended; int reads, io;
+    } cases[] = {
+        {0, true, true, true, false, false, 0, 0},
+        {1, false, false, false, false, false, 0, 0},
+        {1, true, false, false, false, true, 1, 0},
+        {2, false, true, false, false, false, 0, 0},
+        {2, false, true, true, false, true, 0, 1},
+        {3, false, false, false, false, false, 0, 0},
+        {3, false, false, true, false, true, 0, 1},
+        {3, false, false, true, true, true, 0, 0},
+    };
+    for (const auto &c : cases) {
+        reads = io = 0;
+        sh.BufferRx.clear();
+        sh.NuoviDatiRx = false;
+        sh.TipoFunzione = int16_t(c.tipo);
+        sh.FormAperti.ProgGPRS = c.prog;
+        sh.FormAperti.Eventi = c.eventi;
+        sh.FormAperti.Target = c.target;
+        sh.FormAperti.UpLoad = c.upload;
+        st->ex.ExchangeState = 99;
+        st->maint.StatoTarget = 1000;
+        st->maint.PassoUpLoad = 0;
+        port.receive(allBytes());
+        EXPECT_EQ(sh.BufferRx, c.appended ? allBytes() : QByteArray()) << c.tipo;
+        EXPECT_EQ(sh.NuoviDatiRx, c.appended) << c.tipo;
+        EXPECT_EQ(reads, c.reads) << c.tipo;
+        EXPECT_EQ(io, c.io) << c.tipo;
+    }
+}
+
+TEST_F(PumpFixture, ReceiveRespectsReadBusyAndIgnoresOtherPortEvents)
+{
+    ShellState &sh = st->shell;
+    sh.TipoFunzione = 1;
+    sh.FormAperti.ProgGPRS = true;
+    st->ex.ExchangeState = 300;
+    sh.ReadBusy = true;
+    port.receive(QByteArray("\x16\x00", 2));
+    EXPECT_EQ(sh.BufferRx, QByteArray("\x16\x00", 2));
+    EXPECT_TRUE(sh.NuoviDatiRx);
+    EXPECT_EQ(reads, 0);
+
+    port.pending = "zz";
+    pump.onComm(3);  // a modem-line change: nothing is read
+    EXPECT_EQ(sh.BufferRx.size(), 2);
+    EXPECT_EQ(sh.LenDatiRicevuti, 0);
+}
+
+TEST_F(PumpFixture, SequenzaKCollectsSingleKEventsOnly)
+{
+    ShellState &sh = st->shell;
+    sh.TipoFunzione = 0;
+    for (int i = 0; i < 6; ++i)
+        port.receive("K");
+    EXPECT_EQ(sh.SequenzaK, QByteArray("KKKKKK"));
+    port.receive("KK");
+    EXPECT_EQ(sh.SequenzaK, QByteArray("KKKKKK"));
+    for (int i = 0; i < 5; ++i)
+        port.receive("K");
+    EXPECT_TRUE(sh.SequenzaK.isEmpty());  // the eleventh empties it
+}
+
+TEST_F(PumpFixture, BufferRxIsBoundedKeepingTheNewestBytes)
+{
+    ShellState &sh = st->shell;
+    sh.TipoFunzione = 1;
+    sh.FormAperti.ProgGPRS = true;
+    st->ex.ExchangeState = 0;  // nobody consumes
+    for (int i = 0; i < 20; ++i)
+        port.receive(QByteArray(1000, char('a' + i)));
+    EXPECT_EQ(sh.BufferRx.size(), ShellState::BufferRxMax);
+    EXPECT_EQ(sh.BufferRx.back(), 't');
+    EXPECT_EQ(sh.BufferRx.front(), 'q');
+}
+
+// The send path the state machines use, through the port of the pump.
+TEST_F(PumpFixture, SendDataClientWritesShortTextsOnceAndLongOnesByteByByte)
+{
+    ASSERT_TRUE(SendDataClient(*st, QByteArray(109, '\x80')));
+    ASSERT_EQ(port.writes.size(), 1u);
+    EXPECT_EQ(port.writes[0], QByteArray(109, '\x80'));
+    port.writes.clear();
+    SendDataClient(*st, QByteArray(110, '\0'));
+    ASSERT_EQ(port.writes.size(), 110u);
+    for (const QByteArray &w : port.writes)
+        EXPECT_EQ(w, QByteArray(1, '\0'));
+}
+
+TEST_F(PumpFixture, SendFrameWithPortClosedWritesNothingAndFails)
+{
+    st->link.TxLen = 11;
+    st->shell.RetryCount = 3;
+    st->shell.PortaAperta[0] = false;
+    EXPECT_FALSE(SendFrame(*st));
+    EXPECT_TRUE(port.writes.empty());
+    EXPECT_EQ(st->shell.RetryCount, 0);
+
+    st->shell.PortaAperta[0] = true;
+    EXPECT_TRUE(SendFrame(*st));
+    ASSERT_EQ(port.writes.size(), 1u);
+    EXPECT_EQ(port.writes[0].size(), 11);
+}
+
+} // namespace

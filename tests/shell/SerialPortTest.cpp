@@ -1,0 +1,113 @@
+// The port layer: settings by position, port paths, and bytes through a real pty.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "shell/core/SerialPort.h"
+
+namespace {
+
+TEST(LineSettings, SplitByPosition)
+{
+    struct Case { const char *s; bool ok; const char *speed; char parity; const char *bits, *stop; } cases[] = {
+        {"19200,n,8,1", true, "19200", 'n', "8", "1"},
+        {"9600,e,7,2", true, "9600", 'e', "7", "2"},
+        {"110,o,5,1.5", true, "110", 'o', "5", "1.5"},
+        {"n,8,1", false, "", 0, "", ""},
+        {"", false, "", 0, "", ""},
+    };
+    for (const auto &c : cases) {
+        LineSettings ls;
+        ASSERT_EQ(splitLineSettings(QString::fromLatin1(c.s), ls), c.ok) << c.s;
+        if (!c.ok)
+            continue;
+        EXPECT_EQ(ls.speed, QString::fromLatin1(c.speed));
+        EXPECT_EQ(ls.parity, QChar::fromLatin1(c.parity));
+        EXPECT_EQ(ls.dataBits, QString::fromLatin1(c.bits));
+        EXPECT_EQ(ls.stopBits, QString::fromLatin1(c.stop));
+    }
+}
+
+TEST(SerialPortLayer, NumberMapsToDevicePathUnlessAPathIsNamed)
+{
+    SerialPort p;
+    p.setPortNumber(1);
+    EXPECT_EQ(p.path(), QStringLiteral("/dev/ttyS0"));
+    p.setPortNumber(4);
+    EXPECT_EQ(p.path(), QStringLiteral("/dev/ttyS3"));
+    p.setExplicitPath(QStringLiteral("/dev/ttyUSB0"));
+    EXPECT_EQ(p.path(), QStringLiteral("/dev/ttyUSB0"));
+    EXPECT_TRUE(p.setSettings(QStringLiteral("19200,n,8,1")));
+    EXPECT_FALSE(p.setSettings(QStringLiteral("abc")));
+    EXPECT_FALSE(p.setSettings(QStringLiteral("19200,n,4,1")));  // no 4-bit characters here
+    EXPECT_EQ(p.settings(), QStringLiteral("19200,n,8,1"));
+    EXPECT_FALSE(p.setHandshaking(4));
+}
+
+TEST(SerialPortLayer, OpenFailureIsReportedWithThePath)
+{
+    SerialPort p;
+    p.setExplicitPath(QStringLiteral("/dev/does-not-exist-42"));
+    EXPECT_FALSE(p.open());
+    EXPECT_FALSE(p.isOpen());
+    EXPECT_TRUE(p.errorString().startsWith(QStringLiteral("/dev/does-not-exist-42")));
+}
+
+// Every byte value, NUL and 0x80..0xFF included, crosses a pseudo-terminal intact both ways.
+TEST(SerialPortLayer, RawBytesBothWaysOnAPseudoTerminal)
+{
+    int master = -1, slave = -1;
+    char name[128] = {};
+    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    termios t{};
+    tcgetattr(master, &t);
+    cfmakeraw(&t);
+    tcsetattr(master, TCSANOW, &t);
+
+    SerialPort p;
+    p.setExplicitPath(QString::fromLocal8Bit(name));
+    ASSERT_TRUE(p.setSettings(QStringLiteral("19200,n,8,1")));
+    ASSERT_TRUE(p.open()) << qPrintable(p.errorString());
+    ::close(slave);  // the port holds its own descriptor now
+    QByteArray received;
+    int events = 0;
+    p.onComm = [&](int code) {
+        if (code == 2) {
+            ++events;
+            received += p.readAll();
+        }
+    };
+    QByteArray all;
+    for (int i = 0; i < 256; ++i)
+        all.append(char(i));
+    ASSERT_EQ(::write(master, all.constData(), all.size()), all.size());
+    QElapsedTimer timer;
+    timer.start();
+    while (received.size() < all.size() && timer.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(received, all);
+    EXPECT_GE(events, 1);
+
+    EXPECT_EQ(p.write(all), all.size());
+    QByteArray back;
+    fcntl(master, F_SETFL, O_NONBLOCK);
+    timer.restart();
+    while (back.size() < all.size() && timer.elapsed() < 3000) {
+        char buf[512];
+        const ssize_t n = ::read(master, buf, sizeof buf);
+        if (n > 0)
+            back.append(buf, int(n));
+        else
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    EXPECT_EQ(back, all);
+    p.close();
+    ::close(master);
+}
+
+} // namespace
