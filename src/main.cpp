@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QProcess>
 #include <QScreen>
 #include <QStyle>
@@ -13,6 +16,10 @@
 #include "shell/core/SerialPort.h"
 #include "shell/ui/FormContainer.h"
 #include "shell/ui/QtBeeper.h"
+#if __has_include("editor/FormProgGPRS.h")
+#include "editor/FormProgGPRS.h"
+#define HAVE_FORM_PROG_GPRS 1
+#endif
 
 namespace {
 
@@ -43,12 +50,38 @@ QString startSimulatedBoard(QProcess &sim, const QString &program, const QString
     return QString::fromLocal8Bit(sim.readLine()).trimmed();
 }
 
+// The program's icon: a board with its antenna, drawn rather than shipped.
+QIcon programIcon()
+{
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64}) {
+        QPixmap pm(size, size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(size / 64.0, size / 64.0);
+        p.setPen(QPen(QColor(40, 62, 90), 3));
+        p.setBrush(QColor(70, 130, 180));
+        p.drawRoundedRect(QRectF(6, 22, 52, 36), 6, 6);
+        p.drawLine(QPointF(46, 22), QPointF(46, 6));
+        p.setBrush(QColor(0, 238, 0));
+        p.setPen(QPen(QColor(40, 62, 90), 2));
+        p.drawEllipse(QRectF(14, 33, 12, 12));
+        p.setPen(QPen(QColor(255, 255, 255), 3));
+        p.drawLine(QPointF(32, 36), QPointF(50, 36));
+        p.drawLine(QPointF(32, 44), QPointF(46, 44));
+        icon.addPixmap(pm);
+    }
+    return icon;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(AppSettings::programTitle().trimmed());
+    QApplication::setWindowIcon(programIcon());
 
     QCommandLineParser cli;
     cli.setApplicationDescription(AppSettings::programTitle().trimmed());
@@ -86,7 +119,12 @@ int main(int argc, char **argv)
     }
 
     FormContainer w(*st, &port);
-    // The function windows plug in here as they are built (setFunctionFactory).
+    // The function windows; a main button stays disabled until its window exists.
+#ifdef HAVE_FORM_PROG_GPRS
+    w.setFunctionFactory(FormContainer::Programmazione, [&st](FormContainer &fc) -> QWidget * {
+        return new FormProgGPRS(*st, &fc.pump());
+    });
+#endif
     w.Form_Load();
     w.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, w.size(),
                                       app.primaryScreen()->availableGeometry()));

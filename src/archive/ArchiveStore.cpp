@@ -16,7 +16,8 @@
 
 namespace {
 
-constexpr int kSqliteConstraint = 19;
+constexpr int kSqliteConstraint = 19;           // primary code: any constraint
+constexpr int kSqliteConstraintUnique = 2067;    // extended code: a unique index
 
 std::atomic<quint64> gConnectionSerial{0};
 
@@ -40,7 +41,10 @@ ArchiveResult FromSqlError(const QSqlError &e)
     bool numeric = false;
     const int native = e.nativeErrorCode().toInt(&numeric);
     const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-    if (numeric && native == kSqliteConstraint && text.contains(QLatin1String("UNIQUE constraint failed")))
+    const bool unique = numeric
+        && (native == kSqliteConstraintUnique
+            || (native == kSqliteConstraint && text.contains(QLatin1String("UNIQUE constraint failed"))));
+    if (unique)
         return Fail(ArchiveFailure::DuplicateIdent, kArchiveErrDuplicateKey, text);
     return Fail(ArchiveFailure::Other, numeric ? native : kArchiveErrFail, text);
 }
@@ -258,9 +262,11 @@ ArchiveResult ArchiveDb::open(const QString &path, ArchiveOpen mode, std::shared
         return Fail(ArchiveFailure::CannotOpen, kArchiveErrFail,
                     QStringLiteral("Il file '%1' non è un archivio riconosciuto.").arg(path));
 
-    // A file marked read-only is opened read-only, whoever runs the program.
+    // A file marked read-only (no write bit at all) is opened read-only,
+    // whoever runs the program (WriteUser is left out: it reflects access(),
+    // which grants everything to an administrator).
     const QFileDevice::Permissions writeBits =
-        QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     const bool readOnly = mode == ArchiveOpen::ReadOnly || !(fi.permissions() & writeBits);
 
     std::shared_ptr<ArchiveDb> conn(new ArchiveDb);
@@ -400,6 +406,7 @@ ArchiveResult OpenForBrowsing(ArchiveState &a)
 ArchiveResult InsertEventRow(ArchiveState &a, const QString &codice, const QString &ident,
                              const QByteArray &eventi, const QDateTime &now)
 {
+    RebuildDbPath(a);   // these callers always use the archive beside the program
     ArchiveResult r = OpenArchive(a, ArchiveOpen::ReadWrite);
     if (!r.ok())
         return r;
@@ -438,6 +445,7 @@ ArchiveResult InsertEventRow(ArchiveState &a, const QString &codice, const QStri
 ArchiveResult SaveParamRow(ArchiveState &a, const QString &codice, const QString &ident,
                            const QByteArray &versione, const QByteArray &parametri, const QDateTime &now)
 {
+    RebuildDbPath(a);   // these callers always use the archive beside the program
     ArchiveResult r = OpenArchive(a, ArchiveOpen::ReadWrite);
     if (!r.ok())
         return r;
@@ -462,6 +470,7 @@ ArchiveResult SaveParamRow(ArchiveState &a, const QString &codice, const QString
 
 ArchiveResult ParamRowExists(ArchiveState &a, const QString &codice, const QString &ident, bool &exists)
 {
+    RebuildDbPath(a);   // these callers always use the archive beside the program
     exists = false;
     ArchiveResult r = OpenArchive(a, ArchiveOpen::ReadWrite);
     if (r.ok()) {

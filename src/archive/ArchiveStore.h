@@ -106,6 +106,10 @@ ArchiveResult LookupArchive(ArchiveState &a, ArchiveTable t, const ArchiveKey &k
 
 // --- operations -------------------------------------------------------------
 // `now` is the time written into Data (the local short date and time).
+// InsertEventRow, SaveParamRow and ParamRowExists rebuild DbPath first (their
+// windows always use the archive beside the program); the archive window's
+// operations use DbPath as it is (rebuilt only when empty), so that a file the
+// user located stays in use.
 
 // Archive window load: a read-write connection into DbConn.
 ArchiveResult OpenForBrowsing(ArchiveState &a);

@@ -122,7 +122,8 @@ void qxButtons_H::paintEvent(QPaintEvent *)
             g = QLinearGradient(r.topLeft(), r.topRight());
         else
             g = QLinearGradient(r.topLeft(), r.bottomLeft());
-        const bool reverse = gradientMode_ == 2 || gradientMode_ == 4;
+        // 2 and 4 run from the gradient colour to the face colour (a raised face).
+        const bool reverse = gradientMode_ == 1 || gradientMode_ == 3;
         g.setColorAt(0, reverse ? face : other);
         g.setColorAt(1, reverse ? other : face);
         brush = QBrush(g);
@@ -133,7 +134,12 @@ void qxButtons_H::paintEvent(QPaintEvent *)
     QPainterPath path;
     path.addRoundedRect(r, 4, 4);
     p.fillPath(path, brush);
-    p.setPen(QPen(on ? QColor(60, 70, 80) : QColor(140, 148, 150), 1));
+    if (on && !isDown()) {
+        // A thin highlight inside the top edge.
+        p.setPen(QPen(QColor(255, 255, 255, 150), 1));
+        p.drawLine(QPointF(r.left() + 4, r.top() + 1.5), QPointF(r.right() - 4, r.top() + 1.5));
+    }
+    p.setPen(QPen(on ? QColor(52, 70, 88) : QColor(140, 150, 158), 1));
     p.drawPath(path);
     if (hasFocus() && on) {
         p.setPen(QPen(QColor(60, 70, 80, 140), 1, Qt::DotLine));

@@ -47,7 +47,7 @@ protected:
 
 private:
     quint32 backColor_ = 12701121;
-    quint32 gradientColor_ = 0xFFFFFF;
+    quint32 gradientColor_ = 0xF2F6F2;  // (242, 246, 242)
     quint32 hoverColor_ = 8454143;
     int gradientMode_ = 0;
     int fontStyle_ = 0;

@@ -5,11 +5,12 @@
 
 namespace {
 
-// Same store as the rest of the program: organisation and application are the
-// program's title, values as text in group "Properties".
+// Same store as the shell's settings: organisation and application are the
+// program's title (trimmed), values as text in group "Properties". One
+// short-lived store per access, so a test's QSettings::setPath takes effect.
 const QString &ProgramTitle()
 {
-    static const QString t = QStringLiteral(" Programmazione e Test GSM-GPRS-LAN  v.2.85");
+    static const QString t = QStringLiteral(" Programmazione e Test GSM-GPRS-LAN  v.2.85").trimmed();
     return t;
 }
 
@@ -42,7 +43,7 @@ CodecSettingValues Current()
     if (OverrideSlot())
         return *OverrideSlot();
     const CodecSettingValues d = Defaults();
-    QSettings s(ProgramTitle(), ProgramTitle());
+    QSettings s(QSettings::NativeFormat, QSettings::UserScope, ProgramTitle(), ProgramTitle());
     s.beginGroup(QStringLiteral("Properties"));
     CodecSettingValues v;
     v.LanBoardPassword =
@@ -61,12 +62,13 @@ void Store(const CodecSettingValues &v)
         *OverrideSlot() = v;
         return;
     }
-    QSettings s(ProgramTitle(), ProgramTitle());
+    QSettings s(QSettings::NativeFormat, QSettings::UserScope, ProgramTitle(), ProgramTitle());
     s.beginGroup(QStringLiteral("Properties"));
     s.setValue(QLatin1String(kLanBoardPasswordKey), FromBytes(v.LanBoardPassword));
     s.setValue(QLatin1String(kSenderLocalPartKey), FromBytes(v.DefaultSenderLocalPart));
     s.setValue(QLatin1String(kSenderDomainSuffixKey), FromBytes(v.DefaultSenderDomainSuffix));
     s.endGroup();
+    s.sync();
 }
 
 void SetOverride(const CodecSettingValues *v)

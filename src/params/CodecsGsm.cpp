@@ -176,7 +176,11 @@ bool EncGPap(AppState &st, int N)
     if (!Modified(st, N))
         return false;
     ParGPRS &p = Set(st);
-    p.GPap = SendableText(p.GPap, kMaxSingleText);
+    const QByteArray sendable = SendableText(p.GPap, kMaxSingleText);
+    if (sendable != p.GPap) {
+        p.GPap = sendable;
+        p.GPapLen = uint8_t(sendable.size());
+    }
     RecordWriter w(st, N, "GPap", 0, 1);
     w.text(p.GPap, kMaxSingleText);
     return w.send();
@@ -482,7 +486,10 @@ bool ReadGPpt(AppState &st, bool go, int ofs)
     const bool two = Set(st).AbilitaID3;
     if (!go || !CheckVari(st, 0, two ? 2 : 1, two ? 12 : 6, false, ofs))
         return false;
-    const int end = ofs + RecordDataLen(st, ofs);
+    const int len = RecordDataLen(st, ofs);
+    if (len < 1)
+        return false;  // not even the first port's field
+    const int end = ofs + len;
     QByteArray p0, p2;
     int next = 0, n = 0, n2 = 0, next2 = 0;
     if (!TakePort(st, ofs, end, p0, next, n))

@@ -351,7 +351,10 @@ bool ReadGPpr(AppState &st, bool go, int ofs)
     // ports keep their values and the read reports the failure.
     if (!go || !CheckVari(st, 0, 2, 12, false, ofs))
         return false;
-    const int end = ofs + RecordDataLen(st, ofs);
+    const int len = RecordDataLen(st, ofs);
+    if (len < 1)
+        return false;  // not even the first port's field
+    const int end = ofs + len;
     QByteArray p1, p3;
     int next = 0, n = 0, next3 = 0, n3 = 0;
     if (!TakePort(st, ofs, end, p1, next, n))

@@ -362,6 +362,10 @@ COMMIT(OUTM, to.OUTM = from.OUTM)
 COMMIT(OUTT, to.OUTT = from.OUTT)
 COMMIT(OUSY, to.OUSY = from.OUSY)
 COMMIT(YRLP, to.YRLP = from.YRLP)
+// The thresholds sent are the class values the encoder put into ParamSet;
+// the read copy takes them so that it says what the board now holds.
+COMMIT(BTLO, to.BTLO = from.BTLO)
+COMMIT(BTFL, to.BTFL = from.BTFL)
 #undef COMMIT
 
 void ComPCD3(AppState &st, int)
@@ -376,8 +380,6 @@ void ComCHAN(AppState &st, int)
 {
     st.par.ParamSetRead.PeriphAddr = st.par.ParamSet.PeriphAddr;
 }
-
-void ComNothing(AppState &, int) {}
 
 // --- codec table --------------------------------------------------------------------
 
@@ -403,8 +405,8 @@ const CodecEntry kNumbers[] = {
     {"ISDL", &EncISDL, &ComISDL, &formProgGPRS::ReadISDL},
     {"INDL", &EncINDL, &ComINDL, &formProgGPRS::ReadINDL},
     {"ACDL", &EncACDL, &ComACDL, &formProgGPRS::ReadACDL},
-    {"BTLO", &EncBTLO, &ComNothing, &formProgGPRS::ReadBTLO},
-    {"BTFL", &EncBTFL, &ComNothing, &formProgGPRS::ReadBTFL},
+    {"BTLO", &EncBTLO, &ComBTLO, &formProgGPRS::ReadBTLO},
+    {"BTFL", &EncBTFL, &ComBTFL, &formProgGPRS::ReadBTFL},
     {"OUTM", &EncOUTM, &ComOUTM, &formProgGPRS::ReadOUTM},
     {"OUTT", &EncOUTT, &ComOUTT, &formProgGPRS::ReadOUTT},
     {"OUSY", &EncOUSY, &ComOUSY, &formProgGPRS::ReadOUSY},

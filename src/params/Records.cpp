@@ -129,10 +129,12 @@ int RxU16(const AppState &st, int i)
 bool TakeText(const AppState &st, int pos, int end, int maxChars, QByteArray &out, int &next)
 {
     end = std::min(end, RxLimit(st));
+    if (pos < 0)
+        return false;
     int z = pos;
     while (z < end && st.link.RxBuf[size_t(z)] != 0)
         ++z;
-    if (pos < 0 || z >= end)
+    if (z >= end)
         return false;
     const int n = std::min(z - pos, maxChars);
     out = QByteArray(reinterpret_cast<const char *>(st.link.RxBuf.data() + pos), n);
@@ -171,7 +173,9 @@ bool WriteParam(AppState &st, int index, bool &sent)
     int N = 0;
     bool commit = false;
     if (!st.rec.ArchiveMode) {
-        const int n = (index - 400) & 0xFF;  // the state word taken as a byte
+        if (index < 400 || index >= 500 + kEntries)
+            return true;  // no write or commit state
+        const int n = index - 400;
         if (n < 100) {
             if (n >= kEntries || table[size_t(n)].Pending)
                 return true;  // never written while its value was not read back
@@ -240,8 +244,9 @@ bool BlobFromParamText(AppState &st, const QByteArray &text)
 
 bool ReadParamRecords(AppState &st, int len, bool fromRx)
 {
-    // Decoders take their data from RxBuf, so nothing beyond it is valid.
-    const int limit = std::clamp(len, 0, LinkState::BufSize);
+    // Decoders take their data from RxBuf, so nothing beyond it is valid; the
+    // closing 0 byte and the CRC of a reply belong to no record.
+    const int limit = std::clamp(fromRx ? len - 5 : len, 0, LinkState::BufSize);
     const uint8_t *src = fromRx ? st.link.RxBuf.data() : st.rec.ArchiveBlob.data();
     const int saved = st.rec.WalkLimit;
     st.rec.WalkLimit = limit;

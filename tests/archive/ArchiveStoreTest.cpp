@@ -7,12 +7,18 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
 
 #include "archive/ArchiveStore.h"
 #include "archive/tool/CreateArchive.h"
+
+// Readable failure messages.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
 
 namespace {
 
@@ -63,6 +69,11 @@ public:
         for (const QVariant &v : values)
             q.addBindValue(v);
         ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
+    bool tryExec(const QString &sql)
+    {
+        QSqlQuery q(db_);
+        return q.exec(sql);
     }
     QStringList lines(const QString &sql)
     {
@@ -260,13 +271,12 @@ TEST_F(ArchiveStoreTest, IdentOfAnotherCodeIsRefusedAsDuplicateAndChangesNothing
     EXPECT_EQ(RawDb(path).paramRows(), before);
 }
 
-TEST_F(ArchiveStoreTest, UniqueIndexItselfRefusesTheIdent)
+TEST_F(ArchiveStoreTest, DeliveredTableKeepsIdentUnique)
 {
-    // A second row with the same Ident is refused by the database even when
-    // written behind the store's back: the index, not only the store, keeps Ident unique.
+    // The database itself refuses a second row with the same Ident, whoever writes it.
     RawDb raw(path);
     raw.exec("INSERT INTO tabParam (Codice, Ident) VALUES ('000001', '0000ABCD')");
-    QSqlQuery q(QSqlDatabase::database(QSqlDatabase::connectionNames().last()));
+    EXPECT_FALSE(raw.tryExec("INSERT INTO tabParam (Codice, Ident) VALUES ('000002', '0000ABCD')"));
     EXPECT_EQ(raw.lines("SELECT count(*) FROM tabParam").front(), "1");
 }
 
@@ -283,7 +293,7 @@ TEST_F(ArchiveStoreTest, OtherRefusalsAreNotDuplicates)
     const ArchiveResult r = SaveParamRow(st, "000001", "00000001", "3.11", "NEW", kSecond);
     EXPECT_EQ(r.Kind, ArchiveFailure::Other);
     EXPECT_FALSE(r.duplicate());
-    EXPECT_TRUE(ArchiveErrorText(r).contains("refused by the archive"));
+    EXPECT_TRUE(ArchiveErrorText(r).contains("refused by the archive")) << ArchiveErrorText(r).toStdString();
     EXPECT_EQ(RawDb(path).paramRows(), before) << "the failed save left the row as it was";
 }
 
@@ -293,7 +303,9 @@ TEST_F(ArchiveStoreTest, InjectionTextsTouchNoOtherRowAndNoTable)
     ASSERT_TRUE(SaveParamRow(st, "000002", "00000002", "3.10", "BBB", kFirst).ok());
     ASSERT_TRUE(InsertEventRow(st, "000001", "00000001", EveryByte(1600), kFirst).ok());
 
-    const QString nul = QString::fromUtf16(u"00\u0000001", 6);
+    QString nul = QStringLiteral("00");
+    nul += QChar(0);
+    nul += QStringLiteral("001");
     const QStringList attacks = {
         "'",
         "\"",
@@ -460,6 +472,22 @@ TEST_F(ArchiveStoreTest, EmptyValuesAreStoredAsValuesNotNull)
     bool found = false;
     ASSERT_TRUE(ReadArchiveRow(st, ArchiveTable::Param, std::nullopt, "", "00000001", text, found).ok());
     EXPECT_TRUE(found);
+}
+
+TEST_F(ArchiveStoreTest, FolderNamesWithUrlCharactersAreKept)
+{
+    // The file is opened through a file: URI; these characters must not
+    // send the engine to another (new) file.
+    const QString folder = dir.filePath(QStringLiteral("a b%25#x?y=1&z"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString p = QDir(folder).filePath(QStringLiteral("DBZorlLocal.mdb"));
+    ASSERT_TRUE(QFile::copy(path, p));
+    st.DbPathOverride = p;
+    ASSERT_TRUE(SaveParamRow(st, "000001", "00000001", "3.10", "P", kFirst).ok());
+    EXPECT_EQ(RawDb(p).paramRows().size(), 1);
+    EXPECT_EQ(RawDb(path).paramRows().size(), 0);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"DBZorlLocal.mdb"}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"DBZorlLocal.mdb"}));
 }
 
 TEST_F(ArchiveStoreTest, TwoStatesHoldConnectionsOfTheirOwn)

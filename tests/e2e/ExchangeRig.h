@@ -191,10 +191,29 @@ public:
         for (int i = from; i < log.size(); ++i) {
             const auto &o = log[i];
             if (o.value(QStringLiteral("dir")).toString() == QLatin1String("rx")
-                && o.value(QStringLiteral("letter")).toString() == QLatin1String("W"))
-                codes << o.value(QStringLiteral("code")).toString();
+                && o.value(QStringLiteral("letter")).toString() == QLatin1String("W")) {
+                QString code = o.value(QStringLiteral("code")).toString();
+                if (code.isEmpty())  // logged before the board parsed it
+                    code = QString::fromLatin1(
+                        QByteArray::fromHex(o.value(QStringLiteral("plain")).toString().toLatin1()).mid(7, 4));
+                codes << code;
+            }
         }
         return codes;
+    }
+
+    // The plain bytes of the write requests the board received since `from`.
+    QList<QByteArray> writeFrames(int from = 0) const
+    {
+        QList<QByteArray> out;
+        const auto log = boardLog();
+        for (int i = from; i < log.size(); ++i) {
+            const auto &o = log[i];
+            if (o.value(QStringLiteral("dir")).toString() == QLatin1String("rx")
+                && o.value(QStringLiteral("letter")).toString() == QLatin1String("W"))
+                out << QByteArray::fromHex(o.value(QStringLiteral("plain")).toString().toLatin1());
+        }
+        return out;
     }
 
     int countHandshakesSent() const

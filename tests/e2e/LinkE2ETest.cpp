@@ -9,6 +9,7 @@
 #include <QSerialPort>
 #include <QTemporaryDir>
 
+#include "Memory.h"
 #include "link/Frames.h"
 #include "link/Scrambler.h"
 #include "shell/AppState.h"
@@ -34,8 +35,11 @@ QByteArray readBytes(QSerialPort &port, int n, int timeoutMs)
     QElapsedTimer t;
     t.start();
     while (got.size() < n && t.elapsed() < timeoutMs) {
-        if (port.bytesAvailable() == 0)
-            port.waitForReadyRead(20);
+        if (port.bytesAvailable() == 0 && !port.waitForReadyRead(20)) {
+            if (port.error() != QSerialPort::TimeoutError)
+                break;   // the line is gone
+            port.clearError();
+        }
         got.append(port.readAll());
         QCoreApplication::processEvents();
     }
@@ -156,6 +160,7 @@ TEST(LinkE2ETest, HandshakeAndScrambledVersionReadOverTheSerialPort)
     BuildShortCmd(st, '+', false);
     ASSERT_EQ(st.link.TxLen, 15);
     writeTx(port, st);
+    EXPECT_EQ(port.error(), QSerialPort::NoError) << port.errorString().toStdString();
     EXPECT_TRUE(readBytes(port, 1, 200).isEmpty());
 
     port.close();
@@ -177,4 +182,91 @@ TEST(LinkE2ETest, HandshakeAndScrambledVersionReadOverTheSerialPort)
     }
     EXPECT_TRUE(sawRead);
     EXPECT_TRUE(sawAck);
+}
+
+namespace {
+
+bool openPort(QSerialPort &port, const QString &path)
+{
+    port.setPortName(path);
+    port.setBaudRate(QSerialPort::Baud19200);
+    port.setDataBits(QSerialPort::Data8);
+    port.setParity(QSerialPort::NoParity);
+    port.setStopBits(QSerialPort::OneStop);
+    port.setFlowControl(QSerialPort::NoFlowControl);
+    return port.open(QIODevice::ReadWrite);
+}
+
+// Handshake through the tool's builders and check; false when no good reply.
+bool linkUp(QSerialPort &port, AppState &st)
+{
+    SplitLong(RandomNonce(), st.link.scr.PcNonce);
+    st.par.ParamSet.PeriphCode = 0;
+    BuildHandshake(st);
+    writeTx(port, st);
+    st.link.HandshakePending = true;
+    const QByteArray hs = readBytes(port, 19, 3000);
+    if (hs.size() != 19)
+        return false;
+    takeRx(st, hs);
+    QString err;
+    const bool ok = CheckRxFrame(st, err, false, false);
+    st.link.HandshakePending = false;
+    return ok;
+}
+
+} // namespace
+
+TEST(LinkE2ETest, BoardLoadedFromABlobAnswersPacedAtTheLineRate)
+{
+    ensureApplication();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    simb::Memory mem = simb::profileMemory(simb::Profile::Gsm30x);
+    mem.replace(simb::Record{"ASTO", 0, 1, QByteArray(1, char(44))});
+    const QString blobPath = dir.filePath(QStringLiteral("set.bin"));
+    {
+        QFile f(blobPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(mem.toBlob());
+    }
+    SimProcess sim;
+    ASSERT_TRUE(sim.start({QStringLiteral("--blob"), blobPath, QStringLiteral("--pace"),
+                           QStringLiteral("19200")}));
+    QSerialPort port;
+    ASSERT_TRUE(openPort(port, sim.path)) << port.errorString().toStdString();
+    AppState st;
+    ASSERT_TRUE(linkUp(port, st));
+    EXPECT_EQ(st.par.ParamSet.PeriphCode, 30500u);   // the blob's PCD3
+
+    st.link.LastReqCode = {'A', 'S', 'T', 'O'};
+    st.link.ReadItem.First = 0;
+    st.link.ReadItem.Count = 1;
+    SendReadRequest(st);
+    QElapsedTimer t;
+    t.start();
+    writeTx(port, st);
+    const QByteArray r = readBytes(port, 25, 3000);
+    // 25 bytes of 10 bits at 19200 baud take 13 ms.
+    EXPECT_GE(t.elapsed(), 12);
+    ASSERT_EQ(r.size(), 25);
+    takeRx(st, r);
+    QString err;
+    ASSERT_TRUE(CheckRxFrame(st, err, false, true)) << err.toStdString();
+    EXPECT_EQ(st.link.RxBuf[15], 44);
+}
+
+TEST(LinkE2ETest, FarEndThatClosesEndsTheLine)
+{
+    ensureApplication();
+    SimProcess sim;
+    ASSERT_TRUE(sim.start({QStringLiteral("--fault"), QStringLiteral("close-after=1")}));
+    QSerialPort port;
+    ASSERT_TRUE(openPort(port, sim.path));
+    AppState st;
+    EXPECT_FALSE(linkUp(port, st));
+    EXPECT_NE(port.error(), QSerialPort::NoError);
+    // waitForFinished is false for a process already reaped by the event loop.
+    ASSERT_TRUE(sim.proc.state() == QProcess::NotRunning || sim.proc.waitForFinished(3000));
+    EXPECT_EQ(sim.proc.exitCode(), 0);
 }

@@ -55,10 +55,14 @@ TEST_P(ProgramNoEdit, OnlyTheAlwaysSentEntriesReachTheBoard)
 
 INSTANTIATE_TEST_SUITE_P(
     Profiles, ProgramNoEdit,
-    ::testing::Values(NoEditCase{"GSM 3.0x", {QStringLiteral("YRLP")}},
-                      NoEditCase{"GPRS 3.10", {QStringLiteral("YRLP")}},
-                      NoEditCase{"LAN", {QStringLiteral("YRLP"), QStringLiteral("INOP"), QStringLiteral("SPsw"),
-                                         QStringLiteral("CMRo")}}),
+    // YRLP: marked by every change check; TIME and ISSW: written in every run;
+    // SYNT: forced from firmware 3.10 when the GSM period is set; JAMM/ALsm:
+    // cleared by the diagnostic alignment for vectors that cannot carry them
+    // (these boards have LAN, resp. the modem, off); INOP, SPsw, CMRo: LAN only.
+    ::testing::Values(
+        NoEditCase{"GSM 3.0x", {"YRLP", "TIME", "ISSW", "JAMM"}},
+        NoEditCase{"GPRS 3.10", {"SYNT", "YRLP", "TIME", "ISSW", "JAMM", "ALsm"}},
+        NoEditCase{"LAN", {"SYNT", "YRLP", "TIME", "ISSW", "JAMM", "ALsm", "INOP", "SPsw", "CMRo"}}),
     [](const ::testing::TestParamInfo<NoEditCase> &i) {
         QString n = QString::fromLatin1(i.param.profile);
         n.remove(QLatin1Char(' ')).remove(QLatin1Char('.'));
@@ -77,17 +81,25 @@ TEST(ProgramEdit, NumberTextAndCalendarReachTheBoardAndAreCommitted)
     const int mark = rig.boardLog().size();
 
     auto &p = rig.st.par.ParamSet;
-    p.TXNr = uint8_t(p.TXNr == 5 ? 6 : 5);
+    p.CLTR = uint8_t(p.CLTR == 5 ? 6 : 5);
     p.GPap = "internet.example";
     p.Fasce[2][3][1] = {7, 30, 12, 45};
     const ParGPRS edited = p;
 
     ASSERT_TRUE(rig.program());
     EXPECT_EQ(rig.writesReceived(mark),
-              (QStringList{QStringLiteral("TXNr"), QStringLiteral("YRLP"), QStringLiteral("CALD"), QStringLiteral("CALD"),
-                           QStringLiteral("CALD"), QStringLiteral("CALD"), QStringLiteral("GPap")}));
+              (QStringList{"SYNT", "CLTR", "YRLP", "CALD", "CALD", "CALD", "CALD", "GPap", "TIME", "ISSW", "JAMM",
+                           "ALsm"}));
+    // One calendar per frame, plants 1..4, each 141 bytes.
+    QList<int> plants;
+    for (const QByteArray &f : rig.writeFrames(mark))
+        if (f.mid(7, 4) == "CALD") {
+            plants << uint8_t(f[11]);
+            EXPECT_EQ(uint8_t(f[13]) | uint8_t(f[14]) << 8, 141);
+        }
+    EXPECT_EQ(plants, (QList<int>{0, 1, 2, 3}));
     EXPECT_EQ(rig.labels.last(), QStringLiteral("PROGRAMMAZIONE ESEGUITA!"));
-    EXPECT_EQ(rig.st.par.ParamSetRead.TXNr, edited.TXNr);
+    EXPECT_EQ(rig.st.par.ParamSetRead.CLTR, edited.CLTR);
     EXPECT_EQ(rig.st.par.ParamSetRead.GPap, edited.GPap);
     EXPECT_EQ(rig.st.par.ParamSetRead.Fasce, edited.Fasce);
     EXPECT_EQ(rig.st.rec.CalendarNo, 0);
@@ -95,7 +107,7 @@ TEST(ProgramEdit, NumberTextAndCalendarReachTheBoardAndAreCommitted)
     // What the board now holds.
     ASSERT_TRUE(rig.fullRead());
     ASSERT_TRUE(rig.st.ex.EsitoOk);
-    EXPECT_EQ(rig.st.par.ParamSet.TXNr, edited.TXNr);
+    EXPECT_EQ(rig.st.par.ParamSet.CLTR, edited.CLTR);
     EXPECT_EQ(rig.st.par.ParamSet.GPap, edited.GPap);
     EXPECT_EQ(rig.st.par.ParamSet.Fasce, edited.Fasce);
 }

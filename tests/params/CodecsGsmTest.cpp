@@ -610,6 +610,7 @@ TEST(CodecsGsmMalformed, RecordsThatDoNotFitAreRefusedAndChangeNothing)
         {"port with no closing 0", formProgGPRS::ReadGPpt, Hdr("GPpt", 0, 2, 12), QByteArray("000800000000", 12), -1},
         {"port record with First 1", formProgGPRS::ReadGPpt, Hdr("GPpt", 1, 2, 12), QByteArray("00080\0" "00000\0", 12), -1},
         {"port record too long", formProgGPRS::ReadGPpt, Hdr("GPpt", 0, 2, 13), QByteArray("00080\0" "00000\0\0", 13), -1},
+        {"port record with no port", formProgGPRS::ReadGPpt, Hdr("GPpt", 0, 2, 0), QByteArray(), -1},
         {"wrong exact length", formProgGPRS::ReadTCON, Hdr("TCON", 0, 4, 3), Bytes({'T', 'T', 'T'}), -1},
         {"First not 0", formProgGPRS::ReadGPRS, Hdr("GPRS", 1, 1, 1), Bytes({0xAA}), -1},
     };

@@ -9,7 +9,8 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral(" Programmazione e Test GSM-GPRS-LAN  v.2.85");
+// The shell keeps its settings in the same store.
+const QString kTitle = QStringLiteral("Programmazione e Test GSM-GPRS-LAN  v.2.85");
 
 class CodecSettingsStore : public testing::Test {
 protected:

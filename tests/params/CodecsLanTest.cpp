@@ -482,6 +482,7 @@ TEST_F(CodecsLanTest, RecordsThatDoNotFitAreRefusedAndChangeNothing)
         {"listen ports with First 1", formProgGPRS::ReadGPpr, Hdr("GPpr", 1, 2, 12), QByteArray("01000\0" "02000\0", 12), -1},
         {"listen ports with Len 13", formProgGPRS::ReadGPpr, Hdr("GPpr", 0, 2, 13), QByteArray("01000\0" "02000\0\0", 13), -1},
         {"listen port with no closing 0", formProgGPRS::ReadGPpr, Hdr("GPpr", 0, 2, 12), QByteArray("010000200000", 12), -1},
+        {"listen ports with no port", formProgGPRS::ReadGPpr, Hdr("GPpr", 0, 2, 0), QByteArray(), -1},
         {"ALsm of Len 3", formProgGPRS::ReadALsm, Hdr("ALsm", 0, 1, 3), Bytes({5, 0, 0}), -1},
         {"First not 0", formProgGPRS::ReadWRKm, Hdr("WRKm", 2, 1, 1), Bytes({1}), -1},
     };

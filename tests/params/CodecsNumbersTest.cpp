@@ -401,8 +401,12 @@ TEST_F(Prog, SyntCopiesElement2ToTheCarriersNotUsed)
 TEST_F(Prog, BatteryThresholdsFollowTheClass)
 {
     auto &p = st.par.ParamSet;
-    p.BTLO = 107;
-    p.BTFL = 96;
+    p.BTLO = 104;  // the default as read from an older board
+    p.BTFL = 90;
+    EXPECT_TRUE(Programs(ParIdx::BTLO));
+    EXPECT_TRUE(Programs(ParIdx::BTFL));
+    EXPECT_EQ(p.BTLO, 107);
+    EXPECT_EQ(p.BTFL, 96);
     EXPECT_FALSE(Programs(ParIdx::BTLO));
     EXPECT_FALSE(Programs(ParIdx::BTFL));
     st.link.LowBattClass = true;
@@ -411,10 +415,12 @@ TEST_F(Prog, BatteryThresholdsFollowTheClass)
     EXPECT_EQ(p.BTLO, 90);
     EXPECT_EQ(p.BTFL, 80);
     EXPECT_FALSE(Programs(ParIdx::BTLO));
-    const ParGPRS read = st.par.ParamSetRead;
+    // After the acknowledgement the read copy holds what the board got.
     bool sent = false;
     modRdWrID3::WriteParam(st, 500 + ParIdx::BTLO, sent);
-    EXPECT_EQ(st.par.ParamSetRead, read) << "BTLO commits nothing";
+    modRdWrID3::WriteParam(st, 500 + ParIdx::BTFL, sent);
+    EXPECT_EQ(st.par.ParamSetRead.BTLO, 90);
+    EXPECT_EQ(st.par.ParamSetRead.BTFL, 80);
 }
 
 TEST_F(Prog, OusyClearedUnderId2)

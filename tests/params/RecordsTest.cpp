@@ -32,7 +32,7 @@ void Typical(ParGPRS &p)
         p.Fasce[pl][pl][0] = {8, 0, 12, 30};
         p.Fasce[pl][6][3] = {23, 0, 24, 0};
         p.Ferie[pl][0] = {1, 8, 31, 8};
-        p.Ferie[pl][1] = {255, 255, 255, 255};
+        p.Ferie[pl][1] = {20, 12, 6, 1};
         p.Festivi[pl][pl] = {25, 12};
         p.RipetiFerie[pl] = pl != 2;
     }
@@ -41,7 +41,7 @@ void Typical(ParGPRS &p)
     p.Porta = {"10001", "10002", "10003", "10004"};
     p.GPRS = true; p.SMSn = 250; p.SMSt = 0;
     p.ControlloTotale = {true, false, true, false}; p.CNTO = {14, 60, 7};
-    p.INPL = {true, false, false, true}; p.PERC = 4000;
+    p.INPL = {true, false, true, true};  // plants 3, 4 have no input: kept as they are p.PERC = 4000;
     p.TPsm = false; p.BTsm = true; p.ACsm = false; p.BTdl = 240;
     p.FWnt = {'G', 'L', 0x40, 7}; p.DPdl = 400; p.GPls = false; p.GPao = true; p.JAMM = true;
     p.MNPL = 127; p.DCMN = 254; p.CBST = 14;
@@ -96,7 +96,8 @@ void BlobRestoresEveryField(const char *version)
         pos += i == ParIdx::CALD ? 572 : 8 + len;
     }
     EXPECT_EQ(pos, blob.size()) << "records back to back, nothing after the last";
-    EXPECT_EQ(next, 77) << "the last entry's record closes the blob";
+    // INOP, SPsw and CMRo are built for a LAN board only.
+    EXPECT_EQ(next, st.par.ParamSet.PerifericaLAN ? 77 : 74) << "the last entry's record closes the blob";
 
     // Every Modified flag is clear again after the build.
     for (int i = 0; i < 78; ++i)
@@ -198,7 +199,7 @@ TEST(Walker, TextWithoutClosingZeroIsRefused)
     // Six numbers closed, the seventh runs to the end of the record; the byte
     // after the record is a 0 but is no part of it.
     EXPECT_FALSE(rt::WalkBlob(st, rt::Record("TELc", 0, 7, QByteArray("\0\0\0\0\0\0" "99", 8))
-                                      + rt::Record("ASTO", 0, 1, Bytes({0}))));
+                                      + QByteArray(4, '\0')));
     EXPECT_EQ(st.par.ParamSet, before);
 }
 
@@ -207,18 +208,23 @@ TEST(Walker, BlobOf3074Bytes)
     AppState st;
     rt::Load(st);
     EXPECT_FALSE(rt::WalkBlob(st, QByteArray(3074, '\xFF')));
-    // Good records, then one whose data would end at byte 3074: beyond the
-    // bytes a walk can take, so refused after the good ones.
-    const QByteArray asto = rt::Record("ASTO", 0, 1, Bytes({41}));
-    QByteArray blob = asto;
-    const int rest = 3074 - int(blob.size()) - 8;
-    blob += rt::Record("TELc", 0, 7, QByteArray(rest, '\0'), rest);
+    // Good records, then one whose data byte is the blob's 3074th byte:
+    // beyond the bytes a walk can take (the receive buffer holds 3073), so
+    // refused after the good ones.
+    QByteArray blob;
+    for (int i = 0; i < 335; ++i)
+        blob += rt::Record("ASTO", 0, 1, Bytes({41}));
+    for (int i = 0; i < 5; ++i)
+        blob += rt::Record("RPTO", 0, 1, Bytes({70, 0}));
+    blob += rt::Record("ASTO", 0, 1, Bytes({99}));
     ASSERT_EQ(blob.size(), 3074);
     EXPECT_FALSE(rt::WalkBlob(st, blob));
     EXPECT_EQ(st.par.ParamSet.ASTO, 41);
-    // A full-size blob of good records padded with zeros ends at the padding.
-    QByteArray padded = asto + QByteArray(3074 - asto.size(), '\0');
-    EXPECT_TRUE(rt::WalkBlob(st, padded));
+    EXPECT_EQ(st.par.ParamSet.RPTO, 70);
+    // A full-size blob of a good record padded with zeros ends at the padding.
+    const QByteArray asto = rt::Record("ASTO", 0, 1, Bytes({42}));
+    EXPECT_TRUE(rt::WalkBlob(st, asto + QByteArray(3074 - asto.size(), '\0')));
+    EXPECT_EQ(st.par.ParamSet.ASTO, 42);
 }
 
 TEST(Walker, StoredVersionDoesNotOverrideTheConnectedBoard)

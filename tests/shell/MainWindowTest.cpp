@@ -158,6 +158,20 @@ TEST_F(MainWindowFixture, ProgrammingButtonOpensItsWindowAndReturnRestoresButton
     EXPECT_EQ(w->qxButtons(0)->GradientMode(), 4);
 }
 
+TEST_F(MainWindowFixture, FunctionWindowClosingItselfTakesItsFrameAlong)
+{
+    load();
+    w->qxButtons(0)->click();
+    QWidget *f = w->workArea()->subWindowList().first()->widget();
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    f->close();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w->workArea()->subWindowList().isEmpty());
+    EXPECT_EQ(st->shell.TipoFunzione, 0);
+    EXPECT_TRUE(w->qxButtons(0)->isEnabled());
+}
+
 TEST_F(MainWindowFixture, WindowClosedDuringAnExchangeGetsButtonsBackTwoTicksLater)
 {
     load();

@@ -105,6 +105,41 @@ private:
     const ShellState &sh_;
 };
 
+// The work area: the function windows open here; while none is open it
+// shows the program's name in the background colour's darker tone.
+class WorkArea : public QMdiArea {
+public:
+    explicit WorkArea(QWidget *parent) : QMdiArea(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent *e) override
+    {
+        QMdiArea::paintEvent(e);
+        if (!subWindowList().isEmpty())
+            return;
+        QPainter p(viewport());
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRect r = viewport()->rect();
+        QFont big;
+        big.setFamilies({QStringLiteral("DejaVu Sans")});
+        big.setPointSize(26);
+        big.setBold(true);
+        big.setLetterSpacing(QFont::AbsoluteSpacing, 3);
+        p.setFont(big);
+        p.setPen(vbColor(vbRgb(172, 188, 172)));
+        const QRect top(r.left(), r.center().y() - 52, r.width(), 50);
+        p.drawText(top, Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("GSM · GPRS · LAN"));
+        QFont small = big;
+        small.setPointSize(11);
+        small.setBold(false);
+        small.setLetterSpacing(QFont::AbsoluteSpacing, 1);
+        p.setFont(small);
+        p.setPen(vbColor(vbRgb(150, 168, 150)));
+        p.drawText(QRect(r.left(), r.center().y() + 2, r.width(), 24), Qt::AlignHCenter | Qt::AlignTop,
+                   QStringLiteral("Programmazione e Test delle periferiche  ·  v.2.85"));
+    }
+};
+
 FormContainer::FormContainer(AppState &st, DevicePort *port, QWidget *parent)
     : QMainWindow(parent), st_(st), port_(port), pump_(st)
 {
@@ -136,7 +171,7 @@ FormContainer::~FormContainer()
 
 void FormContainer::buildUi()
 {
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
     auto *central = new QWidget(this);
@@ -205,7 +240,7 @@ void FormContainer::buildUi()
     }
 
     // The work area in which the function windows open.
-    mdi_ = new QMdiArea(central);
+    mdi_ = new WorkArea(central);
     mdi_->setGeometry(0, kTopH + kSecondH, kClientW, kClientH - kTopH - kSecondH);
     mdi_->setBackground(vbColor(vbRgb(193, 205, 193)));
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -341,9 +376,18 @@ void FormContainer::showWarning()
 
 QMdiSubWindow *FormContainer::showInWorkArea(QWidget *w)
 {
+    // A window that chose its own size keeps it; others take their preferred size.
+    const QSize wanted = w->testAttribute(Qt::WA_Resized) ? w->size() : QSize();
     QMdiSubWindow *sub = mdi_->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // A window that closes itself takes its frame with it.
+    connect(w, &QObject::destroyed, this, [frame = QPointer<QMdiSubWindow>(sub)] {
+        if (frame)
+            frame->deleteLater();
+    });
     sub->adjustSize();
+    if (wanted.isValid())
+        sub->resize(wanted + (sub->size() - w->size()));
     const int x = qMax(0, (mdi_->width() - sub->width()) / 2);
     const int y = qMax(0, (mdi_->height() - sub->height()) / 2);
     sub->move(x, y);

@@ -1,0 +1,150 @@
+#include "archive/ParamArchiving.h"
+
+#include "archive/ArchiveStore.h"
+#include "link/Conversions.h"
+#include "params/ReadExchange.h"
+#include "shell/AppState.h"
+
+namespace formProgGPRS {
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+const QString kYes = QStringLiteral("Sì");
+const QString kNo = QStringLiteral("No");
+const QString kOk = QStringLiteral("Ok");
+const QString kCancel = QStringLiteral("Annulla");
+
+}  // namespace
+
+bool ShowWarn(AppState &st, ArchivePanelUi &ui, const WarnPanel &p)
+{
+    if (st.ex.WarnQuestion != kWarnNone)
+        return false;
+    ui.showWarnPanel(p);
+    st.ex.WarnQuestion = p.question;
+    return true;
+}
+
+WarnPanel ArchiveQuestionPanel(const QString &code, const QString &ident, bool rowExists)
+{
+    WarnPanel p;
+    p.question = kWarnSaveRead;
+    const QString who = QStringLiteral("CODICE: ") + code + CRLF + QStringLiteral("IDENT: ") + ident + CRLF + CRLF;
+    if (rowExists)
+        p.text = who + QStringLiteral("SOVRASCRIVERE I PARAMETRI GIA' PRESENTI IN ")
+                 + QStringLiteral("ARCHIVIO CON I NUOVI PARAMETRI APPENA LETTI?");
+    else
+        p.text = CRLF + who + QStringLiteral("VUOI SALVARE NELL'ARCHIVIO LOCALE I") + CRLF
+                 + QStringLiteral("PARAMETRI APPENA LETTI?");
+    p.captions = {kYes, QString(), kNo};
+    return p;
+}
+
+WarnPanel ArchiveFailurePanel(const ArchiveResult &r)
+{
+    WarnPanel p;
+    // Only the unique index's refusal means another peripheral holds the
+    // Ident: any other failure is reported as itself, so the user is never
+    // invited to delete a good row because the file could not be written.
+    if (r.duplicate()) {
+        p.question = kWarnDuplicate;
+        p.text = IdentDuplicatoTextParam();
+        p.captions = {kOk, QString(), kCancel};
+    } else {
+        p.question = kWarnNotice;
+        p.text = ArchiveErrorText(r);
+        p.captions = {QString(), kOk, QString()};
+    }
+    return p;
+}
+
+void ArchiveFailure(AppState &st, ArchivePanelUi &ui, const ArchiveResult &r)
+{
+    if (r.duplicate()) {
+        st.arc.IdentDuplicato = true;
+        st.arc.IdentDuplicatoValore = st.ex.tbOmissis;
+        st.arc.CodiceDuplicato = int32_t(st.par.ParamSet.PeriphCode);
+        QString code = QString::number(st.par.ParamSet.PeriphCode);
+        PadCode6(code);
+        st.ex.txtCodeLista = code;
+    } else {
+        st.arc.IdentDuplicato = false;
+    }
+    ShowWarn(st, ui, ArchiveFailurePanel(r));
+}
+
+void EndStepAfterArchiveFailure(AppState &st)
+{
+    ReleaseArchive(st.arc);
+    st.ex.ExchangeState = 99;
+    st.ex.ReadDone = true;
+    st.shell.RxWork.clear();
+    if (st.ex.ProgTabIndex == 0)
+        st.ex.ProgTabIndex = 1;
+    AbilitaComandi(st);
+}
+
+bool AskArchiveQuestion(AppState &st, ArchivePanelUi &ui)
+{
+    if (st.par.ParamSet.Protocollo != 0 || st.rec.ParamText.isEmpty())
+        return false;
+    bool exists = false;
+    const ArchiveResult r = ParamRowExists(st.arc, st.ex.tbMyCode, st.ex.tbOmissis, exists);
+    if (!r.ok()) {
+        ArchiveFailure(st, ui, r);
+        EndStepAfterArchiveFailure(st);
+        return false;
+    }
+    return ShowWarn(st, ui, ArchiveQuestionPanel(st.ex.tbMyCode, st.ex.tbOmissis, exists));
+}
+
+bool SalvaParametriArchivio(AppState &st, ArchivePanelUi &ui)
+{
+    const ArchiveResult r =
+        SaveParamRow(st.arc, st.ex.tbMyCode, st.ex.tbOmissis, st.par.ParamSet.VersioneFw, st.rec.ParamText);
+    if (r.ok())
+        return true;
+    ArchiveFailure(st, ui, r);
+    return false;
+}
+
+bool SaveProgrammedSet(AppState &st, ArchivePanelUi &ui)
+{
+    if (SalvaParametriArchivio(st, ui))
+        return true;
+    EndStepAfterArchiveFailure(st);
+    return false;
+}
+
+void cmdResponse(AppState &st, ArchivePanelUi &ui, int index, const QString &caption)
+{
+    (void)index;  // the caption says which answer it was
+    const int16_t question = st.ex.WarnQuestion;
+    st.ex.WarnQuestion = kWarnNone;
+    ui.hideWarnPanel();
+    switch (question) {
+    case kWarnSaveRead:
+        if (caption == kYes)
+            SalvaParametriArchivio(st, ui);
+        break;
+    case kWarnDuplicate:
+        // Ok: the archive window opens with the mode still set, so the row
+        // that holds the Ident can be deleted before saving again.
+        if (caption == kOk)
+            ui.openArchiveWindow();
+        else
+            st.arc.IdentDuplicato = false;
+        break;
+    case kWarnCopyCode:
+    case kWarnCopyCodeAlt:
+        // The copy question belongs to loading a set from the archive
+        // window; answering it is handled with that load.
+        break;
+    case kWarnNotice:
+    default:
+        break;
+    }
+}
+
+}  // namespace formProgGPRS

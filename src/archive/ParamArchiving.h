@@ -1,0 +1,94 @@
+#pragma once
+// What the parameter window does with the local archive: the question after a
+// complete read, the save of the set just read or just programmed, the notices
+// of a failed save and the answers of the question panel (frameWARN). No
+// widgets here: the window shows and hides the panel through ArchivePanelUi.
+#include <array>
+#include <cstdint>
+#include <QString>
+
+struct AppState;
+struct ArchiveResult;
+
+namespace formProgGPRS {
+
+// WarnQuestion values: which question or notice frameWARN shows.
+inline constexpr int16_t kWarnNone = 0;
+inline constexpr int16_t kWarnSaveRead = 1;     // save the set just read
+inline constexpr int16_t kWarnCopyCode = 2;     // archive load: copy a set of another code
+inline constexpr int16_t kWarnCopyCodeAlt = 3;  // archive load: the same, other wording
+inline constexpr int16_t kWarnNotice = 4;       // archive failure notice
+inline constexpr int16_t kWarnDuplicate = 5;    // Ident already held by another code
+
+// One question or notice of the panel.
+struct WarnPanel {
+    int16_t question = kWarnNone;     // the WarnQuestion it stands for
+    QString text;                     // labelWarn, lines joined by CR LF
+    std::array<QString, 3> captions;  // cmdResponse 0..2; empty = button hidden
+};
+
+// The window's side of the panel.
+class ArchivePanelUi {
+public:
+    virtual ~ArchivePanelUi() = default;
+    // Hide the three buttons, caption and show the non-empty ones, write the
+    // text, show frameWARN in front of every control. Called only while
+    // WarnQuestion is 0, just before it takes p.question.
+    virtual void showWarnPanel(const WarnPanel & /*p*/) {}
+    // Hide frameWARN (every answer does).
+    virtual void hideWarnPanel() {}
+    // What the archive button does: the archive window on tabParam, the
+    // parameter window disabled until it closes.
+    virtual void openArchiveWindow() {}
+};
+
+// Shows p when no other question is open: WarnQuestion = p.question. False
+// (nothing shown, nothing changed) while WarnQuestion is not 0.
+bool ShowWarn(AppState &st, ArchivePanelUi &ui, const WarnPanel &p);
+
+// The question after a read: save (no row yet for this code and Ident) or
+// overwrite (a row exists). Buttons "Sì" (0) and "No" (2).
+WarnPanel ArchiveQuestionPanel(const QString &code, const QString &ident, bool rowExists);
+
+// The notice for a failed archive operation: duplicate Ident (WarnQuestion 5,
+// "Ok"/"Annulla") only for a uniqueness refusal; every other failure is the
+// error text with its number (WarnQuestion 4, "Ok" on button 1).
+WarnPanel ArchiveFailurePanel(const ArchiveResult &r);
+
+// After a complete read of an ID3 set: looks the code and Ident of tab 1
+// (tbMyCode, tbOmissis) up in the archive and asks whether to save or
+// overwrite. Asks nothing for an ID2 set or an empty ParamText. An archive
+// failure shows its notice and ends the exchange step (idle, commands
+// enabled). True when the question is shown.
+bool AskArchiveQuestion(AppState &st, ArchivePanelUi &ui);
+
+// formProgGPRS.SalvaParametriArchivio: ParamText saved under tbMyCode and
+// tbOmissis with ParamSet.VersioneFw and the present date and time, the row
+// of that code and Ident overwritten or a row added (one transaction). A
+// failure shows its notice (ArchiveFailure). True when saved.
+bool SalvaParametriArchivio(AppState &st, ArchivePanelUi &ui);
+
+// State 305: the programmed set (ParamText, already in archive form) copied
+// into the archive. A failure shows its notice and ends the exchange step
+// (ExchangeState 99, not 306). True when saved.
+bool SaveProgrammedSet(AppState &st, ArchivePanelUi &ui);
+
+// The archive failure handling: duplicate-Ident mode set (IdentDuplicato,
+// IdentDuplicatoValore = tbOmissis, CodiceDuplicato = ParamSet.PeriphCode,
+// txtCodeLista = that code as six digits) or cleared, then the notice shown
+// when no other question is open.
+void ArchiveFailure(AppState &st, ArchivePanelUi &ui, const ArchiveResult &r);
+
+// How an exchange step ends after an archive failure: connection released,
+// ExchangeState 99, ReadDone set, RxWork emptied, ProgTabIndex 1 when 0,
+// commands enabled.
+void EndStepAfterArchiveFailure(AppState &st);
+
+// The Click of cmdResponse(index), caption = that button's caption: the
+// panel closes (WarnQuestion 0, frameWARN hidden) and the question that was
+// shown is acted on: 1 with "Sì" saves; 5 with "Ok" opens the archive window
+// keeping the duplicate-Ident mode, otherwise clears it; 4 nothing more.
+// 2 and 3 (the archive load's copy question) only close the panel here.
+void cmdResponse(AppState &st, ArchivePanelUi &ui, int index, const QString &caption);
+
+}  // namespace formProgGPRS

@@ -1,0 +1,170 @@
+// Reads against a board that misbehaves (periph-sim --fault), and the read
+// put off by six single "K".
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "ExchangeRig.h"
+#include "link/Send.h"
+#include "params/ParamCommands.h"
+
+using e2e::ExchangeRig;
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+
+int requestsOf(const ExchangeRig &rig, const QString &code)
+{
+    int n = 0;
+    for (const auto &o : rig.boardLog())
+        if (o.value(QStringLiteral("dir")).toString() == QLatin1String("rx")
+            && o.value(QStringLiteral("letter")).toString() == QLatin1String("R")
+            && o.value(QStringLiteral("code")).toString() == code)
+            ++n;
+    return n;
+}
+
+struct ReadFault {
+    const char *name;
+    QStringList faults;
+    bool readOk;               // outcome flag of the last reply
+    QString finalText;         // last text of the status label
+    std::function<void(const ExchangeRig &)> check;
+};
+
+class ReadWithFault : public ::testing::TestWithParam<ReadFault> {};
+
+TEST_P(ReadWithFault, EndsWithItsTextAndTheCommandsBack)
+{
+    const ReadFault c = GetParam();
+    ExchangeRig rig;
+    QStringList args{QStringLiteral("--profile"), QStringLiteral("GPRS 3.10")};
+    for (const QString &f : c.faults)
+        args << QStringLiteral("--fault") << f;
+    ASSERT_TRUE(rig.start(args));
+    ASSERT_TRUE(rig.fullRead(5000)) << "state " << rig.st.ex.ExchangeState;
+
+    EXPECT_EQ(rig.st.ex.EsitoOk, c.readOk);
+    EXPECT_EQ(rig.labels.last(), c.finalText);
+    EXPECT_EQ(rig.st.ex.ExchangeState, 99);
+    EXPECT_TRUE(rig.st.ex.Cmd.cmdREAD);
+    EXPECT_FALSE(rig.st.shell.AttesaInCorso);
+    EXPECT_EQ(rig.beeper.count, 3);
+    if (c.check)
+        c.check(rig);
+}
+
+const QString kLinkFailed = QStringLiteral("LETTURA E PROGRAMMAZIONE IMPOSSIBILI!");
+const QString kReadOk =
+    QStringLiteral("LETTURA ESEGUITA. APPARATO IMPOSTATO PER COLLEGARSI IN RETE (GPRS-LAN) CON PROTOCOLLO ID3.");
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ReadWithFault,
+    ::testing::Values(
+        ReadFault{"SilentBoard", {"silence"}, false, QStringLiteral("COLLEGAMENTO FALLITO!") + CRLF + kLinkFailed,
+                  [](const ExchangeRig &r) {
+                      EXPECT_EQ(r.countHandshakesSent(), 10);
+                      EXPECT_FALSE(r.st.shell.LinkUp);
+                      EXPECT_FALSE(r.st.ex.Cmd.cmdPROG && !r.st.ex.ArchiveView && r.st.shell.LinkUp);
+                  }},
+        // The replies themselves are good (only their Ident is empty).
+        ReadFault{"ZeroIdent", {"zero-ident"}, true, QStringLiteral("PROBLEMI SUL MODEM GSM-GPRS.") + CRLF + kLinkFailed,
+                  [](const ExchangeRig &r) {
+                      EXPECT_EQ(r.countHandshakesSent(), 10);
+                      EXPECT_EQ(requestsOf(r, QStringLiteral("VERS")), 0);
+                  }},
+        ReadFault{"ZeroIdentTwice", {"zero-ident=2"}, true, kReadOk,
+                  [](const ExchangeRig &r) { EXPECT_EQ(r.countHandshakesSent(), 3); }},
+        ReadFault{"BadCrcOnVersion", {"bad-crc-once"}, true, kReadOk,
+                  [](const ExchangeRig &r) { EXPECT_EQ(requestsOf(r, QStringLiteral("VERS")), 2); }},
+        // A damaged block reply is asked for again over the same link.
+        ReadFault{"BadCrcOnBlock", {"bad-crc-once=2"}, true, kReadOk,
+                  [](const ExchangeRig &r) {
+                      EXPECT_EQ(requestsOf(r, QStringLiteral("TELc")), 2);
+                      EXPECT_EQ(r.countHandshakesSent(), 1);
+                      EXPECT_EQ(r.st.par.ParamSetRead, r.st.par.ParamSet);
+                  }},
+        ReadFault{"MissingBlock", {"missing-block=2"}, false, QStringLiteral("LETTURA FALLITA!"),
+                  [](const ExchangeRig &r) {
+                      EXPECT_EQ(requestsOf(r, QStringLiteral("CALD")), 3);
+                      EXPECT_TRUE(r.labels.contains(QStringLiteral("LETTURA PARAMETRI FALLITA!")));
+                      EXPECT_FALSE(r.st.shell.LinkUp);
+                      EXPECT_TRUE(r.st.ex.ArchiveView);
+                  }},
+        // A record left out: not a success, and PROGRAM stays refused.
+        ReadFault{"MissingRecord", {"missing-record=GPap"}, true,
+                  QStringLiteral("LETTURA INCOMPLETA!") + CRLF
+                      + QStringLiteral("ATTENZIONE: PROBLEMI IN RISPOSTA DAL TARGET CON INDICE N. 30 !"),
+                  [](const ExchangeRig &r) {
+                      EXPECT_TRUE(r.st.ex.ReadIncomplete);
+                      EXPECT_TRUE(r.st.ex.ArchiveView);
+                      EXPECT_EQ(r.ui.archiveQuestions, 0);
+                  }},
+        ReadFault{"BoardGoneMidRead", {"close-after=3"}, false, QStringLiteral("LETTURA FALLITA!"),
+                  [](const ExchangeRig &r) { EXPECT_FALSE(r.st.shell.LinkUp); }}),
+    [](const ::testing::TestParamInfo<ReadFault> &i) { return std::string(i.param.name); });
+
+// After a read with an entry missing, PROGRAM is refused: the as-read copy is
+// not the board's.
+TEST(ReadIncomplete, ProgramIsRefused)
+{
+    ExchangeRig rig;
+    ASSERT_TRUE(rig.start({QStringLiteral("--profile"), QStringLiteral("GPRS 3.10"), QStringLiteral("--fault"),
+                           QStringLiteral("missing-record=GPap")}));
+    ASSERT_TRUE(rig.fullRead());
+    const int mark = rig.boardLog().size();
+    EXPECT_FALSE(formProgGPRS::cmdPROG_Click(rig.st));
+    EXPECT_TRUE(rig.st.shell.warning().startsWith(QStringLiteral("PER POTER INVIARE NUOVI PARAMETRI")));
+    for (int i = 0; i < 20; ++i)
+        rig.tick();
+    EXPECT_TRUE(rig.writesReceived(mark).isEmpty());
+}
+
+// A port whose every receive event holds one "K".
+class KPort : public Port {
+public:
+    bool open() override { return true; }
+    void close() override {}
+    bool isOpen() const override { return true; }
+    qint64 write(const QByteArray &b) override { return b.size(); }
+    QByteArray readAll() override { return QByteArrayLiteral("K"); }
+    bool setSettings(const QString &) override { return true; }
+    QString settings() const override { return QStringLiteral("19200,n,8,1"); }
+    bool setHandshaking(int) override { return true; }
+    int handshaking() const override { return 0; }
+    void setPortNumber(int) override {}
+    int portNumber() const override { return 1; }
+    QString path() const override { return {}; }
+    void setThreshold(int) override {}
+    int threshold() const override { return 1; }
+};
+
+TEST(SixSingleK, PutTheReadOffBy100Ticks)
+{
+    ExchangeRig rig;
+    ASSERT_TRUE(rig.start({QStringLiteral("--profile"), QStringLiteral("GPRS 3.10")}));
+    KPort kport;
+    rig.st.link.PortaSeriale = &kport;
+    for (int i = 0; i < 6; ++i)
+        rig.pump.onComm(Pump::EventReceive);
+    rig.st.link.PortaSeriale = &rig.port;
+    ASSERT_EQ(rig.st.shell.SequenzaK, QByteArray("KKKKKK"));
+    ClearRx(rig.st);
+
+    formProgGPRS::cmdread_Click(rig.st);
+    EXPECT_EQ(rig.st.ex.ExchangeState, 99);
+    EXPECT_EQ(rig.st.shell.ContaRilettura, 100);
+    EXPECT_TRUE(rig.st.shell.SequenzaK.isEmpty());
+    for (int i = 0; i < 99; ++i)
+        rig.tick();
+    EXPECT_EQ(rig.st.ex.ExchangeState, 99);
+    EXPECT_EQ(rig.countHandshakesSent(), 0);
+    rig.tick();  // the 100th: the put-off read starts, its first handshake goes out
+    EXPECT_EQ(rig.st.ex.ExchangeState, 301);
+    ASSERT_TRUE(rig.runUntil([&] { return rig.idle(); }, 3000));
+    EXPECT_TRUE(rig.st.ex.EsitoOk);
+    EXPECT_EQ(rig.labels.last(), kReadOk);
+}
+
+}  // namespace
