@@ -71,6 +71,9 @@ bool parseIdent(const QString &hex, std::array<uint8_t, 4> &out)
 {
     if (hex.size() != 8)
         return false;
+    for (QChar c : hex)
+        if (!c.isDigit() && !QStringLiteral("abcdefABCDEF").contains(c))
+            return false;
     std::array<uint8_t, 4> b{};
     for (int i = 0; i < 4; ++i) {
         bool ok = false;
@@ -123,7 +126,7 @@ void Board::setNowUs(qint64 us)
     if (bootPending_ && now_ >= bootUntil_) {
         bootPending_ = false;
         LogEntry e;
-        e.dir = QStringLiteral("tx");
+        e.dir = QStringLiteral("event");
         e.note = QStringLiteral("restart complete");
         log(e);
     }
@@ -395,9 +398,14 @@ void Board::handleFrame(const QByteArray &wire, const QByteArray &plain, uint32_
     }
 }
 
+QDateTime Board::boardTime() const
+{
+    return opt_.clock().addSecs(clockOffsetSecs_);
+}
+
 QByteArray Board::timeRecordData() const
 {
-    const QDateTime now = opt_.clock();
+    const QDateTime now = boardTime();
     const QDate d = now.date();
     const QTime t = now.time();
     QByteArray b;
@@ -461,7 +469,15 @@ void Board::handleRead(const QByteArray &plain, LogEntry &e)
         Record r;
         if (it.code == "TIME") {
             r = Record{"TIME", 0, 1, timeRecordData()};
-        } else if (!opt_.memory.recordFor(it.code, it.first, it.count, r)) {
+        } else if (it.code == "EVNT") {
+            if (it.first + it.count > opt_.events.size() / 8 || it.count < 1) {
+                missing << QString::fromLatin1(it.code);
+                continue;
+            }
+            r = Record{"EVNT", uint8_t(it.first), uint8_t(it.count),
+                       opt_.events.mid(it.first * 8, it.count * 8)};
+        } else if (!opt_.memory.recordFor(it.code, it.first, it.count, r)
+                   && !opt_.status.recordFor(it.code, it.first, it.count, r)) {
             missing << QString::fromLatin1(it.code);
             continue;
         }
@@ -523,6 +539,42 @@ void Board::handleWrite(const QByteArray &plain, LogEntry &e)
         sendSpontaneous(false);
         return;
     }
+    if (r.code == "TIME") {
+        // The clock: hour, minute, second, weekday, day, month, year of the century.
+        QDateTime set;
+        if (len == 7) {
+            auto at = [&r](int i) { return int(uint8_t(r.data[i])); };
+            const QDate d(2000 + at(6), at(5), at(4));
+            const QTime t(at(0), at(1), at(2));
+            if (d.isValid() && t.isValid())
+                set = QDateTime(d, t);
+        }
+        if (!set.isValid()) {
+            e.note = QStringLiteral("refused: not a date and time");
+            log(e);
+            sendLetter('F', QStringLiteral("write refused"));
+            return;
+        }
+        clockOffsetSecs_ = opt_.clock().secsTo(set);
+        e.note = QStringLiteral("clock set to %1").arg(set.toString(Qt::ISODate));
+        log(e);
+        sendLetter('+', QStringLiteral("write acknowledged"));
+        return;
+    }
+    if (const Record *st = opt_.status.find(r.code)) {
+        if (r.data.size() != st->data.size()) {
+            e.note = QStringLiteral("refused: %1 takes %2 bytes").arg(QString::fromLatin1(r.code)).arg(st->data.size());
+            log(e);
+            sendLetter('F', QStringLiteral("write refused"));
+            return;
+        }
+        opt_.status.replace(r);
+        e.note = QStringLiteral("status written");
+        log(e);
+        // Output switching is confirmed with the positive reply.
+        sendLetter(r.code == "OTst" ? 'O' : '+', QStringLiteral("write acknowledged"));
+        return;
+    }
     Memory copy = opt_.memory;
     if (!copy.replace(r)) {
         e.note = QStringLiteral("refused: bad record");
@@ -543,7 +595,7 @@ void Board::handleWrite(const QByteArray &plain, LogEntry &e)
 
 void Board::handleCommand(const QByteArray &plain, LogEntry &e)
 {
-    const QByteArray cmd = plain.size() >= 11 ? plain.mid(7, 4) : QByteArray();
+    const QByteArray cmd = plain.size() >= 15 ? plain.mid(7, 4) : QByteArray();
     e.code = cmd;
     if (cmd == "BOOT") {
         e.note = QStringLiteral("restart command");

@@ -19,7 +19,7 @@ namespace simb {
 // One frame or text line received or sent, as the --log file records it.
 struct LogEntry {
     qint64 timeUs = 0;
-    QString dir;          // "rx" or "tx"
+    QString dir;          // "rx", "tx", or "event" (no bytes)
     QByteArray wire;      // the bytes as on the line
     QByteArray plain;     // after descrambling (rx) or before scrambling (tx)
     char letter = 0;
@@ -33,7 +33,9 @@ struct LogEntry {
 };
 
 struct BoardOptions {
-    Memory memory;
+    Memory memory;                    // parameter records
+    Memory status = statusMemory();   // live status items
+    QByteArray events = eventMemory();// 200 events of 8 bytes
     uint32_t code = 0;
     uint8_t address = 0;
     std::array<uint8_t, 4> ident{};   // I1..I4, in the order of the 8-digit text
@@ -72,6 +74,9 @@ public:
     bool linked() const { return linked_; }
     const LinkKeys &keys() const { return keys_; }
     const Memory &memory() const { return opt_.memory; }
+    const Memory &status() const { return opt_.status; }
+    // The board's clock (set by TIME writes).
+    QDateTime boardTime() const;
     uint32_t code() const { return opt_.code; }
     uint8_t address() const { return opt_.address; }
     uint32_t identValue() const;
@@ -132,6 +137,7 @@ private:
     qint64 lastEndUs_ = 0;
     qint64 bootUntil_ = 0;
     bool bootPending_ = false;
+    qint64 clockOffsetSecs_ = 0;
     qint64 unsolicitedAt_ = -1;
     bool unsolicitedLong_ = false;
     bool closeRequested_ = false;

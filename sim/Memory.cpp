@@ -266,6 +266,58 @@ QByteArray calendars(Profile p)
 
 } // namespace
 
+Memory statusMemory()
+{
+    Memory m;
+    auto add = [&m](const char *code, int count, const QByteArray &data) {
+        m.records.append(Record{QByteArray(code), 0, uint8_t(count), data});
+    };
+    add("INst", 8, bytes({0xFF, 0x00, 0xFF, 0xFF, 0x00, 0xFF, 0xFF, 0xFF}));  // inputs 2 and 5 closed
+    add("BTst", 1, bytes({0x00}));                  // battery fine
+    add("ACst", 1, bytes({0x02}));                  // mains present
+    add("SNst", 1, bytes({0x00}));
+    add("TPst", 1, bytes({0x00}));                  // tamper closed
+    add("SYst", 4, bytes({0x03, 0x00, 0x00, 0x00}));  // plant 1 armed normally
+    add("ANlv", 4, bytes({128, 64, 200, 0}));
+    add("ANst", 4, bytes({0x00, 0x00, 0x40, 0x20}));  // measure 3 high, 4 low
+    add("OTst", 8, bytes({0x00, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}));  // output 2 closed
+    add("TOTc", 4, bytes({0xFF, 0x00, 0x00, 0x00}));
+    add("ALst", 1, bytes({0x00, 0x00, 0x00, 0x00}));
+    return m;
+}
+
+QByteArray eventMemory(const QDate &today)
+{
+    QByteArray ev(1600, char(0xFF));
+    // A few stored events of the last days: restart, mains missing, plant 1
+    // armed, tamper, plant 1 disarmed, battery low.
+    struct E {
+        int daysAgo, minute, flags3, flags4, plants, inputs, thresholds;
+    };
+    const E list[] = {
+        {3, 8 * 60 + 2, 0x00, 0x01, 0x00, 0x00, 0x00},
+        {3, 8 * 60 + 15, 0x21, 0x04, 0x00, 0x00, 0x00},
+        {2, 18 * 60 + 30, 0x20, 0x00, 0x03, 0x00, 0x00},
+        {2, 23 * 60 + 59, 0x60, 0x08, 0x03, 0x04, 0x00},
+        {1, 7 * 60 + 45, 0x20, 0x00, 0x00, 0x00, 0x04},
+        {0, 6 * 60 + 0, 0x22, 0x02, 0x00, 0x12, 0x80},
+    };
+    int n = 0;
+    for (const E &e : list) {
+        const QDate d = today.addDays(-e.daysAgo);
+        char *r = ev.data() + 8 * n++;
+        r[0] = char(0x10 | d.month());
+        r[1] = char((d.day() << 3) | ((e.minute >> 8) & 0x07));
+        r[2] = char(e.minute & 0xFF);
+        r[3] = char(e.flags3);
+        r[4] = char(e.flags4);
+        r[5] = char(e.plants);
+        r[6] = char(e.inputs);
+        r[7] = char(e.thresholds);
+    }
+    return ev;
+}
+
 Memory profileMemory(Profile p, const QDate &today)
 {
     ProfileInfo info{};

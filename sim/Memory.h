@@ -67,6 +67,13 @@ bool profileByName(const QString &name, ProfileInfo &out);
 // profile's own (non-default) values. today fixes the TIME and YRLP records.
 Memory profileMemory(Profile p, const QDate &today = QDate::currentDate());
 
+// The board's live status items (INst, BTst, ACst, SNst, TPst, SYst, ANlv,
+// ANst, OTst, TOTc, ALst) as the records its status reads carry.
+Memory statusMemory();
+// The event memory: 200 events of 8 bytes (1600 bytes); the first ones
+// stored, the rest empty slots (0xFF).
+QByteArray eventMemory(const QDate &today = QDate::currentDate());
+
 // Table of the readable parameter codes in table order (75 codes).
 const QList<QByteArray> &readableCodes();
 

@@ -109,12 +109,15 @@ int main(int argc, char **argv)
     const bool configured = cli.isSet(portOpt) || !AppSettings::read(QStringLiteral("CommPort")).isEmpty()
                             || !AppSettings::read(QStringLiteral("PortPath")).isEmpty();
     QProcess sim;
-    if (cli.isSet(demoOpt) || !configured) {
+    const bool demo = cli.isSet(demoOpt) || !configured;
+    bool simStarted = false;
+    if (demo) {
         QString program = cli.value(simOpt);
         if (program.isEmpty())
             program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../sim/periph-sim"));
         const QString path = startSimulatedBoard(sim, program, cli.values(simArgOpt));
-        if (!path.isEmpty())
+        simStarted = !path.isEmpty();
+        if (simStarted)
             port.setExplicitPath(path);
     }
 
@@ -126,6 +129,8 @@ int main(int argc, char **argv)
     });
 #endif
     w.Form_Load();
+    if (demo && !simStarted)
+        st->shell.setWarning(st->shell.warning() + QStringLiteral("\r\nPeriferica simulata non avviata."));
     w.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, w.size(),
                                       app.primaryScreen()->availableGeometry()));
     w.show();

@@ -38,6 +38,10 @@ struct ArchiveState {
     // program (tests and the demo point the archive at a file of their own).
     QString DbPathOverride;
 
+    // True from start-up on, never changed: the archive window unlocks its
+    // identity fields by it.
+    bool ModificaIdentitaAbilitata = true;
+
     int16_t ChiamanteArchivio = 0;   // which window opened the archive window (1 parameters, 3/4 events)
     bool ArchivioParametri = false;  // the archive window shows tabParam
 

@@ -106,14 +106,11 @@ void qxButtons_H::paintEvent(QPaintEvent *)
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const bool on = isEnabled();
 
+    // A disabled button keeps its face (the running function stays marked); its caption greys.
     QColor face = vbColor(backColor_);
     if (on && hover_ && !isDown())
         face = vbColor(hoverColor_);
-    if (!on)
-        face = QColor::fromHsv(face.hsvHue(), face.hsvSaturation() / 2, qMin(255, face.value() + 10));
-    QColor other = vbColor(gradientColor_);
-    if (!on)
-        other = QColor::fromHsv(other.hsvHue(), other.hsvSaturation() / 2, other.value());
+    const QColor other = vbColor(gradientColor_);
 
     QBrush brush(face);
     if (gradientMode_ >= 1 && gradientMode_ <= 4) {
@@ -151,11 +148,18 @@ void qxButtons_H::paintEvent(QPaintEvent *)
     f.setItalic(fontStyle_ & 4);
     f.setUnderline(fontStyle_ & 8);
     p.setFont(f);
-    p.setPen(on ? QColor(20, 24, 28) : QColor(128, 134, 138));
     int align = Qt::AlignVCenter | Qt::TextShowMnemonic;
     align |= CaptionAlign == 0 ? Qt::AlignLeft : CaptionAlign == 1 ? Qt::AlignRight : Qt::AlignHCenter;
     QRectF tr = r.adjusted(6, 0, -6, 0);
     if (isDown())
         tr.translate(1, 1);
+    if (!on) {
+        // Etched caption.
+        p.setPen(QColor(255, 255, 255, 170));
+        p.drawText(tr.translated(1, 1), align, text());
+        p.setPen(QColor(120, 126, 130));
+    } else {
+        p.setPen(QColor(20, 24, 28));
+    }
     p.drawText(tr, align, text());
 }

@@ -9,7 +9,9 @@ struct AppState;
 struct CodecEntry {
     const char *code;                             // four characters, case-sensitive
     // Encoder case of entry N: builds the record when due (write header, data,
-    // EndWriteFrame) and returns true when it did (the "sent" flag).
+    // EndWriteFrame) and returns true when it did (the "sent" flag). WriteParam
+    // has already skipped pending entries (outside archive mode) or marked the
+    // entry Modified (archive mode), and clears Modified after it in archive mode.
     bool (*encode)(AppState &st, int N);
     // Commit step after the board acknowledged entry N: ParamSet -> ParamSetRead.
     void (*commit)(AppState &st, int N);

@@ -140,8 +140,11 @@ bool EncDTTO(AppState &st, int N)
 {
     if (!Modified(st, N))
         return false;
-    const ParGPRS &ps = st.par.ParamSet;
+    ParGPRS &ps = st.par.ParamSet;
     const int n = ps.AbilitaFw310 ? 3 : 1;
+    // An older board keeps one value for all: the set shows what it will hold.
+    if (n == 1)
+        ps.DTTO.fill(ps.DTTO[0]);
     RecordWriter w(st, N, "DTTO", 0, n);
     for (int i = 0; i < n; ++i)
         w.u16(ps.DTTO[size_t(i)]);
@@ -162,6 +165,9 @@ bool EncSYNT(AppState &st, int N)
     if (!Modified(st, N))
         return false;
     const int n = ps.AbilitaFw310 ? 4 : 1;
+    // An older board keeps one period for all carriers, as it reads back.
+    if (n == 1)
+        ps.SYNT = {ps.SYNT[0], ps.SYNT[0], ps.SYNT[0], 0};
     RecordWriter w(st, N, "SYNT", 0, n);
     for (int i = 0; i < n; ++i)
         w.u16(ps.SYNT[size_t(i)]);
@@ -234,8 +240,11 @@ bool EncINFL(AppState &st, int N)
     if (!Modified(st, N))
         return false;
     RecordWriter w(st, N, "INFL", 0, 12);
-    for (size_t i = 0; i < 8; ++i)
+    // The board counts in steps of 10 ms: keep the set at what is sent.
+    for (size_t i = 0; i < 8; ++i) {
+        st.par.ParamSet.INFL[i] -= st.par.ParamSet.INFL[i] % 10;
         w.u8(st.par.ParamSet.INFL[i] / 10);
+    }
     for (int i = 0; i < 4; ++i)
         w.u8(20);  // analog inputs: 200 ms
     return w.send();
@@ -291,8 +300,11 @@ bool EncOUTT(AppState &st, int N)
     if (!Modified(st, N))
         return false;
     RecordWriter w(st, N, "OUTT", 0, 8);
-    for (int32_t ms : st.par.ParamSet.OUTT)
+    // The board counts in steps of 100 ms: keep the set at what is sent.
+    for (int32_t &ms : st.par.ParamSet.OUTT) {
+        ms -= ms % 100;
         w.u8(ms / 100);
+    }
     return w.send();
 }
 

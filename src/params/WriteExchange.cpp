@@ -40,13 +40,17 @@ void writeRequest(AppState &st, int s)
         stopRun(st, QStringLiteral("PROGRAMMAZIONE FALLITA!"));
         return;
     }
-    st.shell.WaitTicks = 100;
-    bool sent = false;
-    modRdWrID3::WriteParam(st, s, sent);
-    if (sent) {
-        st.ex.ExchangeState = int16_t(s + 100);
-    } else {
-        st.ex.ExchangeState = int16_t(s + 1);
+    // Entries with nothing to send are passed over in the same step: a run
+    // costs its line time, not one tick per entry of the table.
+    for (int e = s; e >= 400 && e <= 399 + st.par.NumParam; e = st.ex.ExchangeState) {
+        st.shell.WaitTicks = 100;
+        bool sent = false;
+        modRdWrID3::WriteParam(st, e, sent);
+        if (sent) {
+            st.ex.ExchangeState = int16_t(e + 100);
+            return;
+        }
+        st.ex.ExchangeState = int16_t(e + 1);
         runOverIfLast(st);
     }
 }
@@ -125,11 +129,16 @@ void WriteParamID3(AppState &st)
     if (st.shell.WriteBusy)
         return;
     st.shell.WriteBusy = true;
+    auto isRequest = [&st](int v) { return v >= 400 && v <= 399 + st.par.NumParam; };
     const int s = st.ex.ExchangeState;
-    if (s >= 400 && s <= 399 + st.par.NumParam)
+    if (isRequest(s)) {
         writeRequest(st, s);
-    else if (s >= 500 && s <= 500 + st.par.ParamTableLen && s - 500 < int(st.par.ParamTable.size()))
+    } else if (s >= 500 && s <= 500 + st.par.ParamTableLen && s - 500 < int(st.par.ParamTable.size())) {
         acknowledgement(st, s);
+        // The next entry (or the resend) goes out at once, not at the next tick.
+        if (isRequest(st.ex.ExchangeState))
+            writeRequest(st, st.ex.ExchangeState);
+    }
     st.shell.WriteBusy = false;
 }
 

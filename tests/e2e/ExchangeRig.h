@@ -129,7 +129,11 @@ public:
     // One tick of the main window's timer, then one of the window's TimerOnda.
     void tick()
     {
-        deliver(tickWaitMs);
+        // Before the tick that would end a reply's wait, give a busy machine's
+        // board ample real time, so only a board that is really silent times out.
+        const int s = st.ex.ExchangeState;
+        const bool awaiting = (s >= 200 && s <= 299) || s == 301 || s == 302 || s == 313 || (s >= 500 && s <= 599);
+        deliver(awaiting && st.shell.WaitTicks == 1 ? 150 : tickWaitMs);
         pump.tick();
         if (st.ex.TimerOndaEnabled)
             formProgGPRS::TimerOnda_Timer(st);

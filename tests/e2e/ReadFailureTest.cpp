@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "ExchangeRig.h"
+#include "Memory.h"
 #include "link/Send.h"
 #include "params/ParamCommands.h"
 
@@ -119,6 +120,38 @@ TEST(ReadIncomplete, ProgramIsRefused)
     for (int i = 0; i < 20; ++i)
         rig.tick();
     EXPECT_TRUE(rig.writesReceived(mark).isEmpty());
+}
+
+// A record the board holds in a form its decoder refuses: the read fails, the
+// as-read copy is not touched, and PROGRAM stays refused.
+TEST(ReadUndecodable, FailsAndKeepsTheAsReadCopy)
+{
+    simb::Memory mem = simb::profileMemory(simb::Profile::Gprs310);
+    simb::Record *r = mem.find("TXNr");
+    ASSERT_NE(r, nullptr);
+    r->data = QByteArray(2, '\x03');  // one byte expected
+    QTemporaryDir tmp;
+    QFile f(tmp.filePath(QStringLiteral("bad.blob")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(mem.toBlob());
+    f.close();
+
+    ExchangeRig rig;
+    ASSERT_TRUE(rig.start({QStringLiteral("--profile"), QStringLiteral("GPRS 3.10"), QStringLiteral("--blob"), f.fileName()}));
+    ParGPRS before = rig.st.par.ParamSetRead;
+    ASSERT_TRUE(rig.fullRead());
+    // The handshake gives the as-read copy the board's identity, nothing else.
+    before.PeriphCode = rig.st.par.ParamSetRead.PeriphCode;
+    before.PeriphAddr = rig.st.par.ParamSetRead.PeriphAddr;
+    before.ModoGsm = rig.st.par.ParamSetRead.ModoGsm;
+    EXPECT_FALSE(rig.st.ex.EsitoOk);
+    EXPECT_TRUE(rig.labels.contains(QStringLiteral("LETTURA PARAMETRI FALLITA!")));
+    EXPECT_EQ(rig.labels.last(), QStringLiteral("LETTURA FALLITA!"));
+    // The first block was asked for once: no resend after a refused record.
+    EXPECT_EQ(requestsOf(rig, QStringLiteral("TELc")), 1);
+    EXPECT_TRUE(rig.st.par.ParamSetRead == before);
+    EXPECT_TRUE(rig.st.ex.ArchiveView);
+    EXPECT_FALSE(formProgGPRS::cmdPROG_Click(rig.st));
 }
 
 // A port whose every receive event holds one "K".

@@ -456,6 +456,49 @@ TEST_F(Prog, CommitCopiesOnlyWhatTheRecordCarried)
     EXPECT_NE(st.par.ParamSetRead.ASTO, 44);
 }
 
+// What a record cannot carry is not kept in the set either: after the commit
+// the editor, the archive and the board hold the same values.
+TEST_F(Prog, CommittedValuesAreTheOnesSent)
+{
+    auto &p = st.par.ParamSet;
+    using A12 = std::array<int32_t, 12>;
+    const struct {
+        int N;
+        std::function<void()> edit;
+        std::function<void()> expect;
+        std::function<bool(const ParGPRS &, const ParGPRS &)> same;
+    } cases[] = {
+        {ParIdx::OUTT, [&] { p.OUTT = {250, 100, 0, 2590, 0, 0, 0, 0}; },
+         [&] { EXPECT_EQ(p.OUTT, (std::array<int32_t, 8>{200, 100, 0, 2500, 0, 0, 0, 0})); },
+         [](const ParGPRS &a, const ParGPRS &b) { return a.OUTT == b.OUTT; }},
+        {ParIdx::INFL, [&] { p.INFL = A12{15, 20, 999, 0, 0, 0, 0, 0, 200, 200, 200, 200}; },
+         [&] { EXPECT_EQ(p.INFL, (A12{10, 20, 990, 0, 0, 0, 0, 0, 200, 200, 200, 200})); },
+         [](const ParGPRS &a, const ParGPRS &b) { return a.INFL == b.INFL; }},
+        {ParIdx::DTTO, [&] { p.AbilitaFw310 = false; p.DTTO = {300, 7, 8}; },
+         [&] { EXPECT_EQ(p.DTTO, (std::array<int32_t, 3>{300, 300, 300})); },
+         [](const ParGPRS &a, const ParGPRS &b) { return a.DTTO == b.DTTO; }},
+        {ParIdx::SYNT, [&] { p.AbilitaFw310 = false; p.SYNT = {120, 2, 3, 4}; },
+         [&] { EXPECT_EQ(p.SYNT, (std::array<int32_t, 4>{120, 120, 120, 0})); },
+         [](const ParGPRS &a, const ParGPRS &b) { return a.SYNT == b.SYNT; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.N);
+        c.edit();
+        st.par.ParamTable[size_t(c.N)].Modified = true;
+        ASSERT_TRUE(Programs(c.N));
+        c.expect();
+        bool sent = false;
+        modRdWrID3::WriteParam(st, 500 + c.N, sent);
+        // Reading back the record of the set gives the committed values.
+        const QByteArray rec = rt::ArchiveRecord(st, c.N);
+        AppState back;
+        rt::Load(back);
+        back.par.ParamSet.AbilitaFw310 = p.AbilitaFw310;
+        ASSERT_TRUE(rt::WalkBlob(back, rec));
+        EXPECT_TRUE(c.same(back.par.ParamSet, st.par.ParamSetRead));
+    }
+}
+
 // PCD3: the request is addressed with the code as read, carries the new one,
 // and after the acknowledgement the board is addressed with the new code.
 TEST(CodecsNumbers, Pcd3AddressesWithTheOldCode)

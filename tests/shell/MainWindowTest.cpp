@@ -12,6 +12,7 @@
 #include "shell/AppState.h"
 #include "shell/core/AppSettings.h"
 #include "shell/ui/FormContainer.h"
+#include "shell/ui/FormPropComm.h"
 
 namespace {
 
@@ -245,6 +246,25 @@ TEST_F(MainWindowFixture, ComWindowRefusedWhileAFunctionRuns)
     EXPECT_FALSE(st->shell.FormAperti.PropComm);
     EXPECT_TRUE(port.isOpen());
     EXPECT_TRUE(label(*w).startsWith(QStringLiteral("PORTA COM NON MODIFICABILE")));
+}
+
+TEST_F(MainWindowFixture, ComWindowClosesThePortAndTheLampFollows)
+{
+    load();
+    ASSERT_EQ(w->lampColor(), FormContainer::LampOpen);
+    w->cmdComm()->click();
+    EXPECT_TRUE(st->shell.FormAperti.PropComm);
+    EXPECT_FALSE(w->cmdComm()->isEnabled());
+    EXPECT_FALSE(port.isOpen());  // closed while the window is open
+    auto *f = w->findChild<FormPropComm *>();
+    ASSERT_NE(f, nullptr);
+    w->cmdComm()->click();  // ignored while the window is open
+    EXPECT_EQ(w->findChildren<FormPropComm *>().size(), 1);
+    f->cmdOK(1)->click();  // "Chiudi porta"
+    EXPECT_FALSE(st->shell.FormAperti.PropComm);
+    EXPECT_TRUE(w->cmdComm()->isEnabled());
+    EXPECT_EQ(w->lampColor(), FormContainer::LampClosed);
+    EXPECT_FALSE(st->shell.PortaAperta[0]);
 }
 
 TEST_F(MainWindowFixture, MaximiseIsRefused)

@@ -525,3 +525,76 @@ TEST(BoardFaultTest, UnknownFaultsAndBadArgumentsAreRefused)
     EXPECT_FALSE(f.add(QStringLiteral("missing-block=4"), err));
     EXPECT_FALSE(f.add(QStringLiteral("ignore-handshakes"), err));
 }
+
+TEST(BoardTest, IdentTextMustBeEightHexDigits)
+{
+    std::array<uint8_t, 4> id{};
+    ASSERT_TRUE(parseIdent(QStringLiteral("1a2B3c4D"), id));
+    EXPECT_EQ(id, (std::array<uint8_t, 4>{0x1A, 0x2B, 0x3C, 0x4D}));
+    for (const char *bad : {"1 2B3C4D", "1A2B3C4", "1A2B3C4D5", "0x2B3C4D", "1A2B3C4G"})
+        EXPECT_FALSE(parseIdent(QString::fromLatin1(bad), id)) << bad;
+}
+
+// ---------------------------------------------------------------- maintenance requests
+
+TEST(BoardStatusTest, StatusReadsHaveTheirWireLengths)
+{
+    Session s(gprsOptions());
+    s.link();
+    struct Want {
+        const char *code;
+        int count, wire;
+    };
+    for (const Want &w : {Want{"INst", 8, 32}, Want{"BTst", 1, 25}, Want{"ACst", 1, 25}, Want{"SNst", 1, 25},
+                          Want{"TPst", 1, 25}, Want{"ALst", 1, 28}, Want{"ANlv", 4, 28}, Want{"ANst", 4, 28},
+                          Want{"OTst", 8, 32}, Want{"SYst", 4, 28}, Want{"TOTc", 4, 28}, Want{"TIME", 1, 31}}) {
+        SCOPED_TRACE(w.code);
+        const QByteArray r = s.sendWire(toolside::readRequest(s.code(), 0, {{w.code, 0, w.count, 1023}}));
+        EXPECT_EQ(r.size(), w.wire);
+        EXPECT_EQ(toolside::descramble(r, s.k).mid(7, 4), QByteArray(w.code));
+    }
+    // The general status read: eleven items, one reply of 144 bytes.
+    const QByteArray plus = s.sendWire(toolside::readRequest(
+        s.code(), 0,
+        {{"INst", 0, 8, 8}, {"BTst", 0, 1, 1}, {"ACst", 0, 1, 1}, {"SNst", 0, 1, 1}, {"TPst", 0, 1, 1},
+         {"SYst", 0, 4, 4}, {"ANlv", 0, 4, 4}, {"ANst", 0, 4, 4}, {"TOTc", 0, 4, 4}, {"OTst", 0, 8, 8},
+         {"ALst", 0, 1, 4}}));
+    EXPECT_EQ(plus.size(), 144);
+}
+
+TEST(BoardStatusTest, EventMemoryComesInTwoBlocksOfAHundred)
+{
+    Session s(gprsOptions());
+    s.link();
+    const QByteArray b0 = s.sendWire(toolside::readRequest(s.code(), 0, {{"EVNT", 0, 100, 1006}}));
+    ASSERT_EQ(b0.size(), 824);
+    const QByteArray p0 = toolside::descramble(b0, s.k);
+    EXPECT_EQ(p0.mid(7, 8), QByteArray("EVNT\x00\x64\x20\x03", 8));
+    EXPECT_EQ(uint8_t(p0[15]) >> 4, 1);   // the first slot holds an event
+    const QByteArray b1 = s.sendWire(toolside::readRequest(s.code(), 0, {{"EVNT", 100, 100, 1006}}));
+    ASSERT_EQ(b1.size(), 824);
+    EXPECT_EQ(toolside::descramble(b1, s.k).mid(15, 800), QByteArray(800, char(0xFF)));
+}
+
+TEST(BoardStatusTest, OutputWriteIsConfirmedWithOAndReadBack)
+{
+    Session s(gprsOptions());
+    s.link();
+    const QByteArray outs = QByteArray::fromHex("80808000ff808080");
+    const QByteArray ack = s.send(toolside::writeRequest(s.code(), 0, "OTst", 0, 8, outs));
+    ASSERT_EQ(ack.size(), 11);
+    EXPECT_EQ(ack[6], 'O');
+    EXPECT_EQ(s.send(toolside::readRequest(s.code(), 0, {{"OTst", 0, 8, 1023}})).mid(15, 8), outs);
+    EXPECT_EQ(s.send(toolside::writeRequest(s.code(), 0, "OTst", 0, 8, QByteArray(3, '\0')))[6], 'F');
+}
+
+TEST(BoardStatusTest, ClockWriteSetsTheTimeThatIsReadBack)
+{
+    Session s(gprsOptions());   // the board's own clock says 2025-03-02 09:05:07
+    s.link();
+    const QByteArray t = QByteArray::fromHex("171e00040a0c1a");   // 23:30:00 Thu 10/12/26
+    EXPECT_EQ(s.send(toolside::writeRequest(s.code(), 0, "TIME", 0, 1, t))[6], '+');
+    EXPECT_EQ(s.board.boardTime(), QDateTime(QDate(2026, 12, 10), QTime(23, 30, 0)));
+    EXPECT_EQ(s.send(toolside::readRequest(s.code(), 0, {{"TIME", 0, 1, 1023}})).mid(15, 7), t);
+    EXPECT_EQ(s.send(toolside::writeRequest(s.code(), 0, "TIME", 0, 1, QByteArray::fromHex("1900000001010a")))[6], 'F');
+}

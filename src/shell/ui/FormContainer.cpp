@@ -295,6 +295,12 @@ void FormContainer::Form_Load()
                                  "e scegliere una delle funzioni disponibili."));
     loaded_ = true;
     AbilitaPulsanti();
+    for (auto *b : buttons_) {
+        if (b->isEnabled()) {
+            b->setFocus();  // the first available function, not the port button
+            break;
+        }
+    }
     ColoreStato(LampClosed);
 
     timer_.start();
@@ -480,8 +486,8 @@ void FormContainer::EnabComm()
 bool FormContainer::functionRunning() const
 {
     const ShellState &sh = st_.shell;
-    return sh.TipoFunzione != 0 || sh.AttesaInCorso || st_.maint.PassoUpLoad != 0
-           || (st_.ex.ExchangeState != 99 && st_.ex.ExchangeState != 0);
+    // Every exchange runs inside a function window; a wait may outlive it only until the return.
+    return sh.TipoFunzione != 0 || sh.AttesaInCorso || st_.maint.PassoUpLoad != 0;
 }
 
 void FormContainer::cmdComm_Click()

@@ -77,14 +77,15 @@ FormPropComm::~FormPropComm()
 void FormPropComm::buildUi()
 {
     auto *root = new QGridLayout(this);
-    root->setContentsMargins(12, 12, 12, 12);
-    root->setHorizontalSpacing(12);
-    root->setVerticalSpacing(10);
+    root->setContentsMargins(10, 10, 10, 10);
+    root->setHorizontalSpacing(10);
+    root->setVerticalSpacing(8);
+    root->setSizeConstraint(QLayout::SetFixedSize);
 
     auto *boxPorts = new QGroupBox(QStringLiteral("Porte disponibili"), this);
     auto *vp = new QVBoxLayout(boxPorts);
     lst_ = new QListWidget(boxPorts);
-    lst_->setMinimumWidth(150);
+    lst_->setFixedSize(170, 150);
     vp->addWidget(lst_);
     root->addWidget(boxPorts, 0, 0, 2, 1);
 
@@ -96,7 +97,7 @@ void FormPropComm::buildUi()
         // Shown, not chosen: the lists hold the line settings in force.
         c->setFocusPolicy(Qt::NoFocus);
         c->setAttribute(Qt::WA_TransparentForMouseEvents);
-        c->setMinimumWidth(90);
+        c->setFixedWidth(96);
         gl->addWidget(new QLabel(label, boxLine), row, 0);
         gl->addWidget(c, row, 1);
         return c;
@@ -135,11 +136,12 @@ void FormPropComm::buildUi()
 
     note_ = new QLabel(this);
     note_->setWordWrap(true);
-    note_->setMinimumHeight(34);
+    note_->setFixedWidth(220);
     note_->setStyleSheet(QStringLiteral("color: #2f4f6f;"));
     root->addWidget(note_, 1, 1);
 
     auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
     buttons->addStretch();
     cmdOK_[0] = commandButton(QStringLiteral("Apri porta"), this);
     cmdOK_[1] = commandButton(QStringLiteral("Chiudi porta"), this);

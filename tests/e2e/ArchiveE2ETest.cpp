@@ -1,0 +1,242 @@
+// The archive after a run, against the simulated board: a read kept in the
+// archive holds what the board sent; a programming run sends its closing line
+// and keeps the programmed set.
+#include <gtest/gtest.h>
+
+#include "ExchangeRig.h"
+#include "archive/ArchiveStore.h"
+#include "archive/ParamArchiving.h"
+#include "archive/tool/CreateArchive.h"
+#include "params/Records.h"
+
+// Readable failure output for the byte lines the tests compare.
+static void PrintTo(const QByteArray &b, std::ostream *os)
+{
+    *os << '"' << b.toPercentEncoding(" ").toStdString() << '"';
+}
+
+using e2e::ExchangeRig;
+using namespace formProgGPRS;
+
+namespace {
+
+const QString kYes = QStringLiteral("Sì");
+
+// The real port, with every write the tool makes kept for the test.
+class TapPort : public Port {
+public:
+    explicit TapPort(Port &inner) : inner_(inner) {}
+    QList<QByteArray> writes;
+    bool open() override { return inner_.open(); }
+    void close() override { inner_.close(); }
+    bool isOpen() const override { return inner_.isOpen(); }
+    qint64 write(const QByteArray &b) override
+    {
+        writes << b;
+        return inner_.write(b);
+    }
+    QByteArray readAll() override { return inner_.readAll(); }
+    bool setSettings(const QString &s) override { return inner_.setSettings(s); }
+    QString settings() const override { return inner_.settings(); }
+    bool setHandshaking(int m) override { return inner_.setHandshaking(m); }
+    int handshaking() const override { return inner_.handshaking(); }
+    void setPortNumber(int n) override { inner_.setPortNumber(n); }
+    int portNumber() const override { return inner_.portNumber(); }
+    QString path() const override { return inner_.path(); }
+    void setThreshold(int c) override { inner_.setThreshold(c); }
+    int threshold() const override { return inner_.threshold(); }
+
+private:
+    Port &inner_;
+};
+
+// The parameter window's archive hooks, without the window.
+class ArchivingUi : public ExchangeUi, public ArchivePanelUi {
+public:
+    explicit ArchivingUi(AppState &st) : st_(st) {}
+    QList<WarnPanel> shown;
+    void askArchiveSave() override { AskArchiveQuestion(st_, *this); }
+    void saveProgrammedSet() override { SaveProgrammedSet(st_, *this); }
+    void showWarnPanel(const WarnPanel &p) override { shown << p; }
+
+private:
+    AppState &st_;
+};
+
+class ArchiveE2E : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(rig.start({QStringLiteral("--profile"), QStringLiteral("GPRS 3.10"), QStringLiteral("--code"),
+                               QStringLiteral("4711"), QStringLiteral("--ident"), QStringLiteral("0A1B2C3D")}));
+        archive = rig.dir.filePath(QStringLiteral("DBZorlLocal.mdb"));
+        QString error;
+        ASSERT_TRUE(CreateEmptyArchive(archive, &error)) << error.toStdString();
+        rig.st.arc.DbPathOverride = archive;
+        rig.st.ex.ui = &ui;
+        rig.st.link.PortaSeriale = &tap;
+    }
+
+    // The records of the board's three block replies, as it sent them.
+    QByteArray boardBlockRecords() const
+    {
+        QByteArray out;
+        for (const auto &o : rig.boardLog()) {
+            if (o.value(QStringLiteral("dir")).toString() != QLatin1String("tx")
+                || !o.value(QStringLiteral("note")).toString().startsWith(QLatin1String("block ")))
+                continue;
+            const QByteArray plain = QByteArray::fromHex(o.value(QStringLiteral("plain")).toString().toLatin1());
+            // header (6), letter, records, closing 0, CRC (4)
+            out += plain.mid(7, plain.size() - 7 - 5);
+        }
+        return out;
+    }
+
+    bool storedRow(QByteArray &blob, QByteArray *version = nullptr)
+    {
+        ArchiveState other;
+        other.DbPathOverride = archive;
+        bool found = false;
+        const ArchiveResult r =
+            ReadArchiveRow(other, ArchiveTable::Param, std::nullopt, "004711", "0A1B2C3D", blob, found);
+        if (version)
+            *version = other.DbVersione;
+        ReleaseArchive(other);
+        return r.ok() && found;
+    }
+
+    int rowCount()
+    {
+        ArchiveState other;
+        other.DbPathOverride = archive;
+        OpenArchive(other, ArchiveOpen::ReadOnly);
+        ListArchive(other, ArchiveTable::Param);
+        const int n = int(other.DbRs.size());
+        ReleaseArchive(other);
+        return n;
+    }
+
+    QStringList boardTextLines() const
+    {
+        QStringList out;
+        for (const auto &o : rig.boardLog())
+            if (o.value(QStringLiteral("dir")).toString() == QLatin1String("rx") && o.contains(QStringLiteral("text")))
+                out << o.value(QStringLiteral("text")).toString();
+        return out;
+    }
+
+    QList<QByteArray> toolTextLines() const
+    {
+        QList<QByteArray> out;
+        for (const QByteArray &w : tap.writes)
+            if (w.startsWith("OVER ") || w.startsWith("ERRO "))
+                out << w;
+        return out;
+    }
+
+    ExchangeRig rig;
+    TapPort tap{rig.port};
+    ArchivingUi ui{rig.st};
+    QString archive;
+};
+
+TEST_F(ArchiveE2E, ReadKeptInTheArchiveHoldsWhatTheBoardSent)
+{
+    ASSERT_TRUE(rig.fullRead());
+    ASSERT_TRUE(rig.st.ex.EsitoOk);
+    ASSERT_EQ(ui.shown.size(), 1);
+    EXPECT_EQ(rig.st.ex.WarnQuestion, kWarnSaveRead);
+    EXPECT_TRUE(ui.shown[0].text.contains(QStringLiteral("CODICE: 004711\r\nIDENT: 0A1B2C3D\r\n")))
+        << ui.shown[0].text.toStdString();
+    EXPECT_TRUE(ui.shown[0].text.endsWith(QStringLiteral("VUOI SALVARE NELL'ARCHIVIO LOCALE I\r\nPARAMETRI APPENA LETTI?")));
+    EXPECT_EQ(rowCount(), 0);
+
+    cmdResponse(rig.st, ui, 0, kYes);
+    EXPECT_EQ(rig.st.ex.WarnQuestion, kWarnNone);
+    QByteArray blob, version;
+    ASSERT_TRUE(storedRow(blob, &version));
+    const QByteArray sent = boardBlockRecords();
+    ASSERT_FALSE(sent.isEmpty());
+    EXPECT_EQ(blob, sent) << "the row holds the block replies' records byte for byte";
+    EXPECT_EQ(version, QByteArray("3.10"));
+    EXPECT_EQ(ui.shown.size(), 1) << "no notice after a good save";
+
+    // The next read of the same board asks to overwrite.
+    ASSERT_TRUE(rig.fullRead());
+    ASSERT_EQ(ui.shown.size(), 2);
+    EXPECT_TRUE(ui.shown[1].text.contains(QStringLiteral("SOVRASCRIVERE I PARAMETRI GIA' PRESENTI IN ARCHIVIO")));
+}
+
+class ArchiveE2EClosingLine : public ArchiveE2E, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ArchiveE2EClosingLine, ProgrammingSendsTheClosingLineAndArchivesTheProgrammedSet)
+{
+    const bool listen = GetParam();
+    ASSERT_TRUE(rig.fullRead());
+    cmdResponse(rig.st, ui, 0, kYes);
+    QByteArray asRead;
+    ASSERT_TRUE(storedRow(asRead));
+
+    auto &p = rig.st.par.ParamSet;
+    const uint8_t cltr = uint8_t(p.CLTR == 5 ? 6 : 5);
+    p.CLTR = cltr;
+    p.GPls = listen;
+    ASSERT_TRUE(rig.program());
+    EXPECT_EQ(rig.labels.last(), QStringLiteral("PROGRAMMAZIONE ESEGUITA!"));
+
+    const QByteArray line = QByteArray("OVER 004711 0A1B2C3D 000") + (listen ? " L" : " D");
+    EXPECT_EQ(toolTextLines(), QList<QByteArray>{line + "\r\n"}) << "what the tool wrote";
+    EXPECT_EQ(boardTextLines(), QStringList{QString::fromLatin1(line)}) << "what the board received";
+
+    // The programmed set replaced the row kept after the read.
+    EXPECT_EQ(rowCount(), 1);
+    QByteArray programmed;
+    ASSERT_TRUE(storedRow(programmed));
+    EXPECT_EQ(programmed, rig.st.rec.ParamText);
+    EXPECT_NE(programmed, asRead);
+    // Walked back, it holds the value that was programmed.
+    p.CLTR = uint8_t(cltr + 1);
+    p.GPls = !listen;
+    ASSERT_TRUE(modRdWrID3::BlobFromParamText(rig.st, programmed));
+    ASSERT_TRUE(modRdWrID3::WalkArchiveBlob(rig.st));
+    EXPECT_EQ(p.CLTR, cltr);
+    EXPECT_EQ(p.GPls, listen);
+    EXPECT_EQ(rig.st.ex.WarnQuestion, kWarnNone) << "no notice after a good copy";
+}
+
+INSTANTIATE_TEST_SUITE_P(ListenMode, ArchiveE2EClosingLine, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &i) { return i.param ? "Listen" : "Direct"; });
+
+// A programmed set whose Ident another code holds in the archive: the
+// closing line still goes out, the duplicate question is asked, nothing is
+// overwritten and the exchange is idle with its commands enabled.
+TEST_F(ArchiveE2E, CopyRefusedForAnIdentOfAnotherCodeAsksToResolveIt)
+{
+    {
+        ArchiveState other;
+        other.DbPathOverride = archive;
+        ASSERT_TRUE(SaveParamRow(other, "000001", "0A1B2C3D", "3.05", "OTHER BOARD").ok());
+    }
+    ASSERT_TRUE(rig.fullRead());
+    cmdResponse(rig.st, ui, 2, QStringLiteral("No"));
+    ASSERT_TRUE(formProgGPRS::cmdPROG_Click(rig.st));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.st.ex.ExchangeState == 99 && rig.st.ex.Cmd.cmdREAD
+                                          && rig.st.ex.WarnQuestion != kWarnNone; },
+                             6000));
+    const QByteArray mode = rig.st.par.ParamSet.GPls ? " L" : " D";
+    EXPECT_EQ(toolTextLines(), QList<QByteArray>{"OVER 004711 0A1B2C3D 000" + mode + "\r\n"});
+    EXPECT_EQ(rig.st.ex.WarnQuestion, kWarnDuplicate);
+    EXPECT_EQ(ui.shown.last().captions[0], QStringLiteral("Ok"));
+    EXPECT_EQ(ui.shown.last().captions[2], QStringLiteral("Annulla"));
+    EXPECT_TRUE(rig.st.arc.IdentDuplicato);
+    EXPECT_EQ(rig.st.arc.IdentDuplicatoValore, QStringLiteral("0A1B2C3D"));
+    EXPECT_EQ(rig.st.arc.CodiceDuplicato, 4711);
+    EXPECT_EQ(rowCount(), 1);
+    // The exchange stays idle: nothing more happens on later ticks.
+    for (int i = 0; i < 10; ++i)
+        rig.tick();
+    EXPECT_EQ(rig.st.ex.ExchangeState, 99);
+    EXPECT_TRUE(rig.st.ex.Cmd.cmdREAD && rig.st.ex.Cmd.cmdPROG);
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// The demo path as a person takes it: the main window opens the parameter
+// window from "PROGRAMMAZIONE", the read button reads the simulated board,
+// the program button programs it, "Fine" closes the window.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QStandardPaths>
+
+#include "ExchangeRig.h"
+#include "controls/QxButton.h"
+#include "editor/FormProgGPRS.h"
+#include "shell/ui/FormContainer.h"
+
+namespace {
+
+TEST(ProgramDemo, ReadAndProgramFromTheWindows)
+{
+    e2e::ensureApp();
+    QStandardPaths::setTestModeEnabled(true);  // keep the user's settings store untouched
+
+    QTemporaryDir dir;
+    QProcess sim;
+    sim.start(QStringLiteral(PERIPH_SIM_PATH),
+              {QStringLiteral("--profile"), QStringLiteral("GPRS 3.10"), QStringLiteral("--log"),
+               dir.filePath(QStringLiteral("board.log"))});
+    ASSERT_TRUE(sim.waitForStarted(5000));
+    QElapsedTimer t;
+    t.start();
+    while (!sim.canReadLine() && t.elapsed() < 5000)
+        sim.waitForReadyRead(100);
+    ASSERT_TRUE(sim.canReadLine());
+    const QString pty = QString::fromLocal8Bit(sim.readLine()).trimmed();
+
+    {
+        AppState st;
+        e2e::CountingBeeper beeper;
+        SerialPort port;
+        port.setExplicitPath(pty);
+        FormContainer fc(st, &port);
+        fc.setFunctionFactory(FormContainer::Programmazione, [&st](FormContainer &f) -> QWidget * {
+            return new FormProgGPRS(st, &f.pump());
+        });
+        fc.Form_Load();
+        st.link.beeper = &beeper;
+        fc.TimerAttesa().stop();  // the test ticks
+        ASSERT_TRUE(port.isOpen());
+
+        auto tick = [&] {
+            const QElapsedTimer e = [] { QElapsedTimer x; x.start(); return x; }();
+            while (e.elapsed() < 2)
+                QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 1);
+            fc.pump().tick();
+            if (st.ex.TimerOndaEnabled)
+                formProgGPRS::TimerOnda_Timer(st);
+        };
+        auto runUntil = [&](const std::function<bool()> &done, int max) {
+            for (int i = 0; i < max && !done(); ++i)
+                tick();
+            return done();
+        };
+
+        fc.qxButtons_Click(FormContainer::Programmazione);
+        auto *w = fc.findChild<FormProgGPRS *>();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(st.shell.TipoFunzione, 1);
+
+        emit w->cmdREAD->Click();
+        ASSERT_TRUE(runUntil([&] { return st.ex.ExchangeState == 99 && !st.ex.TimerOndaEnabled && w->cmdPROG->isEnabled(); },
+                             3000));
+        EXPECT_EQ(fc.lablWarning()->text(),
+                  QStringLiteral("LETTURA ESEGUITA. APPARATO IMPOSTATO PER COLLEGARSI IN RETE (GPRS-LAN) CON PROTOCOLLO ID3."));
+
+        emit w->cmdPROG->Click();
+        ASSERT_TRUE(runUntil([&] { return st.ex.ExchangeState == 99 && w->cmdREAD->isEnabled(); }, 3000));
+        EXPECT_EQ(fc.lablWarning()->text(), QStringLiteral("PROGRAMMAZIONE ESEGUITA!"));
+
+        emit w->qxButtons_close->Click();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(st.shell.FormAperti.ProgGPRS);
+        EXPECT_EQ(fc.lablWarning()->text(), QStringLiteral("FUNZIONE DI LETTURA E PROGRAMMAZIONE PARAMETRI TERMINATA"));
+        // Closed while linked: the main buttons come back two ticks later.
+        EXPECT_FALSE(fc.qxButtons(FormContainer::Programmazione)->isEnabled());
+        tick();
+        tick();
+        EXPECT_TRUE(fc.qxButtons(FormContainer::Programmazione)->isEnabled());
+        port.close();
+    }
+    sim.closeWriteChannel();
+    if (!sim.waitForFinished(2000))
+        sim.kill();
+    sim.waitForFinished(2000);
+}
+
+}  // namespace
