@@ -185,8 +185,9 @@ void endOfRead(AppState &st)
     if (missing < 0) {
         st.ex.ReadIncomplete = false;
         st.ex.MissingIndex = -1;
-        // The identity boxes of tab 1 show what was read.
-        st.ex.tbMyCode = pad6(st.par.ParamSet.PeriphCode);
+        // The identity boxes of tab 1 show what was read (an ID2 board by its ID2 code).
+        const auto &ps = st.par.ParamSet;
+        st.ex.tbMyCode = pad6(ps.Protocollo == 1 ? uint32_t(ps.PERC) : ps.PeriphCode);
         IdentToHex(st, st.ex.tbOmissis);
         Ui(st).AggiornaGsm();
         st.par.ParamSetRead = st.par.ParamSet;
@@ -266,11 +267,9 @@ void idleState(AppState &st)
         return;
     }
     CopiaRicevuti(st);
-    bool examined = false;
     bool passed = false;
     if ((n == st.link.LenRxSpont && !st.par.ParamSet.AbilitaFw310) || n == st.link.LenRxSpontBreve) {
         QString err;
-        examined = true;
         passed = CheckRxFrame(st, err, false, true);
     }
     if (passed) {
@@ -283,7 +282,7 @@ void idleState(AppState &st)
     } else if (n == st.link.LenRxSpont) {
         ClearRx(st);
     }
-    (void)examined;  // a shorter text, or a short frame that failed, waits for more
+    // A shorter text, or a short frame that failed, waits for more characters.
 }
 
 // --- after an acknowledgement (302) -----------------------------------------

@@ -40,19 +40,16 @@ void writeRequest(AppState &st, int s)
         stopRun(st, QStringLiteral("PROGRAMMAZIONE FALLITA!"));
         return;
     }
-    // Entries with nothing to send are passed over in the same step: a run
-    // costs its line time, not one tick per entry of the table.
-    for (int e = s; e >= 400 && e <= 399 + st.par.NumParam; e = st.ex.ExchangeState) {
-        st.shell.WaitTicks = 100;
-        bool sent = false;
-        modRdWrID3::WriteParam(st, e, sent);
-        if (sent) {
-            st.ex.ExchangeState = int16_t(e + 100);
-            return;
-        }
-        st.ex.ExchangeState = int16_t(e + 1);
-        runOverIfLast(st);
+    // One entry per step: it is sent, or passed over when it has nothing to send.
+    st.shell.WaitTicks = 100;
+    bool sent = false;
+    modRdWrID3::WriteParam(st, s, sent);
+    if (sent) {
+        st.ex.ExchangeState = int16_t(s + 100);
+        return;
     }
+    st.ex.ExchangeState = int16_t(s + 1);
+    runOverIfLast(st);
 }
 
 void resendEntry(AppState &st, int s, int N)
@@ -135,9 +132,6 @@ void WriteParamID3(AppState &st)
         writeRequest(st, s);
     } else if (s >= 500 && s <= 500 + st.par.ParamTableLen && s - 500 < int(st.par.ParamTable.size())) {
         acknowledgement(st, s);
-        // The next entry (or the resend) goes out at once, not at the next tick.
-        if (isRequest(st.ex.ExchangeState))
-            writeRequest(st, st.ex.ExchangeState);
     }
     st.shell.WriteBusy = false;
 }

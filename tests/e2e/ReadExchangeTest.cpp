@@ -106,4 +106,31 @@ INSTANTIATE_TEST_SUITE_P(
         return n.toStdString();
     });
 
+// Firmware 4.10 answers the block reads only after a pause: 180 ticks from
+// the version reply, started from the idle state.
+TEST(ReadFirmware410, BlockReadWaits180Ticks)
+{
+    simb::Memory mem = simb::profileMemory(simb::Profile::Gprs310);
+    simb::Record *r = mem.find("VERS");
+    ASSERT_NE(r, nullptr);
+    r->data = QByteArray("4.10", 5);
+    QTemporaryDir tmp;
+    QFile f(tmp.filePath(QStringLiteral("fw410.blob")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(mem.toBlob());
+    f.close();
+
+    ExchangeRig rig;
+    ASSERT_TRUE(rig.start({QStringLiteral("--profile"), QStringLiteral("GPRS 3.10"), QStringLiteral("--blob"), f.fileName()}));
+    formProgGPRS::cmdread_Click(rig.st);
+    ASSERT_TRUE(rig.runUntil([&] { return rig.st.shell.BlockDelayTicks > 0; }, 500));
+    EXPECT_EQ(rig.st.ex.ExchangeState, 99);
+    const long start = rig.ticks;
+    ASSERT_TRUE(rig.runUntil([&] { return rig.st.ex.ExchangeState == 290; }, 400));
+    EXPECT_EQ(rig.ticks - start, 180);
+    ASSERT_TRUE(rig.runUntil([&] { return rig.idle(); }, 500));
+    EXPECT_TRUE(rig.st.ex.EsitoOk);
+    EXPECT_EQ(rig.st.par.ParamSet.VersioneFw, QByteArray("4.10"));
+}
+
 }  // namespace

@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include "RecordsTestUtil.h"
+#include "params/WriteExchange.h"
+
+// The programming step moves by one table entry per call, so that a run
+// with nothing to send ends after as many steps as the board has entries.
+TEST(WriteStep, UnmodifiedEntriesArePassedOverOnePerStep)
+{
+    AppState st;
+    rt::Load(st, "3.05");
+    st.par.NumParam = ComputeNumParam(st.par);
+    for (auto &e : st.par.ParamTable) {
+        e.Pending = false;
+        e.Modified = false;
+    }
+    st.shell.RetryCount = 3;
+    st.ex.ExchangeState = 400;
+    // Entries 0..19 have no rule that sends them unmarked.
+    for (int i = 1; i <= 20; ++i) {
+        formProgGPRS::WriteParamID3(st);
+        ASSERT_EQ(st.ex.ExchangeState, 400 + i);
+    }
+    // The last entry passed over ends the run.
+    st.ex.ExchangeState = int16_t(399 + st.par.NumParam);
+    formProgGPRS::WriteParamID3(st);
+    EXPECT_EQ(st.ex.ExchangeState, 99);
+    EXPECT_TRUE(st.ex.ProgDone);
+}
+
+TEST(WriteStep, BusyStepDoesNothing)
+{
+    AppState st;
+    rt::Load(st);
+    st.ex.ExchangeState = 400;
+    st.shell.WriteBusy = true;
+    formProgGPRS::WriteParamID3(st);
+    EXPECT_EQ(st.ex.ExchangeState, 400);
+}
