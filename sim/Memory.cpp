@@ -350,7 +350,8 @@ Memory profileMemory(Profile p, const QDate &today)
     else
         add("DTTO", 0, 1, u16({240}));
     if (fw310)
-        add("SYNT", 0, 4, u16({60, 180, 360, 1440}));
+        // A board that does not use the LAN carrier holds the GPRS period there.
+        add("SYNT", 0, 4, u16({lan ? 60 : 360, 180, 360, 1440}));
     else
         add("SYNT", 0, 1, u16({60}));
     add("CLTR", 0, 1, bytes({5}));
