@@ -283,6 +283,7 @@ void FormContainer::Form_Load()
     // 2, 3. No maximise; never larger than at load.
     initialSize_ = size();
     setMaximumSize(initialSize_);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     // 4. The work area the child windows centre themselves on, in twips.
     sh.FormAperti.Misura = true;
     sh.LarghezzaArea = mdi_->width() * 15;
