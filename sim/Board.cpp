@@ -55,8 +55,14 @@ QByteArray LogEntry::toJson() const
         o.insert(QStringLiteral("hex"), hexSpaced(wire));
         if (letter)
             o.insert(QStringLiteral("letter"), QString(QLatin1Char(letter)));
-        if (!plain.isEmpty())
-            o.insert(QStringLiteral("plain"), hexSpaced(plain));
+        if (!plain.isEmpty()) {
+            // The LAN board's password travels in SPsw: the log keeps only
+            // the record header, never the password itself.
+            if (code == "SPsw" && plain.size() > 15)
+                o.insert(QStringLiteral("plain"), hexSpaced(plain.left(15)) + QStringLiteral(" <password withheld>"));
+            else
+                o.insert(QStringLiteral("plain"), hexSpaced(plain));
+        }
         if (!code.isEmpty())
             o.insert(QStringLiteral("code"), QString::fromLatin1(code));
         if (items)

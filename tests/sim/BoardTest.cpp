@@ -378,6 +378,28 @@ TEST(BoardTest, LogLinesAreJsonWithDirectionLetterAndCode)
     EXPECT_EQ(s.log[3].dir, QStringLiteral("tx"));
 }
 
+TEST(BoardTest, LogWithholdsTheLanPassword)
+{
+    ProfileInfo p;
+    ASSERT_TRUE(profileByName(QStringLiteral("LAN"), p));
+    BoardOptions o = optionsForProfile(p, QDate(2026, 12, 16));
+    o.random = [] { return kDev; };
+    Session s(std::move(o));
+    s.link();
+    const QByteArray pw("73925184", 9);
+    s.send(toolside::writeRequest(s.code(), 0, "SPsw", 0, 1, pw));
+    bool seen = false;
+    for (const LogEntry &e : s.log) {
+        if (e.code != "SPsw")
+            continue;
+        seen = true;
+        const QByteArray j = e.toJson();
+        EXPECT_FALSE(j.contains(pw.left(8).toHex(' '))) << j.toStdString();
+        EXPECT_TRUE(j.contains("password withheld"));
+    }
+    EXPECT_TRUE(seen);
+}
+
 // ---------------------------------------------------------------- faults
 
 struct FaultCase {
