@@ -29,6 +29,17 @@ void putLe32(QByteArray &b, uint32_t v)
         b.append(char((v >> (8 * i)) & 0xFF));
 }
 
+// The log entry of one frame, received ("rx") or sent ("tx").
+LogEntry frameEntry(const char *dir, const QByteArray &wire, const QByteArray &plain)
+{
+    LogEntry e;
+    e.dir = QString::fromLatin1(dir);
+    e.wire = wire;
+    e.plain = plain;
+    e.letter = plain[6];
+    return e;
+}
+
 // Which of the tool's three block reads a request is, by its first item.
 int blockIndexOf(const QByteArray &firstCode, int items)
 {
@@ -212,13 +223,7 @@ bool Board::parseOne()
         while (s < rx_.size() && uint8_t(rx_[s]) != kSync)
             ++s;
         if (s < rx_.size() || rx_.size() > kMaxFrame) {
-            LogEntry e;
-            e.dir = QStringLiteral("rx");
-            e.wire = rx_.left(s);
-            e.note = QStringLiteral("discarded: not a frame");
-            log(e);
-            rx_.remove(0, s);
-            tried_ = 0;
+            discard(s, QStringLiteral("discarded: not a frame"));
             return !rx_.isEmpty();
         }
         return false;
@@ -246,17 +251,21 @@ bool Board::parseOne()
     }
     const int h = findHandshake(1);
     if (h > 0 || rx_.size() > kMaxFrame) {
-        const int drop = h > 0 ? h : 1;
-        LogEntry e;
-        e.dir = QStringLiteral("rx");
-        e.wire = rx_.left(drop);
-        e.note = QStringLiteral("discarded: no frame in these bytes");
-        log(e);
-        rx_.remove(0, drop);
-        tried_ = 0;
+        discard(h > 0 ? h : 1, QStringLiteral("discarded: no frame in these bytes"));
         return true;
     }
     return false;
+}
+
+void Board::discard(int n, const QString &note)
+{
+    LogEntry e;
+    e.dir = QStringLiteral("rx");
+    e.wire = rx_.left(n);
+    e.note = note;
+    log(e);
+    rx_.remove(0, n);
+    tried_ = 0;
 }
 
 bool Board::countFrame()
@@ -266,6 +275,21 @@ bool Board::countFrame()
         closeRequested_ = true;
         rx_.clear();
         out_.clear();
+        return false;
+    }
+    return true;
+}
+
+bool Board::admit(LogEntry &e)
+{
+    if (!countFrame()) {
+        e.note = QStringLiteral("closing the line");
+        log(e);
+        return false;
+    }
+    if (restarting()) {
+        e.note = QStringLiteral("ignored: restarting");
+        log(e);
         return false;
     }
     return true;
@@ -300,21 +324,9 @@ QByteArray Board::header() const
 void Board::handleHandshake(const QByteArray &f)
 {
     ++handshakes_;
-    LogEntry e;
-    e.dir = QStringLiteral("rx");
-    e.wire = f;
-    e.plain = f;
-    e.letter = f[6];
-    if (!countFrame()) {
-        e.note = QStringLiteral("closing the line");
-        log(e);
+    LogEntry e = frameEntry("rx", f, f);
+    if (!admit(e))
         return;
-    }
-    if (restarting()) {
-        e.note = QStringLiteral("ignored: restarting");
-        log(e);
-        return;
-    }
     if (handshakes_ <= opt_.faults.ignoreHandshakes) {
         e.note = QStringLiteral("ignored: fault ignore-handshakes");
         log(e);
@@ -344,38 +356,18 @@ void Board::handleHandshake(const QByteArray &f)
     r.append(char(id[1]));
     r.append(char(id[0]));
     appendCrc(r);
-    LogEntry t;
-    t.dir = QStringLiteral("tx");
-    t.wire = r;
-    t.plain = r;
-    t.letter = r[6];
+    LogEntry t = frameEntry("tx", r, r);
     t.note = zero ? QStringLiteral("handshake reply, Ident 00000000 (fault zero-ident)")
                   : QStringLiteral("handshake reply");
-    if (opt_.faults.silence)
-        t.note = QStringLiteral("not sent: fault silence");
-    log(t);
-    if (!opt_.faults.silence)
-        queue(r);
+    transmit(t);
 }
 
 void Board::handleFrame(const QByteArray &wire, const QByteArray &plain, uint32_t nonce)
 {
     rxNonce_ = msbFirst(nonce);
-    LogEntry e;
-    e.dir = QStringLiteral("rx");
-    e.wire = wire;
-    e.plain = plain;
-    e.letter = plain[6];
-    if (!countFrame()) {
-        e.note = QStringLiteral("closing the line");
-        log(e);
+    LogEntry e = frameEntry("rx", wire, plain);
+    if (!admit(e))
         return;
-    }
-    if (restarting()) {
-        e.note = QStringLiteral("ignored: restarting");
-        log(e);
-        return;
-    }
     const uint32_t to = le32(plain, 2);
     if (to != 0 && to != opt_.code) {
         e.note = QStringLiteral("ignored: addressed to code %1").arg(to);
@@ -665,17 +657,21 @@ void Board::sendScrambled(QByteArray plain, bool derived, const QByteArray &code
     }
     const uint32_t v = derived ? deriveNonce(rxNonce_) : opt_.random();
     const QByteArray wire = boardScramble(plain, v, keys_);
-    LogEntry t;
-    t.dir = QStringLiteral("tx");
-    t.wire = wire;
-    t.plain = plain;
-    t.letter = plain[6];
+    LogEntry t = frameEntry("tx", wire, plain);
     t.code = code;
     t.items = items;
-    t.note = opt_.faults.silence ? QStringLiteral("not sent: fault silence") : n;
+    t.note = n;
+    transmit(t);
+}
+
+void Board::transmit(LogEntry t)
+{
+    // A silent board logs what it would have sent and sends nothing.
+    if (opt_.faults.silence)
+        t.note = QStringLiteral("not sent: fault silence");
     log(t);
     if (!opt_.faults.silence)
-        queue(wire);
+        queue(t.wire);
 }
 
 void Board::queue(const QByteArray &wire)

@@ -108,7 +108,12 @@ private:
     void handleRead(const QByteArray &plain, LogEntry &e);
     void handleWrite(const QByteArray &plain, LogEntry &e);
     void handleCommand(const QByteArray &plain, LogEntry &e);
+    // Drops the first n input bytes, logging them with the reason.
+    void discard(int n, const QString &note);
     bool countFrame();
+    // Counts a received frame; when the line is closing or the board is
+    // restarting, logs e with the reason and returns false (frame dropped).
+    bool admit(LogEntry &e);
 
     QByteArray header() const;
     void sendScrambled(QByteArray plain, bool derived, const QByteArray &code, int items,
@@ -116,6 +121,8 @@ private:
     void sendLetter(char letter, const QString &note);
     void sendSpontaneous(bool longForm);
     void queue(const QByteArray &wire);
+    // Logs a frame the board sends (t.wire) and queues it, unless silent.
+    void transmit(LogEntry t);
     void log(LogEntry e);
     QByteArray timeRecordData() const;
 

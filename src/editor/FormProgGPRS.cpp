@@ -297,7 +297,31 @@ bool FormProgGPRS::askQuestion(int question, const QString &text, const std::arr
 
 void FormProgGPRS::cmdResponse_Click(int index)
 {
-    (void)index;  // the archive acts on the answer by question and caption
-    st_.ex.WarnQuestion = 0;
+    // The answer handler closes the panel and acts on the question shown.
+    formProgGPRS::cmdResponse(st_, *this, index, cmdResponse[size_t(index)]->Caption());
+}
+
+void FormProgGPRS::askArchiveSave()
+{
+    formProgGPRS::AskArchiveQuestion(st_, *this);
+}
+
+void FormProgGPRS::saveProgrammedSet()
+{
+    formProgGPRS::SaveProgrammedSet(st_, *this);
+}
+
+void FormProgGPRS::showWarnPanel(const formProgGPRS::WarnPanel &p)
+{
+    askQuestion(p.question, p.text, p.captions);
+}
+
+void FormProgGPRS::hideWarnPanel()
+{
     frameWARN->hide();
+}
+
+void FormProgGPRS::openArchiveWindow()
+{
+    // The archive window is not part of this build: the notice stays answered.
 }

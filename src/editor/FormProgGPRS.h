@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <array>
 
+#include "archive/ParamArchiving.h"
 #include "params/ExchangeVars.h"
 
 class QFrame;
@@ -15,7 +16,7 @@ class qxButtons_H;
 class Pump;
 struct AppState;
 
-class FormProgGPRS : public QWidget, public ExchangeUi {
+class FormProgGPRS : public QWidget, public ExchangeUi, public formProgGPRS::ArchivePanelUi {
     Q_OBJECT
 public:
     // pump may be null (tests drive the steps themselves).
@@ -39,6 +40,13 @@ public:
     void clearGsmChoice() override;
     void timerOndaChanged(bool enabled) override;
     int currentTab() const override { return currentTab_; }
+    void askArchiveSave() override;
+    void saveProgrammedSet() override;
+
+    // ArchivePanelUi: the question panel as the archive logic drives it.
+    void showWarnPanel(const formProgGPRS::WarnPanel &p) override;
+    void hideWarnPanel() override;
+    void openArchiveWindow() override;
 
     // Inline question panel (frameWARN): shown only while WarnQuestion is 0.
     // captions: one per answer button, empty = hidden.

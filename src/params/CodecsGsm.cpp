@@ -1,5 +1,6 @@
 #include "params/CodecsGsm.h"
 
+#include "params/CodecCommon.h"
 #include "params/Codecs.h"
 #include "params/Records.h"
 #include "shell/AppState.h"
@@ -38,6 +39,16 @@ std::array<uint8_t, 5> PortField(const QByteArray &port)
     for (int i = 0; i < p.size(); ++i)
         f[5 - p.size() + i] = uint8_t(p[i]);
     return f;
+}
+
+void WritePort(RecordWriter &w, QByteArray &port)
+{
+    // A text that does not fit the field is replaced by what was sent.
+    if (port.size() > 5 || port.contains('\0'))
+        port = FitPort(port);
+    for (uint8_t b : PortField(port))
+        w.u8(b);
+    w.u8(0);
 }
 
 bool TakePort(const AppState &st, int pos, int end, QByteArray &out, int &next, int &taken)
@@ -120,15 +131,10 @@ bool EncodeTIMEAt(AppState &st, int N, const QDateTime &now)
 
 }  // namespace CodecsGsmDetail
 
+using namespace CodecCommon;
 using namespace CodecsGsmDetail;
 
 namespace {
-
-ParGPRS &Set(AppState &st) { return st.par.ParamSet; }
-ParGPRS &SetRead(AppState &st) { return st.par.ParamSetRead; }
-bool Modified(AppState &st, int N) { return st.par.ParamTable[N].Modified; }
-void MarkModified(AppState &st, int N) { st.par.ParamTable[N].Modified = true; }
-void DonePending(AppState &st, int N) { st.par.ParamTable[N].Pending = false; }
 
 // ---- encoder cases -------------------------------------------------------
 
@@ -202,16 +208,6 @@ bool EncGPip(AppState &st, int N)
     RecordWriter w(st, N, "GPip", 0, 1);
     w.text(p.GPip[0], kMaxSingleText);
     return w.send();
-}
-
-void WritePort(RecordWriter &w, QByteArray &port)
-{
-    // A text that does not fit the field is replaced by what was sent.
-    if (port.size() > 5 || port.contains('\0'))
-        port = FitPort(port);
-    for (uint8_t b : PortField(port))
-        w.u8(b);
-    w.u8(0);
 }
 
 bool EncGPpt(AppState &st, int N)
@@ -375,11 +371,6 @@ bool EncDCMN(AppState &st, int N) { return EncByte<&ParGPRS::DCMN>(st, N, "DCMN"
 bool EncCBST(AppState &st, int N) { return EncByte<&ParGPRS::CBST>(st, N, "CBST"); }
 
 // ---- commit steps ----------------------------------------------------------
-
-template <auto F>
-void Commit(AppState &st, int) { SetRead(st).*F = Set(st).*F; }
-
-void CommitNothing(AppState &, int) {}
 
 void CommitGPpt(AppState &st, int)
 {

@@ -9,6 +9,7 @@
 #include <QDateTime>
 
 struct AppState;
+class RecordWriter;
 
 // Decoders (formProgGPRS.Read<code>): go false returns false at once (except
 // VERS); ofs is the data position of the record in RxBuf. They write ParamSet
@@ -60,6 +61,10 @@ bool EncodeTIMEAt(AppState &st, int N, const QDateTime &now);
 QByteArray FitPort(const QByteArray &port);
 // The five bytes of the port field: "00000" with the port right-aligned.
 std::array<uint8_t, 5> PortField(const QByteArray &port);
+
+// Writes the port field and its 0; a text that does not fit the field is
+// replaced by what was sent.
+void WritePort(RecordWriter &w, QByteArray &port);
 
 // A port text of a received port field: characters from pos up to its 0,
 // at most five, the 0 inside [pos, end). next = position of that 0 + 1.

@@ -1,11 +1,13 @@
 #include "params/CodecsLan.h"
 
+#include "params/CodecCommon.h"
 #include "params/CodecSettings.h"
 #include "params/Codecs.h"
 #include "params/CodecsGsm.h"
 #include "params/Records.h"
 #include "shell/AppState.h"
 
+using namespace CodecCommon;
 using namespace CodecsGsmDetail;
 
 namespace CodecsLanDetail {
@@ -32,12 +34,6 @@ QByteArray DefaultSender(uint32_t periphCode)
 using namespace CodecsLanDetail;
 
 namespace {
-
-ParGPRS &Set(AppState &st) { return st.par.ParamSet; }
-ParGPRS &SetRead(AppState &st) { return st.par.ParamSetRead; }
-bool Modified(AppState &st, int N) { return st.par.ParamTable[N].Modified; }
-void MarkModified(AppState &st, int N) { st.par.ParamTable[N].Modified = true; }
-void DonePending(AppState &st, int N) { st.par.ParamTable[N].Pending = false; }
 
 // ---- encoder cases -------------------------------------------------------
 
@@ -82,15 +78,6 @@ bool EncLSpr(AppState &st, int N)
     RecordWriter w(st, N, "LSpr", 0, 1);
     w.u8(Set(st).LSpr ? 0xFF : 0x00);
     return w.send();
-}
-
-void WritePort(RecordWriter &w, QByteArray &port)
-{
-    if (port.size() > 5 || port.contains('\0'))
-        port = FitPort(port);
-    for (uint8_t b : PortField(port))
-        w.u8(b);
-    w.u8(0);
 }
 
 bool EncGPpr(AppState &st, int N)
@@ -241,11 +228,6 @@ bool EncCMRo(AppState &st, int N)
 
 // ---- commit steps ----------------------------------------------------------
 
-template <auto F>
-void Commit(AppState &st, int) { SetRead(st).*F = Set(st).*F; }
-
-void CommitNothing(AppState &, int) {}
-
 void CommitGPpr(AppState &st, int)
 {
     SetRead(st).Porta[1] = Set(st).Porta[1];
@@ -294,6 +276,16 @@ bool DecodeTexts(AppState &st, int ofs, int idx, int maxLen, int maxChars,
     return true;
 }
 
+// The two firewall texts of GPfw or GPfm: both are taken, or neither.
+bool DecodeFirewallTexts(AppState &st, int ofs, int idx, int maxLen, std::array<QByteArray, 2> &field)
+{
+    std::array<QByteArray, 2> t;
+    if (!DecodeTexts(st, ofs, idx, maxLen, kFirewallTextChars, {&t[0], &t[1]}))
+        return false;
+    field = t;
+    return true;
+}
+
 template <typename Fn>
 bool DecodeExact(AppState &st, int ofs, int idx, int len, Fn apply)
 {
@@ -308,24 +300,12 @@ bool DecodeExact(AppState &st, int ofs, int idx, int len, Fn apply)
 
 bool ReadGPfw(AppState &st, bool go, int ofs)
 {
-    if (!go)
-        return false;
-    std::array<QByteArray, 2> t;
-    if (!DecodeTexts(st, ofs, ParIdx::GPfw, 82, kFirewallTextChars, {&t[0], &t[1]}))
-        return false;
-    Set(st).GPfw = t;
-    return true;
+    return go && DecodeFirewallTexts(st, ofs, ParIdx::GPfw, 82, Set(st).GPfw);
 }
 
 bool ReadGPfm(AppState &st, bool go, int ofs)
 {
-    if (!go)
-        return false;
-    std::array<QByteArray, 2> t;
-    if (!DecodeTexts(st, ofs, ParIdx::GPfm, 180, kFirewallTextChars, {&t[0], &t[1]}))
-        return false;
-    Set(st).GPfm = t;
-    return true;
+    return go && DecodeFirewallTexts(st, ofs, ParIdx::GPfm, 180, Set(st).GPfm);
 }
 
 bool ReadGPdn(AppState &st, bool go, int ofs)

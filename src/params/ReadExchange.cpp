@@ -477,8 +477,12 @@ void closingLineOk(AppState &st)
     sendClosingLine(st, "OVER " + identityTail(st) + (st.par.ParamSet.GPls ? " L" : " D") + "\r\n");
     // The programmed set in archive form.
     modRdWrID3::BuildParamBlob(st);
-    if (!st.rec.ParamText.isEmpty())
+    if (!st.rec.ParamText.isEmpty()) {
         Ui(st).saveProgrammedSet();
+        // A failed copy has ended the step through its failure handling.
+        if (st.ex.ExchangeState != 305)
+            return;
+    }
     st.shell.WaitTicks = 3;
     st.ex.ExchangeState = 306;
 }

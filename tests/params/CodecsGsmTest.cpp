@@ -15,95 +15,11 @@
 #include "params/Records.h"
 #include "shell/AppState.h"
 
+#include "CodecTestUtil.h"
+
 namespace {
 
-QByteArray Bytes(std::initializer_list<int> v)
-{
-    QByteArray b;
-    for (int x : v)
-        b.append(char(x));
-    return b;
-}
-
-QByteArray Hdr(const char *code, int first, int count, int len)
-{
-    return QByteArray(code, 4) + Bytes({first, count, len & 0xFF, len >> 8});
-}
-
-// A fresh state as the parameter window leaves it after loading.
-struct GsmHarness {
-    AppState st;
-    GsmHarness()
-    {
-        modParGPRS::InitDefaults(st, QDate(2026, 12, 16));
-        st.par.ParamSet = st.par.ParamSetDefault;
-        st.par.ParamSetRead = st.par.ParamSetDefault;
-        IniSubject(st.par, st.ex, true);
-        IniPending(st.par);
-    }
-    ParGPRS &set() { return st.par.ParamSet; }
-    // The archive record that entry N encodes from ParamSet (empty: none).
-    QByteArray encode(int N)
-    {
-        st.rec.ArchiveMode = true;
-        st.rec.ArchivePos = 0;
-        st.rec.ArchiveLen = 0;
-        bool sent = false;
-        modRdWrID3::WriteParam(st, N, sent);
-        st.rec.ArchiveMode = false;
-        const QByteArray r(reinterpret_cast<const char *>(st.rec.ArchiveBlob.data()), st.rec.ArchiveLen);
-        EXPECT_EQ(sent, !r.isEmpty());
-        return r;
-    }
-    bool walk(const QByteArray &blob)
-    {
-        EXPECT_TRUE(modRdWrID3::BlobFromParamText(st, blob));
-        return modRdWrID3::WalkArchiveBlob(st);
-    }
-    // One record as a reply would carry it: header at 7, data at 15; RxLen
-    // ends with the record unless given.
-    int putRecord(const QByteArray &header, const QByteArray &data, int rxLen = -1)
-    {
-        st.link.RxBuf.fill(0xEE);
-        const QByteArray r = header + data;
-        std::copy(r.begin(), r.end(), st.link.RxBuf.begin() + 7);
-        st.link.RxLen = rxLen >= 0 ? rxLen : 7 + int(r.size());
-        return 15;
-    }
-};
-
-// Names of the fields of entries 28..77 (and the flags they depend on) that
-// differ, for readable failures.
-std::string Diff(const ParGPRS &a, const ParGPRS &b)
-{
-    std::string d;
-#define F(x) if (!(a.x == b.x)) d += #x " ";
-    F(PINN) F(Protocollo) F(GPap) F(GPip) F(GPipNome) F(Porta) F(GPRS) F(SMSn) F(SMSt)
-    F(ControlloTotale) F(CNTO) F(INPL) F(INTP) F(INTPImpianto) F(ISSWBit0) F(ISSWBit1)
-    F(TxFineMancato) F(Rifasamento) F(PERC) F(VersioneFw) F(TPsm) F(BTsm) F(ACsm) F(BTdl)
-    F(FWnt) F(DPdl) F(GPls) F(GPao) F(JAMM) F(MNPL) F(DCMN) F(CBST) F(GPfw) F(GPfm) F(GPdn)
-    F(LSpr) F(GPcn) F(IPlf) F(TCPH) F(TCPD) F(TCPG) F(TCPM) F(MLip) F(MLto) F(MLfr) F(MLmd)
-    F(MLus) F(MLpw) F(WRKmLan) F(WRKmGsm) F(WRKmRiavvio) F(ALsm) F(TCbt) F(AbilitaID3)
-    F(AbilitaFw3) F(AbilitaFw310) F(PerifericaLAN)
-#undef F
-    if (d.empty() && !(a == b))
-        d = "(a field outside entries 28..77)";
-    return d;
-}
-
-using Setter = std::function<void(ParGPRS &)>;
-struct RoundTrip {
-    int N;
-    std::vector<Setter> values;  // each differs from the next in every field of the code
-};
-
-QByteArray Chars(int n, char first = 'a')
-{
-    QByteArray t;
-    for (int i = 0; i < n; ++i)
-        t.append(char(first + i % 26));
-    return t;
-}
+using namespace rt;
 
 std::vector<RoundTrip> GsmRoundTrips()
 {
@@ -188,50 +104,6 @@ std::vector<RoundTrip> GsmRoundTrips()
     };
 }
 
-// Encodes every value into a record, walks it into a set that holds the next
-// value, and expects exactly the code's fields to change; the commit step
-// must copy the same fields.
-void RunRoundTrips(const std::vector<RoundTrip> &cases)
-{
-    for (const RoundTrip &c : cases) {
-        const int n = int(c.values.size());
-        for (int i = 0; i < n; ++i) {
-            GsmHarness h;
-            SCOPED_TRACE(testing::Message() << "code " << CodecFor(c.N)->code << " value " << i);
-            const Setter &src = c.values[i];
-            const Setter &dst = c.values[(i + 1) % n];
-
-            src(h.set());
-            const QByteArray rec = h.encode(c.N);
-            ASSERT_FALSE(rec.isEmpty());
-            EXPECT_EQ(rec.left(4), QByteArray(CodecFor(c.N)->code, 4));
-            EXPECT_EQ(uint8_t(rec[4]), 0) << "First";
-            EXPECT_EQ(uint8_t(rec[6]) + 256 * uint8_t(rec[7]), rec.size() - 8) << "Len";
-            const ParGPRS encoded = h.set();
-
-            ParGPRS start = h.st.par.ParamSetDefault;
-            dst(start);
-            ParGPRS expected = start;
-            src(expected);
-            ASSERT_EQ(expected, [&] { ParGPRS e = start; src(e); return e; }());
-
-            h.st.par.ParamSet = start;
-            h.st.par.ParamTable[c.N].Pending = true;
-            EXPECT_TRUE(h.walk(rec));
-            EXPECT_TRUE(h.st.par.ParamSet == expected) << Diff(h.st.par.ParamSet, expected);
-            EXPECT_FALSE(h.st.par.ParamTable[c.N].Pending);
-
-            // Commit: ParamSetRead takes what the record carried.
-            h.st.par.ParamSet = encoded;
-            h.st.par.ParamSetRead = start;
-            bool sent = true;
-            modRdWrID3::WriteParam(h.st, 500 + c.N, sent);
-            EXPECT_FALSE(sent);
-            EXPECT_TRUE(h.st.par.ParamSetRead == expected) << "commit: " << Diff(h.st.par.ParamSetRead, expected);
-        }
-    }
-}
-
 TEST(CodecsGsmRoundTrip, EveryCodeWalksBackIntoTheFieldsItCarries)
 {
     RunRoundTrips(GsmRoundTrips());
@@ -239,21 +111,17 @@ TEST(CodecsGsmRoundTrip, EveryCodeWalksBackIntoTheFieldsItCarries)
 
 TEST(CodecsGsmTable, EntriesFollowTheTableOrder)
 {
-    GsmHarness h;
     const auto gsm = CodecsGsm();
-    ASSERT_EQ(gsm.size(), 27u);
-    for (int i = 0; i < 27; ++i) {
-        EXPECT_EQ(QByteArray(gsm[i].code, 4), h.st.par.ParamTable[28 + i].codeBytes()) << i;
-        EXPECT_NE(gsm[i].decode, nullptr);
-        EXPECT_EQ(CodecFor(28 + i), &gsm[i]);
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectTableOrder(gsm, 28, 27));
+    for (const CodecEntry &e : gsm)
+        EXPECT_NE(e.decode, nullptr) << e.code;
 }
 
 // ---- exact bytes --------------------------------------------------------
 
 TEST(CodecsGsmBytes, PortFieldRightAlignsWithLeadingZeros)
 {
-    GsmHarness h;
+    CodecHarness h;
     h.set().AbilitaID3 = true;
     h.set().Porta[0] = "80";
     h.set().Porta[2] = "";
@@ -264,7 +132,7 @@ TEST(CodecsGsmBytes, PortFieldRightAlignsWithLeadingZeros)
 
 TEST(CodecsGsmBytes, PortReadsBackWithItsLeadingZeros)
 {
-    GsmHarness h;
+    CodecHarness h;
     h.set().AbilitaID3 = true;
     h.set().Porta[0] = "80";
     h.set().Porta[2] = "";
@@ -276,7 +144,7 @@ TEST(CodecsGsmBytes, PortReadsBackWithItsLeadingZeros)
 
 TEST(CodecsGsmBytes, OneServerPortRecord)
 {
-    GsmHarness h;
+    CodecHarness h;
     h.set().AbilitaID3 = false;
     h.set().Porta[0] = "1024";
     EXPECT_EQ(h.encode(ParIdx::GPpt), Hdr("GPpt", 0, 1, 6) + QByteArray("01024", 5) + Bytes({0}));
@@ -284,7 +152,7 @@ TEST(CodecsGsmBytes, OneServerPortRecord)
 
 TEST(CodecsGsmBytes, SixCharacterPortIsSentAndKeptAsItsFiveCharacterForm)
 {
-    GsmHarness h;
+    CodecHarness h;
     h.set().AbilitaID3 = true;
     h.set().Porta[0] = "065535";
     h.set().Porta[2] = "0000443";
@@ -296,7 +164,7 @@ TEST(CodecsGsmBytes, SixCharacterPortIsSentAndKeptAsItsFiveCharacterForm)
 
 TEST(CodecsGsmBytes, TimeCarriesOneReadingOfTheClock)
 {
-    GsmHarness h;
+    CodecHarness h;
     const QDateTime t(QDate(2025, 3, 2), QTime(9, 5, 7));  // a Sunday
     h.st.rec.ArchiveMode = true;
     h.st.par.ParamTable[ParIdx::TIME].Modified = true;
@@ -311,7 +179,7 @@ TEST(CodecsGsmBytes, TimeCarriesOneReadingOfTheClock)
 
 TEST(CodecsGsmBytes, TimeIsBuiltOnEveryCallAndCommitsNothing)
 {
-    GsmHarness h;
+    CodecHarness h;
     h.st.par.ParamTable[ParIdx::TIME].Modified = false;
     h.st.par.ParamTable[ParIdx::TIME].Pending = false;
     const QByteArray rec = h.encode(ParIdx::TIME);
@@ -351,14 +219,14 @@ TEST(CodecsGsmBytes, YesNoCodings)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(CodecFor(c.N)->code);
-        GsmHarness h;
+        CodecHarness h;
         c.on(h.set());
         EXPECT_EQ(h.encode(c.N), Hdr(CodecFor(c.N)->code, 0, 1, 1) + Bytes({c.onByte}));
         c.off(h.set());
         EXPECT_EQ(h.encode(c.N), Hdr(CodecFor(c.N)->code, 0, 1, 1) + Bytes({c.offByte}));
     }
 
-    GsmHarness h;
+    CodecHarness h;
     h.set().ControlloTotale = {true, false, true, false};
     EXPECT_EQ(h.encode(ParIdx::TCON), Hdr("TCON", 0, 4, 4) + Bytes({'T', 0xFF, 'T', 0xFF}));
 }
@@ -383,7 +251,7 @@ TEST(CodecsGsmBytes, AnyByteButTheYesCodeReadsAsNo)
         {formProgGPRS::ReadTPsm, 0x80, [](const ParGPRS &p) { return p.TPsm; }, true},
     };
     for (const Case &c : cases) {
-        GsmHarness h;
+        CodecHarness h;
         h.set().GPRS = !c.expected;
         h.set().Protocollo = c.expected ? 0 : 1;
         h.set().GPls = !c.expected;
@@ -397,7 +265,7 @@ TEST(CodecsGsmBytes, AnyByteButTheYesCodeReadsAsNo)
 
 TEST(CodecsGsmBytes, PinIsFourCharactersOrNone)
 {
-    GsmHarness h;
+    CodecHarness h;
     h.set().PINN = "1234";
     EXPECT_EQ(h.encode(ParIdx::PINN), Hdr("PINN", 0, 1, 5) + QByteArray("1234", 4) + Bytes({0}));
     h.set().PINN = "";
@@ -417,7 +285,7 @@ TEST(CodecsGsmBytes, PinIsFourCharactersOrNone)
 
 TEST(CodecsGsmBytes, ServerAddressesAndCounts)
 {
-    GsmHarness h;
+    CodecHarness h;
     h.set().AbilitaID3 = true;
     h.set().GPip = {"10.1.2.3", ""};
     EXPECT_EQ(h.encode(ParIdx::GPip), Hdr("GPip", 0, 2, 10) + QByteArray("10.1.2.3", 8) + Bytes({0, 0}));
@@ -441,7 +309,7 @@ TEST(CodecsGsmBytes, ServerAddressesAndCounts)
 
 TEST(CodecsGsmForcing, InplSendsThePlantInputsAndIsClearedUnderId2)
 {
-    GsmHarness h;
+    CodecHarness h;
     h.set().INTPImpianto = {0, 5, 0, 9};
     h.set().INPL = {false, true, false, true};  // plant 4 has no valid input
     EXPECT_EQ(h.encode(ParIdx::INPL), Hdr("INPL", 0, 8, 8) + Bytes({0, 0, 0, 0, 0xFF, 0, 0, 0}));
@@ -459,7 +327,7 @@ TEST(CodecsGsmForcing, InplSendsThePlantInputsAndIsClearedUnderId2)
 
 TEST(CodecsGsmForcing, IsswIsSentEveryRunWithBitsZeroAndOneSet)
 {
-    GsmHarness h;
+    CodecHarness h;
     h.set().TxFineMancato.fill(true);
     h.set().Rifasamento.fill(true);
     h.set().ISSWBit0.fill(false);
@@ -485,7 +353,7 @@ TEST(CodecsGsmForcing, BatteryCycleOutsideTheBoardRangeIsSentAndCommittedAs120)
     for (const Case c : {Case{10, 120}, Case{30, 120}, Case{60, 120}, Case{61, 61}, Case{200, 200},
                          Case{240, 240}, Case{241, 120}}) {
         SCOPED_TRACE(c.value);
-        GsmHarness h;
+        CodecHarness h;
         h.set().BTdl = int16_t(c.value);
         h.st.par.ParamTable[ParIdx::BTdl].Pending = false;
         h.st.par.ParamTable[ParIdx::BTdl].Modified = false;
@@ -502,7 +370,7 @@ TEST(CodecsGsmForcing, BatteryCycleOutsideTheBoardRangeIsSentAndCommittedAs120)
 
 TEST(CodecsGsmForcing, VersionOnlyGoesIntoTheArchive)
 {
-    GsmHarness h;
+    CodecHarness h;
     h.set().VersioneFw = "4I22";
     EXPECT_EQ(h.encode(ParIdx::VERS), Hdr("VERS", 0, 1, 5) + QByteArray("4I220", 5));
     h.set().VersioneFw = "3";
@@ -517,7 +385,7 @@ TEST(CodecsGsmForcing, VersionOnlyGoesIntoTheArchive)
 
 TEST(CodecsGsmForcing, VersionReadsBackAndLeavesItsPendingFlag)
 {
-    GsmHarness h;
+    CodecHarness h;
     h.set().VersioneFw = "3L05";
     const QByteArray rec = h.encode(ParIdx::VERS);
     h.set().VersioneFw = "";
@@ -537,7 +405,7 @@ TEST(CodecsGsmForcing, VersionReadsBackAndLeavesItsPendingFlag)
 
 TEST(CodecsGsmDecode, ReceivedValuesAsTheBoardSendsThem)
 {
-    GsmHarness h;
+    CodecHarness h;
     int ofs = h.putRecord(Hdr("MNPL", 0, 1, 1), Bytes({0xC8}));
     ASSERT_TRUE(formProgGPRS::ReadMNPL(h.st, true, ofs));
     EXPECT_EQ(h.set().MNPL, 72);
@@ -581,7 +449,7 @@ TEST(CodecsGsmDecode, GoFalseChangesNothing)
     const Read reads[] = {formProgGPRS::ReadPINN, formProgGPRS::ReadIDNR, formProgGPRS::ReadSMSn,
                           formProgGPRS::ReadGPRS, formProgGPRS::ReadBTdl, formProgGPRS::ReadCBST};
     for (Read r : reads) {
-        GsmHarness h;
+        CodecHarness h;
         const int ofs = h.putRecord(Hdr("XXXX", 0, 1, 1), Bytes({0xAA}));
         const ParGPRS before = h.set();
         EXPECT_FALSE(r(h.st, false, ofs));
@@ -616,7 +484,7 @@ TEST(CodecsGsmMalformed, RecordsThatDoNotFitAreRefusedAndChangeNothing)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.what << " " << c.header.left(4).constData());
-        GsmHarness h;
+        CodecHarness h;
         h.set().AbilitaID3 = true;
         h.set().Porta = {"11111", "22222", "33333", "44444"};
         const int idx = FindParam(h.st.par, c.header.left(4).constData());
@@ -634,7 +502,7 @@ TEST(CodecsGsmMalformed, RecordsThatDoNotFitAreRefusedAndChangeNothing)
 
 TEST(CodecsGsmMalformed, ABadPortRecordFailsTheWalkInsteadOfEmptyingThePorts)
 {
-    GsmHarness h;
+    CodecHarness h;
     h.set().AbilitaID3 = true;
     h.set().Porta = {"00080", "", "00081", ""};
     // GPpt with a bad First, then a good GPRS record.

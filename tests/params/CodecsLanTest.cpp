@@ -15,140 +15,11 @@
 #include "params/Records.h"
 #include "shell/AppState.h"
 
+#include "CodecTestUtil.h"
+
 namespace {
 
-QByteArray Bytes(std::initializer_list<int> v)
-{
-    QByteArray b;
-    for (int x : v)
-        b.append(char(x));
-    return b;
-}
-
-QByteArray Hdr(const char *code, int first, int count, int len)
-{
-    return QByteArray(code, 4) + Bytes({first, count, len & 0xFF, len >> 8});
-}
-
-// A fresh state as the parameter window leaves it after loading.
-struct LanHarness {
-    AppState st;
-    LanHarness()
-    {
-        modParGPRS::InitDefaults(st, QDate(2026, 12, 16));
-        st.par.ParamSet = st.par.ParamSetDefault;
-        st.par.ParamSetRead = st.par.ParamSetDefault;
-        IniSubject(st.par, st.ex, true);
-        IniPending(st.par);
-    }
-    ParGPRS &set() { return st.par.ParamSet; }
-    // The archive record that entry N encodes from ParamSet (empty: none).
-    QByteArray encode(int N)
-    {
-        st.rec.ArchiveMode = true;
-        st.rec.ArchivePos = 0;
-        st.rec.ArchiveLen = 0;
-        bool sent = false;
-        modRdWrID3::WriteParam(st, N, sent);
-        st.rec.ArchiveMode = false;
-        const QByteArray r(reinterpret_cast<const char *>(st.rec.ArchiveBlob.data()), st.rec.ArchiveLen);
-        EXPECT_EQ(sent, !r.isEmpty());
-        return r;
-    }
-    bool walk(const QByteArray &blob)
-    {
-        EXPECT_TRUE(modRdWrID3::BlobFromParamText(st, blob));
-        return modRdWrID3::WalkArchiveBlob(st);
-    }
-    // One record as a reply would carry it: header at 7, data at 15; RxLen
-    // ends with the record unless given.
-    int putRecord(const QByteArray &header, const QByteArray &data, int rxLen = -1)
-    {
-        st.link.RxBuf.fill(0xEE);
-        const QByteArray r = header + data;
-        std::copy(r.begin(), r.end(), st.link.RxBuf.begin() + 7);
-        st.link.RxLen = rxLen >= 0 ? rxLen : 7 + int(r.size());
-        return 15;
-    }
-};
-
-// Names of the fields of entries 28..77 (and the flags they depend on) that
-// differ, for readable failures.
-std::string Diff(const ParGPRS &a, const ParGPRS &b)
-{
-    std::string d;
-#define F(x) if (!(a.x == b.x)) d += #x " ";
-    F(PINN) F(Protocollo) F(GPap) F(GPip) F(GPipNome) F(Porta) F(GPRS) F(SMSn) F(SMSt)
-    F(ControlloTotale) F(CNTO) F(INPL) F(INTP) F(INTPImpianto) F(ISSWBit0) F(ISSWBit1)
-    F(TxFineMancato) F(Rifasamento) F(PERC) F(VersioneFw) F(TPsm) F(BTsm) F(ACsm) F(BTdl)
-    F(FWnt) F(DPdl) F(GPls) F(GPao) F(JAMM) F(MNPL) F(DCMN) F(CBST) F(GPfw) F(GPfm) F(GPdn)
-    F(LSpr) F(GPcn) F(IPlf) F(TCPH) F(TCPD) F(TCPG) F(TCPM) F(MLip) F(MLto) F(MLfr) F(MLmd)
-    F(MLus) F(MLpw) F(WRKmLan) F(WRKmGsm) F(WRKmRiavvio) F(ALsm) F(TCbt) F(AbilitaID3)
-    F(AbilitaFw3) F(AbilitaFw310) F(PerifericaLAN)
-#undef F
-    if (d.empty() && !(a == b))
-        d = "(a field outside entries 28..77)";
-    return d;
-}
-
-using Setter = std::function<void(ParGPRS &)>;
-struct RoundTrip {
-    int N;
-    std::vector<Setter> values;  // each differs from the next in every field of the code
-};
-
-QByteArray Chars(int n, char first = 'a')
-{
-    QByteArray t;
-    for (int i = 0; i < n; ++i)
-        t.append(char(first + i % 26));
-    return t;
-}
-
-// Encodes every value into a record, walks it into a set that holds the next
-// value, and expects exactly the code's fields to change; the commit step
-// must copy the same fields.
-void RunRoundTrips(const std::vector<RoundTrip> &cases)
-{
-    for (const RoundTrip &c : cases) {
-        const int n = int(c.values.size());
-        for (int i = 0; i < n; ++i) {
-            LanHarness h;
-            SCOPED_TRACE(testing::Message() << "code " << CodecFor(c.N)->code << " value " << i);
-            const Setter &src = c.values[i];
-            const Setter &dst = c.values[(i + 1) % n];
-
-            src(h.set());
-            const QByteArray rec = h.encode(c.N);
-            ASSERT_FALSE(rec.isEmpty());
-            EXPECT_EQ(rec.left(4), QByteArray(CodecFor(c.N)->code, 4));
-            EXPECT_EQ(uint8_t(rec[4]), 0) << "First";
-            EXPECT_EQ(uint8_t(rec[6]) + 256 * uint8_t(rec[7]), rec.size() - 8) << "Len";
-            const ParGPRS encoded = h.set();
-
-            ParGPRS start = h.st.par.ParamSetDefault;
-            dst(start);
-            ParGPRS expected = start;
-            src(expected);
-            ASSERT_EQ(expected, [&] { ParGPRS e = start; src(e); return e; }());
-
-            h.st.par.ParamSet = start;
-            h.st.par.ParamTable[c.N].Pending = true;
-            EXPECT_TRUE(h.walk(rec));
-            EXPECT_TRUE(h.st.par.ParamSet == expected) << Diff(h.st.par.ParamSet, expected);
-            EXPECT_FALSE(h.st.par.ParamTable[c.N].Pending);
-
-            // Commit: ParamSetRead takes what the record carried.
-            h.st.par.ParamSet = encoded;
-            h.st.par.ParamSetRead = start;
-            bool sent = true;
-            modRdWrID3::WriteParam(h.st, 500 + c.N, sent);
-            EXPECT_FALSE(sent);
-            EXPECT_TRUE(h.st.par.ParamSetRead == expected) << "commit: " << Diff(h.st.par.ParamSetRead, expected);
-        }
-    }
-}
-
+using namespace rt;
 
 std::vector<RoundTrip> LanRoundTrips()
 {
@@ -227,21 +98,17 @@ TEST_F(CodecsLanTest, EveryCodeWalksBackIntoTheFieldsItCarries)
 
 TEST_F(CodecsLanTest, EntriesFollowTheTableOrder)
 {
-    LanHarness h;
     const auto lan = CodecsLan();
-    ASSERT_EQ(lan.size(), 23u);
-    for (int i = 0; i < 23; ++i) {
-        EXPECT_EQ(QByteArray(lan[i].code, 4), h.st.par.ParamTable[55 + i].codeBytes()) << i;
+    ASSERT_NO_FATAL_FAILURE(ExpectTableOrder(lan, 55, 23));
+    for (int i = 0; i < int(lan.size()); ++i)
         EXPECT_EQ(lan[i].decode == nullptr, 55 + i >= ParIdx::INOP) << i;
-        EXPECT_EQ(CodecFor(55 + i), &lan[i]);
-    }
 }
 
 // ---- exact bytes -----------------------------------------------------------
 
 TEST_F(CodecsLanTest, FirewallTextsAreSentWholeAndReadBackWhole)
 {
-    LanHarness h;
+    CodecHarness h;
     h.set().GPfw = {"", ""};
     EXPECT_EQ(h.encode(ParIdx::GPfw), Hdr("GPfw", 0, 2, 2) + Bytes({0, 0}));
 
@@ -260,7 +127,7 @@ TEST_F(CodecsLanTest, FirewallTextsAreSentWholeAndReadBackWhole)
 
 TEST_F(CodecsLanTest, YesNoAndNumberCodings)
 {
-    LanHarness h;
+    CodecHarness h;
     h.set().GPdn = {true, false};
     EXPECT_EQ(h.encode(ParIdx::GPdn), Hdr("GPdn", 0, 2, 2) + Bytes({0xFF, 0x00}));
     h.set().LSpr = true;
@@ -287,7 +154,7 @@ TEST_F(CodecsLanTest, YesNoAndNumberCodings)
 
 TEST_F(CodecsLanTest, ListenPortsTravelAsFiveCharacterFields)
 {
-    LanHarness h;
+    CodecHarness h;
     h.set().Porta = {"a", "1000", "b", "2000"};
     const QByteArray rec = h.encode(ParIdx::GPpr);
     EXPECT_EQ(rec, Hdr("GPpr", 0, 2, 12) + QByteArray("01000", 5) + Bytes({0}) + QByteArray("02000", 5) + Bytes({0}));
@@ -300,7 +167,7 @@ TEST_F(CodecsLanTest, ListenPortsTravelAsFiveCharacterFields)
 
 TEST_F(CodecsLanTest, IplfAlwaysTravelsAsZero)
 {
-    LanHarness h;
+    CodecHarness h;
     h.set().IPlf = 3;
     h.st.par.ParamTable[ParIdx::IPlf].Modified = false;
     h.st.par.ParamTable[ParIdx::IPlf].Pending = false;
@@ -322,7 +189,7 @@ TEST_F(CodecsLanTest, IplfAlwaysTravelsAsZero)
 
 TEST_F(CodecsLanTest, EmptySenderGetsTheDefaultAddressAndIsSentAtOnce)
 {
-    LanHarness h;
+    CodecHarness h;
     h.st.par.ParamSetRead.PeriphCode = 123;
     h.set().PeriphCode = 456;  // the edited code is not the one used
     h.set().MLfr = "";
@@ -345,7 +212,7 @@ TEST_F(CodecsLanTest, EmptySenderGetsTheDefaultAddressAndIsSentAtOnce)
 
 TEST_F(CodecsLanTest, LanBoardAlwaysWorksOverTheLan)
 {
-    LanHarness h;
+    CodecHarness h;
     h.set().PerifericaLAN = true;
     h.set().WRKmLan = false;
     h.set().WRKmGsm = true;
@@ -361,7 +228,7 @@ TEST_F(CodecsLanTest, LanBoardAlwaysWorksOverTheLan)
     EXPECT_EQ(h.encode(ParIdx::WRKm), Hdr("WRKm", 0, 1, 1) + Bytes({0x05}));
 
     // Another board keeps its flags.
-    LanHarness g;
+    CodecHarness g;
     g.set().PerifericaLAN = false;
     g.set().WRKmLan = false;
     g.set().WRKmGsm = true;
@@ -371,7 +238,7 @@ TEST_F(CodecsLanTest, LanBoardAlwaysWorksOverTheLan)
 
 TEST_F(CodecsLanTest, LanBoardRecordsAreWrittenEveryRunOnlyToLanBoards)
 {
-    LanHarness h;
+    CodecHarness h;
     h.set().PerifericaLAN = true;
     EXPECT_EQ(h.encode(ParIdx::INOP), Hdr("INOP", 0, 8, 32) + QByteArray(32, '\0'));
     EXPECT_EQ(h.encode(ParIdx::SPsw), Hdr("SPsw", 0, 8, 8) + QByteArray("73925184"));
@@ -387,7 +254,7 @@ TEST_F(CodecsLanTest, LanBoardRecordsAreWrittenEveryRunOnlyToLanBoards)
         EXPECT_TRUE(h.st.par.ParamSetRead == before);
     }
 
-    LanHarness g;
+    CodecHarness g;
     g.set().PerifericaLAN = false;
     for (int N : {int(ParIdx::INOP), int(ParIdx::SPsw), int(ParIdx::CMRo)}) {
         EXPECT_TRUE(g.encode(N).isEmpty()) << N;
@@ -406,7 +273,7 @@ TEST_F(CodecsLanTest, PasswordFieldRightAlignsTheBoardPassword)
     };
     for (const Case &c : cases) {
         setPassword(c.password);
-        LanHarness h;
+        CodecHarness h;
         h.set().PerifericaLAN = true;
         EXPECT_EQ(h.encode(ParIdx::SPsw), Hdr("SPsw", 0, 8, 8) + c.field) << c.password.constData();
     }
@@ -416,7 +283,7 @@ TEST_F(CodecsLanTest, PasswordFieldRightAlignsTheBoardPassword)
 
 TEST_F(CodecsLanTest, OutOfRangeValuesAreRepairedAndMarked)
 {
-    LanHarness h;
+    CodecHarness h;
     h.set().Porta = {"a", "b", "c", "d"};
     int ofs = h.putRecord(Hdr("GPpr", 0, 2, 12), QByteArray("70000\0" "02000\0", 12));
     ASSERT_TRUE(formProgGPRS::ReadGPpr(h.st, true, ofs));
@@ -452,7 +319,7 @@ TEST_F(CodecsLanTest, GoIsTestedByTheDecodersThatTestIt)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.header.left(4).constData());
-        LanHarness h;
+        CodecHarness h;
         const int ofs = h.putRecord(c.header, c.data);
         const ParGPRS before = h.set();
         EXPECT_EQ(c.read(h.st, false, ofs), c.decodesAnyway);
@@ -488,7 +355,7 @@ TEST_F(CodecsLanTest, RecordsThatDoNotFitAreRefusedAndChangeNothing)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.what << " " << c.header.left(4).constData());
-        LanHarness h;
+        CodecHarness h;
         h.set().Porta = {"11111", "22222", "33333", "44444"};
         h.set().MLto = {"keep", "keep2"};
         const int idx = FindParam(h.st.par, c.header.left(4).constData());

@@ -1,27 +1,21 @@
 // A QApplication for the whole test program, and a private settings store.
-#include <gtest/gtest.h>
-
-#include <QApplication>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "QtTestEnvironment.h"
 #include "TestSupport.h"
 #include "shell/core/AppSettings.h"
 #include "shell/ui/MsgBox.h"
 
 namespace {
-class QtEnvironment : public ::testing::Environment {
+class ShellEnvironment : public QtTestEnvironment {
 public:
+    ShellEnvironment() : QtTestEnvironment("shell_tests") {}
     void SetUp() override
     {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
         QStandardPaths::setTestModeEnabled(true);
-        static int argc = 1;
-        static char name[] = "shell_tests";
-        static char *argv[] = {name, nullptr};
-        app_ = new QApplication(argc, argv);
+        QtTestEnvironment::SetUp();
         dir_ = new QTemporaryDir;
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_->path());
         // Nobody answers boxes here: they take their default answer at once.
@@ -30,14 +24,13 @@ public:
     void TearDown() override
     {
         delete dir_;
-        delete app_;
+        QtTestEnvironment::TearDown();
     }
 
 private:
-    QApplication *app_ = nullptr;
     QTemporaryDir *dir_ = nullptr;
 };
-const auto *g_env = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+const auto *g_env = ::testing::AddGlobalTestEnvironment(new ShellEnvironment);
 } // namespace
 
 void clearSettings()
