@@ -46,6 +46,8 @@ FormProgGPRS::FormProgGPRS(AppState &st, Pump *pump, QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Cartelle di programmazione parametri"));
     buildControls();
+    // Room for the pages and for the question panel over them.
+    setMinimumSize(620, 280);
     loadStep();
 }
 
@@ -86,9 +88,16 @@ void FormProgGPRS::buildControls()
     frameWARN = new QFrame(this);
     frameWARN->setObjectName(QStringLiteral("frameWARN"));
     frameWARN->setFrameShape(QFrame::Box);
+    // Opaque, in front of the pages, so the question reads clearly.
+    frameWARN->setAutoFillBackground(true);
+    frameWARN->setMinimumWidth(400);
+    frameWARN->setStyleSheet(QStringLiteral("#frameWARN { background: #FFFFE0; border: 2px solid #4A708B; }"));
     auto *warn = new QVBoxLayout(frameWARN);
     auto *label6 = new QLabel(QStringLiteral("ATTENZIONE"), frameWARN);
     label6->setAlignment(Qt::AlignCenter);
+    QFont headFont = label6->font();
+    headFont.setBold(true);
+    label6->setFont(headFont);
     labelWarn = new QLabel(frameWARN);
     labelWarn->setAlignment(Qt::AlignCenter);
     labelWarn->setWordWrap(true);
