@@ -87,19 +87,25 @@ public:
         QStringList all = args;
         all << QStringLiteral("--log") << logPath();
         sim.start(QStringLiteral(PERIPH_SIM_PATH), all);
-        if (!sim.waitForStarted(5000))
+        if (!sim.waitForStarted(5000)) {
+            ADD_FAILURE() << "periph-sim did not start: " << sim.errorString().toStdString();
             return false;
+        }
         QElapsedTimer t;
         t.start();
         while (!sim.canReadLine() && t.elapsed() < 5000)
             sim.waitForReadyRead(100);
-        if (!sim.canReadLine())
+        if (!sim.canReadLine()) {
+            ADD_FAILURE() << "periph-sim gave no port: " << sim.readAllStandardError().toStdString();
             return false;
+        }
         ptyPath = QString::fromLocal8Bit(sim.readLine()).trimmed();
         port.setExplicitPath(ptyPath);
         port.setSettings(QStringLiteral("19200,n,8,1"));
-        if (!port.open())
+        if (!port.open()) {
+            ADD_FAILURE() << "port open: " << port.errorString().toStdString();
             return false;
+        }
         port.onComm = [this](int code) { pump.onComm(code); };
         st.link.PortaSeriale = &port;
         st.link.beeper = &beeper;
