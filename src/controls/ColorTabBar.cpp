@@ -39,12 +39,11 @@ void ColorTabBar::paintEvent(QPaintEvent *)
             r.adjust(0, 3, 0, 0);
         QPainterPath path;
         path.addRoundedRect(r.adjusted(0, 0, 0, 6), 5, 5);
-        QColor c = vbColor(colorOfTab(i));
-        if (!isTabEnabled(i))
-            c = c.lighter(120);
+        // Every tab keeps its own colour; the current one stands raised.
+        const QColor c = vbColor(colorOfTab(i));
         p.save();
         p.setClipRect(r);
-        p.fillPath(path, cur ? c : c.darker(108));
+        p.fillPath(path, c);
         p.setPen(QPen(QColor(90, 100, 110), 1));
         p.drawPath(path);
         p.restore();

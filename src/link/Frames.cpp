@@ -92,8 +92,8 @@ void BuildWriteHeader(AppState &st, int index, const char *code, int first, int 
 bool EndWriteFrame(AppState &st, int n)
 {
     LinkState &lk = st.link;
-    // Header (15) + data + CRC (4) must fit the buffer.
-    if (n < 0 || n + 19 > LinkState::BufSize)
+    // The record (header and data from byte 15) must lie in the buffer.
+    if (n < 0 || 15 + n > LinkState::BufSize)
         return false;
 
     if (st.rec.ArchiveMode) {
@@ -112,6 +112,10 @@ bool EndWriteFrame(AppState &st, int n)
         return true;
     }
 
+    // On the wire: header, data, CRC and the four nonce bytes the scrambler
+    // inserts. A frame that could not be scrambled is never sent plain.
+    if (n + 23 > LinkState::BufSize)
+        return false;
     std::fill_n(lk.TxBuf.begin() + 15 + n, 4, uint8_t(0));
     lk.TxLen = n + 19;
     putCrcOver(lk, lk.TxLen);

@@ -29,8 +29,9 @@ void BuildWriteHeader(AppState &st, int index, const char *code, int first, int 
 // Finishes the write request of n data bytes: CRC, scramble (derived nonce),
 // SendFrame; returns its result. In archive mode appends the record (or, for
 // calendars 1..3, only its data) to st.rec.ArchiveBlob instead and returns
-// true; false when n is out of range or the blob would overflow (nothing
-// appended).
+// true; false when n is out of range (a frame that would not fit the buffer
+// once scrambled is neither built nor sent) or the blob would overflow
+// (nothing appended).
 bool EndWriteFrame(AppState &st, int n);
 
 // Single read request for LastReqCode / ReadItem; scrambled with a random

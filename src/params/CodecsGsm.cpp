@@ -446,6 +446,8 @@ bool ReadGPap(AppState &st, bool go, int ofs)
 {
     if (!go || !CheckVari(st, 0, 1, 42, false, ofs))
         return false;
+    // The name is the text before its 0, so a one-character name (Len 2, as
+    // the encoder sends it) reads back intact instead of as no name.
     QByteArray t;
     if (!TakeTexts(st, ofs, {&t}, 41))
         return false;

@@ -240,13 +240,18 @@ bool EncINFL(AppState &st, int N)
     if (!Modified(st, N))
         return false;
     RecordWriter w(st, N, "INFL", 0, 12);
-    // The board counts in steps of 10 ms: keep the set at what is sent.
+    // The board counts in steps of 10 ms and always takes 200 ms for the
+    // analog inputs: keep the set at what is sent, so that the commit step
+    // copies what the board now holds.
+    auto &v = st.par.ParamSet.INFL;
     for (size_t i = 0; i < 8; ++i) {
-        st.par.ParamSet.INFL[i] -= st.par.ParamSet.INFL[i] % 10;
-        w.u8(st.par.ParamSet.INFL[i] / 10);
+        v[i] = std::clamp(v[i] - v[i] % 10, 0, 2550);
+        w.u8(v[i] / 10);
     }
-    for (int i = 0; i < 4; ++i)
-        w.u8(20);  // analog inputs: 200 ms
+    for (size_t i = 8; i < 12; ++i) {
+        v[i] = 200;
+        w.u8(20);
+    }
     return w.send();
 }
 
@@ -300,9 +305,9 @@ bool EncOUTT(AppState &st, int N)
     if (!Modified(st, N))
         return false;
     RecordWriter w(st, N, "OUTT", 0, 8);
-    // The board counts in steps of 100 ms: keep the set at what is sent.
+    // The board counts in steps of 100 ms, one byte: keep the set at what is sent.
     for (int32_t &ms : st.par.ParamSet.OUTT) {
-        ms -= ms % 100;
+        ms = std::clamp(ms - ms % 100, 0, 25500);
         w.u8(ms / 100);
     }
     return w.send();

@@ -623,16 +623,19 @@ int FineAttesa(AppState &st)
     const int n = sh.RxWork.size();
     const int expected = st.ex.ExpectedRxLen;
     QString err;
-    if (!st.ex.RxGracePending && sh.WaitTicks != 0) {
+    if (!st.ex.RxGracePending && sh.WaitTicks != 0 && n > 0) {
         // Early check. A reply that is complete and good is taken at once,
         // also one shorter than the length expected for a default set (a
         // board with other texts answers with fewer bytes): waiting for the
         // time-out would only add seconds to every read.
+        const bool fullLength = n >= expected;
         if (CopiaRicevuti(st)) {
-            if (st.ex.ExchangeState == 242 && n >= expected)
+            if (st.ex.ExchangeState == 242 && fullLength)
                 st.link.RxLen = expected;  // only the version reply's own bytes count
             if (CheckRxFrame(st, err, false, true)) {
-                if (CheckRisposta(st)) {
+                // A shorter frame counts only as a read reply: a status message
+                // the board sends ahead of the reply is dropped, not taken for it.
+                if ((fullLength || st.link.RxBuf[6] == 'R') && CheckRisposta(st)) {
                     st.ex.LastReplyLen = st.link.RxLen;
                     sh.BufferRx.clear();
                     sh.NuoviDatiRx = false;
@@ -643,7 +646,7 @@ int FineAttesa(AppState &st)
             }
         }
         // Grace rule: a long enough reply that fails late gets 4 more ticks.
-        if (n >= expected && sh.WaitTicks < 95) {
+        if (fullLength && sh.WaitTicks < 95) {
             st.ex.RxGracePending = true;
             sh.WaitTicks = 4;
         }

@@ -55,7 +55,7 @@ class RecordWriter {
 public:
     RecordWriter(AppState &st, int N, const char *code, int first, int count);
     void u8(int v);
-    void u16(int v);                       // little-endian, v taken modulo 65536
+    void u16(int v);                       // little-endian, v held to 0..65535
     void skip(int n);                      // leaves the 0xFF of the fresh request
     // The bytes of `t` (at most maxChars of them) followed by one 0 byte.
     void text(const QByteArray &t, int maxChars);

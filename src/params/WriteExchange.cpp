@@ -157,6 +157,8 @@ void TimerOnda_Timer(AppState &st)
                                + QStringLiteral("ATTENZIONE: PROBLEMI IN RISPOSTA DAL TARGET CON INDICE N. ")
                                + QString::number(ex.MissingIndex) + QStringLiteral(" !"));
             Beeps(st.link, 3);
+            // The pages show what did arrive, as after any read the board answered.
+            Ui(st).AggiornaGsm();
         } else if (ex.EsitoOk) {
             ex.ArchiveView = false;
             Beeps(st.link, 3);

@@ -27,9 +27,13 @@ TEST(ColorTabBar, TabNIsPaintedWithTabColorN)
     // A point inside the first (current) tab, clear of its caption.
     const QRect r0 = bar->tabRect(0);
     EXPECT_EQ(img.pixelColor(r0.left() + 5, r0.center().y()), QColor(255, 0, 0));
-    // The other tabs are drawn a shade darker.
+    // The tabs that are not current keep their own colour too.
     const QRect r1 = bar->tabRect(1);
-    const QColor c1 = img.pixelColor(r1.left() + 5, r1.center().y() + 2);
-    EXPECT_EQ(c1.red(), 0);
-    EXPECT_GT(c1.blue(), 200);
+    EXPECT_EQ(img.pixelColor(r1.left() + 5, r1.center().y() + 2), QColor(0, 0, 255));
+    const QRect r2 = bar->tabRect(2);
+    EXPECT_EQ(img.pixelColor(r2.left() + 5, r2.center().y() + 2), QColor(0, 200, 0));
+    // A colour changed later shows at the next redraw.
+    bar->TabColor[2] = vbRgb(250, 250, 0);
+    const QImage again = bar->grab().toImage();
+    EXPECT_EQ(again.pixelColor(r1.left() + 5, r1.center().y() + 2), QColor(250, 250, 0));
 }

@@ -220,9 +220,11 @@ TEST_F(ArchiveE2E, CopyRefusedForAnIdentOfAnotherCodeAsksToResolveIt)
     ASSERT_TRUE(rig.fullRead());
     cmdResponse(rig.st, ui, 2, QStringLiteral("No"));
     ASSERT_TRUE(formProgGPRS::cmdPROG_Click(rig.st));
-    ASSERT_TRUE(rig.runUntil([&] { return rig.st.ex.ExchangeState == 99 && rig.st.ex.Cmd.cmdREAD
-                                          && rig.st.ex.WarnQuestion != kWarnNone; },
-                             6000));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.st.ex.ExchangeState == 305; }, 6000));
+    rig.tick();
+    // The failed copy ended the step at once: no pause state after it.
+    EXPECT_EQ(rig.st.ex.ExchangeState, 99);
+    EXPECT_TRUE(rig.st.ex.Cmd.cmdREAD);
     const QByteArray mode = rig.st.par.ParamSet.GPls ? " L" : " D";
     EXPECT_EQ(toolTextLines(), QList<QByteArray>{"OVER 004711 0A1B2C3D 000" + mode + "\r\n"});
     EXPECT_EQ(rig.st.ex.WarnQuestion, kWarnDuplicate);

@@ -21,6 +21,7 @@
 #include "shell/AppState.h"
 #include "shell/core/Pump.h"
 #include "shell/core/SerialPort.h"
+#include "Board.h"
 
 namespace e2e {
 
@@ -47,8 +48,10 @@ class RecordingUi : public ExchangeUi {
 public:
     int archiveQuestions = 0;
     int savedSets = 0;
+    int refreshes = 0;
     void askArchiveSave() override { ++archiveQuestions; }
     void saveProgrammedSet() override { ++savedSets; }
+    void AggiornaGsm() override { ++refreshes; }
 };
 
 class ExchangeRig {
@@ -234,6 +237,138 @@ public:
                 && o.value(QStringLiteral("letter")).toString() == QLatin1String("@"))
                 ++n;
         return n;
+    }
+};
+
+// A port wired straight to an in-process board: what the tool writes reaches
+// the board at once, and what the board answers waits until the test hands it
+// over (whole, in pieces, or changed) as one receive event.
+class BoardPort : public Port {
+public:
+    explicit BoardPort(simb::Board &b) : board_(b) {}
+    bool open() override { return open_ = true; }
+    void close() override { open_ = false; }
+    bool isOpen() const override { return open_; }
+    qint64 write(const QByteArray &bytes) override
+    {
+        if (!open_)
+            return -1;
+        board_.receive(bytes);
+        return bytes.size();
+    }
+    QByteArray readAll() override
+    {
+        QByteArray r = pending;
+        pending.clear();
+        return r;
+    }
+    bool setSettings(const QString &) override { return true; }
+    QString settings() const override { return QStringLiteral("19200,n,8,1"); }
+    bool setHandshaking(int) override { return true; }
+    int handshaking() const override { return 0; }
+    void setPortNumber(int) override {}
+    int portNumber() const override { return 1; }
+    QString path() const override { return {}; }
+    void setThreshold(int) override {}
+    int threshold() const override { return 1; }
+
+    QByteArray pending;
+
+private:
+    simb::Board &board_;
+    bool open_ = true;
+};
+
+// Step-level rig: the engines and the pump over an in-process board, no
+// pseudo-terminal and no real time. The test decides what arrives when.
+class BoardRig {
+public:
+    simb::Board board;
+    BoardPort port{board};
+    AppState st;
+    Pump pump{st};
+    CountingBeeper beeper;
+    RecordingUi ui;
+    QStringList labels;
+    QList<simb::LogEntry> log;
+
+    explicit BoardRig(const QString &profile = QStringLiteral("GPRS 3.10")) : board(options(profile))
+    {
+        ensureApp();
+        board.onLog = [this](const simb::LogEntry &e) { log << e; };
+        st.link.PortaSeriale = &port;
+        st.link.beeper = &beeper;
+        st.shell.PortaAperta[0] = true;
+        st.shell.TipoFunzione = 1;
+        st.shell.onWarningChanged = [this] { labels << st.shell.lablWarning; };
+        st.ex.ui = &ui;
+        formProgGPRS::LoadExchangeState(st);
+        AppState *s = &st;
+        pump.hooks.ReadParamID3 = [s] { formProgGPRS::ReadParamID3(*s); };
+        pump.hooks.WriteParamID3 = [s] { formProgGPRS::WriteParamID3(*s); };
+        pump.hooks.cmdread_Click = [s] { formProgGPRS::cmdread_Click(*s); };
+    }
+
+    static simb::BoardOptions options(const QString &profile)
+    {
+        simb::ProfileInfo info;
+        simb::profileByName(profile, info);
+        return simb::optionsForProfile(info);
+    }
+
+    // Bytes from the line as one receive event.
+    void feed(const QByteArray &bytes)
+    {
+        if (bytes.isEmpty())
+            return;
+        port.pending = bytes;
+        pump.onComm(Pump::EventReceive);
+    }
+    // What the board has answered so far, as one receive event.
+    void deliver() { feed(board.takeAll()); }
+    void tick()
+    {
+        pump.tick();
+        if (st.ex.TimerOndaEnabled)
+            formProgGPRS::TimerOnda_Timer(st);
+    }
+    // Delivers and ticks until done() or maxTicks.
+    bool runUntil(const std::function<bool()> &done, int maxTicks)
+    {
+        for (int i = 0; i < maxTicks && !done(); ++i) {
+            deliver();
+            if (done())
+                break;
+            tick();
+        }
+        return done();
+    }
+    bool idle() const
+    {
+        return st.ex.ExchangeState == 99 && !st.ex.ReadDone && !st.ex.ProgDone && !st.ex.TimerOndaEnabled;
+    }
+    // Frames the board received with this letter (and request code, when given).
+    int received(char letter, const QByteArray &code = {}) const
+    {
+        int n = 0;
+        for (const auto &e : log)
+            if (e.dir == QLatin1String("rx") && e.letter == letter && (code.isEmpty() || e.code == code))
+                ++n;
+        return n;
+    }
+    // A frame of the board's own (header, letter, body, CRC), scrambled as
+    // the board scrambles what it sends on the present link.
+    QByteArray boardFrame(char letter, const QByteArray &body, uint32_t nonce = 0x1234567u) const
+    {
+        QByteArray plain;
+        plain.append(char(simb::kSync));
+        plain.append(char(board.address()));
+        for (int i = 0; i < 4; ++i)
+            plain.append(char((board.code() >> (8 * i)) & 0xFF));
+        plain.append(letter);
+        plain.append(body);
+        simb::appendCrc(plain);
+        return simb::boardScramble(plain, nonce, board.keys());
     }
 };
 

@@ -101,6 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_TRUE(r.st.ex.ReadIncomplete);
                       EXPECT_TRUE(r.st.ex.ArchiveView);
                       EXPECT_EQ(r.ui.archiveQuestions, 0);
+                      // The pages still show what the board did send.
+                      EXPECT_EQ(r.ui.refreshes, 1);
                   }},
         ReadFault{"BoardGoneMidRead", {"close-after=3"}, false, QStringLiteral("LETTURA FALLITA!"),
                   [](const ExchangeRig &r) { EXPECT_FALSE(r.st.shell.LinkUp); }}),

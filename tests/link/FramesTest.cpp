@@ -226,6 +226,28 @@ TEST_F(FramesFixture, WriteRequestWithThePortClosedReportsIt)
     EXPECT_FALSE(EndWriteFrame(tool, LinkState::BufSize - 18));
 }
 
+TEST_F(FramesFixture, WriteRequestTooLongToScrambleIsNotSentPlain)
+{
+    // 3051 data bytes: 3070 before scrambling, 3074 on the wire, one more
+    // than the buffer holds.
+    BuildWriteHeader(tool, 0, "TELc", 0, 1);
+    tool.link.TxLen = 5;
+    EXPECT_FALSE(EndWriteFrame(tool, LinkState::BufSize - 22));
+    EXPECT_TRUE(port.writes.isEmpty());
+    EXPECT_EQ(tool.link.TxLen, 5);
+
+    // One byte less fits exactly, and goes out scrambled.
+    BuildWriteHeader(tool, 0, "TELc", 0, 1);
+    std::fill_n(tool.link.TxBuf.begin() + 15, LinkState::BufSize - 23, uint8_t(0x5A));
+    ASSERT_TRUE(EndWriteFrame(tool, LinkState::BufSize - 23));
+    EXPECT_EQ(tool.link.TxLen, LinkState::BufSize);
+    EXPECT_EQ(port.writes.join(), txBytes(tool));
+    const QByteArray p = plain();
+    ASSERT_EQ(p.size(), LinkState::BufSize - 4);
+    EXPECT_EQ(GetCrcLE(reinterpret_cast<const uint8_t *>(p.constData()) + p.size() - 4),
+              Id3Crc(reinterpret_cast<const uint8_t *>(p.constData()), int(p.size()) - 4));
+}
+
 TEST_F(FramesFixture, ArchiveModeAppendsRecordsAndCalendarData)
 {
     auto &rec = tool.rec;

@@ -55,6 +55,12 @@ TEST(KeyFilters, PassChangeOrSwallow)
         {TextSpec, 255, true, 0, false}, {TextSpec, 300, false, 0, false}, {TextSpec, 9, false, 0, false},
         {TextSpec, 27, false, 0, false}, {Text, 8, false, 8, false}, {Text, 10, false, 10, false},
         {TextSpec, 13, false, 13, true}, {TextDot, 13, false, 13, true},
+        // the edges of the optional groups
+        {TextSpec, ',', false, ',', false}, {Text, ',', true, 0, false}, {TextSpec, ':', false, ':', false},
+        {Text, '@', false, 0, false}, {TextSpec, '\\', false, '\\', false}, {TextSpec, '^', false, '^', false},
+        {Text, '^', false, 0, false}, {Text, '`', false, 0, false}, {TextSpec, 127, false, 127, false},
+        {Text, 0xE8, false, 0, false}, {TextDot, ' ', false, 0, false}, {TextDot, 0xE8, false, 0, false},
+        {Text, -1, true, 0, false}, {Digit, 'a', false, 0, false}, {Hex, -1, true, 0, false},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         int key = 0;

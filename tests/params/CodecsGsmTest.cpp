@@ -434,6 +434,14 @@ TEST(CodecsGsmDecode, ReceivedValuesAsTheBoardSendsThem)
     ASSERT_TRUE(formProgGPRS::ReadGPip(h.st, true, ofs));
     EXPECT_EQ(h.set().GPip[0], Chars(40));
     EXPECT_EQ(h.set().GPip[1], "a.b");
+    // Without the second server the record carries one address, and the
+    // second one the set held is cleared.
+    h.set().AbilitaID3 = false;
+    h.set().GPipNome = {false, false};
+    ofs = h.putRecord(Hdr("GPip", 0, 1, 8), QByteArray("1.2.3.4") + Bytes({0}));
+    ASSERT_TRUE(formProgGPRS::ReadGPip(h.st, true, ofs));
+    EXPECT_EQ(h.set().GPip, (std::array<QByteArray, 2>{"1.2.3.4", ""}));
+    EXPECT_EQ(h.set().GPipNome, (std::array<bool, 2>{true, true}));
 
     // INPL: the later of two inputs of one plant decides; other inputs ignored.
     h.set().INTP = {5, 0, 5, 1, 0, 0, 0, 0};
@@ -445,15 +453,56 @@ TEST(CodecsGsmDecode, ReceivedValuesAsTheBoardSendsThem)
 
 TEST(CodecsGsmDecode, GoFalseChangesNothing)
 {
+    // Every decoder of these entries but VERS tests go first. Each record is
+    // a good one, so a decoder that skipped the test would decode it.
     using Read = bool (*)(AppState &, bool, int);
-    const Read reads[] = {formProgGPRS::ReadPINN, formProgGPRS::ReadIDNR, formProgGPRS::ReadSMSn,
-                          formProgGPRS::ReadGPRS, formProgGPRS::ReadBTdl, formProgGPRS::ReadCBST};
-    for (Read r : reads) {
+    struct Case {
+        Read read;
+        QByteArray header, data;
+    };
+    const Case cases[] = {
+        {formProgGPRS::ReadPINN, Hdr("PINN", 0, 1, 5), QByteArray("4321\0", 5)},
+        {formProgGPRS::ReadIDNR, Hdr("IDNR", 0, 1, 1), Bytes({0xAA})},
+        {formProgGPRS::ReadGPap, Hdr("GPap", 0, 1, 4), QByteArray("apn\0", 4)},
+        {formProgGPRS::ReadGPip, Hdr("GPip", 0, 2, 4), QByteArray("a\0b\0", 4)},
+        {formProgGPRS::ReadGPpt, Hdr("GPpt", 0, 2, 12), QByteArray("00001\0" "00002\0", 12)},
+        {formProgGPRS::ReadGPRS, Hdr("GPRS", 0, 1, 1), Bytes({0x55})},
+        {formProgGPRS::ReadSMSn, Hdr("SMSn", 0, 1, 1), Bytes({9})},
+        {formProgGPRS::ReadSMSt, Hdr("SMSt", 0, 1, 1), Bytes({9})},
+        {formProgGPRS::ReadTIME, Hdr("TIME", 0, 1, 7), Bytes({9, 5, 7, 0, 2, 3, 25})},
+        {formProgGPRS::ReadTCON, Hdr("TCON", 0, 4, 4), QByteArray("TTTT", 4)},
+        {formProgGPRS::ReadCNTO, Hdr("CNTO", 0, 1, 2), Bytes({33, 0})},
+        {formProgGPRS::ReadINPL, Hdr("INPL", 0, 8, 8), QByteArray(8, '\0')},
+        {formProgGPRS::ReadISSW, Hdr("ISSW", 0, 4, 4), QByteArray(4, '\0')},
+        {formProgGPRS::ReadPERC, Hdr("PERC", 0, 1, 2), Bytes({1, 1})},
+        {formProgGPRS::ReadTPsm, Hdr("TPsm", 0, 1, 1), Bytes({0})},
+        {formProgGPRS::ReadBTsm, Hdr("BTsm", 0, 1, 1), Bytes({1})},
+        {formProgGPRS::ReadACsm, Hdr("ACsm", 0, 1, 1), Bytes({0})},
+        {formProgGPRS::ReadBTdl, Hdr("BTdl", 0, 1, 1), Bytes({200})},
+        {formProgGPRS::ReadFWnt, Hdr("FWnt", 0, 1, 4), Bytes({'G', 'L', 1, 2})},
+        {formProgGPRS::ReadDPdl, Hdr("DPdl", 0, 1, 2), Bytes({1, 1})},
+        {formProgGPRS::ReadGPls, Hdr("GPls", 0, 1, 1), Bytes({0x00})},
+        {formProgGPRS::ReadGPao, Hdr("GPao", 0, 1, 1), Bytes({0xAA})},
+        {formProgGPRS::ReadJAMM, Hdr("JAMM", 0, 1, 1), Bytes({2})},
+        {formProgGPRS::ReadMNPL, Hdr("MNPL", 0, 1, 1), Bytes({9})},
+        {formProgGPRS::ReadDCMN, Hdr("DCMN", 0, 1, 1), Bytes({9})},
+        {formProgGPRS::ReadCBST, Hdr("CBST", 0, 1, 1), Bytes({9})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.header.left(4).constData());
         CodecHarness h;
-        const int ofs = h.putRecord(Hdr("XXXX", 0, 1, 1), Bytes({0xAA}));
+        h.set().AbilitaID3 = true;
+        h.set().INTP = {4, 5, 6, 7, 0, 0, 0, 0};
+        const int idx = FindParam(h.st.par, c.header.left(4).constData());
+        ASSERT_GE(idx, 0);
+        h.st.par.ParamTable[idx].Pending = true;
+        const int ofs = h.putRecord(c.header, c.data);
         const ParGPRS before = h.set();
-        EXPECT_FALSE(r(h.st, false, ofs));
-        EXPECT_TRUE(h.set() == before);
+        EXPECT_FALSE(c.read(h.st, false, ofs));
+        EXPECT_TRUE(h.set() == before) << Diff(h.set(), before);
+        EXPECT_TRUE(h.st.par.ParamTable[idx].Pending);
+        EXPECT_TRUE(c.read(h.st, true, ofs));
+        EXPECT_FALSE(h.st.par.ParamTable[idx].Pending);
     }
 }
 

@@ -308,22 +308,40 @@ TEST_F(CodecsLanTest, GoIsTestedByTheDecodersThatTestIt)
         bool decodesAnyway;
     };
     const Case cases[] = {
-        {formProgGPRS::ReadGPfw, Hdr("GPfw", 0, 2, 2), Bytes({0, 0}), false},
+        {formProgGPRS::ReadGPfw, Hdr("GPfw", 0, 2, 2), Bytes({'w', 0}), false},
+        {formProgGPRS::ReadGPfm, Hdr("GPfm", 0, 2, 2), Bytes({'m', 0}), false},
+        {formProgGPRS::ReadGPdn, Hdr("GPdn", 0, 2, 2), Bytes({0xFF, 0xFF}), false},
+        {formProgGPRS::ReadLSpr, Hdr("LSpr", 0, 1, 1), Bytes({0x00}), false},
         {formProgGPRS::ReadGPpr, Hdr("GPpr", 0, 2, 12), QByteArray("00001\0" "00002\0", 12), false},
         {formProgGPRS::ReadGPcn, Hdr("GPcn", 0, 1, 1), Bytes({9}), false},
+        {formProgGPRS::ReadIPlf, Hdr("IPlf", 0, 1, 1), Bytes({9}), false},
         {formProgGPRS::ReadTCbt, Hdr("TCbt", 0, 1, 2), Bytes({1, 1}), false},
         {formProgGPRS::ReadTCPH, Hdr("TCPH", 0, 1, 2), Bytes({'h', 0}), true},
+        {formProgGPRS::ReadTCPD, Hdr("TCPD", 0, 1, 2), Bytes({'d', 0}), true},
+        {formProgGPRS::ReadTCPG, Hdr("TCPG", 0, 1, 2), Bytes({'g', 0}), true},
+        {formProgGPRS::ReadTCPM, Hdr("TCPM", 0, 1, 2), Bytes({'m', 0}), true},
+        {formProgGPRS::ReadMLip, Hdr("MLip", 0, 1, 2), Bytes({'i', 0}), true},
+        {formProgGPRS::ReadMLto, Hdr("MLto", 0, 2, 4), Bytes({'a', 0, 'b', 0}), true},
+        {formProgGPRS::ReadMLfr, Hdr("MLfr", 0, 1, 2), Bytes({'f', 0}), true},
         {formProgGPRS::ReadMLmd, Hdr("MLmd", 0, 1, 1), Bytes({1}), true},
+        {formProgGPRS::ReadMLus, Hdr("MLus", 0, 1, 2), Bytes({'u', 0}), true},
+        {formProgGPRS::ReadMLpw, Hdr("MLpw", 0, 1, 2), Bytes({'p', 0}), true},
         {formProgGPRS::ReadWRKm, Hdr("WRKm", 0, 1, 1), Bytes({7}), true},
         {formProgGPRS::ReadALsm, Hdr("ALsm", 0, 1, 4), Bytes({15, 0, 0, 0}), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.header.left(4).constData());
         CodecHarness h;
+        const int idx = FindParam(h.st.par, c.header.left(4).constData());
+        ASSERT_GE(idx, 0);
         const int ofs = h.putRecord(c.header, c.data);
         const ParGPRS before = h.set();
         EXPECT_EQ(c.read(h.st, false, ofs), c.decodesAnyway);
         EXPECT_EQ(h.set() == before, !c.decodesAnyway) << Diff(h.set(), before);
+        EXPECT_EQ(h.st.par.ParamTable[idx].Pending, !c.decodesAnyway);
+        // Each record is a good one: with go it decodes.
+        EXPECT_TRUE(c.read(h.st, true, ofs));
+        EXPECT_FALSE(h.st.par.ParamTable[idx].Pending);
     }
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <set>
+#include <string>
 
 #include "link/Conversions.h"
 #include "params/CodecsNumbers.h"
@@ -301,6 +304,9 @@ TEST(CodecsNumbers, ExactBytes)
               rt::Record("INTP", 0, 12, Bytes({0, 0, 2, 5, 6, 7, 0, 0, 8, 0, 0, 8})));
     p.OUSY = {2, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(rt::ArchiveRecord(st, ParIdx::OUSY), rt::Record("OUSY", 0, 8, Bytes({0, 1, 0, 0, 0, 0, 0, 0})));
+    p.Protocollo = 1;  // no automatic outputs under ID2
+    EXPECT_EQ(rt::ArchiveRecord(st, ParIdx::OUSY), rt::Record("OUSY", 0, 8, QByteArray(8, '\0')));
+    p.Protocollo = 0;
 
     // DTTO without 3.10 firmware: one value, Count 1.
     p.AbilitaFw310 = false;
@@ -346,6 +352,10 @@ TEST_F(Prog, ChanForcedToZeroUnderId3)
     EXPECT_EQ(st.par.ParamSet.PeriphAddr, 0);
     st.par.ParamSet.Protocollo = 1;  // ID2 keeps its address
     st.par.ParamSet.PeriphAddr = 5;
+    EXPECT_FALSE(Programs(ParIdx::CHAN));
+    EXPECT_EQ(st.par.ParamSet.PeriphAddr, 5);
+    st.par.ParamSet.Protocollo = 0;  // nor does a board outside ID3 mode
+    st.ex.ModoID3 = false;
     EXPECT_FALSE(Programs(ParIdx::CHAN));
     EXPECT_EQ(st.par.ParamSet.PeriphAddr, 5);
 }
@@ -468,11 +478,12 @@ TEST_F(Prog, CommittedValuesAreTheOnesSent)
         std::function<void()> expect;
         std::function<bool(const ParGPRS &, const ParGPRS &)> same;
     } cases[] = {
-        {ParIdx::OUTT, [&] { p.OUTT = {250, 100, 0, 2590, 0, 0, 0, 0}; },
-         [&] { EXPECT_EQ(p.OUTT, (std::array<int32_t, 8>{200, 100, 0, 2500, 0, 0, 0, 0})); },
+        {ParIdx::OUTT, [&] { p.OUTT = {250, 100, 0, 2590, 30000, 0, 0, 0}; },
+         [&] { EXPECT_EQ(p.OUTT, (std::array<int32_t, 8>{200, 100, 0, 2500, 25500, 0, 0, 0})); },
          [](const ParGPRS &a, const ParGPRS &b) { return a.OUTT == b.OUTT; }},
-        {ParIdx::INFL, [&] { p.INFL = A12{15, 20, 999, 0, 0, 0, 0, 0, 200, 200, 200, 200}; },
-         [&] { EXPECT_EQ(p.INFL, (A12{10, 20, 990, 0, 0, 0, 0, 0, 200, 200, 200, 200})); },
+        // The analog inputs always get 200 ms, whatever the set held.
+        {ParIdx::INFL, [&] { p.INFL = A12{15, 20, 999, 3000, 0, 0, 0, 0, 999, 10, 200, 0}; },
+         [&] { EXPECT_EQ(p.INFL, (A12{10, 20, 990, 2550, 0, 0, 0, 0, 200, 200, 200, 200})); },
          [](const ParGPRS &a, const ParGPRS &b) { return a.INFL == b.INFL; }},
         {ParIdx::DTTO, [&] { p.AbilitaFw310 = false; p.DTTO = {300, 7, 8}; },
          [&] { EXPECT_EQ(p.DTTO, (std::array<int32_t, 3>{300, 300, 300})); },
@@ -608,6 +619,155 @@ TEST(CodecsNumbers, GoFalseChangesNothing)
     EXPECT_TRUE(st.par.ParamTable[ParIdx::ASTO].Pending);
     EXPECT_TRUE(formProgGPRS::ReadASTO(st, true, 8));
     EXPECT_EQ(st.par.ParamSet.ASTO, 33);
+}
+
+// The fields of entries 0..26 in which two sets differ; "other" when they
+// differ anywhere else too.
+std::set<std::string> Changed(const ParGPRS &a, const ParGPRS &b)
+{
+    std::set<std::string> d;
+    ParGPRS rest = a;
+#define F(x)                       \
+    if (!(a.x == b.x))             \
+        d.insert(#x);              \
+    rest.x = b.x;
+    F(TELc) F(TELcLen) F(TELFDati) F(TELFSms) F(TELFFonia) F(TELFFax) F(PeriphCode) F(CodiceNETC)
+    F(PeriphAddr) F(TXNr) F(ASTO) F(RPTO) F(DTTO) F(SYNT) F(CLTR) F(CLDL) F(LFTO) F(INTP) F(INTPAn)
+    F(INTPImpianto) F(INLO) F(INHI) F(INHY) F(INFL) F(ISDL) F(INDL) F(ACDL) F(BTLO) F(BTFL) F(OUTM)
+    F(OUTT) F(OUSY) F(YRLP)
+#undef F
+    if (!(rest == b))
+        d.insert("other");
+    return d;
+}
+
+// Each commit step copies exactly the fields its record carried, and nothing
+// else: not the lengths of the numbers, not a neighbour's field.
+TEST(CodecsNumbers, CommitStepsCopyTheFieldsTheRecordCarried)
+{
+    using S = std::set<std::string>;
+    const struct {
+        int N;
+        S fields;
+    } rows[] = {
+        {ParIdx::TELc, {"TELc"}},
+        {ParIdx::TELF, {"TELFDati", "TELFSms", "TELFFonia", "TELFFax"}},
+        {ParIdx::PCD3, {"PeriphCode"}},
+        {ParIdx::NETC, {"CodiceNETC"}},
+        {ParIdx::CHAN, {"PeriphAddr"}},
+        {ParIdx::TXNr, {"TXNr"}},
+        {ParIdx::ASTO, {"ASTO"}},
+        {ParIdx::RPTO, {"RPTO"}},
+        {ParIdx::DTTO, {"DTTO"}},
+        {ParIdx::SYNT, {"SYNT"}},
+        {ParIdx::CLTR, {"CLTR"}},
+        {ParIdx::CLDL, {"CLDL"}},
+        {ParIdx::LFTO, {"LFTO"}},
+        {ParIdx::INTP, {"INTP", "INTPAn", "INTPImpianto"}},
+        {ParIdx::INLO, {"INLO"}},
+        {ParIdx::INHI, {"INHI"}},
+        {ParIdx::INHY, {"INHY"}},
+        {ParIdx::INFL, {"INFL"}},
+        {ParIdx::ISDL, {"ISDL"}},
+        {ParIdx::INDL, {"INDL"}},
+        {ParIdx::ACDL, {"ACDL"}},
+        {ParIdx::BTLO, {"BTLO"}},  // the class value sent (see the battery test)
+        {ParIdx::BTFL, {"BTFL"}},
+        {ParIdx::OUTM, {"OUTM"}},
+        {ParIdx::OUTT, {"OUTT"}},
+        {ParIdx::OUSY, {"OUSY"}},
+        {ParIdx::YRLP, {"YRLP"}},
+    };
+    static_assert(std::size(rows) == 27);
+    for (const auto &r : rows) {
+        SCOPED_TRACE(CodecFor(r.N)->code);
+        AppState st;
+        rt::Load(st);
+        Noise(st.par.ParamSet);
+        st.par.ParamSet.OUTM.fill(true);
+        st.par.ParamSet.YRLP = !st.par.ParamSetRead.YRLP;
+        ASSERT_EQ(Changed(st.par.ParamSetRead, st.par.ParamSet).size(), 33u) << "every field differs";
+        const ParGPRS before = st.par.ParamSetRead;
+        bool sent = true;
+        modRdWrID3::WriteParam(st, 500 + r.N, sent);
+        EXPECT_FALSE(sent);
+        EXPECT_EQ(Changed(before, st.par.ParamSetRead), r.fields);
+        for (const std::string &f : Changed(st.par.ParamSet, st.par.ParamSetRead))
+            EXPECT_EQ(r.fields.count(f), 0u) << f << " not copied from the working set";
+    }
+}
+
+// First, Count and Len of every record as the board expects them, and the
+// decoder's header check against the same table: a wrong First or a Len one
+// off is refused with the set unchanged; the go flag false changes nothing.
+TEST(CodecsNumbers, HeadersFollowTheRecordTable)
+{
+    const struct {
+        int N;
+        bool fw310;
+        int first, count, len;
+    } rows[] = {
+        {ParIdx::TELc, false, 0, 7, 7},   {ParIdx::TELF, false, 0, 7, 7},   {ParIdx::PCD3, false, 0, 1, 4},
+        {ParIdx::NETC, false, 0, 1, 2},   {ParIdx::CHAN, false, 0, 1, 1},   {ParIdx::TXNr, false, 0, 1, 1},
+        {ParIdx::ASTO, false, 0, 1, 1},   {ParIdx::RPTO, false, 0, 1, 2},   {ParIdx::DTTO, false, 0, 1, 2},
+        {ParIdx::DTTO, true, 0, 3, 6},    {ParIdx::SYNT, false, 0, 1, 2},   {ParIdx::SYNT, true, 0, 4, 8},
+        {ParIdx::CLTR, false, 0, 1, 1},   {ParIdx::CLDL, false, 0, 1, 1},   {ParIdx::LFTO, false, 0, 1, 2},
+        {ParIdx::INTP, false, 0, 12, 12}, {ParIdx::INLO, false, 8, 4, 4},   {ParIdx::INHI, false, 8, 4, 4},
+        {ParIdx::INHY, false, 0, 1, 1},   {ParIdx::INFL, false, 0, 12, 12}, {ParIdx::ISDL, false, 0, 4, 8},
+        {ParIdx::INDL, false, 0, 12, 24}, {ParIdx::ACDL, false, 0, 1, 2},   {ParIdx::BTLO, false, 0, 1, 1},
+        {ParIdx::BTFL, false, 0, 1, 1},   {ParIdx::OUTM, false, 0, 8, 8},   {ParIdx::OUTT, false, 0, 8, 8},
+        {ParIdx::OUSY, false, 0, 8, 8},   {ParIdx::YRLP, false, 0, 1, 1},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(testing::Message() << CodecFor(r.N)->code << (r.fw310 ? " 3.10" : ""));
+        AppState st;
+        rt::Load(st);
+        st.par.ParamSet.AbilitaFw310 = r.fw310;
+        const QByteArray rec = rt::ArchiveRecord(st, r.N);
+        ASSERT_EQ(rec.size(), 8 + r.len);
+        EXPECT_EQ(rec.mid(4, 4), Bytes({r.first, r.count, r.len, 0}));
+
+        const bool headerChecked = r.N != ParIdx::PCD3;
+        const bool exact = r.N != ParIdx::TELc;
+        QByteArray wrongFirst = rec;
+        wrongFirst[4] = char(r.first + 1);
+        const QByteArray longer = rt::Record(rec.constData(), r.first, r.count, rec.mid(8) + Bytes({0}));
+        const QByteArray shorter = rt::Record(rec.constData(), r.first, r.count, rec.mid(8, r.len - 1));
+        const ParGPRS before = st.par.ParamSet;
+        EXPECT_EQ(rt::WalkBlob(st, wrongFirst), !headerChecked);
+        if (headerChecked)
+            EXPECT_EQ(st.par.ParamSet, before);
+        st.par.ParamSet = before;
+        EXPECT_EQ(rt::WalkBlob(st, longer), !exact || !headerChecked);
+        st.par.ParamSet = before;
+        EXPECT_FALSE(rt::WalkBlob(st, shorter));
+        EXPECT_EQ(st.par.ParamSet, before);
+
+        // The go flag: false returns at once, Pending stays set.
+        std::memcpy(st.link.RxBuf.data(), rec.constData(), size_t(rec.size()));
+        st.link.RxLen = int(rec.size());
+        st.par.ParamTable[size_t(r.N)].Pending = true;
+        EXPECT_FALSE(CodecFor(r.N)->decode(st, false, 8));
+        EXPECT_EQ(st.par.ParamSet, before);
+        EXPECT_TRUE(st.par.ParamTable[size_t(r.N)].Pending);
+        EXPECT_TRUE(CodecFor(r.N)->decode(st, true, 8));
+        EXPECT_FALSE(st.par.ParamTable[size_t(r.N)].Pending);
+    }
+}
+
+// A number longer than 24 characters keeps its first 24; the next number
+// starts after its closing 0.
+TEST(CodecsNumbers, TelcLongNumberIsCutAt24)
+{
+    AppState st;
+    rt::Load(st);
+    const QByteArray data = QByteArray(30, '1') + '\0' + "22" + '\0' + QByteArray(5, '\0');
+    ASSERT_TRUE(rt::WalkReply(st, rt::Record("TELc", 0, 7, data)));
+    EXPECT_EQ(st.par.ParamSet.TELc[0], QByteArray(24, '1'));
+    EXPECT_EQ(st.par.ParamSet.TELcLen[0], 24);
+    EXPECT_EQ(st.par.ParamSet.TELc[1], "22");
+    EXPECT_EQ(st.par.ParamSet.TELcLen[1], 2);
+    EXPECT_TRUE(st.par.ParamSet.TELc[2].isEmpty());
 }
 
 }  // namespace

@@ -51,6 +51,21 @@ TEST(ParamTable, CodesInOrder)
     EXPECT_EQ(par.ParamTable[ParIdx::INPL].Descr, QStringLiteral("Polarità applicata agli ingressi (INPL)"));
     EXPECT_EQ(par.ParamTable[ParIdx::MNPL].Descr, QStringLiteral(" Livello rumore jammer (MNpl) "));
     EXPECT_EQ(par.ParamTable[ParIdx::TXNr].Descr, QStringLiteral("N° retry gsm (TXNR)"));
+    // Spaces and spellings exactly as the window shows them.
+    const std::pair<int, const char *> texts[] = {
+        {ParIdx::TELF, "Opzioni dei numeri  (TELF)"},
+        {ParIdx::IDNR, "Protocollo (INDR)"},
+        {ParIdx::JAMM, "Jammer mode (JAMM) "},
+        {ParIdx::GPfm, "Maschere firewall 1 e 2 (GPfm) "},
+        {ParIdx::LSpr, "Priorità Listen su IP n° 1 (LSpr)"},
+        {ParIdx::GPpr, "Indirizzo porte Listen  IP 1- IP 2 (GPpr)"},
+        {ParIdx::TCPG, "Indirizzo IP GATEAWAY x LAN - TCPG"},
+        {ParIdx::MLfr, "MAIL FROM (Codice del mittente)- MLfr"},
+        {ParIdx::SPsw, "Password Scheda LAN (SPsw) "},
+        {ParIdx::CMRo, "Numero foto"},
+    };
+    for (const auto &[i, t] : texts)
+        EXPECT_EQ(par.ParamTable[i].Descr, QString::fromUtf8(t)) << "entry " << i;
     EXPECT_EQ(par.ParamTable[ParIdx::INLO].First, 8);
     EXPECT_EQ(par.ParamTable[ParIdx::INHI].Count, 4);
     EXPECT_EQ(par.ParamTable[ParIdx::CALD].ReplyLen, 164);

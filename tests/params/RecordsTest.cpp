@@ -41,7 +41,8 @@ void Typical(ParGPRS &p)
     p.Porta = {"10001", "10002", "10003", "10004"};
     p.GPRS = true; p.SMSn = 250; p.SMSt = 0;
     p.ControlloTotale = {true, false, true, false}; p.CNTO = {14, 60, 7};
-    p.INPL = {true, false, true, true};  // plants 3, 4 have no input: kept as they are p.PERC = 4000;
+    p.INPL = {true, false, true, true};  // plants 3, 4 have no input: kept as they are
+    p.PERC = 4000;
     p.TPsm = false; p.BTsm = true; p.ACsm = false; p.BTdl = 240;
     p.FWnt = {'G', 'L', 0x40, 7}; p.DPdl = 400; p.GPls = false; p.GPao = true; p.JAMM = true;
     p.MNPL = 127; p.DCMN = 254; p.CBST = 14;

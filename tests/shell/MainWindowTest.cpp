@@ -94,6 +94,7 @@ TEST_F(MainWindowFixture, StartUpOpensThePortFromTheStoredSettings)
         {"4", nullptr, false, false, FormContainer::LampClosed, 4, 0},
     };
     for (const auto &c : cases) {
+        BoxRecorder boxes;
         clearSettings();
         AppSettings::write(QStringLiteral("Settings"), QStringLiteral("9600,e,7,2"));
         if (c.comm)
@@ -115,6 +116,7 @@ TEST_F(MainWindowFixture, StartUpOpensThePortFromTheStoredSettings)
         EXPECT_EQ(AppSettings::read(QStringLiteral("Settings")), QStringLiteral("19200,n,8,1"));
         // A failed open is not reported: the first text stays.
         EXPECT_TRUE(label(*w).startsWith(QStringLiteral("Accertarsi che la porta COM")));
+        EXPECT_TRUE(boxes.shown.empty());
         w.reset();
     }
 }
@@ -265,6 +267,81 @@ TEST_F(MainWindowFixture, ComWindowClosesThePortAndTheLampFollows)
     EXPECT_TRUE(w->cmdComm()->isEnabled());
     EXPECT_EQ(w->lampColor(), FormContainer::LampClosed);
     EXPECT_FALSE(st->shell.PortaAperta[0]);
+}
+
+TEST_F(MainWindowFixture, FunctionWindowThatCannotBeBuiltGivesItsErrorAndTheButtonsBack)
+{
+    load();
+    w->setFunctionFactory(2, [](FormContainer &) -> QWidget * { return nullptr; });
+    BoxRecorder boxes;
+    w->qxButtons(2)->click();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.startsWith(QStringLiteral("Errore attivazione processo 3 ErrCode:")))
+        << qPrintable(boxes.shown[0].text);
+    EXPECT_EQ(boxes.shown[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(boxes.shown[0].title, QStringLiteral(" Attenzione"));
+    EXPECT_EQ(st->shell.TipoFunzione, 0);
+    EXPECT_TRUE(w->workArea()->subWindowList().isEmpty());
+    for (int k : {0, 2}) {
+        EXPECT_TRUE(w->qxButtons(k)->isEnabled()) << k;
+        EXPECT_EQ(w->qxButtons(k)->BackColor(), st->shell.ColorePulsanti) << k;
+        EXPECT_EQ(w->qxButtons(k)->GradientMode(), 4) << k;
+    }
+    EXPECT_TRUE(st->shell.FormAperti.Misura);  // step 5 not reached
+}
+
+// A click on a function whose window is still loaded only disables the buttons.
+TEST_F(MainWindowFixture, ClickWithTheWindowStillLoadedEndsAfterDisabling)
+{
+    load();
+    int built = 0;
+    w->setFunctionFactory(2, [&built](FormContainer &) { ++built; return new QWidget; });
+    struct Case { int k; bool FormApertiFlags::*flag; } cases[] = {
+        {0, &FormApertiFlags::ProgGPRS}, {2, &FormApertiFlags::Target}};
+    for (const auto &c : cases) {
+        st->shell.FormAperti.*c.flag = true;
+        st->shell.setWarning(QStringLiteral("prima"));
+        w->qxButtons(c.k)->click();
+        EXPECT_EQ(st->shell.TipoFunzione, 0) << c.k;
+        EXPECT_EQ(label(*w), QStringLiteral("prima")) << c.k;
+        EXPECT_FALSE(w->qxButtons(0)->isEnabled()) << c.k;
+        EXPECT_FALSE(w->qxButtons(2)->isEnabled()) << c.k;
+        EXPECT_EQ(w->qxButtons(c.k)->BackColor(), FormContainer::RunningFace) << c.k;
+        st->shell.FormAperti.*c.flag = false;
+        w->AbilitaAlRientro();
+    }
+    EXPECT_EQ(built, 0);
+    EXPECT_TRUE(w->workArea()->subWindowList().isEmpty());
+}
+
+TEST_F(MainWindowFixture, AboutBoxTitleAndFiveLines)
+{
+    load();
+    BoxRecorder boxes;
+    w->cmdCHI()->click();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].title, QStringLiteral(" Norv Duzo Srl  -  COMZORL.EXE"));
+    EXPECT_EQ(boxes.shown[0].icon, QMessageBox::NoIcon);
+    const QStringList lines = boxes.shown[0].text.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[0], QStringLiteral("Programma per configurare i parametri delle periferiche tipo"));
+    EXPECT_EQ(lines[4], QStringLiteral("NORV DUZO predisposti a gestire le connessioni via rete."));
+}
+
+TEST_F(MainWindowFixture, ClosingTheMainWindowUnloadsTheComWindowAndClosesThePort)
+{
+    load();
+    w->show();
+    w->cmdComm()->click();
+    auto *f = w->findChild<FormPropComm *>();
+    ASSERT_NE(f, nullptr);
+    f->show();
+    w->close();
+    EXPECT_FALSE(st->shell.FormAperti.PropComm);
+    EXPECT_TRUE(f->unloaded());
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_FALSE(st->shell.PortaAperta[0]);
+    EXPECT_FALSE(w->TimerAttesa().isActive());
 }
 
 TEST_F(MainWindowFixture, MaximiseIsRefused)

@@ -78,8 +78,13 @@ TEST_F(PropCommFixture, OpenPortSavesTheFourKeysAndOpens)
 {
     port.setPortNumber(5);  // not free: the first listed port is proposed
     port.setSettings(QStringLiteral("19200,n,8,1"));
+    BoxRecorder boxes;
     auto f = open();
     EXPECT_EQ(f->PortaScelta, 1);
+    EXPECT_EQ(f->lstPorte()->currentRow(), 0);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, QStringLiteral("La porta numero <5> attualmente selezionata non è\n"
+                                                  "disponibile. Sceglierne un'altra tra quelle elencate."));
     f->optFlow(2)->click();
     f->optEcho(1)->click();
     f->cmdOK(0)->click();
@@ -98,6 +103,48 @@ TEST_F(PropCommFixture, OpenPortSavesTheFourKeysAndOpens)
     // The upper-case letter written shows "Nessuna" again next time.
     auto again = open();
     EXPECT_EQ(again->cboParity()->currentText(), QStringLiteral("Nessuna"));
+}
+
+// The port in use is kept as it is; settings, flow control and the four keys are still written.
+TEST_F(PropCommFixture, OpenPortOnTheSamePortKeepsItsNumberAndSavesEachChoice)
+{
+    struct Case { int flow, echo; const char *hs, *eco; } cases[] = {
+        {0, 0, "0", "False"}, {1, 1, "1", "True"}, {3, 0, "3", "False"}};
+    for (const auto &c : cases) {
+        clearSettings();
+        port = FakePort();
+        port.setPortNumber(3);
+        port.setSettings(QStringLiteral("19200,n,8,1"));
+        port.setPortNumberCalls = 0;
+        auto f = open();
+        EXPECT_EQ(f->PortaScelta, 3);
+        f->optFlow(c.flow)->click();
+        f->optEcho(c.echo)->click();
+        f->cmdOK(0)->click();
+        EXPECT_EQ(port.setPortNumberCalls, 0) << c.flow;
+        EXPECT_EQ(port.handshaking(), c.flow);
+        EXPECT_EQ(AppSettings::read(QStringLiteral("CommPort")), QStringLiteral("3"));
+        EXPECT_EQ(AppSettings::read(QStringLiteral("Handshaking")), QString::fromLatin1(c.hs));
+        EXPECT_EQ(AppSettings::read(QStringLiteral("Echo")), QString::fromLatin1(c.eco));
+        EXPECT_EQ(AppSettings::read(QStringLiteral("Settings")), QStringLiteral("19200,N,8,1"));
+        EXPECT_TRUE(port.isOpen());
+    }
+}
+
+// Line settings the port refuses: its own text with the warning icon; nothing saved, the window stays.
+TEST_F(PropCommFixture, RefusedLineSettingsKeepTheWindowOpen)
+{
+    port.setSettings(QStringLiteral("19200,n,8,1"));
+    auto f = open();
+    f->cboSpeed()->setCurrentIndex(-1);
+    BoxRecorder boxes;
+    f->cmdOK(0)->click();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(boxes.shown[0].text, port.errorString());
+    EXPECT_EQ(unloads, 0);
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_TRUE(AppSettings::read(QStringLiteral("CommPort")).isEmpty());
 }
 
 TEST_F(PropCommFixture, OpenPortThatFailsIsReportedNotTakenForOpen)
@@ -149,8 +196,14 @@ TEST_F(PropCommFixture, NoFreePortMeansOpenDoesNothing)
 {
     free.clear();
     port.setSettings(QStringLiteral("19200,n,8,1"));
+    BoxRecorder boxes;
     auto f = open();
     EXPECT_EQ(f->lstPorte()->count(), 0);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].title, QStringLiteral(" Attenzione"));
+    EXPECT_EQ(boxes.shown[0].text, QStringLiteral("Non esistono porte disponibili per la connessione\n"
+                                                  "con la periferica."));
+    EXPECT_EQ(boxes.shown[0].delayMs, -1);  // stays until answered
     f->cmdOK(0)->click();
     EXPECT_EQ(unloads, 0);
     EXPECT_TRUE(AppSettings::read(QStringLiteral("CommPort")).isEmpty());
@@ -169,6 +222,22 @@ TEST_F(PropCommFixture, PathInUseIsListedAndKept)
     f->cmdOK(0)->click();
     EXPECT_EQ(port.path(), QStringLiteral("/dev/ttyUSB0"));
     EXPECT_EQ(AppSettings::read(QStringLiteral("PortPath")), QStringLiteral("/dev/ttyUSB0"));
+}
+
+// On the simulated board's pseudo-terminal no port number is kept, so the
+// next start still offers the simulated board.
+TEST_F(PropCommFixture, SimulatedBoardPathSavesNoPortNumber)
+{
+    free.insert(QStringLiteral("/dev/pts/7"));
+    port.setSettings(QStringLiteral("19200,n,8,1"));
+    port.setExplicitPath(QStringLiteral("/dev/pts/7"));
+    auto f = open();
+    f->cmdOK(0)->click();
+    EXPECT_EQ(port.path(), QStringLiteral("/dev/pts/7"));
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_TRUE(AppSettings::read(QStringLiteral("CommPort")).isEmpty());
+    EXPECT_TRUE(AppSettings::read(QStringLiteral("PortPath")).isEmpty());
+    EXPECT_EQ(AppSettings::read(QStringLiteral("Handshaking")), QStringLiteral("0"));
 }
 
 } // namespace

@@ -198,19 +198,24 @@ TEST_F(PumpFixture, ReceiveRoutedOnlyToTheLoadedWindowOfTheFunction)
 {
     ShellState &sh = st->shell;
     struct Case {
-        int tipo; bool prog, eventi, target, upload; bool appended; int reads, io;
+        int tipo; bool prog, eventi, target, upload; int exchange, passo; bool writeBusy;
+        bool appended; int reads, writes, io, uploads;
     } cases[] = {
-        {0, true, true, true, false, false, 0, 0},
-        {1, false, false, false, false, false, 0, 0},
-        {1, true, false, false, false, true, 1, 0},
-        {2, false, true, false, false, false, 0, 0},
-        {2, false, true, true, false, true, 0, 1},
-        {3, false, false, false, false, false, 0, 0},
-        {3, false, false, true, false, true, 0, 1},
-        {3, false, false, true, true, true, 0, 0},
+        {0, true, true, true, false, 99, 0, false, false, 0, 0, 0, 0},
+        {1, false, false, false, false, 99, 0, false, false, 0, 0, 0, 0},
+        {1, true, false, false, false, 99, 0, false, true, 1, 0, 0, 0},    // idle still looks
+        {1, true, false, false, false, 450, 0, false, true, 0, 1, 0, 0},
+        {1, true, false, false, false, 450, 0, true, true, 0, 0, 0, 0},
+        {1, true, false, false, false, 350, 0, false, true, 0, 0, 0, 0},
+        {2, false, true, false, false, 99, 0, false, false, 0, 0, 0, 0},
+        {2, false, true, true, false, 99, 0, false, true, 0, 0, 1, 0},
+        {3, false, false, false, false, 99, 0, false, false, 0, 0, 0, 0},
+        {3, false, false, true, false, 99, 0, false, true, 0, 0, 1, 0},
+        {3, false, false, true, true, 99, 0, false, true, 0, 0, 0, 0},     // upload idle
+        {3, false, false, true, true, 99, 4, false, true, 0, 0, 0, 1},
     };
     for (const auto &c : cases) {
-        reads = io = 0;
+        reads = writes = io = upload = 0;
         sh.BufferRx.clear();
         sh.NuoviDatiRx = false;
         sh.TipoFunzione = int16_t(c.tipo);
@@ -218,14 +223,19 @@ TEST_F(PumpFixture, ReceiveRoutedOnlyToTheLoadedWindowOfTheFunction)
         sh.FormAperti.Eventi = c.eventi;
         sh.FormAperti.Target = c.target;
         sh.FormAperti.UpLoad = c.upload;
-        st->ex.ExchangeState = 99;
+        sh.ReadBusy = false;
+        sh.WriteBusy = c.writeBusy;
+        st->ex.ExchangeState = int16_t(c.exchange);
         st->maint.StatoTarget = 1000;
-        st->maint.PassoUpLoad = 0;
+        st->maint.PassoUpLoad = int16_t(c.passo);
         port.receive(allBytes());
-        EXPECT_EQ(sh.BufferRx, c.appended ? allBytes() : QByteArray()) << c.tipo;
-        EXPECT_EQ(sh.NuoviDatiRx, c.appended) << c.tipo;
-        EXPECT_EQ(reads, c.reads) << c.tipo;
-        EXPECT_EQ(io, c.io) << c.tipo;
+        SCOPED_TRACE(testing::Message() << "tipo " << c.tipo << " state " << c.exchange << " passo " << c.passo);
+        EXPECT_EQ(sh.BufferRx, c.appended ? allBytes() : QByteArray());
+        EXPECT_EQ(sh.NuoviDatiRx, c.appended);
+        EXPECT_EQ(reads, c.reads);
+        EXPECT_EQ(writes, c.writes);
+        EXPECT_EQ(io, c.io);
+        EXPECT_EQ(upload, c.uploads);
     }
 }
 
@@ -259,6 +269,18 @@ TEST_F(PumpFixture, SequenzaKCollectsSingleKEventsOnly)
     for (int i = 0; i < 5; ++i)
         port.receive("K");
     EXPECT_TRUE(sh.SequenzaK.isEmpty());  // the eleventh empties it
+
+    // With the parameter window loaded a single "K" is collected as well.
+    sh.TipoFunzione = 1;
+    sh.FormAperti.ProgGPRS = true;
+    port.receive("K");
+    EXPECT_EQ(sh.SequenzaK, QByteArray("K"));
+    // In function 3 the maintenance window takes the characters first.
+    sh.TipoFunzione = 3;
+    sh.FormAperti.Target = true;
+    port.receive("K");
+    EXPECT_EQ(sh.SequenzaK, QByteArray("K"));
+    EXPECT_TRUE(sh.BufferRx.endsWith('K'));
 }
 
 TEST_F(PumpFixture, BufferRxIsBoundedKeepingTheNewestBytes)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "shell/core/SerialPort.h"
+#include "shell/ui/MsgBox.h"
 
 // A port that records every write and hands out bytes the test queued.
 class FakePort : public DevicePort {
@@ -58,7 +59,12 @@ public:
         return true;
     }
     int handshaking() const override { return hs_; }
-    void setPortNumber(int n) override { n_ = n; }
+    int setPortNumberCalls = 0;
+    void setPortNumber(int n) override
+    {
+        ++setPortNumberCalls;
+        n_ = n;
+    }
     int portNumber() const override { return n_; }
     QString path() const override { return path_.isEmpty() ? devicePathForNumber(n_) : path_; }
     void setThreshold(int c) override { th_ = c; }
@@ -82,6 +88,18 @@ private:
     int th_ = 1;
     QString path_;
     QString error_;
+};
+
+// Records every message box shown while it lives.
+struct BoxRecorder {
+    std::vector<MsgBox::Shown> shown;
+    BoxRecorder()
+    {
+        MsgBox::setObserverForTests([this](const MsgBox::Shown &b) { shown.push_back(b); });
+    }
+    ~BoxRecorder() { MsgBox::setObserverForTests(nullptr); }
+    BoxRecorder(const BoxRecorder &) = delete;
+    BoxRecorder &operator=(const BoxRecorder &) = delete;
 };
 
 // Readable texts in failure messages.

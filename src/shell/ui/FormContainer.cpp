@@ -209,9 +209,6 @@ void FormContainer::buildUi()
     for (int k = 0; k < 3; ++k) {
         const int x = (3000 + k * 2660) / 15;
         buttons_[k] = makeButton(top, QString::fromLatin1(kCaptions[k]), QRect(x, 8, 173, 28));
-        QFont f = bf;
-        f.setBold(true);
-        buttons_[k]->setFont(f);
     }
     buttons_[2]->setHoverColorLocks(3);
 
@@ -540,8 +537,8 @@ void FormContainer::cmdDoc_Click()
 void FormContainer::closeEvent(QCloseEvent *e)
 {
     // Every other window runs its own unload step first.
-    if (propComm_)
-        propComm_->close();
+    if (auto *f = qobject_cast<FormPropComm *>(propComm_.data()))
+        f->unload();
     mdi_->closeAllSubWindows();
     timer_.stop();
     if (port_ && port_->isOpen())

@@ -340,7 +340,10 @@ void FormPropComm::cmdOK_Click(int index)
     }
 
     AppSettings::write(QStringLiteral("Settings"), port_->settings());
-    AppSettings::write(QStringLiteral("CommPort"), QString::number(port_->portNumber()));
+    // The simulated board's pseudo-terminal is no numbered port: saving a
+    // number for it would make the next start look for a board on COM1.
+    if (!isPty(port_->path()))
+        AppSettings::write(QStringLiteral("CommPort"), QString::number(port_->portNumber()));
     AppSettings::write(QStringLiteral("Handshaking"), QString::number(port_->handshaking()));
     AppSettings::write(QStringLiteral("Echo"), EcoScelto ? QStringLiteral("True") : QStringLiteral("False"));
     if (!PathScelto.isEmpty() && !isPty(PathScelto))

@@ -47,6 +47,8 @@ public:
     void optEcho_Click(int index);
     void cmdOK_Click(int index);  // 0 "Apri porta", 1 "Chiudi porta"
     void cmdCancel_Click();
+    // The unload step: clears FormAperti.PropComm, calls onUnload, closes.
+    void unload();
 
     // Members of the window.
     std::array<int, 16> PorteElencate{};
@@ -74,7 +76,6 @@ protected:
 
 private:
     void buildUi();
-    void unload();
     void showFlowNote();
     QString lineSettingsFromLists() const;
 

@@ -5,7 +5,14 @@
 
 namespace {
 int g_override = -1;
+std::function<void(const MsgBox::Shown &)> g_observer;
+
+void tell(const QString &title, const QString &text, QMessageBox::Icon icon, int delayMs)
+{
+    if (g_observer)
+        g_observer({title, text, icon, delayMs});
 }
+} // namespace
 
 SelfClosingBox::SelfClosingBox(QWidget *parent, const QString &title, const QString &text, Icon icon,
                                int delayMs, StandardButtons buttons, StandardButton defaultButton)
@@ -56,10 +63,16 @@ int MsgBox::delayOverrideForTests()
     return g_override;
 }
 
+void MsgBox::setObserverForTests(std::function<void(const Shown &)> observer)
+{
+    g_observer = std::move(observer);
+}
+
 QMessageBox::StandardButton MsgBox::temporary(QWidget *parent, const QString &text, QMessageBox::Icon icon,
                                               int delayMs, QMessageBox::StandardButtons buttons,
                                               QMessageBox::StandardButton defaultButton)
 {
+    tell(title(), text, icon, delayMs);
     const int d = g_override >= 0 ? g_override : delayMs;
     SelfClosingBox box(parent, title(), text, icon, d, buttons, defaultButton);
     box.exec();
@@ -70,6 +83,7 @@ QMessageBox::StandardButton MsgBox::plain(QWidget *parent, const QString &text, 
                                           QMessageBox::StandardButtons buttons,
                                           QMessageBox::StandardButton defaultButton, const QString &t)
 {
+    tell(t.isEmpty() ? title() : t, text, icon, -1);
     if (g_override >= 0) {
         // Under test nobody is there to answer: behave like the default answer.
         SelfClosingBox box(parent, t.isEmpty() ? title() : t, text, icon, 0, buttons, defaultButton);

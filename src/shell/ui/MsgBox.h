@@ -1,6 +1,7 @@
 #pragma once
 #include <QMessageBox>
 #include <QTimer>
+#include <functional>
 
 // Message boxes titled " Attenzione". A self-closing box owns its own
 // single-shot timer: when it fires it chooses that box's default button, so
@@ -49,5 +50,15 @@ QMessageBox::StandardButton plain(QWidget *parent, const QString &text,
 // that stay until answered are answered at once with their default button.
 void setDelayOverrideForTests(int ms);
 int delayOverrideForTests();
+
+// Tests: told of every box just before it is shown (title, text, icon, delay;
+// delay -1 for a box that stays until answered). Null to stop.
+struct Shown {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon;
+    int delayMs;
+};
+void setObserverForTests(std::function<void(const Shown &)> observer);
 
 } // namespace MsgBox

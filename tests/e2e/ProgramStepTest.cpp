@@ -1,0 +1,99 @@
+// The programming exchange and the closing line step by step over an
+// in-process board: acknowledgements in pieces, the failed run's line, and
+// the closing line when the port has gone.
+#include <gtest/gtest.h>
+
+#include "ExchangeRig.h"
+
+using e2e::BoardRig;
+
+namespace {
+
+bool fullRead(BoardRig &rig)
+{
+    formProgGPRS::cmdread_Click(rig.st);
+    return rig.runUntil([&] { return rig.idle(); }, 400) && rig.st.ex.EsitoOk;
+}
+
+bool awaitingAck(const BoardRig &rig)
+{
+    return rig.st.ex.ExchangeState >= 500 && rig.st.ex.ExchangeState <= 599;
+}
+
+// An acknowledgement that arrives in two pieces is examined with the pieces
+// joined; the entry is committed and the run goes on with the next entry.
+TEST(ProgramStep, AcknowledgementInTwoPieces)
+{
+    BoardRig rig;
+    ASSERT_TRUE(fullRead(rig));
+    ASSERT_TRUE(formProgGPRS::cmdPROG_Click(rig.st));
+    for (int i = 0; i < 200 && !awaitingAck(rig); ++i)
+        rig.tick();
+    ASSERT_TRUE(awaitingAck(rig));
+    const int s = rig.st.ex.ExchangeState;
+    const QByteArray ack = rig.board.takeAll();
+    ASSERT_EQ(ack.size(), 15);
+
+    rig.feed(ack.left(6));
+    EXPECT_EQ(rig.st.ex.ExchangeState, s);
+    rig.tick();
+    EXPECT_EQ(rig.st.ex.ExchangeState, s);
+    rig.feed(ack.mid(6));
+    EXPECT_EQ(rig.st.ex.ExchangeState, s - 99);
+    EXPECT_EQ(rig.st.shell.RetryCount, 3);
+    EXPECT_EQ(rig.received('W'), 1);
+
+    ASSERT_TRUE(rig.runUntil([&] { return rig.idle() && rig.st.ex.Cmd.cmdREAD; }, 600));
+    EXPECT_EQ(rig.labels.last(), QStringLiteral("PROGRAMMAZIONE ESEGUITA!"));
+    ASSERT_EQ(rig.board.textLines().size(), 1);
+    EXPECT_TRUE(rig.board.textLines()[0].startsWith("OVER "));
+}
+
+// A run that reaches its end with a bad verdict on the last reply: the failure
+// text, then "ERRO P " + code + Ident + " 000" CR LF, 3 ticks of pause, idle.
+TEST(ProgramStep, RunEndingWithABadVerdictSendsTheErroLine)
+{
+    BoardRig rig;
+    ASSERT_TRUE(fullRead(rig));
+    rig.st.ex.EsitoOk = false;
+    rig.st.ex.ProgDone = true;
+    rig.st.ex.KeepTimerOnda = true;
+    formProgGPRS::EnableTimerOnda(rig.st, true);
+    rig.tick();
+    EXPECT_EQ(rig.st.ex.ExchangeState, 304);
+    EXPECT_EQ(rig.labels.last(), QStringLiteral("PROGRAMMAZIONE FALLITA! CONTROLLARE LA CONNESSIONE!"));
+    rig.tick();
+    EXPECT_EQ(rig.st.ex.ExchangeState, 306);
+    ASSERT_EQ(rig.board.textLines().size(), 1);
+    EXPECT_EQ(rig.board.textLines()[0], "ERRO P " + rig.st.ex.tbMyCode.toLatin1() + ' '
+                                            + rig.st.ex.tbOmissis.toLatin1() + " 000");
+    EXPECT_EQ(rig.st.ex.tbMyCode.size(), 6);
+    rig.tick();
+    rig.tick();
+    EXPECT_EQ(rig.st.ex.ExchangeState, 306);
+    rig.tick();
+    EXPECT_EQ(rig.st.ex.ExchangeState, 99);
+    EXPECT_TRUE(rig.st.ex.Cmd.cmdREAD);
+    EXPECT_EQ(rig.ui.savedSets, 0);
+}
+
+// The port closed when the closing line is due: no line, no archive copy,
+// the exchange idle with the commands back.
+TEST(ProgramStep, ClosingLineWithThePortClosed)
+{
+    BoardRig rig;
+    ASSERT_TRUE(fullRead(rig));
+    ASSERT_TRUE(formProgGPRS::cmdPROG_Click(rig.st));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.st.ex.ExchangeState == 305; }, 600));
+    rig.port.close();
+    rig.tick();
+    EXPECT_EQ(rig.st.ex.ExchangeState, 99);
+    EXPECT_TRUE(rig.st.ex.ReadDone);
+    EXPECT_TRUE(rig.board.textLines().isEmpty());
+    EXPECT_EQ(rig.ui.savedSets, 0);
+    EXPECT_TRUE(rig.st.ex.Cmd.cmdREAD);
+    EXPECT_FALSE(rig.st.shell.ReadBusy);
+    EXPECT_EQ(rig.labels.last(), QStringLiteral("PROGRAMMAZIONE ESEGUITA!"));
+}
+
+}  // namespace

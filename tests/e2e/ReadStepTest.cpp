@@ -1,0 +1,155 @@
+// The read exchange step by step over an in-process board: the test decides
+// what arrives and when, so the waits, pieces and grace ticks can be counted.
+#include <gtest/gtest.h>
+
+#include "ExchangeRig.h"
+
+using e2e::BoardRig;
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+const QString kReadOk =
+    QStringLiteral("LETTURA ESEGUITA. APPARATO IMPOSTATO PER COLLEGARSI IN RETE (GPRS-LAN) CON PROTOCOLLO ID3.");
+
+// Runs a read until the first block request has gone out; the board's reply
+// to it is then waiting in the board, not yet delivered.
+bool readUpToFirstBlock(BoardRig &rig)
+{
+    formProgGPRS::cmdread_Click(rig.st);
+    return rig.runUntil([&] { return rig.st.ex.ExchangeState == 290; }, 200);
+}
+
+// A status message of the board's own (the long form) arrives just ahead of
+// the first block reply: it is not taken for the reply, and the read goes on
+// with the reply that follows, without asking for it again.
+TEST(ReadStep, StatusMessageAheadOfABlockReplyIsNotTakenForIt)
+{
+    BoardRig rig;
+    ASSERT_TRUE(readUpToFirstBlock(rig));
+    const QByteArray reply = rig.board.takeAll();
+    ASSERT_FALSE(reply.isEmpty());
+    const QByteArray status = rig.boardFrame('-', simb::Board::spontaneousRecords(true));
+    ASSERT_EQ(status.size(), 79);
+
+    rig.feed(status);
+    EXPECT_EQ(rig.st.ex.ExchangeState, 290);
+    rig.feed(reply);
+    EXPECT_EQ(rig.st.ex.ExchangeState, 291);
+    ASSERT_TRUE(rig.runUntil([&] { return rig.idle(); }, 400));
+    EXPECT_TRUE(rig.st.ex.EsitoOk);
+    EXPECT_EQ(rig.labels.last(), kReadOk);
+    EXPECT_EQ(rig.received('R', "TELc"), 1);
+}
+
+// A reply of the full length that fails its check: when it comes within the
+// first 5 ticks of the wait it is waited on until then and gets 4 ticks more;
+// later it gets only 4 more ticks. Then the block is asked for again.
+struct GraceCase {
+    const char *name;
+    int arrivesAfterTicks;
+    int resentAfterTicks;  // counted from the request
+};
+
+class ReadGrace : public ::testing::TestWithParam<GraceCase> {};
+
+TEST_P(ReadGrace, DamagedBlockReplyIsAskedForAgainAfterItsGrace)
+{
+    const GraceCase c = GetParam();
+    BoardRig rig;
+    ASSERT_TRUE(readUpToFirstBlock(rig));
+    QByteArray reply = rig.board.takeAll();
+    ASSERT_GE(reply.size(), 232);
+    reply[reply.size() - 1] = char(reply[reply.size() - 1] ^ 0x5A);  // CRC spoilt
+
+    int ticks = 0;
+    for (; ticks < c.arrivesAfterTicks; ++ticks)
+        rig.tick();
+    rig.feed(reply);
+    ASSERT_EQ(rig.st.ex.ExchangeState, 290);
+    while (rig.received('R', "TELc") < 2 && ticks < 200) {
+        rig.tick();
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, c.resentAfterTicks);
+    EXPECT_EQ(rig.st.shell.RetryCount, 2);
+    // The same link serves the resend: the read completes.
+    ASSERT_TRUE(rig.runUntil([&] { return rig.idle(); }, 400));
+    EXPECT_EQ(rig.labels.last(), kReadOk);
+    EXPECT_EQ(rig.received('@'), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arrivals, ReadGrace,
+                         ::testing::Values(GraceCase{"AtOnce", 0, 10}, GraceCase{"WithinFiveTicks", 4, 10},
+                                           GraceCase{"Later", 20, 24}),
+                         [](const ::testing::TestParamInfo<GraceCase> &i) { return std::string(i.param.name); });
+
+// The handshake reply is examined when exactly 19 characters have gathered;
+// a text that does not begin with the sync byte is thrown away at once.
+TEST(ReadStep, HandshakeReplyInPiecesAfterNoise)
+{
+    BoardRig rig;
+    formProgGPRS::cmdread_Click(rig.st);
+    rig.tick();
+    ASSERT_EQ(rig.st.ex.ExchangeState, 301);
+    const QByteArray reply = rig.board.takeAll();
+    ASSERT_EQ(reply.size(), 19);
+
+    rig.feed(QByteArray("\x55\x16", 2));
+    EXPECT_TRUE(rig.st.shell.BufferRx.isEmpty());
+    rig.feed(reply.left(7));
+    rig.feed(reply.mid(7, 5));
+    EXPECT_EQ(rig.st.ex.ExchangeState, 301);
+    EXPECT_EQ(rig.st.shell.BufferRx.size(), 12);
+    rig.feed(reply.mid(12));
+    EXPECT_EQ(rig.st.ex.ExchangeState, 242);  // the version request went out in the same step
+    EXPECT_TRUE(rig.st.shell.LinkUp);
+    EXPECT_EQ(rig.st.shell.RetryCount, 3);
+    ASSERT_TRUE(rig.runUntil([&] { return rig.idle(); }, 400));
+    EXPECT_EQ(rig.labels.last(), kReadOk);
+}
+
+// A text that grows past 79 characters while the handshake reply is awaited is
+// thrown away; the handshake goes out again after its 60-tick wait.
+TEST(ReadStep, OverlongHandshakeTextIsDroppedAndTheHandshakeRepeated)
+{
+    BoardRig rig;
+    formProgGPRS::cmdread_Click(rig.st);
+    rig.tick();
+    ASSERT_EQ(rig.st.ex.ExchangeState, 301);
+    rig.board.takeAll();
+    rig.feed(QByteArray(1, '\x16') + QByteArray(79, 'x'));
+    EXPECT_TRUE(rig.st.shell.BufferRx.isEmpty());
+    for (int i = 0; i < 60; ++i)
+        rig.tick();
+    EXPECT_EQ(rig.st.ex.ExchangeState, 300);
+    EXPECT_EQ(rig.st.shell.RetryCount, 9);
+    rig.tick();
+    EXPECT_EQ(rig.received('@'), 2);
+    ASSERT_TRUE(rig.runUntil([&] { return rig.idle(); }, 400));
+    EXPECT_EQ(rig.labels.last(), kReadOk);
+}
+
+// A restart that is never acknowledged ends after its 100-tick wait.
+TEST(ReadStep, UnansweredRestartTimesOut)
+{
+    BoardRig rig;
+    formProgGPRS::cmdread_Click(rig.st);
+    ASSERT_TRUE(rig.runUntil([&] { return rig.idle(); }, 400));
+    formProgGPRS::cmdBOOT_Click(rig.st);
+    EXPECT_EQ(rig.st.ex.ExchangeState, 312);
+    rig.tick();
+    ASSERT_EQ(rig.st.ex.ExchangeState, 313);
+    EXPECT_EQ(rig.received('X', "BOOT"), 1);
+    rig.board.takeAll();  // the acknowledgement is lost
+    for (int i = 0; i < 99; ++i)
+        rig.tick();
+    EXPECT_EQ(rig.st.ex.ExchangeState, 313);
+    rig.tick();
+    EXPECT_EQ(rig.st.ex.ExchangeState, 99);
+    EXPECT_EQ(rig.labels.last(), QStringLiteral("TIME OUT O RISPOSTA ERRATA!"));
+    EXPECT_TRUE(rig.st.ex.Cmd.cmdREAD);
+    EXPECT_TRUE(rig.st.shell.LinkUp);
+}
+
+}  // namespace
