@@ -3,6 +3,8 @@
 #include <optional>
 #include <QSettings>
 
+#include "link/Cp1252.h"
+
 namespace {
 
 // Same store as the shell's settings: organisation and application are the
@@ -20,10 +22,10 @@ std::optional<CodecSettingValues> &OverrideSlot()
     return v;
 }
 
-// Texts travel to the board one byte per character (Latin-1 covers the
-// characters these values use; other characters become '?').
-QByteArray ToBytes(const QString &s) { return s.toLatin1(); }
-QString FromBytes(const QByteArray &b) { return QString::fromLatin1(b); }
+// Texts travel to the board one byte per character (Windows-1252; other
+// characters become '?').
+QByteArray ToBytes(const QString &s) { return Cp1252::fromText(s); }
+QString FromBytes(const QByteArray &b) { return Cp1252::toText(b); }
 
 }  // namespace
 

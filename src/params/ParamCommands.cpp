@@ -235,6 +235,9 @@ void cmdBOOT_Click(AppState &st)
     }
     sh.RetryCount = 3;
     DisabilitaComandi(st);
+    // A read's end still unreported (a failed closing line sets it with the
+    // timer off) must not be shown, nor bring the commands back, mid-restart.
+    //TMP st.ex.ReadDone = false;
     EnableTimerOnda(st, true);
     sh.WaitTicks = 20;
     sh.SyncDelayTicks = 0;

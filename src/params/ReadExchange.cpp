@@ -495,7 +495,8 @@ void closingPause(AppState &st)
     AbilitaComandi(st);
 }
 
-void step(AppState &st)
+// One step; true when it took a reply (the handshake's or a request's).
+bool step(AppState &st)
 {
     const int s = st.ex.ExchangeState;
     if (s >= 100 && s <= 189) {
@@ -506,13 +507,14 @@ void step(AppState &st)
         endOfRead(st);
     } else if (s >= 200 && s <= 299) {
         if (FineAttesa(st) != 0)
-            return;
+            return false;
         if (s == 242)
             versionReply(st);
         else if (s >= 290 && s <= 292)
             blockReply(st);
         else
             entryReply(st, s);
+        return true;
     } else {
         switch (s) {
         case 99: idleState(st); break;
@@ -526,7 +528,9 @@ void step(AppState &st)
         case 313: restartReply(st); break;
         default: break;
         }
+        return s == 301 && st.ex.ExchangeState == 142;
     }
+    return false;
 }
 
 }  // namespace
@@ -568,12 +572,12 @@ void ReadParamID3(AppState &st)
         return;
     st.shell.ReadBusy = true;
     try {
-        const int before = st.ex.ExchangeState;
-        step(st);
         // A reply taken moves to the next request: send it now rather than at
         // the next tick, so a read costs its line time and not 50 ms a request.
+        // A time-out or a damaged reply is asked for again at the next step.
+        const bool replyTaken = step(st);
         const int after = st.ex.ExchangeState;
-        if ((before == 301 || (before >= 200 && before <= 299)) && after >= 100 && after <= 192)
+        if (replyTaken && after >= 100 && after <= 192)
             step(st);
     } catch (const std::exception &) {
         // A failure inside a step ends it and leaves the exchange idle.

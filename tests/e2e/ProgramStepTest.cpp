@@ -94,6 +94,20 @@ TEST(ProgramStep, ClosingLineWithThePortClosed)
     EXPECT_TRUE(rig.st.ex.Cmd.cmdREAD);
     EXPECT_FALSE(rig.st.shell.ReadBusy);
     EXPECT_EQ(rig.labels.last(), QStringLiteral("PROGRAMMAZIONE ESEGUITA!"));
+
+    // The port back, a restart: the read outcome left pending by the failed
+    // step is not reported over it, and the commands stay off until it ends.
+    rig.port.open();
+    const int beeps = rig.beeper.count;
+    formProgGPRS::cmdBOOT_Click(rig.st);
+    rig.tick();
+    EXPECT_EQ(rig.st.ex.ExchangeState, 313);
+    EXPECT_EQ(rig.labels.last(), QStringLiteral("INVIO COMANDO DI RESET\r\n...attendere..."));
+    EXPECT_FALSE(rig.st.ex.Cmd.cmdREAD);
+    EXPECT_FALSE(rig.st.ex.Cmd.cmdPROG);
+    EXPECT_EQ(rig.beeper.count, beeps);
+    ASSERT_TRUE(rig.runUntil([&] { return rig.st.ex.ExchangeState == 99; }, 50));
+    EXPECT_TRUE(rig.labels.last().startsWith(QStringLiteral("FINE CONNESSIONE:")));
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ TEST(ReadStep, StatusMessageAheadOfABlockReplyIsNotTakenForIt)
 
 // A reply of the full length that fails its check: when it comes within the
 // first 5 ticks of the wait it is waited on until then and gets 4 ticks more;
-// later it gets only 4 more ticks. Then the block is asked for again.
+// later it gets only 4 more ticks. The block is asked for again at the next
+// step after that.
 struct GraceCase {
     const char *name;
     int arrivesAfterTicks;
@@ -80,8 +81,8 @@ TEST_P(ReadGrace, DamagedBlockReplyIsAskedForAgainAfterItsGrace)
 }
 
 INSTANTIATE_TEST_SUITE_P(Arrivals, ReadGrace,
-                         ::testing::Values(GraceCase{"AtOnce", 0, 10}, GraceCase{"WithinFiveTicks", 4, 10},
-                                           GraceCase{"Later", 20, 24}),
+                         ::testing::Values(GraceCase{"AtOnce", 0, 11}, GraceCase{"WithinFiveTicks", 4, 11},
+                                           GraceCase{"Later", 20, 25}),
                          [](const ::testing::TestParamInfo<GraceCase> &i) { return std::string(i.param.name); });
 
 // The handshake reply is examined when exactly 19 characters have gathered;
@@ -128,6 +129,85 @@ TEST(ReadStep, OverlongHandshakeTextIsDroppedAndTheHandshakeRepeated)
     EXPECT_EQ(rig.received('@'), 2);
     ASSERT_TRUE(rig.runUntil([&] { return rig.idle(); }, 400));
     EXPECT_EQ(rig.labels.last(), kReadOk);
+}
+
+// A version reply followed at once by further characters: only its own 29
+// bytes are examined, and it is taken at once.
+TEST(ReadStep, VersionReplyWithTrailingCharactersIsTakenAtOnce)
+{
+    BoardRig rig;
+    formProgGPRS::cmdread_Click(rig.st);
+    ASSERT_TRUE(rig.runUntil([&] { return rig.st.ex.ExchangeState == 242; }, 100));
+    const QByteArray reply = rig.board.takeAll();
+    ASSERT_EQ(reply.size(), 29);
+    rig.feed(reply + QByteArray("\x16\x01\x02", 3));
+    EXPECT_EQ(rig.st.ex.ExchangeState, 290);
+    EXPECT_EQ(rig.st.par.ParamSet.VersioneFw, QByteArray("3.10"));
+}
+
+// A LAN-only board: the third block asks for entries 28..74 only.
+TEST(ReadStep, LanBoardThirdBlockEndsAtEntry74)
+{
+    BoardRig rig(QStringLiteral("LAN"));
+    formProgGPRS::cmdread_Click(rig.st);
+    ASSERT_TRUE(rig.runUntil([&] { return rig.idle(); }, 400));
+    EXPECT_EQ(rig.st.par.NumParam, 78);
+    int items = -1;
+    for (const auto &e : rig.log)
+        if (e.dir == QLatin1String("rx") && e.letter == 'R' && e.code == "PINN")
+            items = e.items;
+    EXPECT_EQ(items, 74 - 28 + 1);
+    EXPECT_TRUE(rig.st.ex.EsitoOk);
+}
+
+// Idle after a read: a text longer than 79 characters is acknowledged without
+// any check; a 39-character frame that fails its check waits for more.
+TEST(ReadStep, IdleAcknowledgesOverlongTextUnexaminedAndKeepsAShortDamagedFrame)
+{
+    BoardRig rig;
+    formProgGPRS::cmdread_Click(rig.st);
+    ASSERT_TRUE(rig.runUntil([&] { return rig.idle(); }, 400));
+
+    QByteArray shortFrame = rig.boardFrame('-', simb::Board::spontaneousRecords(false));
+    ASSERT_EQ(shortFrame.size(), 39);
+    shortFrame[20] = char(shortFrame[20] ^ 0x01);
+    rig.feed(shortFrame);
+    EXPECT_EQ(rig.st.ex.ExchangeState, 99);
+    EXPECT_EQ(rig.st.shell.BufferRx.size(), 39);
+    EXPECT_EQ(rig.received('+'), 0);
+
+    rig.feed(QByteArray(41, 'x'));  // 80 characters now
+    EXPECT_EQ(rig.st.ex.ExchangeState, 302);
+    EXPECT_EQ(rig.st.shell.WaitTicks, 30);
+    EXPECT_EQ(rig.received('+'), 1);
+    EXPECT_TRUE(rig.st.shell.BufferRx.isEmpty());
+    for (int i = 0; i < 30; ++i)
+        rig.tick();
+    EXPECT_EQ(rig.st.ex.ExchangeState, 99);
+}
+
+// A restart acknowledged by the board: the restart text, the link down, only
+// READ enabled (the archive button stays disabled until the commands return).
+TEST(ReadStep, AcknowledgedRestartEndsTheLink)
+{
+    BoardRig rig;
+    formProgGPRS::cmdread_Click(rig.st);
+    ASSERT_TRUE(rig.runUntil([&] { return rig.idle(); }, 400));
+    formProgGPRS::cmdBOOT_Click(rig.st);
+    EXPECT_EQ(rig.labels.last(), QStringLiteral("INVIO COMANDO DI RESET") + CRLF + QStringLiteral("...attendere..."));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.st.ex.ExchangeState == 99; }, 50));
+    EXPECT_EQ(rig.labels.last(), QStringLiteral("FINE CONNESSIONE: LA PERIFERICA STA ESEGUENDO LA RIPARTENZA.") + CRLF
+                                     + QStringLiteral("PER UNA NUOVA CONNESSIONE OCCORRE ATTENDERE 15-20 SECONDI."));
+    EXPECT_FALSE(rig.st.shell.LinkUp);
+    EXPECT_TRUE(rig.st.ex.Cmd.cmdREAD);
+    EXPECT_FALSE(rig.st.ex.Cmd.cmdPROG);
+    EXPECT_FALSE(rig.st.ex.Cmd.cmdBOOT);
+    EXPECT_FALSE(rig.st.ex.Cmd.qxRdWrFile);
+    EXPECT_FALSE(rig.st.shell.AttesaInCorso);
+    // Without a link the restart is refused until a new read.
+    formProgGPRS::cmdBOOT_Click(rig.st);
+    EXPECT_EQ(rig.labels.last(), QStringLiteral("PRIMA DEL RESET EFFETTUARE UNA TELETTURA DI SINCRONISMO"));
+    EXPECT_EQ(rig.st.ex.ExchangeState, 99);
 }
 
 // A restart that is never acknowledged ends after its 100-tick wait.
