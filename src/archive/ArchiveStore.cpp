@@ -442,28 +442,40 @@ ArchiveResult InsertEventRow(ArchiveState &a, const QString &codice, const QStri
     return r;
 }
 
+namespace {
+
+// Opens the archive, looks the tabParam row up and runs `act` on it, all in
+// one transaction: a failure anywhere leaves the table as it was.
+template <typename Act>
+ArchiveResult InParamTransaction(ArchiveState &a, ArchiveOpen mode, const ArchiveKey &key, Act act)
+{
+    ArchiveResult r = OpenArchive(a, mode);
+    if (!r.ok())
+        return r;
+    QSqlDatabase db = a.DbConn->db();
+    Transaction tr(db);
+    r = tr.begin();
+    if (r.ok())
+        r = RunLookup(db, ArchiveTable::Param, key, a.DbSql, a.DbRs);
+    if (r.ok())
+        r = act(db);
+    if (r.ok())
+        r = tr.commit();
+    return r;
+}
+
+}  // namespace
+
 ArchiveResult SaveParamRow(ArchiveState &a, const QString &codice, const QString &ident,
                            const QByteArray &versione, const QByteArray &parametri, const QDateTime &now)
 {
     RebuildDbPath(a);   // these callers always use the archive beside the program
-    ArchiveResult r = OpenArchive(a, ArchiveOpen::ReadWrite);
-    if (!r.ok())
-        return r;
-    {
-        QSqlDatabase db = a.DbConn->db();
-        Transaction tr(db);
-        r = tr.begin();
-        if (r.ok())
-            r = RunLookup(db, ArchiveTable::Param, ArchiveKey::byCodeIdent(codice, ident), a.DbSql, a.DbRs);
-        if (r.ok()) {
+    const ArchiveResult r = InParamTransaction(
+        a, ArchiveOpen::ReadWrite, ArchiveKey::byCodeIdent(codice, ident), [&](QSqlDatabase &db) {
             if (parametri.isEmpty() || a.DbRs.empty())
-                r = InsertParam(db, codice, ident, versione, parametri, now);
-            else
-                r = UpdateParam(db, a.DbRs.front().ID, &codice, &ident, versione, parametri, now);
-        }
-        if (r.ok())
-            r = tr.commit();
-    }
+                return InsertParam(db, codice, ident, versione, parametri, now);
+            return UpdateParam(db, a.DbRs.front().ID, &codice, &ident, versione, parametri, now);
+        });
     ReleaseArchive(a);
     return r;
 }
@@ -518,25 +530,12 @@ ArchiveResult StoreParamRow(ArchiveState &a, std::optional<qint64> id, const QSt
                             const QString &ident, const QByteArray &versione, const QByteArray &parametri,
                             const QDateTime &now)
 {
-    ArchiveResult r = OpenArchive(a, ArchiveOpen::Plain);
-    if (!r.ok())
-        return r;
-    {
-        QSqlDatabase db = a.DbConn->db();
-        Transaction tr(db);
-        r = tr.begin();
-        if (r.ok())
-            r = RunLookup(db, ArchiveTable::Param,
-                          id ? ArchiveKey::byId(*id) : ArchiveKey::byCodeIdent(codice, ident), a.DbSql, a.DbRs);
-        if (r.ok()) {
-            if (a.DbRs.empty())
-                r = InsertParam(db, codice, ident, versione, parametri, now);
-            else
-                r = UpdateParam(db, a.DbRs.front().ID, nullptr, nullptr, versione, parametri, now);
-        }
-        if (r.ok())
-            r = tr.commit();
-    }
+    const ArchiveKey key = id ? ArchiveKey::byId(*id) : ArchiveKey::byCodeIdent(codice, ident);
+    const ArchiveResult r = InParamTransaction(a, ArchiveOpen::Plain, key, [&](QSqlDatabase &db) {
+        if (a.DbRs.empty())
+            return InsertParam(db, codice, ident, versione, parametri, now);
+        return UpdateParam(db, a.DbRs.front().ID, nullptr, nullptr, versione, parametri, now);
+    });
     a.DbRs.clear();
     if (r.duplicate())
         ReleaseArchive(a);
@@ -547,33 +546,21 @@ ArchiveResult DeleteParamRow(ArchiveState &a, std::optional<qint64> id, const QS
                              const QString &ident, bool &deleted)
 {
     deleted = false;
-    ArchiveResult r = OpenArchive(a, ArchiveOpen::Plain);
+    const ArchiveKey key = id ? ArchiveKey::byId(*id) : ArchiveKey::byCodeIdent(codice, ident);
+    const ArchiveResult r = InParamTransaction(a, ArchiveOpen::Plain, key, [&](QSqlDatabase &db) {
+        if (a.DbRs.empty())
+            return ArchiveResult{};
+        QSqlQuery q(db);
+        if (!q.prepare(QStringLiteral("DELETE FROM tabParam WHERE ID = ?")))
+            return FromSqlError(q.lastError());
+        q.addBindValue(QVariant(static_cast<qlonglong>(a.DbRs.front().ID)));
+        if (!q.exec())
+            return FromSqlError(q.lastError());
+        deleted = true;
+        return ArchiveResult{};
+    });
     if (!r.ok())
-        return r;
-    {
-        QSqlDatabase db = a.DbConn->db();
-        Transaction tr(db);
-        r = tr.begin();
-        if (r.ok())
-            r = RunLookup(db, ArchiveTable::Param,
-                          id ? ArchiveKey::byId(*id) : ArchiveKey::byCodeIdent(codice, ident), a.DbSql, a.DbRs);
-        if (r.ok() && !a.DbRs.empty()) {
-            QSqlQuery q(db);
-            if (!q.prepare(QStringLiteral("DELETE FROM tabParam WHERE ID = ?")))
-                r = FromSqlError(q.lastError());
-            else {
-                q.addBindValue(QVariant(static_cast<qlonglong>(a.DbRs.front().ID)));
-                if (!q.exec())
-                    r = FromSqlError(q.lastError());
-            }
-            if (r.ok())
-                deleted = true;
-        }
-        if (r.ok())
-            r = tr.commit();
-        if (!r.ok())
-            deleted = false;
-    }
+        deleted = false;
     a.DbRs.clear();
     if (r.duplicate())
         ReleaseArchive(a);

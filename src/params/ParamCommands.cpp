@@ -87,6 +87,10 @@ void cmdread_Click(AppState &st)
 {
     auto &sh = st.shell;
     auto &ex = st.ex;
+    // The read put off by a busy board comes due by the tick, also while
+    // another run holds the commands: it must not cut into that run.
+    if (!ex.Cmd.cmdREAD)
+        return;
     sh.BlockDelayElapsed = false;
     // Six single "K" in a row: the board is busy; try again in 5 s.
     if (sh.SequenzaK.size() == 6) {
@@ -237,7 +241,7 @@ void cmdBOOT_Click(AppState &st)
     DisabilitaComandi(st);
     // A read's end still unreported (a failed closing line sets it with the
     // timer off) must not be shown, nor bring the commands back, mid-restart.
-    //TMP st.ex.ReadDone = false;
+    st.ex.ReadDone = false;
     EnableTimerOnda(st, true);
     sh.WaitTicks = 20;
     sh.SyncDelayTicks = 0;

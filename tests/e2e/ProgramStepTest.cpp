@@ -49,6 +49,26 @@ TEST(ProgramStep, AcknowledgementInTwoPieces)
     EXPECT_TRUE(rig.board.textLines()[0].startsWith("OVER "));
 }
 
+// A read put off by six single "K" comes due while a programming run holds
+// the commands: it does not start, and the run goes on to its end.
+TEST(ProgramStep, PutOffReadDoesNotCutIntoARun)
+{
+    BoardRig rig;
+    ASSERT_TRUE(fullRead(rig));
+    rig.st.shell.SequenzaK = "KKKKKK";
+    formProgGPRS::cmdread_Click(rig.st);
+    ASSERT_EQ(rig.st.shell.ContaRilettura, 100);
+    ASSERT_TRUE(formProgGPRS::cmdPROG_Click(rig.st));
+    for (int i = 0; i < 100; ++i)
+        rig.tick();  // the board's acknowledgement is held back meanwhile
+    EXPECT_EQ(rig.st.shell.ContaRilettura, 0);
+    EXPECT_GE(rig.st.ex.ExchangeState, 400);
+    EXPECT_EQ(rig.received('@'), 1);
+    ASSERT_TRUE(rig.runUntil([&] { return rig.idle() && rig.st.ex.Cmd.cmdREAD; }, 1000));
+    EXPECT_EQ(rig.labels.last(), QStringLiteral("PROGRAMMAZIONE ESEGUITA!"));
+    EXPECT_EQ(rig.received('@'), 1);
+}
+
 // A run that reaches its end with a bad verdict on the last reply: the failure
 // text, then "ERRO P " + code + Ident + " 000" CR LF, 3 ticks of pause, idle.
 TEST(ProgramStep, RunEndingWithABadVerdictSendsTheErroLine)
