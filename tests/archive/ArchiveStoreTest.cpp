@@ -22,29 +22,6 @@ QT_END_NAMESPACE
 
 namespace {
 
-// The SQL driver plugin is loaded only with an application object.
-class QtAppEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "archive_tests";
-            static char *argv[] = {name, nullptr};
-            app_ = new QCoreApplication(argc, argv);
-        }
-    }
-    void TearDown() override
-    {
-        delete app_;
-        app_ = nullptr;
-    }
-
-private:
-    QCoreApplication *app_ = nullptr;
-};
-::testing::Environment *const kQtEnv = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);
-
 // A connection of the test's own, independent of the store, to look at the
 // file as it really is.
 class RawDb {

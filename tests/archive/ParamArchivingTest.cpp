@@ -20,21 +20,6 @@ QT_END_NAMESPACE
 
 namespace {
 
-// The SQL driver plugin is loaded only with an application object.
-class AppForSql : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "archive_tests";
-            static char *argv[] = {name, nullptr};
-            new QCoreApplication(argc, argv);
-        }
-    }
-};
-::testing::Environment *const kAppEnv = ::testing::AddGlobalTestEnvironment(new AppForSql);
-
 const QString CRLF = QStringLiteral("\r\n");
 const QString kYes = QStringLiteral("Sì");
 
