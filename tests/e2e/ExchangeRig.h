@@ -142,7 +142,7 @@ public:
         // board ample real time, so only a board that is really silent times out.
         const int s = st.ex.ExchangeState;
         const bool awaiting = (s >= 200 && s <= 299) || s == 301 || s == 302 || s == 313 || (s >= 500 && s <= 599);
-        deliver(awaiting && st.shell.WaitTicks == 1 ? 150 : tickWaitMs);
+        deliver(awaiting && st.shell.WaitTicks == 1 ? 500 : tickWaitMs);
         pump.tick();
         if (st.ex.TimerOndaEnabled)
             formProgGPRS::TimerOnda_Timer(st);
