@@ -1,6 +1,8 @@
 // The main window under the offscreen platform: start-up, main buttons, return.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -248,6 +250,40 @@ TEST_F(MainWindowFixture, ComWindowRefusedWhileAFunctionRuns)
     EXPECT_FALSE(st->shell.FormAperti.PropComm);
     EXPECT_TRUE(port.isOpen());
     EXPECT_TRUE(label(*w).startsWith(QStringLiteral("PORTA COM NON MODIFICABILE")));
+}
+
+// A wait or an upload under way is an exchange too: the port stays as it is.
+TEST_F(MainWindowFixture, ComWindowRefusedDuringAWaitOrAnUpload)
+{
+    const std::function<void(AppState &)> runs[] = {
+        [](AppState &s) { s.shell.AttesaInCorso = true; },
+        [](AppState &s) { s.maint.PassoUpLoad = 4; },
+    };
+    for (const auto &run : runs) {
+        w.reset();
+        st = std::make_unique<AppState>();
+        load();
+        run(*st);
+        w->cmdComm()->click();
+        EXPECT_FALSE(st->shell.FormAperti.PropComm);
+        EXPECT_TRUE(port.isOpen());
+        EXPECT_EQ(w->lampColor(), FormContainer::LampOpen);
+        EXPECT_TRUE(label(*w).startsWith(QStringLiteral("PORTA COM NON MODIFICABILE")));
+    }
+}
+
+// "Apri porta" on a port that does not open: said so, and the lamp stays orange-red.
+TEST_F(MainWindowFixture, FailedOpenFromTheComWindowKeepsTheLampClosed)
+{
+    load();
+    w->cmdComm()->click();
+    auto *f = w->findChild<FormPropComm *>();
+    ASSERT_NE(f, nullptr);
+    port.openResult = false;
+    f->cmdOK(0)->click();
+    EXPECT_FALSE(st->shell.PortaAperta[0]);
+    EXPECT_EQ(w->lampColor(), FormContainer::LampClosed);
+    EXPECT_TRUE(label(*w).startsWith(QStringLiteral("APERTURA PORTA SERIALE FALLITA!"))) << label(*w).toStdString();
 }
 
 TEST_F(MainWindowFixture, ComWindowClosesThePortAndTheLampFollows)
