@@ -38,12 +38,12 @@ bool code4(const QString &arg, QByteArray &out)
 }
 } // namespace
 
-bool Faults::add(const QString &spec, QString &error)
+bool Faults::add(const QString &option, QString &error)
 {
-    const int eq = int(spec.indexOf(QLatin1Char('=')));
-    const QString name = (eq < 0 ? spec : spec.left(eq)).trimmed();
+    const int eq = int(option.indexOf(QLatin1Char('=')));
+    const QString name = (eq < 0 ? option : option.left(eq)).trimmed();
     const bool has = eq >= 0;
-    const QString arg = has ? spec.mid(eq + 1).trimmed() : QString();
+    const QString arg = has ? option.mid(eq + 1).trimmed() : QString();
     bool ok = true;
     if (name == QLatin1String("silence")) {
         silence = true;
@@ -88,7 +88,7 @@ bool Faults::add(const QString &spec, QString &error)
         return false;
     }
     if (!ok)
-        error = QStringLiteral("bad argument for fault \"%1\"").arg(spec);
+        error = QStringLiteral("bad argument for fault \"%1\"").arg(option);
     return ok;
 }
 

@@ -23,7 +23,7 @@ struct Faults {
     bool addrBit3 = false;           // addr-bit3: the board's frames carry bit 3 in the address byte
 
     // Parses one NAME[=ARG]; false with a reason for an unknown name or a bad argument.
-    bool add(const QString &spec, QString &error);
+    bool add(const QString &option, QString &error);
     static QStringList names();
 };
 

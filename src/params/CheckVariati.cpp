@@ -105,25 +105,25 @@ bool entryDiffers(int N, const ParGPRS &s, const ParGPRS &r)
 // The value of the decimal number that begins the text (leading blanks
 // skipped, optional sign, digits, optional point and digits), 0 when there is
 // none, rounded to the nearest integer with halves to the even neighbour.
-int16_t leadingNumber(const QByteArray &piece)
+int16_t leadingNumber(const QByteArray &text)
 {
     int i = 0;
-    const int n = piece.size();
-    while (i < n && (piece[i] == ' ' || piece[i] == '\t'))
+    const int n = text.size();
+    while (i < n && (text[i] == ' ' || text[i] == '\t'))
         ++i;
     bool neg = false;
-    if (i < n && (piece[i] == '+' || piece[i] == '-')) {
-        neg = piece[i] == '-';
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        neg = text[i] == '-';
         ++i;
     }
     double v = 0.0;
-    while (i < n && piece[i] >= '0' && piece[i] <= '9')
-        v = v * 10.0 + (piece[i++] - '0');
-    if (i < n && piece[i] == '.') {
+    while (i < n && text[i] >= '0' && text[i] <= '9')
+        v = v * 10.0 + (text[i++] - '0');
+    if (i < n && text[i] == '.') {
         ++i;
         double scale = 0.1;
-        while (i < n && piece[i] >= '0' && piece[i] <= '9') {
-            v += (piece[i++] - '0') * scale;
+        while (i < n && text[i] >= '0' && text[i] <= '9') {
+            v += (text[i++] - '0') * scale;
             scale /= 10.0;
         }
     }
