@@ -54,6 +54,24 @@ public:
     void AggiornaGsm() override { ++refreshes; }
 };
 
+// What the parameter window's load step does for the exchanges: the port,
+// the beeper, function 1, the status texts collected, the steps in the pump.
+inline void plugParameterWindow(AppState &st, Pump &pump, Port &port, Beeper &beeper, ExchangeUi &ui,
+                                QStringList &labels)
+{
+    st.link.PortaSeriale = &port;
+    st.link.beeper = &beeper;
+    st.shell.PortaAperta[0] = true;
+    st.shell.TipoFunzione = 1;
+    st.shell.onWarningChanged = [&st, &labels] { labels << st.shell.lablWarning; };
+    st.ex.ui = &ui;
+    formProgGPRS::LoadExchangeState(st);
+    AppState *s = &st;
+    pump.hooks.ReadParamID3 = [s] { formProgGPRS::ReadParamID3(*s); };
+    pump.hooks.WriteParamID3 = [s] { formProgGPRS::WriteParamID3(*s); };
+    pump.hooks.cmdread_Click = [s] { formProgGPRS::cmdread_Click(*s); };
+}
+
 class ExchangeRig {
 public:
     AppState st;
@@ -110,17 +128,7 @@ public:
             return false;
         }
         port.onComm = [this](int code) { pump.onComm(code); };
-        st.link.PortaSeriale = &port;
-        st.link.beeper = &beeper;
-        st.shell.PortaAperta[0] = true;
-        st.shell.TipoFunzione = 1;
-        st.shell.onWarningChanged = [this] { labels << st.shell.lablWarning; };
-        st.ex.ui = &ui;
-        formProgGPRS::LoadExchangeState(st);
-        AppState *s = &st;
-        pump.hooks.ReadParamID3 = [s] { formProgGPRS::ReadParamID3(*s); };
-        pump.hooks.WriteParamID3 = [s] { formProgGPRS::WriteParamID3(*s); };
-        pump.hooks.cmdread_Click = [s] { formProgGPRS::cmdread_Click(*s); };
+        plugParameterWindow(st, pump, port, beeper, ui, labels);
         return true;
     }
 
@@ -296,17 +304,7 @@ public:
     {
         ensureApp();
         board.onLog = [this](const simb::LogEntry &e) { log << e; };
-        st.link.PortaSeriale = &port;
-        st.link.beeper = &beeper;
-        st.shell.PortaAperta[0] = true;
-        st.shell.TipoFunzione = 1;
-        st.shell.onWarningChanged = [this] { labels << st.shell.lablWarning; };
-        st.ex.ui = &ui;
-        formProgGPRS::LoadExchangeState(st);
-        AppState *s = &st;
-        pump.hooks.ReadParamID3 = [s] { formProgGPRS::ReadParamID3(*s); };
-        pump.hooks.WriteParamID3 = [s] { formProgGPRS::WriteParamID3(*s); };
-        pump.hooks.cmdread_Click = [s] { formProgGPRS::cmdread_Click(*s); };
+        plugParameterWindow(st, pump, port, beeper, ui, labels);
     }
 
     static simb::BoardOptions options(const QString &profile)
