@@ -56,6 +56,11 @@ struct MainWindowFixture : ::testing::Test {
     void load()
     {
         w = std::make_unique<FormContainer>(*st, &port);
+        // The machine's own serial devices stay out of the tests.
+        PortProbe probe;
+        probe.probe = [](const QString &p) { return p == QStringLiteral("/dev/ttyS0"); };
+        probe.devices = [] { return QStringList(); };
+        w->setPortProbe(probe);
         w->setFunctionFactory(0, [this](FormContainer &) {
             return new FunctionWindow(*st, &FormApertiFlags::ProgGPRS);
         });

@@ -501,7 +501,7 @@ void FormContainer::cmdComm_Click()
     if (!port_)
         return;
     cmdComm_->setEnabled(false);
-    auto *w = new FormPropComm(st_, port_, this);
+    auto *w = new FormPropComm(st_, port_, this, portProbe_);
     w->onUnload = [this] { EnabComm(); };
     propComm_ = w;
     w->setAttribute(Qt::WA_DeleteOnClose);

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "shell/core/Pump.h"
+#include "shell/ui/FormPropComm.h"
 
 struct AppState;
 class DevicePort;
@@ -40,6 +41,9 @@ public:
 
     // A main button is enabled only once its window can be built.
     void setFunctionFactory(int k, FunctionFactory f);
+    // How the COM port window looks for free ports (tests hand in their own,
+    // so no test opens the machine's real serial devices).
+    void setPortProbe(PortProbe probe) { portProbe_ = std::move(probe); }
     bool hasFunctionFactory(int k) const;
 
     // The load step (the constructor does not run it, so that factories and
@@ -98,6 +102,7 @@ private:
     QLabel *label_ = nullptr;
     QMdiArea *mdi_ = nullptr;
     QPointer<QWidget> propComm_;
+    PortProbe portProbe_;
     QSize initialSize_;
     QString manualsFolder_;
     bool VarianteEthernet = false;
