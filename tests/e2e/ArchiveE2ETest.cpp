@@ -116,15 +116,6 @@ protected:
         return n;
     }
 
-    QStringList boardTextLines() const
-    {
-        QStringList out;
-        for (const auto &o : rig.boardLog())
-            if (o.value(QStringLiteral("dir")).toString() == QLatin1String("rx") && o.contains(QStringLiteral("text")))
-                out << o.value(QStringLiteral("text")).toString();
-        return out;
-    }
-
     QList<QByteArray> toolTextLines() const
     {
         QList<QByteArray> out;
@@ -186,7 +177,7 @@ TEST_P(ArchiveE2EClosingLine, ProgrammingSendsTheClosingLineAndArchivesTheProgra
 
     const QByteArray line = QByteArray("OVER 004711 0A1B2C3D 000") + (listen ? " L" : " D");
     EXPECT_EQ(toolTextLines(), QList<QByteArray>{line + "\r\n"}) << "what the tool wrote";
-    EXPECT_EQ(boardTextLines(), QStringList{QString::fromLatin1(line)}) << "what the board received";
+    EXPECT_EQ(rig.boardTextLines(1), QStringList{QString::fromLatin1(line)}) << "what the board received";
 
     // The programmed set replaced the row kept after the read.
     EXPECT_EQ(rowCount(), 1);

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -192,6 +193,23 @@ public:
     // The board's log: one object per frame or line.
     QList<QJsonObject> boardLog() const
     {
+        // The board logs a frame when it handles it, and nothing answers some
+        // frames (an acknowledgement, a text line): let the log go quiet
+        // first, so what the tool has just sent is in it.
+        QElapsedTimer total, quiet;
+        total.start();
+        quiet.start();
+        qint64 last = -1;
+        while (total.elapsed() < 1000) {
+            const qint64 size = QFileInfo(logPath()).size();
+            if (size != last) {
+                last = size;
+                quiet.restart();
+            } else if (quiet.elapsed() >= 60) {
+                break;
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        }
         QList<QJsonObject> out;
         QFile f(logPath());
         if (!f.open(QIODevice::ReadOnly))
@@ -202,6 +220,24 @@ public:
                 out << QJsonDocument::fromJson(line).object();
         }
         return out;
+    }
+
+    // The text lines (closing lines) the board has logged. Nothing answers a
+    // text line, so the board may log it a moment after the tool wrote it:
+    // wait, bounded, until `atLeast` are there.
+    QStringList boardTextLines(int atLeast = 0, int maxMs = 3000)
+    {
+        QElapsedTimer t;
+        t.start();
+        for (;;) {
+            QStringList out;
+            for (const auto &o : boardLog())
+                if (o.value(QStringLiteral("dir")).toString() == QLatin1String("rx") && o.contains(QStringLiteral("text")))
+                    out << o.value(QStringLiteral("text")).toString();
+            if (out.size() >= atLeast || t.elapsed() >= maxMs)
+                return out;
+            deliver(10);
+        }
     }
 
     // Codes of the write requests the board received since entry `from`.

@@ -11,15 +11,6 @@ namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
 
-QStringList textLinesReceived(const ExchangeRig &rig)
-{
-    QStringList out;
-    for (const auto &o : rig.boardLog())
-        if (o.value(QStringLiteral("dir")).toString() == QLatin1String("rx") && o.contains(QStringLiteral("text")))
-            out << o.value(QStringLiteral("text")).toString();
-    return out;
-}
-
 struct NoEditCase {
     const char *profile;
     QStringList always;  // what every run sends, in table order
@@ -43,7 +34,7 @@ TEST_P(ProgramNoEdit, OnlyTheAlwaysSentEntriesReachTheBoard)
     EXPECT_EQ(rig.labels.last(), QStringLiteral("PROGRAMMAZIONE ESEGUITA!"));
     EXPECT_EQ(rig.st.par.ParamSetRead, rig.st.par.ParamSet);
     // The closing line names the board that was programmed.
-    const QStringList lines = textLinesReceived(rig);
+    const QStringList lines = rig.boardTextLines(1);
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("OVER ") + rig.st.ex.tbMyCode + QLatin1Char(' ') + rig.st.ex.tbOmissis
                                     + QStringLiteral(" 000")))
