@@ -23,6 +23,7 @@
 #include "shell/core/Pump.h"
 #include "shell/core/SerialPort.h"
 #include "Board.h"
+#include "Memory.h"
 
 namespace e2e {
 
@@ -131,6 +132,16 @@ public:
         port.onComm = [this](int code) { pump.onComm(code); };
         plugParameterWindow(st, pump, port, beeper, ui, labels);
         return true;
+    }
+
+    // Starts the board of `profile` with `mem` as its parameter memory.
+    bool startWithMemory(const QString &profile, const simb::Memory &mem)
+    {
+        QFile f(dir.filePath(QStringLiteral("memory.blob")));
+        if (!f.open(QIODevice::WriteOnly) || f.write(mem.toBlob()) < 0)
+            return false;
+        f.close();
+        return start({QStringLiteral("--profile"), profile, QStringLiteral("--blob"), f.fileName()});
     }
 
     // Lets the board's bytes arrive for a bounded time.
@@ -284,10 +295,25 @@ public:
     }
 };
 
+// A port with nothing behind its line settings: the in-process rigs only
+// need to say what is written and what arrives.
+class StubPort : public Port {
+public:
+    bool setSettings(const QString &) override { return true; }
+    QString settings() const override { return QStringLiteral("19200,n,8,1"); }
+    bool setHandshaking(int) override { return true; }
+    int handshaking() const override { return 0; }
+    void setPortNumber(int) override {}
+    int portNumber() const override { return 1; }
+    QString path() const override { return {}; }
+    void setThreshold(int) override {}
+    int threshold() const override { return 1; }
+};
+
 // A port wired straight to an in-process board: what the tool writes reaches
 // the board at once, and what the board answers waits until the test hands it
 // over (whole, in pieces, or changed) as one receive event.
-class BoardPort : public Port {
+class BoardPort : public StubPort {
 public:
     explicit BoardPort(simb::Board &b) : board_(b) {}
     bool open() override { return open_ = true; }
@@ -306,15 +332,6 @@ public:
         pending.clear();
         return r;
     }
-    bool setSettings(const QString &) override { return true; }
-    QString settings() const override { return QStringLiteral("19200,n,8,1"); }
-    bool setHandshaking(int) override { return true; }
-    int handshaking() const override { return 0; }
-    void setPortNumber(int) override {}
-    int portNumber() const override { return 1; }
-    QString path() const override { return {}; }
-    void setThreshold(int) override {}
-    int threshold() const override { return 1; }
 
     QByteArray pending;
 

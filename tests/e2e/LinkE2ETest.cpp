@@ -9,24 +9,13 @@
 #include <QSerialPort>
 #include <QTemporaryDir>
 
+#include "ExchangeRig.h"
 #include "Memory.h"
 #include "link/Frames.h"
 #include "link/Scrambler.h"
 #include "shell/AppState.h"
 
 namespace {
-
-void ensureApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "e2e_tests";
-    static char *argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
 
 // Waits (bounded) until n bytes have arrived; returns what arrived.
 QByteArray readBytes(QSerialPort &port, int n, int timeoutMs)
@@ -96,7 +85,7 @@ struct SimProcess {
 
 TEST(LinkE2ETest, HandshakeAndScrambledVersionReadOverTheSerialPort)
 {
-    ensureApplication();
+    e2e::ensureApp();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString logPath = dir.filePath(QStringLiteral("sim.jsonl"));
@@ -219,7 +208,7 @@ bool linkUp(QSerialPort &port, AppState &st)
 
 TEST(LinkE2ETest, BoardLoadedFromABlobAnswersPacedAtTheLineRate)
 {
-    ensureApplication();
+    e2e::ensureApp();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     simb::Memory mem = simb::profileMemory(simb::Profile::Gsm30x);
@@ -258,7 +247,7 @@ TEST(LinkE2ETest, BoardLoadedFromABlobAnswersPacedAtTheLineRate)
 
 TEST(LinkE2ETest, FarEndThatClosesEndsTheLine)
 {
-    ensureApplication();
+    e2e::ensureApp();
     SimProcess sim;
     ASSERT_TRUE(sim.start({QStringLiteral("--fault"), QStringLiteral("close-after=1")}));
     QSerialPort port;

@@ -114,14 +114,8 @@ TEST(ReadFirmware410, BlockReadWaits180Ticks)
     simb::Record *r = mem.find("VERS");
     ASSERT_NE(r, nullptr);
     r->data = QByteArray("4.10", 5);
-    QTemporaryDir tmp;
-    QFile f(tmp.filePath(QStringLiteral("fw410.blob")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(mem.toBlob());
-    f.close();
-
     ExchangeRig rig;
-    ASSERT_TRUE(rig.start({QStringLiteral("--profile"), QStringLiteral("GPRS 3.10"), QStringLiteral("--blob"), f.fileName()}));
+    ASSERT_TRUE(rig.startWithMemory(QStringLiteral("GPRS 3.10"), mem));
     formProgGPRS::cmdread_Click(rig.st);
     ASSERT_TRUE(rig.runUntil([&] { return rig.st.shell.BlockDelayTicks > 0; }, 500));
     EXPECT_EQ(rig.st.ex.ExchangeState, 99);

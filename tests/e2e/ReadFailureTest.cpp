@@ -132,14 +132,8 @@ TEST(ReadUndecodable, FailsAndKeepsTheAsReadCopy)
     simb::Record *r = mem.find("TXNr");
     ASSERT_NE(r, nullptr);
     r->data = QByteArray(2, '\x03');  // one byte expected
-    QTemporaryDir tmp;
-    QFile f(tmp.filePath(QStringLiteral("bad.blob")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(mem.toBlob());
-    f.close();
-
     ExchangeRig rig;
-    ASSERT_TRUE(rig.start({QStringLiteral("--profile"), QStringLiteral("GPRS 3.10"), QStringLiteral("--blob"), f.fileName()}));
+    ASSERT_TRUE(rig.startWithMemory(QStringLiteral("GPRS 3.10"), mem));
     ParGPRS before = rig.st.par.ParamSetRead;
     ASSERT_TRUE(rig.fullRead());
     // The handshake gives the as-read copy the board's identity, nothing else.
@@ -157,22 +151,13 @@ TEST(ReadUndecodable, FailsAndKeepsTheAsReadCopy)
 }
 
 // A port whose every receive event holds one "K".
-class KPort : public Port {
+class KPort : public e2e::StubPort {
 public:
     bool open() override { return true; }
     void close() override {}
     bool isOpen() const override { return true; }
     qint64 write(const QByteArray &b) override { return b.size(); }
     QByteArray readAll() override { return QByteArrayLiteral("K"); }
-    bool setSettings(const QString &) override { return true; }
-    QString settings() const override { return QStringLiteral("19200,n,8,1"); }
-    bool setHandshaking(int) override { return true; }
-    int handshaking() const override { return 0; }
-    void setPortNumber(int) override {}
-    int portNumber() const override { return 1; }
-    QString path() const override { return {}; }
-    void setThreshold(int) override {}
-    int threshold() const override { return 1; }
 };
 
 TEST(SixSingleK, PutTheReadOffBy100Ticks)
