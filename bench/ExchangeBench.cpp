@@ -21,7 +21,7 @@
 #include "params/ParamCommands.h"
 #include "params/ReadExchange.h"
 #include "params/WriteExchange.h"
-#include "shell/AppState.h"
+#include "AppState.h"
 #include "shell/core/Pump.h"
 #include "shell/core/SerialPort.h"
 
@@ -91,18 +91,18 @@ public:
         st.link.PortaSeriale = &port;
         st.shell.PortaAperta[0] = true;
         st.shell.TipoFunzione = 1;
-        formProgGPRS::LoadExchangeState(st);
+        params::LoadExchangeState(st);
         AppState *s = &st;
-        pump.hooks.ReadParamID3 = [s] { formProgGPRS::ReadParamID3(*s); };
-        pump.hooks.WriteParamID3 = [s] { formProgGPRS::WriteParamID3(*s); };
-        pump.hooks.cmdread_Click = [s] { formProgGPRS::cmdread_Click(*s); };
+        pump.hooks.ReadParamID3 = [s] { params::ReadParamID3(*s); };
+        pump.hooks.WriteParamID3 = [s] { params::WriteParamID3(*s); };
+        pump.hooks.cmdread_Click = [s] { params::cmdread_Click(*s); };
         // The main window's 50 ms timer, with the window's own TimerOnda after it.
         timerAttesa.setInterval(50);
         timerAttesa.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timerAttesa, &QTimer::timeout, [this] {
             pump.tick();
             if (st.ex.TimerOndaEnabled)
-                formProgGPRS::TimerOnda_Timer(st);
+                params::TimerOnda_Timer(st);
         });
         timerAttesa.start();
         return true;
@@ -172,7 +172,7 @@ int main(int argc, char **argv)
         };
         // The read: from the READ command until the outcome is shown.
         int mark = 0;
-        formProgGPRS::cmdread_Click(b.st);
+        params::cmdread_Click(b.st);
         const qint64 readMs = b.runUntil(idle);
         const Traffic readTraffic = trafficSince(b.logPath(), 0, &mark);
         printRow(profile, "read", readMs, readTraffic, baud, b.st.shell.warning());
@@ -185,7 +185,7 @@ int main(int argc, char **argv)
             continue;
         }
         // Programming with nothing edited, up to the closing line.
-        if (!formProgGPRS::cmdPROG_Click(b.st)) {
+        if (!params::cmdPROG_Click(b.st)) {
             printRow(profile, "program", 0, {}, baud, b.st.shell.warning());
             ++failures;
             continue;

@@ -4,7 +4,7 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 
-namespace simb {
+namespace simboard {
 
 namespace {
 
@@ -742,4 +742,4 @@ void Board::log(LogEntry e)
         onLog(e);
 }
 
-} // namespace simb
+} // namespace simboard

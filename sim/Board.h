@@ -14,7 +14,7 @@
 #include "Faults.h"
 #include "Memory.h"
 
-namespace simb {
+namespace simboard {
 
 // One frame or text line received or sent, as the --log file records it.
 struct LogEntry {
@@ -151,4 +151,4 @@ private:
     QList<QByteArray> textLines_;
 };
 
-} // namespace simb
+} // namespace simboard

@@ -3,7 +3,7 @@
 #include "link/Crc.h"
 #include "link/NonceDerivation.h"
 
-namespace simb {
+namespace simboard {
 
 uint32_t frameCrc(const QByteArray &frame, int count)
 {
@@ -167,4 +167,4 @@ std::array<uint8_t, 4> msbFirst(uint32_t v)
     return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
 }
 
-} // namespace simb
+} // namespace simboard

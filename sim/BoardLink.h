@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <QByteArray>
 
-namespace simb {
+namespace simboard {
 
 inline constexpr uint8_t kSync = 0x16;
 
@@ -54,4 +54,4 @@ uint32_t deriveNonce(std::array<uint8_t, 4> &rx);
 // Nonce value -> bytes most significant first.
 std::array<uint8_t, 4> msbFirst(uint32_t v);
 
-} // namespace simb
+} // namespace simboard

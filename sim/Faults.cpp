@@ -1,6 +1,6 @@
 #include "Faults.h"
 
-namespace simb {
+namespace simboard {
 
 QStringList Faults::names()
 {
@@ -92,4 +92,4 @@ bool Faults::add(const QString &option, QString &error)
     return ok;
 }
 
-} // namespace simb
+} // namespace simboard

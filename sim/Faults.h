@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace simb {
+namespace simboard {
 
 struct Faults {
     bool silence = false;            // silence: answers nothing at all
@@ -27,4 +27,4 @@ struct Faults {
     static QStringList names();
 };
 
-} // namespace simb
+} // namespace simboard

@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-namespace simb {
+namespace simboard {
 
 QByteArray Record::bytes() const
 {
@@ -447,4 +447,4 @@ Memory profileMemory(Profile p, const QDate &today)
     return m;
 }
 
-} // namespace simb
+} // namespace simboard

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace simb {
+namespace simboard {
 
 inline constexpr int kCalendarBlock = 141;
 inline constexpr int kCalendarAll = 4 * kCalendarBlock;   // 564
@@ -77,4 +77,4 @@ QByteArray eventMemory(const QDate &today = QDate::currentDate());
 // Table of the readable parameter codes in table order (75 codes).
 const QList<QByteArray> &readableCodes();
 
-} // namespace simb
+} // namespace simboard

@@ -33,7 +33,7 @@ void usage(FILE *to)
                  "                  [--boot-ms MS] [--ignore-stdin]\n"
                  "profiles: GSM-ID2, \"GSM 3.0x\", \"GPRS 3.10\" (default), LAN\n"
                  "faults: %s\n",
-                 simb::Faults::names().join(QStringLiteral(", ")).toLocal8Bit().constData());
+                 simboard::Faults::names().join(QStringLiteral(", ")).toLocal8Bit().constData());
 }
 
 [[noreturn]] void fail(const QString &msg)
@@ -70,7 +70,7 @@ int main(int argc, char **argv)
     bool haveCode = false, ignoreStdin = false;
     qint64 code = 0;
     int pace = 0, bootMs = 1500;
-    simb::Faults faults;
+    simboard::Faults faults;
 
     auto value = [&](int &i) -> QString {
         if (i + 1 >= argc)
@@ -118,28 +118,28 @@ int main(int argc, char **argv)
         }
     }
 
-    simb::ProfileInfo prof;
-    if (!simb::profileByName(profileName, prof))
+    simboard::ProfileInfo prof;
+    if (!simboard::profileByName(profileName, prof))
         fail(QStringLiteral("unknown profile \"%1\"").arg(profileName));
-    simb::BoardOptions opt = simb::optionsForProfile(prof);
+    simboard::BoardOptions opt = simboard::optionsForProfile(prof);
     if (!blobPath.isEmpty()) {
         QFile f(blobPath);
         if (!f.open(QIODevice::ReadOnly))
             fail(QStringLiteral("cannot read %1").arg(blobPath));
         QString err;
-        simb::Memory m;
-        if (!simb::Memory::fromBlob(f.readAll(), m, err))
+        simboard::Memory m;
+        if (!simboard::Memory::fromBlob(f.readAll(), m, err))
             fail(QStringLiteral("%1: %2").arg(blobPath, err));
         opt.memory = m;
-        if (const simb::Record *r = m.find("PCD3"); r && r->data.size() == 4)
+        if (const simboard::Record *r = m.find("PCD3"); r && r->data.size() == 4)
             opt.code = uint32_t(uint8_t(r->data[0])) | uint32_t(uint8_t(r->data[1])) << 8
                      | uint32_t(uint8_t(r->data[2])) << 16 | uint32_t(uint8_t(r->data[3])) << 24;
-        if (const simb::Record *r = m.find("CHAN"); r && r->data.size() == 1 && uint8_t(r->data[0]) <= 32)
+        if (const simboard::Record *r = m.find("CHAN"); r && r->data.size() == 1 && uint8_t(r->data[0]) <= 32)
             opt.address = uint8_t(r->data[0]);
     }
     if (haveCode)
         opt.code = uint32_t(code);
-    if (!identHex.isEmpty() && !simb::parseIdent(identHex, opt.ident))
+    if (!identHex.isEmpty() && !simboard::parseIdent(identHex, opt.ident))
         fail(QStringLiteral("--ident wants 8 hexadecimal digits"));
     opt.faults = faults;
     opt.paceBaud = pace;
@@ -168,8 +168,8 @@ int main(int argc, char **argv)
     fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
 
     const qint64 t0 = monoUs();
-    simb::Board board(opt);
-    board.onLog = [logFile](const simb::LogEntry &e) {
+    simboard::Board board(opt);
+    board.onLog = [logFile](const simboard::LogEntry &e) {
         if (!logFile)
             return;
         const QByteArray line = e.toJson();

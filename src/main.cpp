@@ -11,15 +11,12 @@
 #include <QStyle>
 #include <memory>
 
-#include "shell/AppState.h"
+#include "AppState.h"
 #include "shell/core/AppSettings.h"
 #include "shell/core/SerialPort.h"
 #include "shell/ui/FormContainer.h"
 #include "shell/ui/QtBeeper.h"
-#if __has_include("editor/FormProgGPRS.h")
 #include "editor/FormProgGPRS.h"
-#define HAVE_FORM_PROG_GPRS 1
-#endif
 
 namespace {
 
@@ -123,11 +120,9 @@ int main(int argc, char **argv)
 
     FormContainer w(*st, &port);
     // The function windows; a main button stays disabled until its window exists.
-#ifdef HAVE_FORM_PROG_GPRS
     w.setFunctionFactory(FormContainer::Programmazione, [&st](FormContainer &fc) -> QWidget * {
         return new FormProgGPRS(*st, &fc.pump());
     });
-#endif
     w.Form_Load();
     if (demo && !simStarted)
         st->shell.setWarning(st->shell.warning() + QStringLiteral("\r\nPeriferica simulata non avviata."));

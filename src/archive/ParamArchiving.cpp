@@ -3,9 +3,9 @@
 #include "archive/ArchiveStore.h"
 #include "link/Conversions.h"
 #include "params/ReadExchange.h"
-#include "shell/AppState.h"
+#include "AppState.h"
 
-namespace formProgGPRS {
+namespace archive {
 
 namespace {
 
@@ -82,7 +82,7 @@ void EndStepAfterArchiveFailure(AppState &st)
     st.shell.RxWork.clear();
     if (st.ex.ProgTabIndex == 0)
         st.ex.ProgTabIndex = 1;
-    AbilitaComandi(st);
+    params::AbilitaComandi(st);
 }
 
 bool AskArchiveQuestion(AppState &st, ArchivePanelUi &ui)
@@ -147,4 +147,4 @@ void cmdResponse(AppState &st, ArchivePanelUi &ui, int index, const QString &cap
     }
 }
 
-}  // namespace formProgGPRS
+}  // namespace archive

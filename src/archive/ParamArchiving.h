@@ -10,7 +10,7 @@
 struct AppState;
 struct ArchiveResult;
 
-namespace formProgGPRS {
+namespace archive {
 
 // WarnQuestion values: which question or notice frameWARN shows.
 inline constexpr int16_t kWarnNone = 0;
@@ -91,4 +91,4 @@ void EndStepAfterArchiveFailure(AppState &st);
 // 2 and 3 (the archive load's copy question) only close the panel here.
 void cmdResponse(AppState &st, ArchivePanelUi &ui, int index, const QString &caption);
 
-}  // namespace formProgGPRS
+}  // namespace archive

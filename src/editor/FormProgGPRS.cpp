@@ -18,7 +18,7 @@
 #include "params/ParamTable.h"
 #include "params/ReadExchange.h"
 #include "params/WriteExchange.h"
-#include "shell/AppState.h"
+#include "AppState.h"
 #include "shell/core/Pump.h"
 
 namespace {
@@ -120,7 +120,7 @@ void FormProgGPRS::buildControls()
 
     TimerOnda = new QTimer(this);
     TimerOnda->setInterval(50);
-    connect(TimerOnda, &QTimer::timeout, this, [this] { formProgGPRS::TimerOnda_Timer(st_); });
+    connect(TimerOnda, &QTimer::timeout, this, [this] { params::TimerOnda_Timer(st_); });
 
     connect(cmdREAD, &qxButtons_H::Click, this, &FormProgGPRS::cmdread_Click);
     connect(cmdPROG, &qxButtons_H::Click, this, &FormProgGPRS::cmdPROG_Click);
@@ -134,7 +134,7 @@ void FormProgGPRS::loadStep()
     NoEventi = true;  // the tab strip is written below
     st_.ex.ui = this;
     cmdBOOT->setEnabled(false);
-    formProgGPRS::LoadExchangeState(st_);
+    params::LoadExchangeState(st_);
     currentTab_ = st_.ex.ProgTabIndex;
 
     ColoraCartelle();
@@ -149,8 +149,8 @@ void FormProgGPRS::loadStep()
 
     if (pump_) {
         AppState *s = &st_;
-        pump_->hooks.ReadParamID3 = [s] { formProgGPRS::ReadParamID3(*s); };
-        pump_->hooks.WriteParamID3 = [s] { formProgGPRS::WriteParamID3(*s); };
+        pump_->hooks.ReadParamID3 = [s] { params::ReadParamID3(*s); };
+        pump_->hooks.WriteParamID3 = [s] { params::WriteParamID3(*s); };
         pump_->hooks.cmdread_Click = [this] { cmdread_Click(); };
     }
 }
@@ -202,17 +202,17 @@ void FormProgGPRS::qxButtons_close_Click()
 
 void FormProgGPRS::cmdread_Click()
 {
-    formProgGPRS::cmdread_Click(st_);
+    params::cmdread_Click(st_);
 }
 
 void FormProgGPRS::cmdPROG_Click()
 {
-    formProgGPRS::cmdPROG_Click(st_);
+    params::cmdPROG_Click(st_);
 }
 
 void FormProgGPRS::cmdBOOT_Click()
 {
-    formProgGPRS::cmdBOOT_Click(st_);
+    params::cmdBOOT_Click(st_);
 }
 
 void FormProgGPRS::selectTab(int k)
@@ -307,20 +307,20 @@ bool FormProgGPRS::askQuestion(int question, const QString &text, const std::arr
 void FormProgGPRS::cmdResponse_Click(int index)
 {
     // The answer handler closes the panel and acts on the question shown.
-    formProgGPRS::cmdResponse(st_, *this, index, cmdResponse[size_t(index)]->Caption());
+    archive::cmdResponse(st_, *this, index, cmdResponse[size_t(index)]->Caption());
 }
 
 void FormProgGPRS::askArchiveSave()
 {
-    formProgGPRS::AskArchiveQuestion(st_, *this);
+    archive::AskArchiveQuestion(st_, *this);
 }
 
 void FormProgGPRS::saveProgrammedSet()
 {
-    formProgGPRS::SaveProgrammedSet(st_, *this);
+    archive::SaveProgrammedSet(st_, *this);
 }
 
-void FormProgGPRS::showWarnPanel(const formProgGPRS::WarnPanel &p)
+void FormProgGPRS::showWarnPanel(const archive::WarnPanel &p)
 {
     askQuestion(p.question, p.text, p.captions);
 }

@@ -16,7 +16,7 @@ class qxButtons_H;
 class Pump;
 struct AppState;
 
-class FormProgGPRS : public QWidget, public ExchangeUi, public formProgGPRS::ArchivePanelUi {
+class FormProgGPRS : public QWidget, public ExchangeUi, public archive::ArchivePanelUi {
     Q_OBJECT
 public:
     // pump may be null (tests drive the steps themselves).
@@ -44,7 +44,7 @@ public:
     void saveProgrammedSet() override;
 
     // ArchivePanelUi: the question panel as the archive logic drives it.
-    void showWarnPanel(const formProgGPRS::WarnPanel &p) override;
+    void showWarnPanel(const archive::WarnPanel &p) override;
     void hideWarnPanel() override;
     void openArchiveWindow() override;
 

@@ -1,7 +1,7 @@
 #include "link/Conversions.h"
 
 #include "link/KeyFilters.h"
-#include "shell/AppState.h"
+#include "AppState.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "link/Crc.h"
 #include "link/Scrambler.h"
 #include "link/Send.h"
-#include "shell/AppState.h"
+#include "AppState.h"
 
 namespace {
 

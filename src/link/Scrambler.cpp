@@ -5,7 +5,7 @@
 #include <QRandomGenerator>
 
 #include "link/NonceDerivation.h"
-#include "shell/AppState.h"
+#include "AppState.h"
 
 namespace {
 

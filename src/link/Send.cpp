@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "link/Port.h"
-#include "shell/AppState.h"
+#include "AppState.h"
 
 namespace {
 // Shorter texts go out in one write; longer ones a byte per write.

@@ -141,7 +141,7 @@ char charAt(const QByteArray &v, int k)
 
 }  // namespace
 
-namespace modCheckVariati {
+namespace params {
 
 int ControllaVariati(ParamState &par, bool ClearFirst)
 {
@@ -218,4 +218,4 @@ void DecodificaVersione(ParamState &par)
     }
 }
 
-}  // namespace modCheckVariati
+}  // namespace params

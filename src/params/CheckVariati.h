@@ -2,7 +2,7 @@
 
 struct ParamState;
 
-namespace modCheckVariati {
+namespace params {
 
 // Marks Modified in the table for every parameter whose fields differ between
 // ParamSet and ParamSetRead (and YRLP always), clears every Pending flag and
@@ -15,4 +15,4 @@ int ControllaVariati(ParamState &par, bool ClearFirst);
 // The table picks the flags up at its next rebuild (IniSubject).
 void DecodificaVersione(ParamState &par);
 
-}  // namespace modCheckVariati
+}  // namespace params

@@ -2,9 +2,9 @@
 // Small steps shared by the codec files of entries 28..77: the working and
 // the committed set, the table flags, and the plain commit steps.
 #include "params/ParGPRS.h"
-#include "shell/AppState.h"
+#include "AppState.h"
 
-namespace CodecCommon {
+namespace params::CodecCommon {
 
 inline ParGPRS &Set(AppState &st) { return st.par.ParamSet; }
 inline ParGPRS &SetRead(AppState &st) { return st.par.ParamSetRead; }

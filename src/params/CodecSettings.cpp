@@ -29,7 +29,7 @@ QString FromBytes(const QByteArray &b) { return Cp1252::toText(b); }
 
 }  // namespace
 
-namespace CodecSettings {
+namespace params::CodecSettings {
 
 CodecSettingValues Defaults()
 {

@@ -16,7 +16,7 @@ struct CodecSettingValues {
     bool operator==(const CodecSettingValues &) const = default;
 };
 
-namespace CodecSettings {
+namespace params::CodecSettings {
 
 inline constexpr char kLanBoardPasswordKey[] = "LanBoardPassword";
 inline constexpr char kSenderLocalPartKey[] = "DefaultSenderLocalPart";

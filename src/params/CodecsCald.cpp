@@ -4,7 +4,7 @@
 
 #include "params/Codecs.h"
 #include "params/Records.h"
-#include "shell/AppState.h"
+#include "AppState.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ bool EncodeCALD(AppState &st, int N)
         return false;
     const int p = std::clamp<int>(st.rec.CalendarNo, 0, 3);
     RecordWriter w(st, N, "CALD", p, 1);  // clears Modified
-    for (uint8_t b : modRdWrID3::CalendarBlockOf(st.par.ParamSet, p))
+    for (uint8_t b : params::CalendarBlockOf(st.par.ParamSet, p))
         w.u8(b);
     // The next plant is written too; the blob build and the programming run
     // step CalendarNo.
@@ -53,7 +53,7 @@ void CommitCALD(AppState &st, int)
 bool ReadCALDFirst(AppState &st, bool go, int ofs)
 {
     int16_t p = 0;
-    return formProgGPRS::ReadCALD(st, p, go, ofs, true);
+    return params::ReadCALD(st, p, go, ofs, true);
 }
 
 const CodecEntry kCaldCodec[] = {{"CALD", &EncodeCALD, &CommitCALD, &ReadCALDFirst}};
@@ -65,7 +65,7 @@ std::span<const CodecEntry> CodecsCald()
     return kCaldCodec;
 }
 
-namespace modRdWrID3 {
+namespace params {
 
 CalendarBlock CalendarBlockOf(const ParGPRS &set, int p)
 {
@@ -103,9 +103,9 @@ void BuildCalendarBlock(AppState &st, int p)
     std::copy(b.begin(), b.end(), st.link.TxBuf.begin() + 15);
 }
 
-}  // namespace modRdWrID3
+}  // namespace params
 
-namespace formProgGPRS {
+namespace params {
 
 bool ReadCALD(AppState &st, int16_t &p, bool go, int ofs, bool check)
 {
@@ -157,4 +157,4 @@ bool ReadCALD(AppState &st, int16_t &p, bool go, int ofs, bool check)
     return true;
 }
 
-}  // namespace formProgGPRS
+}  // namespace params

@@ -3,11 +3,11 @@
 #include "params/CodecCommon.h"
 #include "params/Codecs.h"
 #include "params/Records.h"
-#include "shell/AppState.h"
+#include "AppState.h"
 
 #include <vector>
 
-namespace CodecsGsmDetail {
+namespace params::CodecsGsmDetail {
 
 std::array<uint8_t, 7> TimeRecordBytes(const QDateTime &t)
 {
@@ -131,8 +131,8 @@ bool EncodeTIMEAt(AppState &st, int N, const QDateTime &now)
 
 }  // namespace CodecsGsmDetail
 
-using namespace CodecCommon;
-using namespace CodecsGsmDetail;
+using namespace params::CodecCommon;
+using namespace params::CodecsGsmDetail;
 
 namespace {
 
@@ -390,7 +390,7 @@ void CommitISSW(AppState &st, int)
 
 // ---- decoders ----------------------------------------------------------------
 
-namespace formProgGPRS {
+namespace params {
 
 namespace {
 
@@ -659,12 +659,12 @@ bool ReadCBST(AppState &st, bool go, int ofs)
     return DecodeByte(st, go, ofs, ParIdx::CBST, [&](uint8_t b) { Set(st).CBST = b; });
 }
 
-}  // namespace formProgGPRS
+}  // namespace params
 
 // ---- dispatch table ----------------------------------------------------------
 
 namespace {
-using namespace formProgGPRS;
+using namespace params;
 
 const CodecEntry kGsm[] = {
     {"PINN", EncPINN, Commit<&ParGPRS::PINN>, ReadPINN},

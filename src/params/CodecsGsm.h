@@ -14,7 +14,7 @@ class RecordWriter;
 // Decoders (formProgGPRS.Read<code>): go false returns false at once (except
 // VERS); ofs is the data position of the record in RxBuf. They write ParamSet
 // only and never read outside the record or the valid bytes of RxBuf.
-namespace formProgGPRS {
+namespace params {
 bool ReadPINN(AppState &st, bool go, int ofs);
 bool ReadIDNR(AppState &st, bool go, int ofs);
 bool ReadGPap(AppState &st, bool go, int ofs);
@@ -44,9 +44,9 @@ bool ReadJAMM(AppState &st, bool go, int ofs);
 bool ReadMNPL(AppState &st, bool go, int ofs);
 bool ReadDCMN(AppState &st, bool go, int ofs);
 bool ReadCBST(AppState &st, bool go, int ofs);
-}  // namespace formProgGPRS
+}  // namespace params
 
-namespace CodecsGsmDetail {
+namespace params::CodecsGsmDetail {
 
 // The seven TIME data bytes for a clock reading: hour, minute, second,
 // weekday (0 Sunday), day, month, year modulo 100.

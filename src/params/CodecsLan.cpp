@@ -5,12 +5,12 @@
 #include "params/Codecs.h"
 #include "params/CodecsGsm.h"
 #include "params/Records.h"
-#include "shell/AppState.h"
+#include "AppState.h"
 
-using namespace CodecCommon;
-using namespace CodecsGsmDetail;
+using namespace params::CodecCommon;
+using namespace params::CodecsGsmDetail;
 
-namespace CodecsLanDetail {
+namespace params::CodecsLanDetail {
 
 std::array<uint8_t, 8> PasswordField(const QByteArray &password)
 {
@@ -31,7 +31,7 @@ QByteArray DefaultSender(uint32_t periphCode)
 
 }  // namespace CodecsLanDetail
 
-using namespace CodecsLanDetail;
+using namespace params::CodecsLanDetail;
 
 namespace {
 
@@ -211,7 +211,7 @@ bool EncSPsw(AppState &st, int N)
     if (!LanBoardEntry(st, N))
         return false;
     RecordWriter w(st, N, "SPsw", 0, 8);
-    for (uint8_t b : PasswordField(CodecSettings::Current().LanBoardPassword))
+    for (uint8_t b : PasswordField(params::CodecSettings::Current().LanBoardPassword))
         w.u8(b);
     return w.send();
 }
@@ -261,7 +261,7 @@ long long PortValue(const QByteArray &t)
 
 // ---- decoders ----------------------------------------------------------------
 
-namespace formProgGPRS {
+namespace params {
 
 namespace {
 
@@ -426,12 +426,12 @@ bool ReadTCbt(AppState &st, bool go, int ofs)
     return DecodeExact(st, ofs, ParIdx::TCbt, 2, [&] { Set(st).TCbt = RxU16(st, ofs); });
 }
 
-}  // namespace formProgGPRS
+}  // namespace params
 
 // ---- dispatch table ----------------------------------------------------------
 
 namespace {
-using namespace formProgGPRS;
+using namespace params;
 
 const CodecEntry kLan[] = {
     {"GPfw", EncGPfw, Commit<&ParGPRS::GPfw>, ReadGPfw},

@@ -12,7 +12,7 @@ struct AppState;
 // Decoders (formProgGPRS.Read<code>); ofs is the data position in RxBuf.
 // TCPH .. ALsm decode whatever go says; the others return false when go is
 // false. They write ParamSet only and never read outside the record.
-namespace formProgGPRS {
+namespace params {
 bool ReadGPfw(AppState &st, bool go, int ofs);
 bool ReadGPfm(AppState &st, bool go, int ofs);
 bool ReadGPdn(AppState &st, bool go, int ofs);
@@ -33,9 +33,9 @@ bool ReadMLpw(AppState &st, bool go, int ofs);
 bool ReadWRKm(AppState &st, bool go, int ofs);
 bool ReadALsm(AppState &st, bool go, int ofs);
 bool ReadTCbt(AppState &st, bool go, int ofs);
-}  // namespace formProgGPRS
+}  // namespace params
 
-namespace CodecsLanDetail {
+namespace params::CodecsLanDetail {
 
 // The eight data bytes of SPsw: "00000000" with a password of 1..8
 // characters right-aligned; any other password leaves the eight "0".

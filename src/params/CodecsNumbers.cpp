@@ -5,9 +5,9 @@
 #include "link/Conversions.h"
 #include "params/Codecs.h"
 #include "params/Records.h"
-#include "shell/AppState.h"
+#include "AppState.h"
 
-using formProgGPRS::CheckVari;
+using params::CheckVari;
 
 namespace {
 
@@ -401,33 +401,33 @@ void ComCHAN(AppState &st, int)
 // --- codec table --------------------------------------------------------------------
 
 const CodecEntry kNumbers[] = {
-    {"TELc", &EncTELc, &ComTELc, &formProgGPRS::ReadTELc},
-    {"TELF", &EncTELF, &ComTELF, &formProgGPRS::ReadTELF},
-    {"PCD3", &EncPCD3, &ComPCD3, &formProgGPRS::ReadPCD3},
-    {"NETC", &EncNETC, &ComNETC, &formProgGPRS::ReadNETC},
-    {"CHAN", &EncCHAN, &ComCHAN, &formProgGPRS::ReadCHAN},
-    {"TXNr", &EncTXNr, &ComTXNr, &formProgGPRS::ReadTXNr},
-    {"ASTO", &EncASTO, &ComASTO, &formProgGPRS::ReadASTO},
-    {"RPTO", &EncRPTO, &ComRPTO, &formProgGPRS::ReadRPTO},
-    {"DTTO", &EncDTTO, &ComDTTO, &formProgGPRS::ReadDTTO},
-    {"SYNT", &EncSYNT, &ComSYNT, &formProgGPRS::ReadSYNT},
-    {"CLTR", &EncCLTR, &ComCLTR, &formProgGPRS::ReadCLTR},
-    {"CLDL", &EncCLDL, &ComCLDL, &formProgGPRS::ReadCLDL},
-    {"LFTO", &EncLFTO, &ComLFTO, &formProgGPRS::ReadLFTO},
-    {"INTP", &EncINTP, &ComINTP, &formProgGPRS::ReadINTP},
-    {"INLO", &EncINLO, &ComINLO, &formProgGPRS::ReadINLO},
-    {"INHI", &EncINHI, &ComINHI, &formProgGPRS::ReadINHI},
-    {"INHY", &EncINHY, &ComINHY, &formProgGPRS::ReadINHY},
-    {"INFL", &EncINFL, &ComINFL, &formProgGPRS::ReadINFL},
-    {"ISDL", &EncISDL, &ComISDL, &formProgGPRS::ReadISDL},
-    {"INDL", &EncINDL, &ComINDL, &formProgGPRS::ReadINDL},
-    {"ACDL", &EncACDL, &ComACDL, &formProgGPRS::ReadACDL},
-    {"BTLO", &EncBTLO, &ComBTLO, &formProgGPRS::ReadBTLO},
-    {"BTFL", &EncBTFL, &ComBTFL, &formProgGPRS::ReadBTFL},
-    {"OUTM", &EncOUTM, &ComOUTM, &formProgGPRS::ReadOUTM},
-    {"OUTT", &EncOUTT, &ComOUTT, &formProgGPRS::ReadOUTT},
-    {"OUSY", &EncOUSY, &ComOUSY, &formProgGPRS::ReadOUSY},
-    {"YRLP", &EncYRLP, &ComYRLP, &formProgGPRS::ReadYRLP},
+    {"TELc", &EncTELc, &ComTELc, &params::ReadTELc},
+    {"TELF", &EncTELF, &ComTELF, &params::ReadTELF},
+    {"PCD3", &EncPCD3, &ComPCD3, &params::ReadPCD3},
+    {"NETC", &EncNETC, &ComNETC, &params::ReadNETC},
+    {"CHAN", &EncCHAN, &ComCHAN, &params::ReadCHAN},
+    {"TXNr", &EncTXNr, &ComTXNr, &params::ReadTXNr},
+    {"ASTO", &EncASTO, &ComASTO, &params::ReadASTO},
+    {"RPTO", &EncRPTO, &ComRPTO, &params::ReadRPTO},
+    {"DTTO", &EncDTTO, &ComDTTO, &params::ReadDTTO},
+    {"SYNT", &EncSYNT, &ComSYNT, &params::ReadSYNT},
+    {"CLTR", &EncCLTR, &ComCLTR, &params::ReadCLTR},
+    {"CLDL", &EncCLDL, &ComCLDL, &params::ReadCLDL},
+    {"LFTO", &EncLFTO, &ComLFTO, &params::ReadLFTO},
+    {"INTP", &EncINTP, &ComINTP, &params::ReadINTP},
+    {"INLO", &EncINLO, &ComINLO, &params::ReadINLO},
+    {"INHI", &EncINHI, &ComINHI, &params::ReadINHI},
+    {"INHY", &EncINHY, &ComINHY, &params::ReadINHY},
+    {"INFL", &EncINFL, &ComINFL, &params::ReadINFL},
+    {"ISDL", &EncISDL, &ComISDL, &params::ReadISDL},
+    {"INDL", &EncINDL, &ComINDL, &params::ReadINDL},
+    {"ACDL", &EncACDL, &ComACDL, &params::ReadACDL},
+    {"BTLO", &EncBTLO, &ComBTLO, &params::ReadBTLO},
+    {"BTFL", &EncBTFL, &ComBTFL, &params::ReadBTFL},
+    {"OUTM", &EncOUTM, &ComOUTM, &params::ReadOUTM},
+    {"OUTT", &EncOUTT, &ComOUTT, &params::ReadOUTT},
+    {"OUSY", &EncOUSY, &ComOUSY, &params::ReadOUSY},
+    {"YRLP", &EncYRLP, &ComYRLP, &params::ReadYRLP},
 };
 static_assert(std::size(kNumbers) == 27);
 
@@ -453,7 +453,7 @@ int WireToPercent(uint8_t wire)
 
 // --- decoders --------------------------------------------------------------------------
 
-namespace formProgGPRS {
+namespace params {
 
 namespace {
 
@@ -723,4 +723,4 @@ bool ReadYRLP(AppState &st, bool go, int ofs)
     return Done(st, ParIdx::YRLP);
 }
 
-}  // namespace formProgGPRS
+}  // namespace params

@@ -7,7 +7,7 @@
 
 struct AppState;
 
-namespace formProgGPRS {
+namespace params {
 // Each: false at once when go is false; false, nothing changed, when the
 // record header fails its check or the record does not lie inside the valid
 // bytes of RxBuf; otherwise decodes into ParamSet, clears Pending, true.
@@ -38,7 +38,7 @@ bool ReadOUTM(AppState &st, bool go, int ofs);
 bool ReadOUTT(AppState &st, bool go, int ofs);
 bool ReadOUSY(AppState &st, bool go, int ofs);
 bool ReadYRLP(AppState &st, bool go, int ofs);
-}  // namespace formProgGPRS
+}  // namespace params
 
 // Percent (0..100) <-> the 0..255 wire scale of INLO, INHI and INHY.
 uint8_t PercentToWire(int percent);

@@ -4,7 +4,7 @@
 
 #include "link/Conversions.h"
 #include "params/ParamState.h"
-#include "shell/AppState.h"
+#include "AppState.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ void fillDefaults(ParGPRS &d, const QDate &today)
 
 }  // namespace
 
-namespace modParGPRS {
+namespace params {
 
 void InitDefaults(AppState &st, const QDate &today)
 {
@@ -87,4 +87,4 @@ void InitDefaults(AppState &st)
     InitDefaults(st, QDate::currentDate());
 }
 
-}  // namespace modParGPRS
+}  // namespace params

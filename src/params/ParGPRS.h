@@ -154,7 +154,7 @@ struct ParGPRS {
 struct AppState;
 class QDate;
 
-namespace modParGPRS {
+namespace params {
 // Fills ParamSetDefault from the PC's current date; as a side effect sets
 // IdentText (all-zero Ident when empty) and ParamSet.IdentBytes from it.
 void InitDefaults(AppState &st);

@@ -9,9 +9,9 @@
 #include "params/ParamTable.h"
 #include "params/ReadExchange.h"
 #include "params/WriteExchange.h"
-#include "shell/AppState.h"
+#include "AppState.h"
 
-namespace formProgGPRS {
+namespace params {
 
 namespace {
 const QString CRLF = QStringLiteral("\r\n");
@@ -42,7 +42,7 @@ void LoadExchangeState(AppState &st)
     ex.MissingIndex = -1;
     ex.WarnQuestion = 0;
 
-    modParGPRS::InitDefaults(st);
+    params::InitDefaults(st);
     ex.tbMyCode = QString::number(st.par.CodiceCorrente);
     if (!PadCode6(ex.tbMyCode))
         ex.tbMyCode = QStringLiteral("000000");
@@ -221,7 +221,7 @@ bool cmdPROG_Click(AppState &st)
     Ui(st).SalvaIndirizzi();
     st.link.LastReqCode = {0, 0, 0, 0};
     ex.ExchangeState = 400;
-    modCheckVariati::ControllaVariati(st.par, false);
+    params::ControllaVariati(st.par, false);
     return true;
 }
 
@@ -250,4 +250,4 @@ void cmdBOOT_Click(AppState &st)
     SetWarning(st, QStringLiteral("INVIO COMANDO DI RESET") + CRLF + QStringLiteral("...attendere..."));
 }
 
-}  // namespace formProgGPRS
+}  // namespace params

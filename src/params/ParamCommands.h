@@ -5,7 +5,7 @@
 
 struct AppState;
 
-namespace formProgGPRS {
+namespace params {
 
 // READ (also the put-off read when ContaRilettura runs out).
 void cmdread_Click(AppState &st);
@@ -24,4 +24,4 @@ bool CheckLink(AppState &st);
 // Clears the diagnostic transmissions the enabled vectors cannot carry.
 void AllineaDiagnostica(AppState &st);
 
-}  // namespace formProgGPRS
+}  // namespace params

@@ -14,9 +14,9 @@
 #include "params/Codecs.h"
 #include "params/ParamTable.h"
 #include "params/Records.h"
-#include "shell/AppState.h"
+#include "AppState.h"
 
-namespace formProgGPRS {
+namespace params {
 
 namespace {
 
@@ -152,7 +152,7 @@ void versionReply(AppState &st)
     CheckRetry(st, ok);
     if (!ok)
         return;
-    modCheckVariati::DecodificaVersione(st.par);
+    params::DecodificaVersione(st.par);
     st.ex.ReadAllPending = false;
     IniSubject(st.par, st.ex, true);
     SetWarning(st, QStringLiteral("LETTURA PARAMETRI IN CORSO") + CRLF + QStringLiteral("...attendere..."));
@@ -218,7 +218,7 @@ void blockReply(AppState &st)
 {
     const int len = st.ex.LastReplyLen;
     st.link.RxLen = len;
-    const bool ok = modRdWrID3::ReadParamRecords(st, len, true);
+    const bool ok = params::ReadParamRecords(st, len, true);
     if (ok) {
         // The records of the reply: bytes 7 .. len-6 (no closing 0, no CRC).
         if (len > 12)
@@ -476,7 +476,7 @@ void closingLineOk(AppState &st)
 {
     sendClosingLine(st, "OVER " + identityTail(st) + (st.par.ParamSet.GPls ? " L" : " D") + "\r\n");
     // The programmed set in archive form.
-    modRdWrID3::BuildParamBlob(st);
+    params::BuildParamBlob(st);
     if (!st.rec.ParamText.isEmpty()) {
         Ui(st).saveProgrammedSet();
         // A failed copy has ended the step through its failure handling.
@@ -763,4 +763,4 @@ void LeggiVersione(AppState &st)
     st.ex.ExchangeState = 142;
 }
 
-}  // namespace formProgGPRS
+}  // namespace params

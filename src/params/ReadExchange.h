@@ -8,7 +8,7 @@
 struct AppState;
 class ExchangeUi;
 
-namespace formProgGPRS {
+namespace params {
 
 // One step of the read exchange (ExchangeState 99..321).
 void ReadParamID3(AppState &st);
@@ -40,4 +40,4 @@ void AbilitaComandi(AppState &st);
 ExchangeUi &Ui(AppState &st);
 void SetWarning(AppState &st, const QString &text);
 
-}  // namespace formProgGPRS
+}  // namespace params

@@ -7,7 +7,7 @@
 #include "params/CheckVariati.h"
 #include "params/Codecs.h"
 #include "params/CodecsCald.h"
-#include "shell/AppState.h"
+#include "AppState.h"
 
 namespace {
 
@@ -142,7 +142,7 @@ bool TakeText(const AppState &st, int pos, int end, int maxChars, QByteArray &ou
     return true;
 }
 
-namespace formProgGPRS {
+namespace params {
 
 bool CheckVari(const AppState &st, int first, int /*count*/, int maxLen, bool exact, int p)
 {
@@ -160,11 +160,11 @@ bool CheckVari(const AppState &st, int first, int /*count*/, int maxLen, bool ex
     return p + len <= lim;
 }
 
-}  // namespace formProgGPRS
+}  // namespace params
 
 // --- encoder frame, blob, walker ---------------------------------------------------
 
-namespace modRdWrID3 {
+namespace params {
 
 bool WriteParam(AppState &st, int index, bool &sent)
 {
@@ -270,10 +270,10 @@ bool ReadParamRecords(AppState &st, int len, bool fromRx)
             bool ok = false;
             if (holdsFour) {
                 int16_t p = 0;
-                ok = formProgGPRS::ReadCALD(st, p, true, pos + 8, true);
+                ok = params::ReadCALD(st, p, true, pos + 8, true);
                 for (int k = 1; ok && k < 4; ++k) {
                     p = int16_t(k);
-                    ok = formProgGPRS::ReadCALD(st, p, true, pos + 8 + k * CalendarBlockLen, false);
+                    ok = params::ReadCALD(st, p, true, pos + 8 + k * CalendarBlockLen, false);
                 }
             }
             result = ok;
@@ -288,7 +288,7 @@ bool ReadParamRecords(AppState &st, int len, bool fromRx)
             result = c->decode(st, true, pos + 8);
             st.rec.ParamReadOk[size_t(idx)] = result;
             if (result && idx == kVersIndex)
-                modCheckVariati::DecodificaVersione(st.par);
+                params::DecodificaVersione(st.par);
         }
         if (!result)
             break;
@@ -305,4 +305,4 @@ bool WalkArchiveBlob(AppState &st)
     return ReadParamRecords(st, st.rec.ArchiveLen, false);
 }
 
-}  // namespace modRdWrID3
+}  // namespace params

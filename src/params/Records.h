@@ -9,7 +9,7 @@
 
 struct AppState;
 
-namespace modRdWrID3 {
+namespace params {
 
 // One step of the encoder. Outside archive mode index is 400 + N (build and
 // send entry N) or 500 + N (commit entry N after its acknowledgement); in
@@ -33,9 +33,9 @@ bool WalkArchiveBlob(AppState &st);
 void ParamTextFromBlob(AppState &st);
 bool BlobFromParamText(AppState &st, const QByteArray &text);
 
-}  // namespace modRdWrID3
+}  // namespace params
 
-namespace formProgGPRS {
+namespace params {
 
 // Header check of the record whose data start at RxBuf[p]: First (p-4) is
 // `first`, Len (p-2, p-1) is at most maxLen (equal when exact). Count is not
@@ -43,7 +43,7 @@ namespace formProgGPRS {
 // valid bytes of RxBuf, so a decoder that passed it may read the whole record.
 bool CheckVari(const AppState &st, int first, int count, int maxLen, bool exact, int p);
 
-}  // namespace formProgGPRS
+}  // namespace params
 
 // --- helpers shared by the codecs -------------------------------------------
 

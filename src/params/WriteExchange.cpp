@@ -4,9 +4,9 @@
 #include "link/Send.h"
 #include "params/ReadExchange.h"
 #include "params/Records.h"
-#include "shell/AppState.h"
+#include "AppState.h"
 
-namespace formProgGPRS {
+namespace params {
 
 namespace {
 
@@ -43,7 +43,7 @@ void writeRequest(AppState &st, int s)
     // One entry per step: it is sent, or passed over when it has nothing to send.
     st.shell.WaitTicks = 100;
     bool sent = false;
-    modRdWrID3::WriteParam(st, s, sent);
+    params::WriteParam(st, s, sent);
     if (sent) {
         st.ex.ExchangeState = int16_t(s + 100);
         return;
@@ -102,7 +102,7 @@ void acknowledgement(AppState &st, int s)
         return;
     }
     bool sent = false;
-    modRdWrID3::WriteParam(st, s, sent);  // commit into ParamSetRead
+    params::WriteParam(st, s, sent);  // commit into ParamSetRead
     if (s == 527) {
         // CALD: the four plants' calendars, one frame each.
         ++st.rec.CalendarNo;
@@ -201,4 +201,4 @@ void TimerOnda_Timer(AppState &st)
         EnableTimerOnda(st, false);
 }
 
-}  // namespace formProgGPRS
+}  // namespace params

@@ -5,7 +5,7 @@
 
 struct AppState;
 
-namespace formProgGPRS {
+namespace params {
 
 // One step of the programming exchange (ExchangeState 400..599).
 void WriteParamID3(AppState &st);
@@ -17,4 +17,4 @@ void TimerOnda_Timer(AppState &st);
 // TimerOnda enabled or disabled (the window's QTimer follows).
 void EnableTimerOnda(AppState &st, bool on);
 
-}  // namespace formProgGPRS
+}  // namespace params

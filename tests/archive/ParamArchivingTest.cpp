@@ -10,9 +10,10 @@
 #include "archive/ArchiveStore.h"
 #include "archive/ParamArchiving.h"
 #include "archive/tool/CreateArchive.h"
-#include "shell/AppState.h"
+#include "AppState.h"
 
-using namespace formProgGPRS;
+using namespace params;
+using namespace archive;
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }

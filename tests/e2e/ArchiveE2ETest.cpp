@@ -16,7 +16,8 @@ static void PrintTo(const QByteArray &b, std::ostream *os)
 }
 
 using e2e::ExchangeRig;
-using namespace formProgGPRS;
+using namespace params;
+using namespace archive;
 
 namespace {
 
@@ -188,8 +189,8 @@ TEST_P(ArchiveE2EClosingLine, ProgrammingSendsTheClosingLineAndArchivesTheProgra
     // Walked back, it holds the value that was programmed.
     p.CLTR = uint8_t(cltr + 1);
     p.GPls = !listen;
-    ASSERT_TRUE(modRdWrID3::BlobFromParamText(rig.st, programmed));
-    ASSERT_TRUE(modRdWrID3::WalkArchiveBlob(rig.st));
+    ASSERT_TRUE(params::BlobFromParamText(rig.st, programmed));
+    ASSERT_TRUE(params::WalkArchiveBlob(rig.st));
     EXPECT_EQ(p.CLTR, cltr);
     EXPECT_EQ(p.GPls, listen);
     EXPECT_EQ(rig.st.ex.WarnQuestion, kWarnNone) << "no notice after a good copy";
@@ -210,7 +211,7 @@ TEST_F(ArchiveE2E, CopyRefusedForAnIdentOfAnotherCodeAsksToResolveIt)
     }
     ASSERT_TRUE(rig.fullRead());
     cmdResponse(rig.st, ui, 2, QStringLiteral("No"));
-    ASSERT_TRUE(formProgGPRS::cmdPROG_Click(rig.st));
+    ASSERT_TRUE(params::cmdPROG_Click(rig.st));
     ASSERT_TRUE(rig.runUntil([&] { return rig.st.ex.ExchangeState == 305; }, 6000));
     rig.tick();
     // The failed copy ended the step at once: no pause state after it.

@@ -12,7 +12,7 @@
 #include "params/ParamCommands.h"
 #include "params/ParamTable.h"
 #include "params/Records.h"
-#include "shell/AppState.h"
+#include "AppState.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ QList<RecordBytes> splitBlob(const QByteArray &blob)
 }
 
 struct CrossCase {
-    simb::Profile profile;
+    simboard::Profile profile;
     const char *name;
 };
 
@@ -46,23 +46,23 @@ class CodecCrossCheck : public ::testing::TestWithParam<CrossCase> {};
 TEST_P(CodecCrossCheck, DecodedBoardRecordsEncodeToTheSameBytes)
 {
     const CrossCase c = GetParam();
-    simb::ProfileInfo info;
-    ASSERT_TRUE(simb::profileByName(QString::fromLatin1(c.name), info));
+    simboard::ProfileInfo info;
+    ASSERT_TRUE(simboard::profileByName(QString::fromLatin1(c.name), info));
     const QDate today = QDate::currentDate();
-    const simb::Memory mem = simb::profileMemory(c.profile, today);
+    const simboard::Memory mem = simboard::profileMemory(c.profile, today);
 
     // As the read does it: the version first, then the records of the replies.
     AppState st;
-    formProgGPRS::LoadExchangeState(st);
+    params::LoadExchangeState(st);
     st.par.ParamSet.VersioneFw = info.version;
-    modCheckVariati::DecodificaVersione(st.par);
+    params::DecodificaVersione(st.par);
     st.ex.ArchiveView = true;  // VERS and FWnt are taken from these records too
-    ASSERT_TRUE(modRdWrID3::BlobFromParamText(st, mem.toBlob()));
-    ASSERT_TRUE(modRdWrID3::WalkArchiveBlob(st));
+    ASSERT_TRUE(params::BlobFromParamText(st, mem.toBlob()));
+    ASSERT_TRUE(params::WalkArchiveBlob(st));
 
     // The same set encoded by the tool.
     st.rec.ParamText.clear();
-    modRdWrID3::BuildParamBlob(st);
+    params::BuildParamBlob(st);
     const QList<RecordBytes> ours = splitBlob(st.rec.ParamText);
 
     // Records whose value the encoder recomputes on its own when it builds
@@ -72,7 +72,7 @@ TEST_P(CodecCrossCheck, DecodedBoardRecordsEncodeToTheSameBytes)
     if (st.par.ParamSet.Protocollo == 1)
         recomputed.insert("INPL");
     int compared = 0;
-    for (const simb::Record &r : mem.records) {
+    for (const simboard::Record &r : mem.records) {
         if (recomputed.contains(r.code))
             continue;
         const auto it = std::find_if(ours.begin(), ours.end(), [&](const RecordBytes &o) { return o.code == r.code; });
@@ -105,10 +105,10 @@ TEST_P(CodecCrossCheck, DecodedBoardRecordsEncodeToTheSameBytes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, CodecCrossCheck,
-                         ::testing::Values(CrossCase{simb::Profile::GsmId2, "GSM-ID2"},
-                                           CrossCase{simb::Profile::Gsm30x, "GSM 3.0x"},
-                                           CrossCase{simb::Profile::Gprs310, "GPRS 3.10"},
-                                           CrossCase{simb::Profile::Lan, "LAN"}),
+                         ::testing::Values(CrossCase{simboard::Profile::GsmId2, "GSM-ID2"},
+                                           CrossCase{simboard::Profile::Gsm30x, "GSM 3.0x"},
+                                           CrossCase{simboard::Profile::Gprs310, "GPRS 3.10"},
+                                           CrossCase{simboard::Profile::Lan, "LAN"}),
                          [](const auto &i) {
                              QString n = QString::fromLatin1(i.param.name);
                              n.remove(QLatin1Char(' ')).remove(QLatin1Char('.')).remove(QLatin1Char('-'));

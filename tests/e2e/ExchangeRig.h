@@ -19,7 +19,7 @@
 #include "params/ParamCommands.h"
 #include "params/ReadExchange.h"
 #include "params/WriteExchange.h"
-#include "shell/AppState.h"
+#include "AppState.h"
 #include "shell/core/Pump.h"
 #include "shell/core/SerialPort.h"
 #include "Board.h"
@@ -67,11 +67,11 @@ inline void plugParameterWindow(AppState &st, Pump &pump, Port &port, Beeper &be
     st.shell.TipoFunzione = 1;
     st.shell.onWarningChanged = [&st, &labels] { labels << st.shell.lablWarning; };
     st.ex.ui = &ui;
-    formProgGPRS::LoadExchangeState(st);
+    params::LoadExchangeState(st);
     AppState *s = &st;
-    pump.hooks.ReadParamID3 = [s] { formProgGPRS::ReadParamID3(*s); };
-    pump.hooks.WriteParamID3 = [s] { formProgGPRS::WriteParamID3(*s); };
-    pump.hooks.cmdread_Click = [s] { formProgGPRS::cmdread_Click(*s); };
+    pump.hooks.ReadParamID3 = [s] { params::ReadParamID3(*s); };
+    pump.hooks.WriteParamID3 = [s] { params::WriteParamID3(*s); };
+    pump.hooks.cmdread_Click = [s] { params::cmdread_Click(*s); };
 }
 
 class ExchangeRig {
@@ -135,7 +135,7 @@ public:
     }
 
     // Starts the board of `profile` with `mem` as its parameter memory.
-    bool startWithMemory(const QString &profile, const simb::Memory &mem)
+    bool startWithMemory(const QString &profile, const simboard::Memory &mem)
     {
         QFile f(dir.filePath(QStringLiteral("memory.blob")));
         if (!f.open(QIODevice::WriteOnly) || f.write(mem.toBlob()) < 0)
@@ -165,7 +165,7 @@ public:
         deliver(awaiting && st.shell.WaitTicks == 1 ? 500 : tickWaitMs);
         pump.tick();
         if (st.ex.TimerOndaEnabled)
-            formProgGPRS::TimerOnda_Timer(st);
+            params::TimerOnda_Timer(st);
         ++ticks;
     }
 
@@ -189,14 +189,14 @@ public:
     // outcome has been shown.
     bool fullRead(int maxTicks = 3000)
     {
-        formProgGPRS::cmdread_Click(st);
+        params::cmdread_Click(st);
         return runUntil([this] { return idle(); }, maxTicks);
     }
 
     // PROGRAM, then ticks until the closing line has gone and all is idle.
     bool program(int maxTicks = 6000)
     {
-        if (!formProgGPRS::cmdPROG_Click(st))
+        if (!params::cmdPROG_Click(st))
             return false;
         return runUntil([this] { return idle() && st.ex.Cmd.cmdREAD; }, maxTicks);
     }
@@ -315,7 +315,7 @@ public:
 // over (whole, in pieces, or changed) as one receive event.
 class BoardPort : public StubPort {
 public:
-    explicit BoardPort(simb::Board &b) : board_(b) {}
+    explicit BoardPort(simboard::Board &b) : board_(b) {}
     bool open() override { return open_ = true; }
     void close() override { open_ = false; }
     bool isOpen() const override { return open_; }
@@ -336,7 +336,7 @@ public:
     QByteArray pending;
 
 private:
-    simb::Board &board_;
+    simboard::Board &board_;
     bool open_ = true;
 };
 
@@ -344,27 +344,27 @@ private:
 // pseudo-terminal and no real time. The test decides what arrives when.
 class BoardRig {
 public:
-    simb::Board board;
+    simboard::Board board;
     BoardPort port{board};
     AppState st;
     Pump pump{st};
     CountingBeeper beeper;
     RecordingUi ui;
     QStringList labels;
-    QList<simb::LogEntry> log;
+    QList<simboard::LogEntry> log;
 
     explicit BoardRig(const QString &profile = QStringLiteral("GPRS 3.10")) : board(options(profile))
     {
         ensureApp();
-        board.onLog = [this](const simb::LogEntry &e) { log << e; };
+        board.onLog = [this](const simboard::LogEntry &e) { log << e; };
         plugParameterWindow(st, pump, port, beeper, ui, labels);
     }
 
-    static simb::BoardOptions options(const QString &profile)
+    static simboard::BoardOptions options(const QString &profile)
     {
-        simb::ProfileInfo info;
-        simb::profileByName(profile, info);
-        return simb::optionsForProfile(info);
+        simboard::ProfileInfo info;
+        simboard::profileByName(profile, info);
+        return simboard::optionsForProfile(info);
     }
 
     // Bytes from the line as one receive event.
@@ -381,7 +381,7 @@ public:
     {
         pump.tick();
         if (st.ex.TimerOndaEnabled)
-            formProgGPRS::TimerOnda_Timer(st);
+            params::TimerOnda_Timer(st);
     }
     // Delivers and ticks until done() or maxTicks.
     bool runUntil(const std::function<bool()> &done, int maxTicks)
@@ -412,14 +412,14 @@ public:
     QByteArray boardFrame(char letter, const QByteArray &body, uint32_t nonce = 0x1234567u) const
     {
         QByteArray plain;
-        plain.append(char(simb::kSync));
+        plain.append(char(simboard::kSync));
         plain.append(char(board.address()));
         for (int i = 0; i < 4; ++i)
             plain.append(char((board.code() >> (8 * i)) & 0xFF));
         plain.append(letter);
         plain.append(body);
-        simb::appendCrc(plain);
-        return simb::boardScramble(plain, nonce, board.keys());
+        simboard::appendCrc(plain);
+        return simboard::boardScramble(plain, nonce, board.keys());
     }
 };
 

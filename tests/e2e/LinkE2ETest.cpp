@@ -13,7 +13,7 @@
 #include "Memory.h"
 #include "link/Frames.h"
 #include "link/Scrambler.h"
-#include "shell/AppState.h"
+#include "AppState.h"
 
 namespace {
 
@@ -211,8 +211,8 @@ TEST(LinkE2ETest, BoardLoadedFromABlobAnswersPacedAtTheLineRate)
     e2e::ensureApp();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    simb::Memory mem = simb::profileMemory(simb::Profile::Gsm30x);
-    mem.replace(simb::Record{"ASTO", 0, 1, QByteArray(1, char(44))});
+    simboard::Memory mem = simboard::profileMemory(simboard::Profile::Gsm30x);
+    mem.replace(simboard::Record{"ASTO", 0, 1, QByteArray(1, char(44))});
     const QString blobPath = dir.filePath(QStringLiteral("set.bin"));
     {
         QFile f(blobPath);

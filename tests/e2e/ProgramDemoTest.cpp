@@ -51,7 +51,7 @@ TEST(ProgramDemo, ReadAndProgramFromTheWindows)
                 QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 1);
             fc.pump().tick();
             if (st.ex.TimerOndaEnabled)
-                formProgGPRS::TimerOnda_Timer(st);
+                params::TimerOnda_Timer(st);
         };
         auto runUntil = [&](const std::function<bool()> &done, int max) {
             for (int i = 0; i < max && !done(); ++i)

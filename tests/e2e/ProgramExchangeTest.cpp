@@ -109,17 +109,17 @@ TEST(ProgramRefusal, WithoutLinkIsRefusedAndSendsNothing)
     ExchangeRig rig;
     ASSERT_TRUE(rig.start({QStringLiteral("--profile"), QStringLiteral("GPRS 3.10")}));
     // Before any read: the set shown is not the board's.
-    EXPECT_FALSE(formProgGPRS::cmdPROG_Click(rig.st));
+    EXPECT_FALSE(params::cmdPROG_Click(rig.st));
     EXPECT_EQ(rig.st.shell.warning(),
               QStringLiteral("PER POTER INVIARE NUOVI PARAMETRI OCCORRE PRIMA COLLEGARSI") + CRLF
                   + QStringLiteral("CON LA PERIFERICA ED ESEGUIRE UNA LETTURA COMPLETA. "));
     ASSERT_TRUE(rig.fullRead());
     // The board restarted: the link's keys are gone.
-    formProgGPRS::cmdBOOT_Click(rig.st);
+    params::cmdBOOT_Click(rig.st);
     ASSERT_TRUE(rig.runUntil([&] { return rig.st.ex.ExchangeState == 99; }, 300));
     EXPECT_FALSE(rig.st.shell.LinkUp);
     const int mark = rig.boardLog().size();
-    EXPECT_FALSE(formProgGPRS::cmdPROG_Click(rig.st));
+    EXPECT_FALSE(params::cmdPROG_Click(rig.st));
     EXPECT_EQ(rig.st.shell.warning(), QStringLiteral("NESSUN COLLEGAMENTO ATTIVO CON LA PERIFERICA!") + CRLF
                                           + QStringLiteral("Eseguire una nuova lettura completa prima della programmazione."));
     EXPECT_EQ(rig.st.ex.ExchangeState, 99);

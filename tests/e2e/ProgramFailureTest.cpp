@@ -64,7 +64,7 @@ TEST_P(ProgramWithFault, StopsWithItsTextAndTheCommandsBack)
     const int mark = rig.boardLog().size();
     const int beepsBefore = rig.beeper.count;
 
-    ASSERT_TRUE(formProgGPRS::cmdPROG_Click(rig.st));
+    ASSERT_TRUE(params::cmdPROG_Click(rig.st));
     ASSERT_TRUE(rig.runUntil([&] { return rig.st.ex.ExchangeState == 99 && rig.st.ex.Cmd.cmdREAD; }, 3000));
 
     EXPECT_EQ(rig.labels.last(), c.finalText);

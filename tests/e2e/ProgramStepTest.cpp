@@ -11,7 +11,7 @@ namespace {
 
 bool fullRead(BoardRig &rig)
 {
-    formProgGPRS::cmdread_Click(rig.st);
+    params::cmdread_Click(rig.st);
     return rig.runUntil([&] { return rig.idle(); }, 400) && rig.st.ex.EsitoOk;
 }
 
@@ -26,7 +26,7 @@ TEST(ProgramStep, AcknowledgementInTwoPieces)
 {
     BoardRig rig;
     ASSERT_TRUE(fullRead(rig));
-    ASSERT_TRUE(formProgGPRS::cmdPROG_Click(rig.st));
+    ASSERT_TRUE(params::cmdPROG_Click(rig.st));
     for (int i = 0; i < 200 && !awaitingAck(rig); ++i)
         rig.tick();
     ASSERT_TRUE(awaitingAck(rig));
@@ -56,9 +56,9 @@ TEST(ProgramStep, PutOffReadDoesNotCutIntoARun)
     BoardRig rig;
     ASSERT_TRUE(fullRead(rig));
     rig.st.shell.SequenzaK = "KKKKKK";
-    formProgGPRS::cmdread_Click(rig.st);
+    params::cmdread_Click(rig.st);
     ASSERT_EQ(rig.st.shell.ContaRilettura, 100);
-    ASSERT_TRUE(formProgGPRS::cmdPROG_Click(rig.st));
+    ASSERT_TRUE(params::cmdPROG_Click(rig.st));
     for (int i = 0; i < 100; ++i)
         rig.tick();  // the board's acknowledgement is held back meanwhile
     EXPECT_EQ(rig.st.shell.ContaRilettura, 0);
@@ -78,7 +78,7 @@ TEST(ProgramStep, RunEndingWithABadVerdictSendsTheErroLine)
     rig.st.ex.EsitoOk = false;
     rig.st.ex.ProgDone = true;
     rig.st.ex.KeepTimerOnda = true;
-    formProgGPRS::EnableTimerOnda(rig.st, true);
+    params::EnableTimerOnda(rig.st, true);
     rig.tick();
     EXPECT_EQ(rig.st.ex.ExchangeState, 304);
     EXPECT_EQ(rig.labels.last(), QStringLiteral("PROGRAMMAZIONE FALLITA! CONTROLLARE LA CONNESSIONE!"));
@@ -103,7 +103,7 @@ TEST(ProgramStep, ClosingLineWithThePortClosed)
 {
     BoardRig rig;
     ASSERT_TRUE(fullRead(rig));
-    ASSERT_TRUE(formProgGPRS::cmdPROG_Click(rig.st));
+    ASSERT_TRUE(params::cmdPROG_Click(rig.st));
     ASSERT_TRUE(rig.runUntil([&] { return rig.st.ex.ExchangeState == 305; }, 600));
     rig.port.close();
     rig.tick();
@@ -119,7 +119,7 @@ TEST(ProgramStep, ClosingLineWithThePortClosed)
     // step is not reported over it, and the commands stay off until it ends.
     rig.port.open();
     const int beeps = rig.beeper.count;
-    formProgGPRS::cmdBOOT_Click(rig.st);
+    params::cmdBOOT_Click(rig.st);
     rig.tick();
     EXPECT_EQ(rig.st.ex.ExchangeState, 313);
     EXPECT_EQ(rig.labels.last(), QStringLiteral("INVIO COMANDO DI RESET\r\n...attendere..."));

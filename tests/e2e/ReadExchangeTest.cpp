@@ -15,14 +15,14 @@ const QString CRLF = QStringLiteral("\r\n");
 
 // The parameter set that the board's memory decodes to, by the tool's own
 // walker over the board's records (as a stored set is loaded).
-ParGPRS decodeBoardMemory(const simb::Memory &mem, const ParGPRS &identityFrom)
+ParGPRS decodeBoardMemory(const simboard::Memory &mem, const ParGPRS &identityFrom)
 {
     AppState e;
-    formProgGPRS::LoadExchangeState(e);
+    params::LoadExchangeState(e);
     const QByteArray blob = mem.toBlob();
-    EXPECT_TRUE(modRdWrID3::BlobFromParamText(e, blob));
+    EXPECT_TRUE(params::BlobFromParamText(e, blob));
     e.rec.ArchiveLen = int(blob.size());
-    EXPECT_TRUE(modRdWrID3::WalkArchiveBlob(e));
+    EXPECT_TRUE(params::WalkArchiveBlob(e));
     ParGPRS p = e.par.ParamSet;
     // What no record carries: the identity of the link.
     p.IdentBytes = identityFrom.IdentBytes;
@@ -33,15 +33,15 @@ ParGPRS decodeBoardMemory(const simb::Memory &mem, const ParGPRS &identityFrom)
 QByteArray blobOf(const ParGPRS &p)
 {
     AppState e;
-    formProgGPRS::LoadExchangeState(e);
+    params::LoadExchangeState(e);
     e.par.ParamSet = p;
-    modRdWrID3::BuildParamBlob(e);
+    params::BuildParamBlob(e);
     return e.rec.ParamText;
 }
 
 struct ProfileCase {
     const char *profile;
-    simb::Profile id;
+    simboard::Profile id;
     const char *finalText;
 };
 
@@ -63,11 +63,11 @@ TEST_P(FullRead, SetEqualsBoardMemoryAndLabelsInOrder)
     EXPECT_TRUE(rig.st.shell.LinkUp);
     EXPECT_EQ(rig.st.par.ParamSetRead, rig.st.par.ParamSet);
 
-    simb::ProfileInfo info;
-    ASSERT_TRUE(simb::profileByName(QString::fromLatin1(c.profile), info));
+    simboard::ProfileInfo info;
+    ASSERT_TRUE(simboard::profileByName(QString::fromLatin1(c.profile), info));
     EXPECT_EQ(rig.st.par.ParamSet.PeriphCode, info.code);
     EXPECT_EQ(rig.st.ex.txtIDLista, info.identHex);
-    const ParGPRS expected = decodeBoardMemory(simb::profileMemory(c.id), rig.st.par.ParamSet);
+    const ParGPRS expected = decodeBoardMemory(simboard::profileMemory(c.id), rig.st.par.ParamSet);
     EXPECT_EQ(blobOf(rig.st.par.ParamSet).toHex(' '), blobOf(expected).toHex(' '));
     EXPECT_TRUE(rig.st.par.ParamSet == expected);
 
@@ -91,13 +91,13 @@ TEST_P(FullRead, SetEqualsBoardMemoryAndLabelsInOrder)
 INSTANTIATE_TEST_SUITE_P(
     Profiles, FullRead,
     ::testing::Values(
-        ProfileCase{"GSM 3.0x", simb::Profile::Gsm30x,
+        ProfileCase{"GSM 3.0x", simboard::Profile::Gsm30x,
                     "LETTURA ESEGUITA. APPARATO IMPOSTATO PER COLLEGARSI IN RETE (GPRS-LAN) CON PROTOCOLLO ID3."},
-        ProfileCase{"GPRS 3.10", simb::Profile::Gprs310,
+        ProfileCase{"GPRS 3.10", simboard::Profile::Gprs310,
                     "LETTURA ESEGUITA. APPARATO IMPOSTATO PER COLLEGARSI IN RETE (GPRS-LAN) CON PROTOCOLLO ID3."},
-        ProfileCase{"LAN", simb::Profile::Lan,
+        ProfileCase{"LAN", simboard::Profile::Lan,
                     "LETTURA ESEGUITA.  APPARATO IMPOSTATO PER COLLEGARSI VIA LAN Tcp/Ip IN MODALITA' ID3."},
-        ProfileCase{"GSM-ID2", simb::Profile::GsmId2,
+        ProfileCase{"GSM-ID2", simboard::Profile::GsmId2,
                     "LETTURA ESEGUITA.  ATTENZIONE: l'apparato è impostato con il protocollo GSM-ID2.\r\n"
                     "Per programmarlo con questo protocollo utilizzare <NORVGSM.EXE>"}),
     [](const ::testing::TestParamInfo<ProfileCase> &i) {
@@ -110,13 +110,13 @@ INSTANTIATE_TEST_SUITE_P(
 // the version reply, started from the idle state.
 TEST(ReadFirmware410, BlockReadWaits180Ticks)
 {
-    simb::Memory mem = simb::profileMemory(simb::Profile::Gprs310);
-    simb::Record *r = mem.find("VERS");
+    simboard::Memory mem = simboard::profileMemory(simboard::Profile::Gprs310);
+    simboard::Record *r = mem.find("VERS");
     ASSERT_NE(r, nullptr);
     r->data = QByteArray("4.10", 5);
     ExchangeRig rig;
     ASSERT_TRUE(rig.startWithMemory(QStringLiteral("GPRS 3.10"), mem));
-    formProgGPRS::cmdread_Click(rig.st);
+    params::cmdread_Click(rig.st);
     ASSERT_TRUE(rig.runUntil([&] { return rig.st.shell.BlockDelayTicks > 0; }, 500));
     EXPECT_EQ(rig.st.ex.ExchangeState, 99);
     const long start = rig.ticks;

@@ -117,7 +117,7 @@ TEST(ReadIncomplete, ProgramIsRefused)
                            QStringLiteral("missing-record=GPap")}));
     ASSERT_TRUE(rig.fullRead());
     const int mark = rig.boardLog().size();
-    EXPECT_FALSE(formProgGPRS::cmdPROG_Click(rig.st));
+    EXPECT_FALSE(params::cmdPROG_Click(rig.st));
     EXPECT_TRUE(rig.st.shell.warning().startsWith(QStringLiteral("PER POTER INVIARE NUOVI PARAMETRI")));
     for (int i = 0; i < 20; ++i)
         rig.tick();
@@ -128,8 +128,8 @@ TEST(ReadIncomplete, ProgramIsRefused)
 // as-read copy is not touched, and PROGRAM stays refused.
 TEST(ReadUndecodable, FailsAndKeepsTheAsReadCopy)
 {
-    simb::Memory mem = simb::profileMemory(simb::Profile::Gprs310);
-    simb::Record *r = mem.find("TXNr");
+    simboard::Memory mem = simboard::profileMemory(simboard::Profile::Gprs310);
+    simboard::Record *r = mem.find("TXNr");
     ASSERT_NE(r, nullptr);
     r->data = QByteArray(2, '\x03');  // one byte expected
     ExchangeRig rig;
@@ -147,7 +147,7 @@ TEST(ReadUndecodable, FailsAndKeepsTheAsReadCopy)
     EXPECT_EQ(requestsOf(rig, QStringLiteral("TELc")), 1);
     EXPECT_TRUE(rig.st.par.ParamSetRead == before);
     EXPECT_TRUE(rig.st.ex.ArchiveView);
-    EXPECT_FALSE(formProgGPRS::cmdPROG_Click(rig.st));
+    EXPECT_FALSE(params::cmdPROG_Click(rig.st));
 }
 
 // A port whose every receive event holds one "K".
@@ -172,7 +172,7 @@ TEST(SixSingleK, PutTheReadOffBy100Ticks)
     ASSERT_EQ(rig.st.shell.SequenzaK, QByteArray("KKKKKK"));
     ClearRx(rig.st);
 
-    formProgGPRS::cmdread_Click(rig.st);
+    params::cmdread_Click(rig.st);
     EXPECT_EQ(rig.st.ex.ExchangeState, 99);
     EXPECT_EQ(rig.st.shell.ContaRilettura, 100);
     EXPECT_TRUE(rig.st.shell.SequenzaK.isEmpty());

@@ -16,7 +16,7 @@ const QString kReadOk =
 // to it is then waiting in the board, not yet delivered.
 bool readUpToFirstBlock(BoardRig &rig)
 {
-    formProgGPRS::cmdread_Click(rig.st);
+    params::cmdread_Click(rig.st);
     return rig.runUntil([&] { return rig.st.ex.ExchangeState == 290; }, 200);
 }
 
@@ -29,7 +29,7 @@ TEST(ReadStep, StatusMessageAheadOfABlockReplyIsNotTakenForIt)
     ASSERT_TRUE(readUpToFirstBlock(rig));
     const QByteArray reply = rig.board.takeAll();
     ASSERT_FALSE(reply.isEmpty());
-    const QByteArray status = rig.boardFrame('-', simb::Board::spontaneousRecords(true));
+    const QByteArray status = rig.boardFrame('-', simboard::Board::spontaneousRecords(true));
     ASSERT_EQ(status.size(), 79);
 
     rig.feed(status);
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Arrivals, ReadGrace,
 TEST(ReadStep, HandshakeReplyInPiecesAfterNoise)
 {
     BoardRig rig;
-    formProgGPRS::cmdread_Click(rig.st);
+    params::cmdread_Click(rig.st);
     rig.tick();
     ASSERT_EQ(rig.st.ex.ExchangeState, 301);
     const QByteArray reply = rig.board.takeAll();
@@ -115,7 +115,7 @@ TEST(ReadStep, HandshakeReplyInPiecesAfterNoise)
 TEST(ReadStep, OverlongHandshakeTextIsDroppedAndTheHandshakeRepeated)
 {
     BoardRig rig;
-    formProgGPRS::cmdread_Click(rig.st);
+    params::cmdread_Click(rig.st);
     rig.tick();
     ASSERT_EQ(rig.st.ex.ExchangeState, 301);
     rig.board.takeAll();
@@ -136,7 +136,7 @@ TEST(ReadStep, OverlongHandshakeTextIsDroppedAndTheHandshakeRepeated)
 TEST(ReadStep, VersionReplyWithTrailingCharactersIsTakenAtOnce)
 {
     BoardRig rig;
-    formProgGPRS::cmdread_Click(rig.st);
+    params::cmdread_Click(rig.st);
     ASSERT_TRUE(rig.runUntil([&] { return rig.st.ex.ExchangeState == 242; }, 100));
     const QByteArray reply = rig.board.takeAll();
     ASSERT_EQ(reply.size(), 29);
@@ -149,7 +149,7 @@ TEST(ReadStep, VersionReplyWithTrailingCharactersIsTakenAtOnce)
 TEST(ReadStep, LanBoardThirdBlockEndsAtEntry74)
 {
     BoardRig rig(QStringLiteral("LAN"));
-    formProgGPRS::cmdread_Click(rig.st);
+    params::cmdread_Click(rig.st);
     ASSERT_TRUE(rig.runUntil([&] { return rig.idle(); }, 400));
     EXPECT_EQ(rig.st.par.NumParam, 78);
     int items = -1;
@@ -165,10 +165,10 @@ TEST(ReadStep, LanBoardThirdBlockEndsAtEntry74)
 TEST(ReadStep, IdleAcknowledgesOverlongTextUnexaminedAndKeepsAShortDamagedFrame)
 {
     BoardRig rig;
-    formProgGPRS::cmdread_Click(rig.st);
+    params::cmdread_Click(rig.st);
     ASSERT_TRUE(rig.runUntil([&] { return rig.idle(); }, 400));
 
-    QByteArray shortFrame = rig.boardFrame('-', simb::Board::spontaneousRecords(false));
+    QByteArray shortFrame = rig.boardFrame('-', simboard::Board::spontaneousRecords(false));
     ASSERT_EQ(shortFrame.size(), 39);
     shortFrame[20] = char(shortFrame[20] ^ 0x01);
     rig.feed(shortFrame);
@@ -191,9 +191,9 @@ TEST(ReadStep, IdleAcknowledgesOverlongTextUnexaminedAndKeepsAShortDamagedFrame)
 TEST(ReadStep, AcknowledgedRestartEndsTheLink)
 {
     BoardRig rig;
-    formProgGPRS::cmdread_Click(rig.st);
+    params::cmdread_Click(rig.st);
     ASSERT_TRUE(rig.runUntil([&] { return rig.idle(); }, 400));
-    formProgGPRS::cmdBOOT_Click(rig.st);
+    params::cmdBOOT_Click(rig.st);
     EXPECT_EQ(rig.labels.last(), QStringLiteral("INVIO COMANDO DI RESET") + CRLF + QStringLiteral("...attendere..."));
     ASSERT_TRUE(rig.runUntil([&] { return rig.st.ex.ExchangeState == 99; }, 50));
     EXPECT_EQ(rig.labels.last(), QStringLiteral("FINE CONNESSIONE: LA PERIFERICA STA ESEGUENDO LA RIPARTENZA.") + CRLF
@@ -205,7 +205,7 @@ TEST(ReadStep, AcknowledgedRestartEndsTheLink)
     EXPECT_FALSE(rig.st.ex.Cmd.qxRdWrFile);
     EXPECT_FALSE(rig.st.shell.AttesaInCorso);
     // Without a link the restart is refused until a new read.
-    formProgGPRS::cmdBOOT_Click(rig.st);
+    params::cmdBOOT_Click(rig.st);
     EXPECT_EQ(rig.labels.last(), QStringLiteral("PRIMA DEL RESET EFFETTUARE UNA TELETTURA DI SINCRONISMO"));
     EXPECT_EQ(rig.st.ex.ExchangeState, 99);
 }
@@ -214,9 +214,9 @@ TEST(ReadStep, AcknowledgedRestartEndsTheLink)
 TEST(ReadStep, UnansweredRestartTimesOut)
 {
     BoardRig rig;
-    formProgGPRS::cmdread_Click(rig.st);
+    params::cmdread_Click(rig.st);
     ASSERT_TRUE(rig.runUntil([&] { return rig.idle(); }, 400));
-    formProgGPRS::cmdBOOT_Click(rig.st);
+    params::cmdBOOT_Click(rig.st);
     EXPECT_EQ(rig.st.ex.ExchangeState, 312);
     rig.tick();
     ASSERT_EQ(rig.st.ex.ExchangeState, 313);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "link/Conversions.h"
-#include "shell/AppState.h"
+#include "AppState.h"
 
 TEST(IdentToHex, TextAndBatteryClass)
 {

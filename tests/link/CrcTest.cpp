@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "link/Crc.h"
-#include "shell/AppState.h"
+#include "AppState.h"
 
 namespace {
 

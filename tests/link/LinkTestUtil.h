@@ -4,7 +4,7 @@
 
 #include "link/Crc.h"
 #include "link/Scrambler.h"
-#include "shell/AppState.h"
+#include "AppState.h"
 
 // Two ends of one link: the tool and a board with the roles of the
 // handshake nonces swapped and the same Ident.

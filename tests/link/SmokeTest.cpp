@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "shell/AppState.h"
+#include "AppState.h"
 
 TEST(AppStateTest, StartsWithTheHandshakeLetterAt)
 {

@@ -50,14 +50,14 @@ TEST(Cald, BlockBytes)
     s.Ferie[0][0] = {255, 255, 255, 255};
     s.Ferie[0][1] = {1, 8, 31, 8};
     s.Festivi[0][9] = {25, 12};
-    const CalendarBlock b = modRdWrID3::CalendarBlockOf(s, 0);
+    const CalendarBlock b = params::CalendarBlockOf(s, 0);
     EXPECT_EQ(b[0], 0xAA);
     EXPECT_EQ(AsBytes(b).mid(1, 16), Bytes({0xE0, 0x01, 0xEE, 0x02, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                              0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
     EXPECT_EQ(AsBytes(b).mid(1 + 16 * 6 + 12, 4), Bytes({0x64, 0x05, 0xA0, 0x05}));
     EXPECT_EQ(AsBytes(b).mid(113, 8), Bytes({255, 255, 255, 255, 1, 8, 31, 8}));
     EXPECT_EQ(AsBytes(b).mid(139, 2), Bytes({25, 12}));
-    EXPECT_EQ(modRdWrID3::CalendarBlockOf(s, 1)[0], 0x09);
+    EXPECT_EQ(params::CalendarBlockOf(s, 1)[0], 0x09);
 }
 
 TEST(Cald, RecordOfOnePlantAsWritten)
@@ -67,10 +67,10 @@ TEST(Cald, RecordOfOnePlantAsWritten)
     FillPlant(st.par.ParamSet, 2);
     st.rec.CalendarNo = 2;
     // In archive mode plants 1..3 append only their block; the request holds the record.
-    EXPECT_EQ(rt::ArchiveRecord(st, ParIdx::CALD), AsBytes(modRdWrID3::CalendarBlockOf(st.par.ParamSet, 2)));
+    EXPECT_EQ(rt::ArchiveRecord(st, ParIdx::CALD), AsBytes(params::CalendarBlockOf(st.par.ParamSet, 2)));
     const QByteArray rec(reinterpret_cast<const char *>(st.link.TxBuf.data() + 7), 8 + 141);
     EXPECT_EQ(rec.left(8), Bytes({'C', 'A', 'L', 'D', 2, 1, 0x8D, 0x00}));
-    EXPECT_EQ(rec.mid(8), AsBytes(modRdWrID3::CalendarBlockOf(st.par.ParamSet, 2)));
+    EXPECT_EQ(rec.mid(8), AsBytes(params::CalendarBlockOf(st.par.ParamSet, 2)));
 }
 
 TEST(Cald, EncoderKeepsTheEntryMarkedForTheNextPlant)
@@ -83,12 +83,12 @@ TEST(Cald, EncoderKeepsTheEntryMarkedForTheNextPlant)
     st.par.CaldVariato() = true;
     for (int p = 0; p < 4; ++p) {
         st.rec.CalendarNo = int16_t(p);
-        modRdWrID3::WriteParam(st, 400 + ParIdx::CALD, sent);
+        params::WriteParam(st, 400 + ParIdx::CALD, sent);
         EXPECT_TRUE(sent);
         EXPECT_EQ(st.par.CaldVariato(), p < 3) << "plant " << p;
     }
     EXPECT_EQ(st.rec.labelCALEND, "4-VERO");
-    modRdWrID3::WriteParam(st, 400 + ParIdx::CALD, sent);
+    params::WriteParam(st, 400 + ParIdx::CALD, sent);
     EXPECT_FALSE(sent);
     EXPECT_EQ(st.rec.labelCALEND, "5-FALSO");
 }
@@ -101,7 +101,7 @@ TEST(Cald, CommitCopiesThePlantInCalendarNo)
     FillPlant(st.par.ParamSet, 3);
     st.rec.CalendarNo = 1;
     bool sent = false;
-    modRdWrID3::WriteParam(st, 500 + ParIdx::CALD, sent);
+    params::WriteParam(st, 500 + ParIdx::CALD, sent);
     EXPECT_EQ(st.par.ParamSetRead.Fasce[1], st.par.ParamSet.Fasce[1]);
     EXPECT_EQ(st.par.ParamSetRead.Ferie[1], st.par.ParamSet.Ferie[1]);
     EXPECT_EQ(st.par.ParamSetRead.Festivi[1], st.par.ParamSet.Festivi[1]);
@@ -119,7 +119,7 @@ TEST(Cald, FourPlantReplyRoundTrip)
         FillPlant(src, p);
     QByteArray data;
     for (int p = 0; p < 4; ++p)
-        data += AsBytes(modRdWrID3::CalendarBlockOf(src, p));
+        data += AsBytes(params::CalendarBlockOf(src, p));
     ASSERT_TRUE(rt::WalkReply(st, rt::Record("CALD", 0, 4, data)));
     for (int p = 0; p < 4; ++p) {
         SCOPED_TRACE(p);
@@ -173,18 +173,18 @@ TEST(Cald, HeaderCheckNamesThePlant)
     std::memcpy(st.link.RxBuf.data(), rec.constData(), size_t(rec.size()));
     st.link.RxLen = int(rec.size());
     int16_t p = 1;
-    EXPECT_FALSE(formProgGPRS::ReadCALD(st, p, true, 8, true));
+    EXPECT_FALSE(params::ReadCALD(st, p, true, 8, true));
     p = 2;
-    EXPECT_TRUE(formProgGPRS::ReadCALD(st, p, true, 8, true));
-    EXPECT_FALSE(formProgGPRS::ReadCALD(st, p, false, 8, true)) << "go false";
+    EXPECT_TRUE(params::ReadCALD(st, p, true, 8, true));
+    EXPECT_FALSE(params::ReadCALD(st, p, false, 8, true)) << "go false";
     // Shorter than one block: refused even though Len is "at most 141".
     const QByteArray shortRec = rt::Record("CALD", 2, 1, AsBytes(BlockOf({})).left(100));
     std::memcpy(st.link.RxBuf.data(), shortRec.constData(), size_t(shortRec.size()));
     st.link.RxLen = 400;  // bytes after the record are no part of it
-    EXPECT_FALSE(formProgGPRS::ReadCALD(st, p, true, 8, true));
+    EXPECT_FALSE(params::ReadCALD(st, p, true, 8, true));
     // A block that does not lie inside the valid bytes.
     st.link.RxLen = 8 + 140;
-    EXPECT_FALSE(formProgGPRS::ReadCALD(st, p, true, 8, false));
+    EXPECT_FALSE(params::ReadCALD(st, p, true, 8, false));
 }
 
 // The mend: a CALD record that does not hold its four plants is refused as a
@@ -195,7 +195,7 @@ TEST(Cald, ShortRecordRefused)
     rt::Load(st);
     ParGPRS filled = st.par.ParamSet;
     FillPlant(filled, 0);
-    const QByteArray one = AsBytes(modRdWrID3::CalendarBlockOf(filled, 0));
+    const QByteArray one = AsBytes(params::CalendarBlockOf(filled, 0));
     const ParGPRS before = st.par.ParamSet;
 
     // A reply with one block only (Len 141), followed by its end byte and CRC.

@@ -8,7 +8,7 @@
 
 #include "params/CheckVariati.h"
 #include "params/ExchangeVars.h"
-#include "shell/AppState.h"
+#include "AppState.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ TEST_P(DecodificaVersioneTest, FlagsAndNumParam)
     par.ParamSet.PerifericaLAN = !c.lan;
     par.ParamSet.VersioneFw = QByteArray(c.text);
 
-    modCheckVariati::DecodificaVersione(par);
+    params::DecodificaVersione(par);
     IniSubject(par, ex, false);
 
     EXPECT_EQ(par.ParamSet.VersioneMaggiore, c.maj);
@@ -81,7 +81,7 @@ protected:
     void SetUp() override
     {
         st = AppState{};
-        modParGPRS::InitDefaults(st, QDate(2026, 12, 16));
+        params::InitDefaults(st, QDate(2026, 12, 16));
         par.ParamSet = par.ParamSetDefault;
         par.ParamSetRead = par.ParamSetDefault;
         IniSubject(par, ex, true);
@@ -103,7 +103,7 @@ protected:
 TEST_F(ControllaVariatiTest, UnchangedSetMarksOnlyYrlpAndEndsAwaiting)
 {
     for (bool clear : {true, false}) {
-        const int n = modCheckVariati::ControllaVariati(par, clear);
+        const int n = params::ControllaVariati(par, clear);
         EXPECT_EQ(n, 1);
         EXPECT_EQ(marked(), std::vector<int>{ParIdx::YRLP});
         EXPECT_EQ(par.labelNTarget, QStringLiteral("1 )"));
@@ -150,7 +150,7 @@ TEST_F(ControllaVariatiTest, OneChangedFieldMarksExactlyItsEntry)
     for (const Case &c : cases) {
         SetUp();
         c.change(par.ParamSet);
-        const int n = modCheckVariati::ControllaVariati(par, true);
+        const int n = params::ControllaVariati(par, true);
         std::vector<int> want{c.entry, ParIdx::YRLP};
         std::sort(want.begin(), want.end());
         EXPECT_EQ(marked(), want) << c.what;
@@ -181,7 +181,7 @@ TEST_F(ControllaVariatiTest, FieldsThatDoNotTravelAreNotCompared)
     for (const auto &change : changes) {
         SetUp();
         change(par.ParamSet);
-        modCheckVariati::ControllaVariati(par, true);
+        params::ControllaVariati(par, true);
         EXPECT_EQ(marked(), std::vector<int>{ParIdx::YRLP}) << "change " << k++;
     }
 }
@@ -192,11 +192,11 @@ TEST_F(ControllaVariatiTest, ArgumentDecidesWhetherEarlierMarksStay)
     par.ParamTable[ParIdx::ASTO].Modified = true;
     par.ParamTable[ParIdx::CMRo].Modified = true;   // write-only entry, never compared
     par.ParamTable[ParIdx::TIME].Modified = true;
-    modCheckVariati::ControllaVariati(par, false);
+    params::ControllaVariati(par, false);
     EXPECT_EQ(marked(), (std::vector<int>{ParIdx::ASTO, ParIdx::YRLP, ParIdx::TIME, ParIdx::CMRo}));
     EXPECT_EQ(par.labelNTarget, QStringLiteral("4 )"));
 
-    modCheckVariati::ControllaVariati(par, true);
+    params::ControllaVariati(par, true);
     EXPECT_EQ(marked(), std::vector<int>{ParIdx::YRLP});
 }
 
@@ -204,11 +204,11 @@ TEST_F(ControllaVariatiTest, ComparesWhateverNumParamIs)
 {
     // A GSM-ID2 table applies 55 entries; a LAN field still gets compared.
     par.ParamSet.VersioneFw = "2.1a";
-    modCheckVariati::DecodificaVersione(par);
+    params::DecodificaVersione(par);
     IniSubject(par, ex, true);
     ASSERT_EQ(par.NumParam, 55);
     par.ParamSet.TCPH = "192.168.1.10";
-    modCheckVariati::ControllaVariati(par, true);
+    params::ControllaVariati(par, true);
     EXPECT_EQ(marked(), (std::vector<int>{ParIdx::YRLP, ParIdx::TCPH}));
 }
 

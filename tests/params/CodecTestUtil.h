@@ -16,7 +16,7 @@
 #include "params/Codecs.h"
 #include "params/ParamTable.h"
 #include "params/Records.h"
-#include "shell/AppState.h"
+#include "AppState.h"
 
 #include "RecordsTestUtil.h"
 
@@ -42,7 +42,7 @@ struct CodecHarness {
     AppState st;
     CodecHarness()
     {
-        modParGPRS::InitDefaults(st, QDate(2026, 12, 16));
+        params::InitDefaults(st, QDate(2026, 12, 16));
         st.par.ParamSet = st.par.ParamSetDefault;
         st.par.ParamSetRead = st.par.ParamSetDefault;
         IniSubject(st.par, st.ex, true);
@@ -56,7 +56,7 @@ struct CodecHarness {
         st.rec.ArchivePos = 0;
         st.rec.ArchiveLen = 0;
         bool sent = false;
-        modRdWrID3::WriteParam(st, N, sent);
+        params::WriteParam(st, N, sent);
         st.rec.ArchiveMode = false;
         const QByteArray r(reinterpret_cast<const char *>(st.rec.ArchiveBlob.data()), st.rec.ArchiveLen);
         EXPECT_EQ(sent, !r.isEmpty());
@@ -64,8 +64,8 @@ struct CodecHarness {
     }
     bool walk(const QByteArray &blob)
     {
-        EXPECT_TRUE(modRdWrID3::BlobFromParamText(st, blob));
-        return modRdWrID3::WalkArchiveBlob(st);
+        EXPECT_TRUE(params::BlobFromParamText(st, blob));
+        return params::WalkArchiveBlob(st);
     }
     // One record as a reply would carry it: header at 7, data at 15; RxLen
     // ends with the record unless given.
@@ -141,7 +141,7 @@ inline void RunRoundTrips(const std::vector<RoundTrip> &cases)
             h.st.par.ParamSet = encoded;
             h.st.par.ParamSetRead = start;
             bool sent = true;
-            modRdWrID3::WriteParam(h.st, 500 + c.N, sent);
+            params::WriteParam(h.st, 500 + c.N, sent);
             EXPECT_FALSE(sent);
             EXPECT_TRUE(h.st.par.ParamSetRead == expected) << "commit: " << Diff(h.st.par.ParamSetRead, expected);
         }

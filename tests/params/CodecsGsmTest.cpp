@@ -13,7 +13,7 @@
 #include "params/CodecsGsm.h"
 #include "params/ParamTable.h"
 #include "params/Records.h"
-#include "shell/AppState.h"
+#include "AppState.h"
 
 #include "CodecTestUtil.h"
 
@@ -168,12 +168,12 @@ TEST(CodecsGsmBytes, TimeCarriesOneReadingOfTheClock)
     const QDateTime t(QDate(2025, 3, 2), QTime(9, 5, 7));  // a Sunday
     h.st.rec.ArchiveMode = true;
     h.st.par.ParamTable[ParIdx::TIME].Modified = true;
-    ASSERT_TRUE(CodecsGsmDetail::EncodeTIMEAt(h.st, ParIdx::TIME, t));
+    ASSERT_TRUE(params::CodecsGsmDetail::EncodeTIMEAt(h.st, ParIdx::TIME, t));
     const QByteArray rec(reinterpret_cast<const char *>(h.st.rec.ArchiveBlob.data()), h.st.rec.ArchiveLen);
     EXPECT_EQ(rec, Hdr("TIME", 0, 1, 7) + Bytes({9, 5, 7, 0, 2, 3, 25}));
     EXPECT_EQ(h.st.link.PcDateTime, "02/03/2025 09:05:07");
 
-    EXPECT_EQ(CodecsGsmDetail::TimeRecordBytes(QDateTime(QDate(2000, 12, 30), QTime(23, 59, 58))),
+    EXPECT_EQ(params::CodecsGsmDetail::TimeRecordBytes(QDateTime(QDate(2000, 12, 30), QTime(23, 59, 58))),
               (std::array<uint8_t, 7>{23, 59, 58, 6, 30, 12, 0}));
 }
 
@@ -187,15 +187,15 @@ TEST(CodecsGsmBytes, TimeIsBuiltOnEveryCallAndCommitsNothing)
     EXPECT_FALSE(h.st.link.PcDateTime.isEmpty());
     const ParGPRS before = h.st.par.ParamSetRead;
     bool sent = false;
-    modRdWrID3::WriteParam(h.st, 500 + ParIdx::TIME, sent);
+    params::WriteParam(h.st, 500 + ParIdx::TIME, sent);
     EXPECT_TRUE(h.st.par.ParamSetRead == before);
 
     // Its decoder reads nothing and only ends the wait.
     h.st.par.ParamTable[ParIdx::TIME].Pending = true;
     const ParGPRS set = h.set();
-    EXPECT_FALSE(formProgGPRS::ReadTIME(h.st, false, 15));
+    EXPECT_FALSE(params::ReadTIME(h.st, false, 15));
     EXPECT_TRUE(h.st.par.ParamTable[ParIdx::TIME].Pending);
-    EXPECT_TRUE(formProgGPRS::ReadTIME(h.st, true, 15));
+    EXPECT_TRUE(params::ReadTIME(h.st, true, 15));
     EXPECT_FALSE(h.st.par.ParamTable[ParIdx::TIME].Pending);
     EXPECT_TRUE(h.set() == set);
 }
@@ -241,14 +241,14 @@ TEST(CodecsGsmBytes, AnyByteButTheYesCodeReadsAsNo)
         bool expected;
     };
     const Case cases[] = {
-        {formProgGPRS::ReadGPRS, 0x55, [](const ParGPRS &p) { return p.GPRS; }, false},
-        {formProgGPRS::ReadGPRS, 0x01, [](const ParGPRS &p) { return p.GPRS; }, false},
-        {formProgGPRS::ReadGPRS, 0xAA, [](const ParGPRS &p) { return p.GPRS; }, true},
-        {formProgGPRS::ReadIDNR, 0x55, [](const ParGPRS &p) { return p.Protocollo == 1; }, false},
-        {formProgGPRS::ReadIDNR, 0x01, [](const ParGPRS &p) { return p.Protocollo == 1; }, false},
-        {formProgGPRS::ReadGPls, 0xFF, [](const ParGPRS &p) { return p.GPls; }, false},
-        {formProgGPRS::ReadJAMM, 0x01, [](const ParGPRS &p) { return p.JAMM; }, true},
-        {formProgGPRS::ReadTPsm, 0x80, [](const ParGPRS &p) { return p.TPsm; }, true},
+        {params::ReadGPRS, 0x55, [](const ParGPRS &p) { return p.GPRS; }, false},
+        {params::ReadGPRS, 0x01, [](const ParGPRS &p) { return p.GPRS; }, false},
+        {params::ReadGPRS, 0xAA, [](const ParGPRS &p) { return p.GPRS; }, true},
+        {params::ReadIDNR, 0x55, [](const ParGPRS &p) { return p.Protocollo == 1; }, false},
+        {params::ReadIDNR, 0x01, [](const ParGPRS &p) { return p.Protocollo == 1; }, false},
+        {params::ReadGPls, 0xFF, [](const ParGPRS &p) { return p.GPls; }, false},
+        {params::ReadJAMM, 0x01, [](const ParGPRS &p) { return p.JAMM; }, true},
+        {params::ReadTPsm, 0x80, [](const ParGPRS &p) { return p.TPsm; }, true},
     };
     for (const Case &c : cases) {
         CodecHarness h;
@@ -279,7 +279,7 @@ TEST(CodecsGsmBytes, PinIsFourCharactersOrNone)
     // A first byte 0 is no PIN whatever follows.
     h.set().PINN = "5555";
     int ofs = h.putRecord(Hdr("PINN", 0, 1, 5), Bytes({0, '1', '2', '3', 0}));
-    EXPECT_TRUE(formProgGPRS::ReadPINN(h.st, true, ofs));
+    EXPECT_TRUE(params::ReadPINN(h.st, true, ofs));
     EXPECT_TRUE(h.set().PINN.isEmpty());
 }
 
@@ -319,7 +319,7 @@ TEST(CodecsGsmForcing, InplSendsThePlantInputsAndIsClearedUnderId2)
     h.st.par.ParamTable[ParIdx::INPL].Pending = false;
     // Outside archive mode too the rule marks the entry, so it is sent.
     bool sent = false;
-    modRdWrID3::WriteParam(h.st, 400 + ParIdx::INPL, sent);
+    params::WriteParam(h.st, 400 + ParIdx::INPL, sent);
     EXPECT_TRUE(sent);
     EXPECT_EQ(h.set().INPL, (std::array<bool, 4>{}));
     EXPECT_EQ(h.encode(ParIdx::INPL), Hdr("INPL", 0, 8, 8) + QByteArray(8, '\0'));
@@ -341,7 +341,7 @@ TEST(CodecsGsmForcing, IsswIsSentEveryRunWithBitsZeroAndOneSet)
     h.st.par.ParamTable[ParIdx::ISSW].Modified = false;
     h.st.par.ParamTable[ParIdx::ISSW].Pending = false;
     bool sent = false;
-    modRdWrID3::WriteParam(h.st, 400 + ParIdx::ISSW, sent);
+    params::WriteParam(h.st, 400 + ParIdx::ISSW, sent);
     EXPECT_TRUE(sent);
 }
 
@@ -359,11 +359,11 @@ TEST(CodecsGsmForcing, BatteryCycleOutsideTheBoardRangeIsSentAndCommittedAs120)
         h.st.par.ParamTable[ParIdx::BTdl].Modified = false;
         // Outside archive mode: an out-of-range value marks the entry itself.
         bool sent = false;
-        modRdWrID3::WriteParam(h.st, 400 + ParIdx::BTdl, sent);
+        params::WriteParam(h.st, 400 + ParIdx::BTdl, sent);
         EXPECT_EQ(sent, c.sent != c.value);
         EXPECT_EQ(h.encode(ParIdx::BTdl), Hdr("BTdl", 0, 1, 1) + Bytes({c.sent}));
         EXPECT_EQ(h.set().BTdl, c.sent);
-        modRdWrID3::WriteParam(h.st, 500 + ParIdx::BTdl, sent);
+        params::WriteParam(h.st, 500 + ParIdx::BTdl, sent);
         EXPECT_EQ(h.st.par.ParamSetRead.BTdl, c.sent);
     }
 }
@@ -379,7 +379,7 @@ TEST(CodecsGsmForcing, VersionOnlyGoesIntoTheArchive)
     h.st.par.ParamTable[ParIdx::VERS].Modified = true;
     h.st.par.ParamTable[ParIdx::VERS].Pending = false;
     bool sent = true;
-    modRdWrID3::WriteParam(h.st, 400 + ParIdx::VERS, sent);
+    params::WriteParam(h.st, 400 + ParIdx::VERS, sent);
     EXPECT_FALSE(sent);
 }
 
@@ -397,7 +397,7 @@ TEST(CodecsGsmForcing, VersionReadsBackAndLeavesItsPendingFlag)
     // VERS does not look at go.
     h.set().VersioneFw = "";
     const int ofs = h.putRecord(Hdr("VERS", 0, 1, 5), QByteArray("4I220", 5));
-    EXPECT_TRUE(formProgGPRS::ReadVERS(h.st, false, ofs));
+    EXPECT_TRUE(params::ReadVERS(h.st, false, ofs));
     EXPECT_EQ(h.set().VersioneFw, "4I22");
 }
 
@@ -407,31 +407,31 @@ TEST(CodecsGsmDecode, ReceivedValuesAsTheBoardSendsThem)
 {
     CodecHarness h;
     int ofs = h.putRecord(Hdr("MNPL", 0, 1, 1), Bytes({0xC8}));
-    ASSERT_TRUE(formProgGPRS::ReadMNPL(h.st, true, ofs));
+    ASSERT_TRUE(params::ReadMNPL(h.st, true, ofs));
     EXPECT_EQ(h.set().MNPL, 72);
 
     // CNTO of one value fills all three, whatever the flags say.
     h.set().AbilitaFw310 = true;
     ofs = h.putRecord(Hdr("CNTO", 0, 1, 2), Bytes({30, 0}));
-    ASSERT_TRUE(formProgGPRS::ReadCNTO(h.st, true, ofs));
+    ASSERT_TRUE(params::ReadCNTO(h.st, true, ofs));
     EXPECT_EQ(h.set().CNTO, (std::array<int32_t, 3>{30, 30, 30}));
     ofs = h.putRecord(Hdr("CNTO", 0, 2, 4), Bytes({1, 0, 2, 0}));
-    EXPECT_FALSE(formProgGPRS::ReadCNTO(h.st, true, ofs));
+    EXPECT_FALSE(params::ReadCNTO(h.st, true, ofs));
     EXPECT_EQ(h.set().CNTO, (std::array<int32_t, 3>{30, 30, 30}));
 
     // A GPap record of one character and its 0 keeps that character.
     ofs = h.putRecord(Hdr("GPap", 0, 1, 2), Bytes({'x', 0}));
-    ASSERT_TRUE(formProgGPRS::ReadGPap(h.st, true, ofs));
+    ASSERT_TRUE(params::ReadGPap(h.st, true, ofs));
     EXPECT_EQ(h.set().GPap, "x");
     ofs = h.putRecord(Hdr("GPap", 0, 1, 2), Bytes({0, 0}));
-    ASSERT_TRUE(formProgGPRS::ReadGPap(h.st, true, ofs));
+    ASSERT_TRUE(params::ReadGPap(h.st, true, ofs));
     EXPECT_EQ(h.set().GPap, "");
 
     // An address longer than 40 characters keeps 40, and the second address
     // still starts after the first one's 0.
     h.set().AbilitaID3 = true;
     ofs = h.putRecord(Hdr("GPip", 0, 2, 50), Chars(45) + Bytes({0}) + QByteArray("a.b") + Bytes({0}));
-    ASSERT_TRUE(formProgGPRS::ReadGPip(h.st, true, ofs));
+    ASSERT_TRUE(params::ReadGPip(h.st, true, ofs));
     EXPECT_EQ(h.set().GPip[0], Chars(40));
     EXPECT_EQ(h.set().GPip[1], "a.b");
     // Without the second server the record carries one address, and the
@@ -439,7 +439,7 @@ TEST(CodecsGsmDecode, ReceivedValuesAsTheBoardSendsThem)
     h.set().AbilitaID3 = false;
     h.set().GPipNome = {false, false};
     ofs = h.putRecord(Hdr("GPip", 0, 1, 8), QByteArray("1.2.3.4") + Bytes({0}));
-    ASSERT_TRUE(formProgGPRS::ReadGPip(h.st, true, ofs));
+    ASSERT_TRUE(params::ReadGPip(h.st, true, ofs));
     EXPECT_EQ(h.set().GPip, (std::array<QByteArray, 2>{"1.2.3.4", ""}));
     EXPECT_EQ(h.set().GPipNome, (std::array<bool, 2>{true, true}));
 
@@ -447,7 +447,7 @@ TEST(CodecsGsmDecode, ReceivedValuesAsTheBoardSendsThem)
     h.set().INTP = {5, 0, 5, 1, 0, 0, 0, 0};
     h.set().INPL = {true, false, true, true};
     ofs = h.putRecord(Hdr("INPL", 0, 8, 8), Bytes({0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
-    ASSERT_TRUE(formProgGPRS::ReadINPL(h.st, true, ofs));
+    ASSERT_TRUE(params::ReadINPL(h.st, true, ofs));
     EXPECT_EQ(h.set().INPL, (std::array<bool, 4>{true, true, true, true}));
 }
 
@@ -461,32 +461,32 @@ TEST(CodecsGsmDecode, GoFalseChangesNothing)
         QByteArray header, data;
     };
     const Case cases[] = {
-        {formProgGPRS::ReadPINN, Hdr("PINN", 0, 1, 5), QByteArray("4321\0", 5)},
-        {formProgGPRS::ReadIDNR, Hdr("IDNR", 0, 1, 1), Bytes({0xAA})},
-        {formProgGPRS::ReadGPap, Hdr("GPap", 0, 1, 4), QByteArray("apn\0", 4)},
-        {formProgGPRS::ReadGPip, Hdr("GPip", 0, 2, 4), QByteArray("a\0b\0", 4)},
-        {formProgGPRS::ReadGPpt, Hdr("GPpt", 0, 2, 12), QByteArray("00001\0" "00002\0", 12)},
-        {formProgGPRS::ReadGPRS, Hdr("GPRS", 0, 1, 1), Bytes({0x55})},
-        {formProgGPRS::ReadSMSn, Hdr("SMSn", 0, 1, 1), Bytes({9})},
-        {formProgGPRS::ReadSMSt, Hdr("SMSt", 0, 1, 1), Bytes({9})},
-        {formProgGPRS::ReadTIME, Hdr("TIME", 0, 1, 7), Bytes({9, 5, 7, 0, 2, 3, 25})},
-        {formProgGPRS::ReadTCON, Hdr("TCON", 0, 4, 4), QByteArray("TTTT", 4)},
-        {formProgGPRS::ReadCNTO, Hdr("CNTO", 0, 1, 2), Bytes({33, 0})},
-        {formProgGPRS::ReadINPL, Hdr("INPL", 0, 8, 8), QByteArray(8, '\0')},
-        {formProgGPRS::ReadISSW, Hdr("ISSW", 0, 4, 4), QByteArray(4, '\0')},
-        {formProgGPRS::ReadPERC, Hdr("PERC", 0, 1, 2), Bytes({1, 1})},
-        {formProgGPRS::ReadTPsm, Hdr("TPsm", 0, 1, 1), Bytes({0})},
-        {formProgGPRS::ReadBTsm, Hdr("BTsm", 0, 1, 1), Bytes({1})},
-        {formProgGPRS::ReadACsm, Hdr("ACsm", 0, 1, 1), Bytes({0})},
-        {formProgGPRS::ReadBTdl, Hdr("BTdl", 0, 1, 1), Bytes({200})},
-        {formProgGPRS::ReadFWnt, Hdr("FWnt", 0, 1, 4), Bytes({'G', 'L', 1, 2})},
-        {formProgGPRS::ReadDPdl, Hdr("DPdl", 0, 1, 2), Bytes({1, 1})},
-        {formProgGPRS::ReadGPls, Hdr("GPls", 0, 1, 1), Bytes({0x00})},
-        {formProgGPRS::ReadGPao, Hdr("GPao", 0, 1, 1), Bytes({0xAA})},
-        {formProgGPRS::ReadJAMM, Hdr("JAMM", 0, 1, 1), Bytes({2})},
-        {formProgGPRS::ReadMNPL, Hdr("MNPL", 0, 1, 1), Bytes({9})},
-        {formProgGPRS::ReadDCMN, Hdr("DCMN", 0, 1, 1), Bytes({9})},
-        {formProgGPRS::ReadCBST, Hdr("CBST", 0, 1, 1), Bytes({9})},
+        {params::ReadPINN, Hdr("PINN", 0, 1, 5), QByteArray("4321\0", 5)},
+        {params::ReadIDNR, Hdr("IDNR", 0, 1, 1), Bytes({0xAA})},
+        {params::ReadGPap, Hdr("GPap", 0, 1, 4), QByteArray("apn\0", 4)},
+        {params::ReadGPip, Hdr("GPip", 0, 2, 4), QByteArray("a\0b\0", 4)},
+        {params::ReadGPpt, Hdr("GPpt", 0, 2, 12), QByteArray("00001\0" "00002\0", 12)},
+        {params::ReadGPRS, Hdr("GPRS", 0, 1, 1), Bytes({0x55})},
+        {params::ReadSMSn, Hdr("SMSn", 0, 1, 1), Bytes({9})},
+        {params::ReadSMSt, Hdr("SMSt", 0, 1, 1), Bytes({9})},
+        {params::ReadTIME, Hdr("TIME", 0, 1, 7), Bytes({9, 5, 7, 0, 2, 3, 25})},
+        {params::ReadTCON, Hdr("TCON", 0, 4, 4), QByteArray("TTTT", 4)},
+        {params::ReadCNTO, Hdr("CNTO", 0, 1, 2), Bytes({33, 0})},
+        {params::ReadINPL, Hdr("INPL", 0, 8, 8), QByteArray(8, '\0')},
+        {params::ReadISSW, Hdr("ISSW", 0, 4, 4), QByteArray(4, '\0')},
+        {params::ReadPERC, Hdr("PERC", 0, 1, 2), Bytes({1, 1})},
+        {params::ReadTPsm, Hdr("TPsm", 0, 1, 1), Bytes({0})},
+        {params::ReadBTsm, Hdr("BTsm", 0, 1, 1), Bytes({1})},
+        {params::ReadACsm, Hdr("ACsm", 0, 1, 1), Bytes({0})},
+        {params::ReadBTdl, Hdr("BTdl", 0, 1, 1), Bytes({200})},
+        {params::ReadFWnt, Hdr("FWnt", 0, 1, 4), Bytes({'G', 'L', 1, 2})},
+        {params::ReadDPdl, Hdr("DPdl", 0, 1, 2), Bytes({1, 1})},
+        {params::ReadGPls, Hdr("GPls", 0, 1, 1), Bytes({0x00})},
+        {params::ReadGPao, Hdr("GPao", 0, 1, 1), Bytes({0xAA})},
+        {params::ReadJAMM, Hdr("JAMM", 0, 1, 1), Bytes({2})},
+        {params::ReadMNPL, Hdr("MNPL", 0, 1, 1), Bytes({9})},
+        {params::ReadDCMN, Hdr("DCMN", 0, 1, 1), Bytes({9})},
+        {params::ReadCBST, Hdr("CBST", 0, 1, 1), Bytes({9})},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.header.left(4).constData());
@@ -517,19 +517,19 @@ TEST(CodecsGsmMalformed, RecordsThatDoNotFitAreRefusedAndChangeNothing)
         int rxLen;  // -1: the record ends the received bytes
     };
     const Case cases[] = {
-        {"Len past the received bytes", formProgGPRS::ReadGPap, Hdr("GPap", 0, 1, 9), QByteArray("apn", 3), 18},
-        {"Len past the received bytes", formProgGPRS::ReadFWnt, Hdr("FWnt", 0, 1, 4), Bytes({1, 2}), 17},
-        {"Len past the received bytes", formProgGPRS::ReadGPip, Hdr("GPip", 0, 2, 20), QByteArray("1.2"), 18},
-        {"data offset past the buffer", formProgGPRS::ReadSMSn, Hdr("SMSn", 0, 1, 1), Bytes({5}), 14},
-        {"text with no closing 0", formProgGPRS::ReadGPap, Hdr("GPap", 0, 1, 3), QByteArray("apn", 3), -1},
-        {"text with no closing 0", formProgGPRS::ReadGPip, Hdr("GPip", 0, 2, 6), QByteArray("1.2") + Bytes({0, 'a', 'b'}), -1},
-        {"PIN shorter than four", formProgGPRS::ReadPINN, Hdr("PINN", 0, 1, 2), Bytes({'1', '2'}), -1},
-        {"port with no closing 0", formProgGPRS::ReadGPpt, Hdr("GPpt", 0, 2, 12), QByteArray("000800000000", 12), -1},
-        {"port record with First 1", formProgGPRS::ReadGPpt, Hdr("GPpt", 1, 2, 12), QByteArray("00080\0" "00000\0", 12), -1},
-        {"port record too long", formProgGPRS::ReadGPpt, Hdr("GPpt", 0, 2, 13), QByteArray("00080\0" "00000\0\0", 13), -1},
-        {"port record with no port", formProgGPRS::ReadGPpt, Hdr("GPpt", 0, 2, 0), QByteArray(), -1},
-        {"wrong exact length", formProgGPRS::ReadTCON, Hdr("TCON", 0, 4, 3), Bytes({'T', 'T', 'T'}), -1},
-        {"First not 0", formProgGPRS::ReadGPRS, Hdr("GPRS", 1, 1, 1), Bytes({0xAA}), -1},
+        {"Len past the received bytes", params::ReadGPap, Hdr("GPap", 0, 1, 9), QByteArray("apn", 3), 18},
+        {"Len past the received bytes", params::ReadFWnt, Hdr("FWnt", 0, 1, 4), Bytes({1, 2}), 17},
+        {"Len past the received bytes", params::ReadGPip, Hdr("GPip", 0, 2, 20), QByteArray("1.2"), 18},
+        {"data offset past the buffer", params::ReadSMSn, Hdr("SMSn", 0, 1, 1), Bytes({5}), 14},
+        {"text with no closing 0", params::ReadGPap, Hdr("GPap", 0, 1, 3), QByteArray("apn", 3), -1},
+        {"text with no closing 0", params::ReadGPip, Hdr("GPip", 0, 2, 6), QByteArray("1.2") + Bytes({0, 'a', 'b'}), -1},
+        {"PIN shorter than four", params::ReadPINN, Hdr("PINN", 0, 1, 2), Bytes({'1', '2'}), -1},
+        {"port with no closing 0", params::ReadGPpt, Hdr("GPpt", 0, 2, 12), QByteArray("000800000000", 12), -1},
+        {"port record with First 1", params::ReadGPpt, Hdr("GPpt", 1, 2, 12), QByteArray("00080\0" "00000\0", 12), -1},
+        {"port record too long", params::ReadGPpt, Hdr("GPpt", 0, 2, 13), QByteArray("00080\0" "00000\0\0", 13), -1},
+        {"port record with no port", params::ReadGPpt, Hdr("GPpt", 0, 2, 0), QByteArray(), -1},
+        {"wrong exact length", params::ReadTCON, Hdr("TCON", 0, 4, 3), Bytes({'T', 'T', 'T'}), -1},
+        {"First not 0", params::ReadGPRS, Hdr("GPRS", 1, 1, 1), Bytes({0xAA}), -1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.what << " " << c.header.left(4).constData());

@@ -19,26 +19,26 @@ protected:
         ASSERT_TRUE(dir.isValid());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
-        CodecSettings::SetOverride(nullptr);
+        params::CodecSettings::SetOverride(nullptr);
     }
-    void TearDown() override { CodecSettings::SetOverride(nullptr); }
+    void TearDown() override { params::CodecSettings::SetOverride(nullptr); }
     QTemporaryDir dir;
 };
 
 TEST_F(CodecSettingsStore, EmptyStoreGivesTheDefaults)
 {
-    const CodecSettingValues v = CodecSettings::Current();
+    const CodecSettingValues v = params::CodecSettings::Current();
     EXPECT_EQ(v.LanBoardPassword, "73925184");
     EXPECT_TRUE(v.DefaultSenderLocalPart.endsWith('@'));
     EXPECT_TRUE(v.DefaultSenderDomainSuffix.startsWith('.'));
-    EXPECT_EQ(v, CodecSettings::Defaults());
+    EXPECT_EQ(v, params::CodecSettings::Defaults());
 }
 
 TEST_F(CodecSettingsStore, StoredValuesAreReadBackFromGroupProperties)
 {
     CodecSettingValues v{"1234", "board@", ".site.example"};
-    CodecSettings::Store(v);
-    EXPECT_EQ(CodecSettings::Current(), v);
+    params::CodecSettings::Store(v);
+    EXPECT_EQ(params::CodecSettings::Current(), v);
     QSettings s(kTitle, kTitle);
     EXPECT_EQ(s.value("Properties/LanBoardPassword").toString(), "1234");
     EXPECT_EQ(s.value("Properties/DefaultSenderLocalPart").toString(), "board@");
@@ -48,14 +48,14 @@ TEST_F(CodecSettingsStore, StoredValuesAreReadBackFromGroupProperties)
 TEST_F(CodecSettingsStore, OverrideNeverTouchesTheStore)
 {
     CodecSettingValues mem{"abc", "x@", ".y"};
-    CodecSettings::SetOverride(&mem);
-    EXPECT_TRUE(CodecSettings::HasOverride());
-    EXPECT_EQ(CodecSettings::Current(), mem);
+    params::CodecSettings::SetOverride(&mem);
+    EXPECT_TRUE(params::CodecSettings::HasOverride());
+    EXPECT_EQ(params::CodecSettings::Current(), mem);
     mem.LanBoardPassword = "zzz";
-    CodecSettings::Store(mem);
-    EXPECT_EQ(CodecSettings::Current().LanBoardPassword, "zzz");
-    CodecSettings::SetOverride(nullptr);
-    EXPECT_EQ(CodecSettings::Current(), CodecSettings::Defaults());
+    params::CodecSettings::Store(mem);
+    EXPECT_EQ(params::CodecSettings::Current().LanBoardPassword, "zzz");
+    params::CodecSettings::SetOverride(nullptr);
+    EXPECT_EQ(params::CodecSettings::Current(), params::CodecSettings::Defaults());
     QSettings s(kTitle, kTitle);
     EXPECT_FALSE(s.contains("Properties/LanBoardPassword"));
 }

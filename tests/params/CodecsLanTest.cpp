@@ -13,7 +13,7 @@
 #include "params/CodecsLan.h"
 #include "params/ParamTable.h"
 #include "params/Records.h"
-#include "shell/AppState.h"
+#include "AppState.h"
 
 #include "CodecTestUtil.h"
 
@@ -77,17 +77,17 @@ class CodecsLanTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        CodecSettingValues v = CodecSettings::Defaults();
+        CodecSettingValues v = params::CodecSettings::Defaults();
         v.DefaultSenderLocalPart = "centrale@";
         v.DefaultSenderDomainSuffix = ".impianti.test";
-        CodecSettings::SetOverride(&v);
+        params::CodecSettings::SetOverride(&v);
     }
-    void TearDown() override { CodecSettings::SetOverride(nullptr); }
+    void TearDown() override { params::CodecSettings::SetOverride(nullptr); }
     void setPassword(const QByteArray &pw)
     {
-        CodecSettingValues v = CodecSettings::Current();
+        CodecSettingValues v = params::CodecSettings::Current();
         v.LanBoardPassword = pw;
-        CodecSettings::Store(v);
+        params::CodecSettings::Store(v);
     }
 };
 
@@ -121,7 +121,7 @@ TEST_F(CodecsLanTest, FirewallTextsAreSentWholeAndReadBackWhole)
 
     // A mask record from a board with longer texts still keeps 40 of each.
     const int ofs = h.putRecord(Hdr("GPfm", 0, 2, 92), Chars(45) + Bytes({0}) + Chars(45, 'B') + Bytes({0}));
-    ASSERT_TRUE(formProgGPRS::ReadGPfm(h.st, true, ofs));
+    ASSERT_TRUE(params::ReadGPfm(h.st, true, ofs));
     EXPECT_EQ(h.set().GPfm, (std::array<QByteArray, 2>{Chars(40), Chars(40, 'B')}));
 }
 
@@ -145,10 +145,10 @@ TEST_F(CodecsLanTest, YesNoAndNumberCodings)
 
     // Any byte but 0 reads as yes for GPdn and LSpr.
     int ofs = h.putRecord(Hdr("GPdn", 0, 2, 2), Bytes({0x01, 0x00}));
-    ASSERT_TRUE(formProgGPRS::ReadGPdn(h.st, true, ofs));
+    ASSERT_TRUE(params::ReadGPdn(h.st, true, ofs));
     EXPECT_EQ(h.set().GPdn, (std::array<bool, 2>{true, false}));
     ofs = h.putRecord(Hdr("ALsm", 0, 1, 4), Bytes({0xFA, 0xFF, 0xFF, 0xFF}));
-    ASSERT_TRUE(formProgGPRS::ReadALsm(h.st, true, ofs));
+    ASSERT_TRUE(params::ReadALsm(h.st, true, ofs));
     EXPECT_EQ(h.set().ALsm, (std::array<bool, 4>{false, true, false, true}));
 }
 
@@ -172,18 +172,18 @@ TEST_F(CodecsLanTest, IplfAlwaysTravelsAsZero)
     h.st.par.ParamTable[ParIdx::IPlf].Modified = false;
     h.st.par.ParamTable[ParIdx::IPlf].Pending = false;
     bool sent = false;
-    modRdWrID3::WriteParam(h.st, 400 + ParIdx::IPlf, sent);
+    params::WriteParam(h.st, 400 + ParIdx::IPlf, sent);
     EXPECT_TRUE(sent);
     EXPECT_EQ(h.set().IPlf, 0);
     h.set().IPlf = 3;
     EXPECT_EQ(h.encode(ParIdx::IPlf), Hdr("IPlf", 0, 1, 1) + Bytes({0}));
     h.st.par.ParamSetRead.IPlf = 3;
-    modRdWrID3::WriteParam(h.st, 500 + ParIdx::IPlf, sent);
+    params::WriteParam(h.st, 500 + ParIdx::IPlf, sent);
     EXPECT_EQ(h.st.par.ParamSetRead.IPlf, 0);
 
     // A received interval is stored as it comes.
     const int ofs = h.putRecord(Hdr("IPlf", 0, 1, 1), Bytes({5}));
-    ASSERT_TRUE(formProgGPRS::ReadIPlf(h.st, true, ofs));
+    ASSERT_TRUE(params::ReadIPlf(h.st, true, ofs));
     EXPECT_EQ(h.set().IPlf, 5);
 }
 
@@ -196,10 +196,10 @@ TEST_F(CodecsLanTest, EmptySenderGetsTheDefaultAddressAndIsSentAtOnce)
     h.st.par.ParamTable[ParIdx::MLfr].Modified = false;
     h.st.par.ParamTable[ParIdx::MLfr].Pending = false;
     bool sent = false;
-    modRdWrID3::WriteParam(h.st, 400 + ParIdx::MLfr, sent);
+    params::WriteParam(h.st, 400 + ParIdx::MLfr, sent);
     EXPECT_TRUE(sent);
     EXPECT_EQ(h.set().MLfr, "centrale@123.impianti.test");
-    modRdWrID3::WriteParam(h.st, 500 + ParIdx::MLfr, sent);
+    params::WriteParam(h.st, 500 + ParIdx::MLfr, sent);
     EXPECT_EQ(h.st.par.ParamSetRead.MLfr, "centrale@123.impianti.test");
 
     h.set().MLfr = "";
@@ -220,7 +220,7 @@ TEST_F(CodecsLanTest, LanBoardAlwaysWorksOverTheLan)
     h.st.par.ParamTable[ParIdx::WRKm].Modified = false;
     h.st.par.ParamTable[ParIdx::WRKm].Pending = false;
     bool sent = false;
-    modRdWrID3::WriteParam(h.st, 400 + ParIdx::WRKm, sent);
+    params::WriteParam(h.st, 400 + ParIdx::WRKm, sent);
     EXPECT_TRUE(sent);
     EXPECT_TRUE(h.set().WRKmLan);
     EXPECT_FALSE(h.set().WRKmGsm);
@@ -247,10 +247,10 @@ TEST_F(CodecsLanTest, LanBoardRecordsAreWrittenEveryRunOnlyToLanBoards)
         h.st.par.ParamTable[N].Modified = false;
         h.st.par.ParamTable[N].Pending = false;
         bool sent = false;
-        modRdWrID3::WriteParam(h.st, 400 + N, sent);
+        params::WriteParam(h.st, 400 + N, sent);
         EXPECT_TRUE(sent) << N;
         const ParGPRS before = h.st.par.ParamSetRead;
-        modRdWrID3::WriteParam(h.st, 500 + N, sent);
+        params::WriteParam(h.st, 500 + N, sent);
         EXPECT_TRUE(h.st.par.ParamSetRead == before);
     }
 
@@ -286,7 +286,7 @@ TEST_F(CodecsLanTest, OutOfRangeValuesAreRepairedAndMarked)
     CodecHarness h;
     h.set().Porta = {"a", "b", "c", "d"};
     int ofs = h.putRecord(Hdr("GPpr", 0, 2, 12), QByteArray("70000\0" "02000\0", 12));
-    ASSERT_TRUE(formProgGPRS::ReadGPpr(h.st, true, ofs));
+    ASSERT_TRUE(params::ReadGPpr(h.st, true, ofs));
     EXPECT_EQ(h.set().Porta, (std::array<QByteArray, 4>{"a", "", "c", "02000"}));
     EXPECT_TRUE(h.st.par.ParamTable[ParIdx::GPpr].Modified);
     EXPECT_FALSE(h.st.par.ParamTable[ParIdx::GPpr].Pending);
@@ -294,7 +294,7 @@ TEST_F(CodecsLanTest, OutOfRangeValuesAreRepairedAndMarked)
     h.st.par.ParamTable[ParIdx::MLmd].Modified = false;
     h.set().MLmd = 2;
     ofs = h.putRecord(Hdr("MLmd", 0, 1, 1), Bytes({3}));
-    ASSERT_TRUE(formProgGPRS::ReadMLmd(h.st, true, ofs));
+    ASSERT_TRUE(params::ReadMLmd(h.st, true, ofs));
     EXPECT_EQ(h.set().MLmd, 0);
     EXPECT_TRUE(h.st.par.ParamTable[ParIdx::MLmd].Modified);
 }
@@ -308,26 +308,26 @@ TEST_F(CodecsLanTest, GoIsTestedByTheDecodersThatTestIt)
         bool decodesAnyway;
     };
     const Case cases[] = {
-        {formProgGPRS::ReadGPfw, Hdr("GPfw", 0, 2, 2), Bytes({'w', 0}), false},
-        {formProgGPRS::ReadGPfm, Hdr("GPfm", 0, 2, 2), Bytes({'m', 0}), false},
-        {formProgGPRS::ReadGPdn, Hdr("GPdn", 0, 2, 2), Bytes({0xFF, 0xFF}), false},
-        {formProgGPRS::ReadLSpr, Hdr("LSpr", 0, 1, 1), Bytes({0x00}), false},
-        {formProgGPRS::ReadGPpr, Hdr("GPpr", 0, 2, 12), QByteArray("00001\0" "00002\0", 12), false},
-        {formProgGPRS::ReadGPcn, Hdr("GPcn", 0, 1, 1), Bytes({9}), false},
-        {formProgGPRS::ReadIPlf, Hdr("IPlf", 0, 1, 1), Bytes({9}), false},
-        {formProgGPRS::ReadTCbt, Hdr("TCbt", 0, 1, 2), Bytes({1, 1}), false},
-        {formProgGPRS::ReadTCPH, Hdr("TCPH", 0, 1, 2), Bytes({'h', 0}), true},
-        {formProgGPRS::ReadTCPD, Hdr("TCPD", 0, 1, 2), Bytes({'d', 0}), true},
-        {formProgGPRS::ReadTCPG, Hdr("TCPG", 0, 1, 2), Bytes({'g', 0}), true},
-        {formProgGPRS::ReadTCPM, Hdr("TCPM", 0, 1, 2), Bytes({'m', 0}), true},
-        {formProgGPRS::ReadMLip, Hdr("MLip", 0, 1, 2), Bytes({'i', 0}), true},
-        {formProgGPRS::ReadMLto, Hdr("MLto", 0, 2, 4), Bytes({'a', 0, 'b', 0}), true},
-        {formProgGPRS::ReadMLfr, Hdr("MLfr", 0, 1, 2), Bytes({'f', 0}), true},
-        {formProgGPRS::ReadMLmd, Hdr("MLmd", 0, 1, 1), Bytes({1}), true},
-        {formProgGPRS::ReadMLus, Hdr("MLus", 0, 1, 2), Bytes({'u', 0}), true},
-        {formProgGPRS::ReadMLpw, Hdr("MLpw", 0, 1, 2), Bytes({'p', 0}), true},
-        {formProgGPRS::ReadWRKm, Hdr("WRKm", 0, 1, 1), Bytes({7}), true},
-        {formProgGPRS::ReadALsm, Hdr("ALsm", 0, 1, 4), Bytes({15, 0, 0, 0}), true},
+        {params::ReadGPfw, Hdr("GPfw", 0, 2, 2), Bytes({'w', 0}), false},
+        {params::ReadGPfm, Hdr("GPfm", 0, 2, 2), Bytes({'m', 0}), false},
+        {params::ReadGPdn, Hdr("GPdn", 0, 2, 2), Bytes({0xFF, 0xFF}), false},
+        {params::ReadLSpr, Hdr("LSpr", 0, 1, 1), Bytes({0x00}), false},
+        {params::ReadGPpr, Hdr("GPpr", 0, 2, 12), QByteArray("00001\0" "00002\0", 12), false},
+        {params::ReadGPcn, Hdr("GPcn", 0, 1, 1), Bytes({9}), false},
+        {params::ReadIPlf, Hdr("IPlf", 0, 1, 1), Bytes({9}), false},
+        {params::ReadTCbt, Hdr("TCbt", 0, 1, 2), Bytes({1, 1}), false},
+        {params::ReadTCPH, Hdr("TCPH", 0, 1, 2), Bytes({'h', 0}), true},
+        {params::ReadTCPD, Hdr("TCPD", 0, 1, 2), Bytes({'d', 0}), true},
+        {params::ReadTCPG, Hdr("TCPG", 0, 1, 2), Bytes({'g', 0}), true},
+        {params::ReadTCPM, Hdr("TCPM", 0, 1, 2), Bytes({'m', 0}), true},
+        {params::ReadMLip, Hdr("MLip", 0, 1, 2), Bytes({'i', 0}), true},
+        {params::ReadMLto, Hdr("MLto", 0, 2, 4), Bytes({'a', 0, 'b', 0}), true},
+        {params::ReadMLfr, Hdr("MLfr", 0, 1, 2), Bytes({'f', 0}), true},
+        {params::ReadMLmd, Hdr("MLmd", 0, 1, 1), Bytes({1}), true},
+        {params::ReadMLus, Hdr("MLus", 0, 1, 2), Bytes({'u', 0}), true},
+        {params::ReadMLpw, Hdr("MLpw", 0, 1, 2), Bytes({'p', 0}), true},
+        {params::ReadWRKm, Hdr("WRKm", 0, 1, 1), Bytes({7}), true},
+        {params::ReadALsm, Hdr("ALsm", 0, 1, 4), Bytes({15, 0, 0, 0}), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.header.left(4).constData());
@@ -356,20 +356,20 @@ TEST_F(CodecsLanTest, RecordsThatDoNotFitAreRefusedAndChangeNothing)
         int rxLen;
     };
     const Case cases[] = {
-        {"Len past the received bytes", formProgGPRS::ReadTCPH, Hdr("TCPH", 0, 1, 12), QByteArray("10.0.0.1\0", 9), 24},
-        {"Len past the received bytes", formProgGPRS::ReadGPfw, Hdr("GPfw", 0, 2, 40), QByteArray("a\0b\0", 4), 19},
-        {"Len past the received bytes", formProgGPRS::ReadTCbt, Hdr("TCbt", 0, 1, 2), Bytes({1}), 16},
-        {"text with no closing 0", formProgGPRS::ReadTCPH, Hdr("TCPH", 0, 1, 3), QByteArray("abc"), -1},
-        {"text with no closing 0", formProgGPRS::ReadMLpw, Hdr("MLpw", 0, 1, 41), Chars(41), -1},
-        {"second text with no closing 0", formProgGPRS::ReadMLto, Hdr("MLto", 0, 2, 4), QByteArray("a\0bc", 4), -1},
-        {"second text with no closing 0", formProgGPRS::ReadGPfm, Hdr("GPfm", 0, 2, 5), QByteArray("m\0abc", 5), -1},
-        {"text longer than its maximum", formProgGPRS::ReadTCPD, Hdr("TCPD", 0, 1, 42), Chars(41) + Bytes({0}), -1},
-        {"listen ports with First 1", formProgGPRS::ReadGPpr, Hdr("GPpr", 1, 2, 12), QByteArray("01000\0" "02000\0", 12), -1},
-        {"listen ports with Len 13", formProgGPRS::ReadGPpr, Hdr("GPpr", 0, 2, 13), QByteArray("01000\0" "02000\0\0", 13), -1},
-        {"listen port with no closing 0", formProgGPRS::ReadGPpr, Hdr("GPpr", 0, 2, 12), QByteArray("010000200000", 12), -1},
-        {"listen ports with no port", formProgGPRS::ReadGPpr, Hdr("GPpr", 0, 2, 0), QByteArray(), -1},
-        {"ALsm of Len 3", formProgGPRS::ReadALsm, Hdr("ALsm", 0, 1, 3), Bytes({5, 0, 0}), -1},
-        {"First not 0", formProgGPRS::ReadWRKm, Hdr("WRKm", 2, 1, 1), Bytes({1}), -1},
+        {"Len past the received bytes", params::ReadTCPH, Hdr("TCPH", 0, 1, 12), QByteArray("10.0.0.1\0", 9), 24},
+        {"Len past the received bytes", params::ReadGPfw, Hdr("GPfw", 0, 2, 40), QByteArray("a\0b\0", 4), 19},
+        {"Len past the received bytes", params::ReadTCbt, Hdr("TCbt", 0, 1, 2), Bytes({1}), 16},
+        {"text with no closing 0", params::ReadTCPH, Hdr("TCPH", 0, 1, 3), QByteArray("abc"), -1},
+        {"text with no closing 0", params::ReadMLpw, Hdr("MLpw", 0, 1, 41), Chars(41), -1},
+        {"second text with no closing 0", params::ReadMLto, Hdr("MLto", 0, 2, 4), QByteArray("a\0bc", 4), -1},
+        {"second text with no closing 0", params::ReadGPfm, Hdr("GPfm", 0, 2, 5), QByteArray("m\0abc", 5), -1},
+        {"text longer than its maximum", params::ReadTCPD, Hdr("TCPD", 0, 1, 42), Chars(41) + Bytes({0}), -1},
+        {"listen ports with First 1", params::ReadGPpr, Hdr("GPpr", 1, 2, 12), QByteArray("01000\0" "02000\0", 12), -1},
+        {"listen ports with Len 13", params::ReadGPpr, Hdr("GPpr", 0, 2, 13), QByteArray("01000\0" "02000\0\0", 13), -1},
+        {"listen port with no closing 0", params::ReadGPpr, Hdr("GPpr", 0, 2, 12), QByteArray("010000200000", 12), -1},
+        {"listen ports with no port", params::ReadGPpr, Hdr("GPpr", 0, 2, 0), QByteArray(), -1},
+        {"ALsm of Len 3", params::ReadALsm, Hdr("ALsm", 0, 1, 3), Bytes({5, 0, 0}), -1},
+        {"First not 0", params::ReadWRKm, Hdr("WRKm", 2, 1, 1), Bytes({1}), -1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.what << " " << c.header.left(4).constData());

@@ -329,7 +329,7 @@ struct Prog : ::testing::Test {
     bool Programs(int N)
     {
         bool sent = false;
-        modRdWrID3::WriteParam(st, 400 + N, sent);
+        params::WriteParam(st, 400 + N, sent);
         return sent;
     }
 };
@@ -427,8 +427,8 @@ TEST_F(Prog, BatteryThresholdsFollowTheClass)
     EXPECT_FALSE(Programs(ParIdx::BTLO));
     // After the acknowledgement the read copy holds what the board got.
     bool sent = false;
-    modRdWrID3::WriteParam(st, 500 + ParIdx::BTLO, sent);
-    modRdWrID3::WriteParam(st, 500 + ParIdx::BTFL, sent);
+    params::WriteParam(st, 500 + ParIdx::BTLO, sent);
+    params::WriteParam(st, 500 + ParIdx::BTFL, sent);
     EXPECT_EQ(st.par.ParamSetRead.BTLO, 90);
     EXPECT_EQ(st.par.ParamSetRead.BTFL, 80);
 }
@@ -459,7 +459,7 @@ TEST_F(Prog, CommitCopiesOnlyWhatTheRecordCarried)
     p.TELcLen[0] = 7;
     p.ASTO = 44;
     bool sent = false;
-    modRdWrID3::WriteParam(st, 500 + ParIdx::TELc, sent);
+    params::WriteParam(st, 500 + ParIdx::TELc, sent);
     EXPECT_FALSE(sent);
     EXPECT_EQ(st.par.ParamSetRead.TELc[0], "0212345");
     EXPECT_EQ(st.par.ParamSetRead.TELcLen[0], 0) << "lengths are not committed";
@@ -499,7 +499,7 @@ TEST_F(Prog, CommittedValuesAreTheOnesSent)
         ASSERT_TRUE(Programs(c.N));
         c.expect();
         bool sent = false;
-        modRdWrID3::WriteParam(st, 500 + c.N, sent);
+        params::WriteParam(st, 500 + c.N, sent);
         // Reading back the record of the set gives the committed values.
         const QByteArray rec = rt::ArchiveRecord(st, c.N);
         AppState back;
@@ -521,7 +521,7 @@ TEST(CodecsNumbers, Pcd3AddressesWithTheOldCode)
     EXPECT_EQ(rt::ArchiveRecord(st, ParIdx::PCD3), rt::Record("PCD3", 0, 1, Bytes({0xC8, 0x01, 0, 0})));
     EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(st.link.TxBuf.data() + 2), 4), Bytes({123, 0, 0, 0}));
     bool sent = false;
-    modRdWrID3::WriteParam(st, 500 + ParIdx::PCD3, sent);
+    params::WriteParam(st, 500 + ParIdx::PCD3, sent);
     EXPECT_EQ(st.par.ParamSetRead.PeriphCode, 456u);
     rt::ArchiveRecord(st, ParIdx::NETC);
     EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(st.link.TxBuf.data() + 2), 4), Bytes({0xC8, 0x01, 0, 0}));
@@ -537,7 +537,7 @@ TEST(CodecsNumbers, Pcd3OverARawCodeWritesTheEnteredCode)
     EXPECT_EQ(rt::ArchiveRecord(st, ParIdx::PCD3), rt::Record("PCD3", 0, 1, Bytes({0x67, 0x12, 0, 0})));
     EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(st.link.TxBuf.data() + 2), 4), Bytes({0x11, 0x22, 0x33, 0x44}));
     bool sent = false;
-    modRdWrID3::WriteParam(st, 500 + ParIdx::PCD3, sent);
+    params::WriteParam(st, 500 + ParIdx::PCD3, sent);
     EXPECT_FALSE(st.link.CodeIsRaw);
     rt::ArchiveRecord(st, ParIdx::NETC);
     EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(st.link.TxBuf.data() + 2), 4), Bytes({0x67, 0x12, 0, 0}));
@@ -558,7 +558,7 @@ TEST(CodecsNumbers, Pcd3Decoding)
     QByteArray frame("\x16\x00\x01\x02\x03\x0DR", 7);
     frame += rt::Record("PCD3", 0, 1, Bytes({9, 9, 0, 0})) + QByteArray(5, '\0');
     std::memcpy(st.link.RxBuf.data(), frame.constData(), size_t(frame.size()));
-    ASSERT_TRUE(modRdWrID3::ReadParamRecords(st, int(frame.size()), true));
+    ASSERT_TRUE(params::ReadParamRecords(st, int(frame.size()), true));
     EXPECT_TRUE(st.link.CodeIsRaw);
     EXPECT_EQ(st.link.RawCodeBytes, (std::array<uint8_t, 4>{1, 2, 3, 0x0D}));
     EXPECT_EQ(st.ex.tbMyCode, "?????");
@@ -614,10 +614,10 @@ TEST(CodecsNumbers, GoFalseChangesNothing)
     std::memcpy(st.link.RxBuf.data(), rec.constData(), size_t(rec.size()));
     st.link.RxLen = int(rec.size());
     const ParGPRS before = st.par.ParamSet;
-    EXPECT_FALSE(formProgGPRS::ReadASTO(st, false, 8));
+    EXPECT_FALSE(params::ReadASTO(st, false, 8));
     EXPECT_EQ(st.par.ParamSet, before);
     EXPECT_TRUE(st.par.ParamTable[ParIdx::ASTO].Pending);
-    EXPECT_TRUE(formProgGPRS::ReadASTO(st, true, 8));
+    EXPECT_TRUE(params::ReadASTO(st, true, 8));
     EXPECT_EQ(st.par.ParamSet.ASTO, 33);
 }
 
@@ -689,7 +689,7 @@ TEST(CodecsNumbers, CommitStepsCopyTheFieldsTheRecordCarried)
         ASSERT_EQ(Changed(st.par.ParamSetRead, st.par.ParamSet).size(), 33u) << "every field differs";
         const ParGPRS before = st.par.ParamSetRead;
         bool sent = true;
-        modRdWrID3::WriteParam(st, 500 + r.N, sent);
+        params::WriteParam(st, 500 + r.N, sent);
         EXPECT_FALSE(sent);
         EXPECT_EQ(Changed(before, st.par.ParamSetRead), r.fields);
         for (const std::string &f : Changed(st.par.ParamSet, st.par.ParamSetRead))

@@ -2,7 +2,7 @@
 
 #include <QDate>
 
-#include "shell/AppState.h"
+#include "AppState.h"
 
 namespace {
 
@@ -10,7 +10,7 @@ TEST(ParamSetDefaults, KeyFields)
 {
     AppState st;
     ParamState &par = st.par;
-    modParGPRS::InitDefaults(st, QDate(2026, 12, 16));
+    params::InitDefaults(st, QDate(2026, 12, 16));
     const ParGPRS &d = par.ParamSetDefault;
 
     EXPECT_EQ(d.TXNr, 3);
@@ -76,7 +76,7 @@ TEST(ParamSetDefaults, LeapYearByRuleOfFourAndDateBounds)
     for (const Case &c : cases) {
         AppState st;
         ParamState &par = st.par;
-        modParGPRS::InitDefaults(st, c.date);
+        params::InitDefaults(st, c.date);
         EXPECT_EQ(par.ParamSetDefault.YRLP, c.yrlp) << c.date.toString().toStdString();
         EXPECT_EQ(par.ParamSetDefault.DataDefault, c.data) << c.date.toString().toStdString();
     }
@@ -86,14 +86,14 @@ TEST(ParamSetDefaults, IdentAndCode)
 {
     AppState st;
     ParamState &par = st.par;
-    modParGPRS::InitDefaults(st, QDate(2026, 1, 1));
+    params::InitDefaults(st, QDate(2026, 1, 1));
     EXPECT_EQ(par.IdentText, QStringLiteral("00000000"));
     EXPECT_EQ(par.ParamSetDefault.IdentBytes, (std::array<uint8_t, 4>{0, 0, 0, 0}));
     EXPECT_EQ(par.ParamSetDefault.PeriphCode, 0u);
 
     par.IdentText = QStringLiteral("a20302fe");
     par.CodiceCorrente = 123456;
-    modParGPRS::InitDefaults(st, QDate(2026, 1, 1));
+    params::InitDefaults(st, QDate(2026, 1, 1));
     const std::array<uint8_t, 4> id{0xA2, 0x03, 0x02, 0xFE};
     EXPECT_EQ(par.ParamSet.IdentBytes, id);
     EXPECT_EQ(par.ParamSetDefault.IdentBytes, id);
@@ -102,7 +102,7 @@ TEST(ParamSetDefaults, IdentAndCode)
     // A malformed text keeps the previous Ident, and the defaults take it.
     for (const char *bad : {"A20302F", "A20302FE0", "A20302FG"}) {
         par.IdentText = QString::fromLatin1(bad);
-        modParGPRS::InitDefaults(st, QDate(2026, 1, 1));
+        params::InitDefaults(st, QDate(2026, 1, 1));
         EXPECT_EQ(par.ParamSet.IdentBytes, id) << bad;
         EXPECT_EQ(par.ParamSetDefault.IdentBytes, id) << bad;
     }
@@ -113,7 +113,7 @@ TEST(ParamSetDefaults, ReopeningRestoresEveryDefault)
     AppState st;
     ParamState &par = st.par;
     const QDate today(2026, 12, 16);
-    modParGPRS::InitDefaults(st, today);
+    params::InitDefaults(st, today);
     par.ParamSet = par.ParamSetDefault;
     par.ParamSetRead = par.ParamSetDefault;
     const ParGPRS first = par.ParamSet;
@@ -126,7 +126,7 @@ TEST(ParamSetDefaults, ReopeningRestoresEveryDefault)
     EXPECT_EQ(par.ParamSetRead.GPfm[1], QByteArray("255.255.255.255"));
     EXPECT_TRUE(par.ParamSetDefault.TELc[0].isEmpty());
 
-    modParGPRS::InitDefaults(st, today);
+    params::InitDefaults(st, today);
     par.ParamSet = par.ParamSetDefault;
     par.ParamSetRead = par.ParamSetDefault;
     EXPECT_TRUE(par.ParamSet == first);

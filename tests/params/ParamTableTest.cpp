@@ -5,7 +5,7 @@
 #include <QDate>
 
 #include "params/ExchangeVars.h"
-#include "shell/AppState.h"
+#include "AppState.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ void loadWindow(AppState &st)
 {
     ParamState &par = st.par;
     ExchangeVars &ex = st.ex;
-    modParGPRS::InitDefaults(st, QDate(2026, 12, 16));
+    params::InitDefaults(st, QDate(2026, 12, 16));
     par.ParamSet = par.ParamSetDefault;
     par.ParamSetRead = par.ParamSetDefault;
     IniSubject(par, ex, true);

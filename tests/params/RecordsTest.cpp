@@ -73,7 +73,7 @@ void BlobRestoresEveryField(const char *version)
     AppState st;
     rt::Load(st, version);
     Typical(st.par.ParamSet);
-    modRdWrID3::BuildParamBlob(st);
+    params::BuildParamBlob(st);
     EXPECT_FALSE(st.rec.ArchiveMode);
     const QByteArray blob = st.rec.ParamText;
     ASSERT_EQ(blob.size(), st.rec.ArchiveLen);
@@ -86,7 +86,7 @@ void BlobRestoresEveryField(const char *version)
     EXPECT_EQ(blob.mid(cald, 8), Bytes({'C', 'A', 'L', 'D', 0, 1, 0x8D, 0x00}));
     for (int p = 0; p < 4; ++p)
         EXPECT_EQ(blob.mid(cald + 8 + 141 * p, 141),
-                  QByteArray(reinterpret_cast<const char *>(modRdWrID3::CalendarBlockOf(st.par.ParamSet, p).data()), 141));
+                  QByteArray(reinterpret_cast<const char *>(params::CalendarBlockOf(st.par.ParamSet, p).data()), 141));
     int pos = 0;
     int next = 0;
     for (int i = 0; i < 78 && pos + 8 <= blob.size(); ++i) {
@@ -110,7 +110,7 @@ void BlobRestoresEveryField(const char *version)
     rt::Load(back);
     ASSERT_TRUE(rt::WalkBlob(back, blob));
     back.par.ParamSetRead = st.par.ParamSet;
-    modCheckVariati::ControllaVariati(back.par, true);
+    params::ControllaVariati(back.par, true);
     for (int i = 0; i < 78; ++i)
         EXPECT_EQ(back.par.ParamTable[i].Modified, i == ParIdx::YRLP) << "entry " << i << " "
                                                                        << back.par.ParamTable[i].codeBytes().constData();
@@ -127,12 +127,12 @@ TEST(Blob, TextIsOneCharacterPerByte)
 {
     AppState st;
     rt::Load(st, "4I22");
-    modRdWrID3::BuildParamBlob(st);
+    params::BuildParamBlob(st);
     const QByteArray text = st.rec.ParamText;
     AppState other;
-    ASSERT_TRUE(modRdWrID3::BlobFromParamText(other, text));
+    ASSERT_TRUE(params::BlobFromParamText(other, text));
     EXPECT_EQ(rt::Blob(other), text);
-    EXPECT_FALSE(modRdWrID3::BlobFromParamText(other, QByteArray(3075, 'x')));
+    EXPECT_FALSE(params::BlobFromParamText(other, QByteArray(3075, 'x')));
 }
 
 TEST(Walker, ArchiveModeEncodesPendingEntriesAndClearsModified)
@@ -150,7 +150,7 @@ TEST(Walker, ShortInputExaminesNothing)
 {
     AppState st;
     rt::Load(st);
-    EXPECT_FALSE(modRdWrID3::ReadParamRecords(st, 14, true));
+    EXPECT_FALSE(params::ReadParamRecords(st, 14, true));
     EXPECT_FALSE(rt::WalkBlob(st, QByteArray()));
     EXPECT_FALSE(rt::WalkBlob(st, QByteArray(1, 'T')));
     EXPECT_FALSE(rt::WalkBlob(st, QByteArray("ASTO\0\x01\x01", 7)));
@@ -187,8 +187,8 @@ TEST(Walker, RecordRunningPastTheBufferIsRefused)
     const QByteArray asto = rt::Record("ASTO", 0, 1, Bytes({40}));
     std::memcpy(st.link.RxBuf.data(), asto.constData(), size_t(asto.size()));
     std::memcpy(st.rec.ArchiveBlob.data(), asto.constData(), size_t(asto.size()));
-    EXPECT_FALSE(modRdWrID3::ReadParamRecords(st, 8, false));
-    EXPECT_TRUE(modRdWrID3::ReadParamRecords(st, 9, false));
+    EXPECT_FALSE(params::ReadParamRecords(st, 8, false));
+    EXPECT_TRUE(params::ReadParamRecords(st, 9, false));
 }
 
 TEST(Walker, TextWithoutClosingZeroIsRefused)
@@ -262,14 +262,14 @@ TEST(Walker, CheckVariLooksAtFirstAndLenOnly)
     const QByteArray r = rt::Record("INLO", 8, 99, Bytes({1, 2, 3, 4}));
     std::memcpy(st.link.RxBuf.data(), r.constData(), size_t(r.size()));
     st.link.RxLen = int(r.size());
-    EXPECT_TRUE(formProgGPRS::CheckVari(st, 8, 4, 4, true, 8));
-    EXPECT_TRUE(formProgGPRS::CheckVari(st, 8, 4, 5, false, 8));
-    EXPECT_FALSE(formProgGPRS::CheckVari(st, 8, 4, 5, true, 8));
-    EXPECT_FALSE(formProgGPRS::CheckVari(st, 0, 4, 4, true, 8));
-    EXPECT_FALSE(formProgGPRS::CheckVari(st, 8, 4, 3, false, 8));
+    EXPECT_TRUE(params::CheckVari(st, 8, 4, 4, true, 8));
+    EXPECT_TRUE(params::CheckVari(st, 8, 4, 5, false, 8));
+    EXPECT_FALSE(params::CheckVari(st, 8, 4, 5, true, 8));
+    EXPECT_FALSE(params::CheckVari(st, 0, 4, 4, true, 8));
+    EXPECT_FALSE(params::CheckVari(st, 8, 4, 3, false, 8));
     st.link.RxLen = 11;  // data cut short
-    EXPECT_FALSE(formProgGPRS::CheckVari(st, 8, 4, 4, true, 8));
-    EXPECT_FALSE(formProgGPRS::CheckVari(st, 8, 4, 4, true, 3)) << "header before the buffer";
+    EXPECT_FALSE(params::CheckVari(st, 8, 4, 4, true, 8));
+    EXPECT_FALSE(params::CheckVari(st, 8, 4, 4, true, 3)) << "header before the buffer";
 }
 
 }  // namespace

@@ -9,18 +9,18 @@
 #include "params/CheckVariati.h"
 #include "params/Codecs.h"
 #include "params/Records.h"
-#include "shell/AppState.h"
+#include "AppState.h"
 
 namespace rt {
 
 // The parameter window's load step, optionally for a board of this version.
 inline void Load(AppState &st, const char *version = nullptr)
 {
-    modParGPRS::InitDefaults(st, QDate(2026, 12, 16));
+    params::InitDefaults(st, QDate(2026, 12, 16));
     st.par.ParamSet = st.par.ParamSetDefault;
     if (version) {
         st.par.ParamSet.VersioneFw = version;
-        modCheckVariati::DecodificaVersione(st.par);
+        params::DecodificaVersione(st.par);
     }
     st.par.ParamSetRead = st.par.ParamSet;
     IniSubject(st.par, st.ex, true);
@@ -40,7 +40,7 @@ inline QByteArray ArchiveRecord(AppState &st, int N)
     st.rec.ArchivePos = 0;
     st.rec.ArchiveLen = 0;
     st.rec.ArchiveMode = true;
-    modRdWrID3::WriteParam(st, N, sent);
+    params::WriteParam(st, N, sent);
     st.rec.ArchiveMode = false;
     return Blob(st);
 }
@@ -48,9 +48,9 @@ inline QByteArray ArchiveRecord(AppState &st, int N)
 // Walks `bytes` as a stored blob (records from offset 0).
 inline bool WalkBlob(AppState &st, const QByteArray &bytes)
 {
-    if (!modRdWrID3::BlobFromParamText(st, bytes))
+    if (!params::BlobFromParamText(st, bytes))
         return false;
-    return modRdWrID3::WalkArchiveBlob(st);
+    return params::WalkArchiveBlob(st);
 }
 
 // Walks `records` as a block-read reply: 7 header bytes, the records, a
@@ -62,7 +62,7 @@ inline bool WalkReply(AppState &st, const QByteArray &records)
     frame += QByteArray(5, '\0');
     std::memcpy(st.link.RxBuf.data(), frame.constData(), size_t(frame.size()));
     st.link.RxLen = int(frame.size());
-    return modRdWrID3::ReadParamRecords(st, int(frame.size()), true);
+    return params::ReadParamRecords(st, int(frame.size()), true);
 }
 
 // A record built by hand.

@@ -18,12 +18,12 @@ TEST(WriteStep, UnmodifiedEntriesArePassedOverOnePerStep)
     st.ex.ExchangeState = 400;
     // Entries 0..19 have no rule that sends them unmarked.
     for (int i = 1; i <= 20; ++i) {
-        formProgGPRS::WriteParamID3(st);
+        params::WriteParamID3(st);
         ASSERT_EQ(st.ex.ExchangeState, 400 + i);
     }
     // The last entry passed over ends the run.
     st.ex.ExchangeState = int16_t(399 + st.par.NumParam);
-    formProgGPRS::WriteParamID3(st);
+    params::WriteParamID3(st);
     EXPECT_EQ(st.ex.ExchangeState, 99);
     EXPECT_TRUE(st.ex.ProgDone);
 }
@@ -34,6 +34,6 @@ TEST(WriteStep, BusyStepDoesNothing)
     rt::Load(st);
     st.ex.ExchangeState = 400;
     st.shell.WriteBusy = true;
-    formProgGPRS::WriteParamID3(st);
+    params::WriteParamID3(st);
     EXPECT_EQ(st.ex.ExchangeState, 400);
 }

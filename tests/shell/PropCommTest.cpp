@@ -9,7 +9,7 @@
 
 #include "TestSupport.h"
 #include "controls/QxButton.h"
-#include "shell/AppState.h"
+#include "AppState.h"
 #include "shell/core/AppSettings.h"
 #include "shell/ui/FormPropComm.h"
 

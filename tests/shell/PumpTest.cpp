@@ -5,7 +5,7 @@
 
 #include "TestSupport.h"
 #include "link/Send.h"
-#include "shell/AppState.h"
+#include "AppState.h"
 #include "shell/core/Pump.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "ToolSide.h"
 #include "link/Scrambler.h"
 
-using namespace simb;
+using namespace simboard;
 
 namespace {
 

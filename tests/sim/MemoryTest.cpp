@@ -2,7 +2,7 @@
 
 #include "Memory.h"
 
-using namespace simb;
+using namespace simboard;
 
 namespace {
 int indexOf(const QByteArray &code)

@@ -1,7 +1,7 @@
 #include "shell/core/Pump.h"
 
 #include "link/Port.h"
-#include "shell/AppState.h"
+#include "AppState.h"
 
 namespace {
 

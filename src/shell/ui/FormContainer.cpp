@@ -13,7 +13,7 @@
 
 #include "controls/QxButton.h"
 #include "controls/VbColor.h"
-#include "shell/AppState.h"
+#include "AppState.h"
 #include "shell/core/AppSettings.h"
 #include "shell/core/SerialPort.h"
 #include "shell/ui/FormPropComm.h"

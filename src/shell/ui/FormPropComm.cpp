@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "controls/QxButton.h"
-#include "shell/AppState.h"
+#include "AppState.h"
 #include "shell/core/AppSettings.h"
 #include "shell/core/SerialPort.h"
 #include "shell/ui/MsgBox.h"
