@@ -3,6 +3,7 @@
 #include "archive/ArchiveStore.h"
 #include "link/Conversions.h"
 #include "params/ReadExchange.h"
+#include "params/ExchangeStates.h"
 #include "AppState.h"
 
 namespace archive {
@@ -77,7 +78,7 @@ void ArchiveFailure(AppState &st, ArchivePanelUi &ui, const ArchiveResult &r)
 void EndStepAfterArchiveFailure(AppState &st)
 {
     ReleaseArchive(st.arc);
-    st.ex.ExchangeState = 99;
+    st.ex.ExchangeState = params::ExState::Idle;
     st.ex.ReadDone = true;
     st.shell.RxWork.clear();
     if (st.ex.ProgTabIndex == 0)

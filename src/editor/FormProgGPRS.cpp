@@ -1,4 +1,5 @@
 #include "editor/FormProgGPRS.h"
+#include "params/ExchangeStates.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -194,7 +195,7 @@ void FormProgGPRS::closeEvent(QCloseEvent *e)
 
 void FormProgGPRS::qxButtons_close_Click()
 {
-    if (st_.shell.LinkUp || st_.ex.ExchangeState != 99)
+    if (st_.shell.LinkUp || st_.ex.ExchangeState != params::ExState::Idle)
         st_.shell.ContaRientro = 2;
     st_.par.PerifericaID2 = false;
     close();

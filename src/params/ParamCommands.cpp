@@ -1,4 +1,5 @@
 #include "params/ParamCommands.h"
+#include "params/ExchangeStates.h"
 
 #include "link/Conversions.h"
 #include "link/Frames.h"
@@ -64,7 +65,7 @@ void LoadExchangeState(AppState &st)
         ex.ProgTabIndex = 1;
 
     sh.RetryCount = 3;
-    ex.ExchangeState = 99;
+    ex.ExchangeState = ExState::Idle;
     ex.Cmd = ExchangeCommands{};
     ex.Cmd.cmdREAD = true;
     ex.Cmd.cmdPROG = false;
@@ -127,7 +128,7 @@ void cmdread_Click(AppState &st)
     sh.AttesaInCorso = true;
     ex.ReadAllPending = true;
     st.link.LowBattClass = false;
-    ex.ExchangeState = 300;
+    ex.ExchangeState = ExState::HandshakeSend;
     sh.LinkUp = false;
     SetWarning(st, QStringLiteral("SINCRONISMO INIZIALE IN CORSO") + CRLF + QStringLiteral("...attendere..."));
     sh.RetryCount = 10;
@@ -220,7 +221,7 @@ bool cmdPROG_Click(AppState &st)
     st.rec.CalendarNo = 0;
     Ui(st).SalvaIndirizzi();
     st.link.LastReqCode = {0, 0, 0, 0};
-    ex.ExchangeState = 400;
+    ex.ExchangeState = ExState::WriteRequest;
     params::ControllaVariati(st.par, false);
     return true;
 }
@@ -246,7 +247,7 @@ void cmdBOOT_Click(AppState &st)
     sh.WaitTicks = 20;
     sh.SyncDelayTicks = 0;
     sh.AttesaInCorso = true;
-    st.ex.ExchangeState = 312;
+    st.ex.ExchangeState = ExState::RestartSend;
     SetWarning(st, QStringLiteral("INVIO COMANDO DI RESET") + CRLF + QStringLiteral("...attendere..."));
 }
 

@@ -11,6 +11,7 @@
 #include "link/Scrambler.h"
 #include "link/Send.h"
 #include "params/CheckVariati.h"
+#include "params/ExchangeStates.h"
 #include "params/Codecs.h"
 #include "params/ParamTable.h"
 #include "params/Records.h"
@@ -75,7 +76,7 @@ void fixTabIndex(AppState &st)
 // The request could not be written: the port is closed.
 void interruptedRead(AppState &st)
 {
-    st.ex.ExchangeState = 99;
+    st.ex.ExchangeState = ExState::Idle;
     st.ex.ReadDone = true;
     st.ex.EsitoOk = false;
     ClearRx(st);
@@ -88,7 +89,7 @@ void interruptedRead(AppState &st)
 // --- per-entry request (100..189) -------------------------------------------
 void entryRequest(AppState &st, int s)
 {
-    const int i = s - 100;
+    const int i = s - ExState::EntryRequest;
     if (i < 0 || i >= int(st.par.ParamTable.size()))
         return;
     const ParamDescr &d = st.par.ParamTable[i];
@@ -109,12 +110,12 @@ void blockRequest(AppState &st, int s)
 {
     setLastReq(st, "FFFF");
     identityFromRead(st);
-    st.ex.ExpectedRxLen = int16_t(kBlockReplyLen[s - 190]);
+    st.ex.ExpectedRxLen = int16_t(kBlockReplyLen[s - ExState::BlockRequest1]);
     if (!InoltraMsg(st))
         return;
     auto &ok = st.rec.ParamReadOk;
     switch (st.ex.ExchangeState) {
-    case 290:
+    case ExState::BlockReply1:
         st.rec.ParamTextRx.clear();
         st.rec.ParamText.clear();
         std::fill(ok.begin(), ok.begin() + 27, false);
@@ -123,7 +124,7 @@ void blockRequest(AppState &st, int s)
         st.ex.ArchiveView = true;
         SendBlockRead(st, 0, 26);
         break;
-    case 291:
+    case ExState::BlockReplyCald:
         ok[27] = false;
         SendBlockRead(st, 27, 27);
         break;
@@ -160,13 +161,13 @@ void versionReply(AppState &st)
     st.ex.Cmd.cmdBOOT = false;
     Ui(st).commandsChanged();
     Ui(st).AbilitaCartelle();
-    st.ex.ExchangeState = 190;
+    st.ex.ExchangeState = ExState::BlockRequest1;
     st.shell.BlockDelayTicks = 0;
     st.shell.BlockDelayElapsed = false;
     // Firmware 4.10 needs a pause before it answers the block reads.
     if (st.par.ParamSet.VersioneMaggiore == 4 && st.par.ParamSet.VersioneMinore == 10) {
         st.shell.BlockDelayTicks = 180;
-        st.ex.ExchangeState = 99;
+        st.ex.ExchangeState = ExState::Idle;
     }
 }
 
@@ -206,7 +207,7 @@ void endOfRead(AppState &st)
                            + QStringLiteral("ATTENZIONE: PROBLEMI IN RISPOSTA DAL TARGET CON INDICE N. ")
                            + QString::number(missing) + QStringLiteral(" !"));
     }
-    st.ex.ExchangeState = 99;
+    st.ex.ExchangeState = ExState::Idle;
     st.ex.ReadDone = true;
     st.shell.RxWork.clear();
     fixTabIndex(st);
@@ -228,14 +229,14 @@ void blockReply(AppState &st)
         st.shell.RetryCount = 1;
     }
     CheckRetry(st, ok);
-    if (st.ex.ExchangeState == 193)
+    if (st.ex.ExchangeState == ExState::ReadComplete)
         endOfRead(st);
 }
 
 // --- single entry reply (200+i other than VERS) -----------------------------
 void entryReply(AppState &st, int s)
 {
-    const int i = s - 200;
+    const int i = s - ExState::EntryReply;
     const CodecEntry *c = CodecFor(i);
     st.link.RxLen = st.ex.LastReplyLen;
     const bool ok = c && c->decode && c->decode(st, true, 15);
@@ -248,7 +249,7 @@ void idleState(AppState &st)
     if (st.shell.BlockDelayElapsed) {
         st.shell.BlockDelayElapsed = false;
         ClearRx(st);
-        st.ex.ExchangeState = 190;
+        st.ex.ExchangeState = ExState::BlockRequest1;
         return;
     }
     st.shell.RxWork = st.shell.NuoviDatiRx ? st.shell.BufferRx : QByteArray();
@@ -259,7 +260,7 @@ void idleState(AppState &st)
         ClearRx(st);
         InviaAck(st);
         st.shell.WaitTicks = 30;
-        st.ex.ExchangeState = 302;
+        st.ex.ExchangeState = ExState::AfterAck;
         return;
     }
     if (st.par.PerifericaID2) {
@@ -276,7 +277,7 @@ void idleState(AppState &st)
         if (st.link.RxBuf[6] == '-') {
             InviaAck(st);
             st.shell.WaitTicks = 80;
-            st.ex.ExchangeState = 302;
+            st.ex.ExchangeState = ExState::AfterAck;
         }
         ClearRx(st);
     } else if (n == st.link.LenRxSpont) {
@@ -294,7 +295,7 @@ void afterAck(AppState &st)
     if (st.shell.WaitTicks != 0 && len < st.link.LenRxAck)
         return;
     ClearRx(st);
-    st.ex.ExchangeState = 99;
+    st.ex.ExchangeState = ExState::Idle;
 }
 
 // --- handshake (300, 301) ---------------------------------------------------
@@ -304,7 +305,7 @@ void handshakeFailed(AppState &st, const QString &firstLine)
     st.shell.WaitTicks = 0;
     SetWarning(st, firstLine + CRLF + QStringLiteral("LETTURA E PROGRAMMAZIONE IMPOSSIBILI!"));
     Beeps(st.link, 3);
-    st.ex.ExchangeState = 99;
+    st.ex.ExchangeState = ExState::Idle;
     st.ex.KeepTimerOnda = false;
     st.ex.ReadDone = false;
     AbilitaComandi(st);
@@ -322,7 +323,7 @@ void handshakeSend(AppState &st)
         return;
     }
     st.shell.WaitTicks = 60;
-    st.ex.ExchangeState = 301;
+    st.ex.ExchangeState = ExState::HandshakeReply;
     st.par.ParamSet.PeriphCode = 0;  // the handshake goes to code 0
     MsgHandshake(st);
 }
@@ -332,7 +333,7 @@ void handshakeReply(AppState &st)
     auto &sh = st.shell;
     if (sh.WaitTicks == 0) {
         --sh.RetryCount;
-        st.ex.ExchangeState = 300;
+        st.ex.ExchangeState = ExState::HandshakeSend;
         emptyRx(st);
         return;
     }
@@ -367,7 +368,7 @@ void handshakeReply(AppState &st)
         const int before = sh.RetryCount;
         --sh.RetryCount;
         if (before != 1) {
-            st.ex.ExchangeState = 300;
+            st.ex.ExchangeState = ExState::HandshakeSend;
             emptyRx(st);
         } else {
             handshakeFailed(st, QStringLiteral("PROBLEMI SUL MODEM GSM-GPRS."));
@@ -415,7 +416,7 @@ void restartSend(AppState &st)
     st.ex.ExpectedRxLen = st.link.LenRxAck;
     SendFrame(st);
     st.shell.WaitTicks = 100;
-    st.ex.ExchangeState = 313;
+    st.ex.ExchangeState = ExState::RestartReply;
 }
 
 void restartReply(AppState &st)
@@ -435,7 +436,7 @@ void restartReply(AppState &st)
                            + QStringLiteral("PER UNA NUOVA CONNESSIONE OCCORRE ATTENDERE 15-20 SECONDI."));
         sh.LinkUp = false;
         sh.RetryCount = 3;
-        st.ex.ExchangeState = 99;
+        st.ex.ExchangeState = ExState::Idle;
         st.ex.Cmd.cmdREAD = true;
         st.ex.Cmd.cmdPROG = false;
         st.ex.Cmd.cmdBOOT = false;
@@ -447,7 +448,7 @@ void restartReply(AppState &st)
         SetWarning(st, QStringLiteral("TIME OUT O RISPOSTA ERRATA!"));
         sh.NuoviDatiRx = false;
         ClearRx(st);
-        st.ex.ExchangeState = 99;
+        st.ex.ExchangeState = ExState::Idle;
         AbilitaComandi(st);
     }
 }
@@ -469,7 +470,7 @@ void closingLineFailed(AppState &st)
 {
     sendClosingLine(st, "ERRO P " + identityTail(st) + "\r\n");
     st.shell.WaitTicks = 3;
-    st.ex.ExchangeState = 306;
+    st.ex.ExchangeState = ExState::ClosingPause;
 }
 
 void closingLineOk(AppState &st)
@@ -480,18 +481,18 @@ void closingLineOk(AppState &st)
     if (!st.rec.ParamText.isEmpty()) {
         Ui(st).saveProgrammedSet();
         // A failed copy has ended the step through its failure handling.
-        if (st.ex.ExchangeState != 305)
+        if (st.ex.ExchangeState != ExState::ClosingLineOk)
             return;
     }
     st.shell.WaitTicks = 3;
-    st.ex.ExchangeState = 306;
+    st.ex.ExchangeState = ExState::ClosingPause;
 }
 
 void closingPause(AppState &st)
 {
     if (st.shell.WaitTicks != 0)
         return;
-    st.ex.ExchangeState = 99;
+    st.ex.ExchangeState = ExState::Idle;
     AbilitaComandi(st);
 }
 
@@ -499,36 +500,36 @@ void closingPause(AppState &st)
 bool step(AppState &st)
 {
     const int s = st.ex.ExchangeState;
-    if (s >= 100 && s <= 189) {
+    if (s >= ExState::EntryRequest && s < ExState::BlockRequest1) {
         entryRequest(st, s);
-    } else if (s >= 190 && s <= 192) {
+    } else if (s >= ExState::BlockRequest1 && s <= ExState::BlockRequestRest) {
         blockRequest(st, s);
-    } else if (s == 193) {
+    } else if (s == ExState::ReadComplete) {
         endOfRead(st);
-    } else if (s >= 200 && s <= 299) {
+    } else if (s >= ExState::EntryReply && s <= ExState::ReplyLast) {
         if (FineAttesa(st) != 0)
             return false;
-        if (s == 242)
+        if (s == ExState::VersionReply)
             versionReply(st);
-        else if (s >= 290 && s <= 292)
+        else if (s >= ExState::BlockReply1 && s <= ExState::BlockReplyRest)
             blockReply(st);
         else
             entryReply(st, s);
         return true;
     } else {
         switch (s) {
-        case 99: idleState(st); break;
-        case 300: handshakeSend(st); break;
-        case 301: handshakeReply(st); break;
-        case 302: afterAck(st); break;
-        case 304: closingLineFailed(st); break;
-        case 305: closingLineOk(st); break;
-        case 306: closingPause(st); break;
-        case 312: restartSend(st); break;
-        case 313: restartReply(st); break;
+        case ExState::Idle: idleState(st); break;
+        case ExState::HandshakeSend: handshakeSend(st); break;
+        case ExState::HandshakeReply: handshakeReply(st); break;
+        case ExState::AfterAck: afterAck(st); break;
+        case ExState::ClosingLineFailed: closingLineFailed(st); break;
+        case ExState::ClosingLineOk: closingLineOk(st); break;
+        case ExState::ClosingPause: closingPause(st); break;
+        case ExState::RestartSend: restartSend(st); break;
+        case ExState::RestartReply: restartReply(st); break;
         default: break;
         }
-        return s == 301 && st.ex.ExchangeState == 142;
+        return s == ExState::HandshakeReply && st.ex.ExchangeState == ExState::VersionRequest;
     }
     return false;
 }
@@ -577,12 +578,12 @@ void ReadParamID3(AppState &st)
         // A time-out or a damaged reply is asked for again at the next step.
         const bool replyTaken = step(st);
         const int after = st.ex.ExchangeState;
-        if (replyTaken && after >= 100 && after <= 192)
+        if (replyTaken && after >= ExState::EntryRequest && after <= ExState::RequestLast)
             step(st);
     } catch (const std::exception &) {
         // A failure inside a step ends it and leaves the exchange idle.
         st.shell.ReadBusy = false;
-        st.ex.ExchangeState = 99;
+        st.ex.ExchangeState = ExState::Idle;
         st.ex.ReadDone = true;
         st.shell.RxWork.clear();
         fixTabIndex(st);
@@ -596,14 +597,14 @@ bool InoltraMsg(AppState &st)
     ClearRx(st);
     if (st.shell.RetryCount != 0) {
         st.shell.WaitTicks = 100;
-        st.ex.ExchangeState += 100;
+        st.ex.ExchangeState += ExState::ReplyOffset;
         return true;
     }
     SetWarning(st, QStringLiteral("LETTURA PARAMETRI FALLITA!"));
-    const int i = st.ex.ExchangeState - 100;
+    const int i = st.ex.ExchangeState - ExState::EntryRequest;
     if (i >= 0 && i < st.par.NumParam)
         st.par.ParamTable[i].Modified = true;
-    st.ex.ExchangeState = 99;
+    st.ex.ExchangeState = ExState::Idle;
     st.ex.ReadDone = true;
     st.ex.EsitoOk = false;
     AbilitaComandi(st);
@@ -619,7 +620,7 @@ int FineAttesa(AppState &st)
     }
     if (sh.RxWork.isEmpty() && sh.WaitTicks == 0) {
         --sh.RetryCount;
-        st.ex.ExchangeState -= 100;
+        st.ex.ExchangeState = ExState::ResendOf(st.ex.ExchangeState);
         ClearRx(st);
         st.ex.RxGracePending = false;
         return -1;
@@ -634,7 +635,7 @@ int FineAttesa(AppState &st)
         // time-out would only add seconds to every read.
         const bool fullLength = n >= expected;
         if (CopiaRicevuti(st)) {
-            if (st.ex.ExchangeState == 242 && fullLength)
+            if (st.ex.ExchangeState == ExState::VersionReply && fullLength)
                 st.link.RxLen = expected;  // only the version reply's own bytes count
             if (CheckRxFrame(st, err, false, true)) {
                 // A shorter frame counts only as a read reply: a status message
@@ -674,7 +675,7 @@ int FineAttesa(AppState &st)
     // A damaged reply is asked for again over the same link: the block read
     // requests carry their own fresh nonce, so the link stays valid.
     --sh.RetryCount;
-    st.ex.ExchangeState -= 100;
+    st.ex.ExchangeState = ExState::ResendOf(st.ex.ExchangeState);
     ClearRx(st);
     return -1;
 }
@@ -686,10 +687,10 @@ bool CheckRetry(AppState &st, bool ok)
         if (st.shell.WatchdogTicks < 200)
             st.shell.WatchdogTicks += 200;
         st.shell.RetryCount = 3;
-        st.ex.ExchangeState -= 99;
+        st.ex.ExchangeState = ExState::NextAfter(st.ex.ExchangeState);
     } else {
         --st.shell.RetryCount;
-        st.ex.ExchangeState -= 100;
+        st.ex.ExchangeState = ExState::ResendOf(st.ex.ExchangeState);
     }
     return ok;
 }
@@ -760,7 +761,7 @@ void LeggiVersione(AppState &st)
     setLastReq(st, "VERS");
     st.link.ReadItem.First = d.First;
     st.link.ReadItem.Count = d.Count;
-    st.ex.ExchangeState = 142;
+    st.ex.ExchangeState = ExState::VersionRequest;
 }
 
 }  // namespace params

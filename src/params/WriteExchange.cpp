@@ -3,6 +3,7 @@
 #include "link/Frames.h"
 #include "link/Send.h"
 #include "params/ReadExchange.h"
+#include "params/ExchangeStates.h"
 #include "params/Records.h"
 #include "AppState.h"
 
@@ -16,7 +17,7 @@ void stopRun(AppState &st, const QString &text)
 {
     SetWarning(st, text);
     Beeps(st.link, 3);
-    st.ex.ExchangeState = 99;
+    st.ex.ExchangeState = ExState::Idle;
     st.ex.KeepTimerOnda = false;
     st.ex.ProgDone = false;
     AbilitaComandi(st);
@@ -25,8 +26,8 @@ void stopRun(AppState &st, const QString &text)
 
 void runOverIfLast(AppState &st)
 {
-    if (st.ex.ExchangeState == 400 + st.par.NumParam) {
-        st.ex.ExchangeState = 99;
+    if (st.ex.ExchangeState == ExState::WriteRequestOf(st.par.NumParam)) {
+        st.ex.ExchangeState = ExState::Idle;
         st.ex.ProgDone = true;
     }
 }
@@ -45,7 +46,7 @@ void writeRequest(AppState &st, int s)
     bool sent = false;
     params::WriteParam(st, s, sent);
     if (sent) {
-        st.ex.ExchangeState = int16_t(s + 100);
+        st.ex.ExchangeState = ExState::ReplyOf(s);
         return;
     }
     st.ex.ExchangeState = int16_t(s + 1);
@@ -57,13 +58,13 @@ void resendEntry(AppState &st, int s, int N)
     // Building the request cleared the mark: set it again for the resend.
     st.par.ParamTable[N].Modified = true;
     --st.shell.RetryCount;
-    st.ex.ExchangeState = int16_t(s - 100);
+    st.ex.ExchangeState = ExState::ResendOf(s);
     ClearRx(st);
 }
 
 void acknowledgement(AppState &st, int s)
 {
-    const int N = s - 500;
+    const int N = s - ExState::WriteAck;
     auto &sh = st.shell;
     if (!sh.PortaAperta[sh.IndiceClient]) {
         stopRun(st, QStringLiteral("PROGRAMMAZIONE INTERROTTA PER MANCANZA CONNESSIONE!"));
@@ -89,7 +90,7 @@ void acknowledgement(AppState &st, int s)
                 stopRun(st, QStringLiteral("PROGRAMMAZIONE INTERROTTA: MESSAGGIO SPONTANEO DALLA PERIFERICA!")
                                 + CRLF + QStringLiteral("Ripetere la programmazione."));
                 sh.WaitTicks = 80;
-                st.ex.ExchangeState = 302;
+                st.ex.ExchangeState = ExState::AfterAck;
                 return;
             }
             good = CheckRisposta(st);
@@ -103,17 +104,17 @@ void acknowledgement(AppState &st, int s)
     }
     bool sent = false;
     params::WriteParam(st, s, sent);  // commit into ParamSetRead
-    if (s == 527) {
+    if (s == ExState::WriteAckCald) {
         // CALD: the four plants' calendars, one frame each.
         ++st.rec.CalendarNo;
         if (st.rec.CalendarNo < 4) {
-            st.ex.ExchangeState = 427;
+            st.ex.ExchangeState = ExState::WriteRequestCald;
         } else {
             st.rec.CalendarNo = 0;
-            st.ex.ExchangeState = 428;
+            st.ex.ExchangeState = ExState::WriteRequestCald + 1;
         }
     } else {
-        st.ex.ExchangeState = int16_t(s - 99);
+        st.ex.ExchangeState = ExState::NextAfter(s);
     }
     runOverIfLast(st);
     sh.RetryCount = 3;
@@ -126,11 +127,12 @@ void WriteParamID3(AppState &st)
     if (st.shell.WriteBusy)
         return;
     st.shell.WriteBusy = true;
-    auto isRequest = [&st](int v) { return v >= 400 && v <= 399 + st.par.NumParam; };
+    auto isRequest = [&st](int v) { return v >= ExState::WriteRequest && v < ExState::WriteRequestOf(st.par.NumParam); };
     const int s = st.ex.ExchangeState;
     if (isRequest(s)) {
         writeRequest(st, s);
-    } else if (s >= 500 && s <= 500 + st.par.ParamTableLen && s - 500 < int(st.par.ParamTable.size())) {
+    } else if (s >= ExState::WriteAck && s <= ExState::WriteAckOf(st.par.ParamTableLen)
+               && s - ExState::WriteAck < int(st.par.ParamTable.size())) {
         acknowledgement(st, s);
     }
     st.shell.WriteBusy = false;
@@ -186,10 +188,10 @@ void TimerOnda_Timer(AppState &st)
         ex.KeepTimerOnda = false;
         ex.ProgDone = false;
         if (ex.EsitoOk) {
-            ex.ExchangeState = 305;
+            ex.ExchangeState = ExState::ClosingLineOk;
             SetWarning(st, QStringLiteral("PROGRAMMAZIONE ESEGUITA!"));
         } else {
-            ex.ExchangeState = 304;
+            ex.ExchangeState = ExState::ClosingLineFailed;
             SetWarning(st, QStringLiteral("PROGRAMMAZIONE FALLITA! CONTROLLARE LA CONNESSIONE!"));
         }
         Beeps(st.link, 3);

@@ -1,4 +1,6 @@
 #include "shell/core/Pump.h"
+#include "maintenance/MaintStates.h"
+#include "params/ExchangeStates.h"
 
 #include "link/Port.h"
 #include "AppState.h"
@@ -16,8 +18,6 @@ bool countDown(T &c)
     --c;
     return c == 0;
 }
-
-bool inRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
 } // namespace
 
@@ -63,24 +63,24 @@ void Pump::tick()
     }
 
     // 7. Firmware upload.
-    if (inRange(mt.PassoUpLoad, 1, 10) && sh.FormAperti.UpLoad)
+    if (maintenance::UpLoadStep::IsRunning(mt.PassoUpLoad) && sh.FormAperti.UpLoad)
         callUpLoad();
 
     // 8. Maintenance engine; spontaneous messages are looked for only here.
-    if (sh.FormAperti.Target && mt.StatoTarget != 0) {
+    if (sh.FormAperti.Target && mt.StatoTarget != maintenance::TargetState::None) {
         const int s = mt.StatoTarget;
-        if (inRange(s, 1000, 1237))
+        if (maintenance::TargetState::IsRequest(s))
             call(hooks.InputOutput);
-        else if (s == 1500)
+        else if (s == maintenance::TargetState::Listening)
             call(hooks.Spontanea);
     }
 
     // 9. Parameter exchange: at most one of the two steps.
     if (sh.FormAperti.ProgGPRS) {
         const int s = st_.ex.ExchangeState;
-        if (inRange(s, 99, 321))
+        if (params::ExState::IsReadState(s))
             call(hooks.ReadParamID3);
-        else if (inRange(s, 400, 599) && !sh.WriteBusy)
+        else if (params::ExState::IsWriteState(s) && !sh.WriteBusy)
             call(hooks.WriteParamID3);
     }
 
@@ -88,8 +88,8 @@ void Pump::tick()
     if (sh.FormAperti.SCAN && mt.ModemTestMode) {
         if (countDown(mt.CsqCountdown)) {
             mt.CsqCountdown = 30;
-            if (mt.StatoTarget == 1500)
-                mt.StatoTarget = 1235;
+            if (mt.StatoTarget == maintenance::TargetState::Listening)
+                mt.StatoTarget = maintenance::TargetState::CsqPoll;
         }
     }
 }
@@ -147,16 +147,16 @@ void Pump::onComm(int eventCode)
         if (sh.FormAperti.ProgGPRS) {
             append(sh.DatiRicevuti);
             const int s = st_.ex.ExchangeState;
-            if (inRange(s, 99, 321) && !sh.ReadBusy)
+            if (params::ExState::IsReadState(s) && !sh.ReadBusy)
                 call(hooks.ReadParamID3);
-            else if (inRange(s, 400, 599) && !sh.WriteBusy)
+            else if (params::ExState::IsWriteState(s) && !sh.WriteBusy)
                 call(hooks.WriteParamID3);
         }
         break;
     case 2:
         if (sh.FormAperti.Eventi && sh.FormAperti.Target) {
             append(sh.DatiRicevuti);
-            if (inRange(mt.StatoTarget, 1000, 1237))
+            if (maintenance::TargetState::IsRequest(mt.StatoTarget))
                 call(hooks.InputOutput);
         }
         break;
@@ -165,9 +165,9 @@ void Pump::onComm(int eventCode)
             append(sh.DatiRicevuti);
             sh.DatiRicevuti.clear();
             if (!sh.FormAperti.UpLoad) {
-                if (inRange(mt.StatoTarget, 1000, 1237))
+                if (maintenance::TargetState::IsRequest(mt.StatoTarget))
                     call(hooks.InputOutput);
-            } else if (inRange(mt.PassoUpLoad, 1, 10)) {
+            } else if (maintenance::UpLoadStep::IsRunning(mt.PassoUpLoad)) {
                 callUpLoad();
             }
         }
