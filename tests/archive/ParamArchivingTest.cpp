@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "archive/ArchiveStore.h"
+#include "params/ExchangeStates.h"
 #include "archive/ParamArchiving.h"
 #include "archive/tool/CreateArchive.h"
 #include "AppState.h"
@@ -66,7 +67,7 @@ protected:
         st.ex.tbMyCode = QStringLiteral("004711");
         st.ex.tbOmissis = QStringLiteral("0A1B2C3D");
         st.rec.ParamText = EveryByte(3073);
-        st.ex.ExchangeState = 99;
+        st.ex.ExchangeState = params::ExState::Idle;
         st.ex.Cmd.cmdREAD = st.ex.Cmd.cmdPROG = st.ex.Cmd.qxRdWrFile = false;
     }
     void TearDown() override { ReleaseArchive(st.arc); }
@@ -277,12 +278,12 @@ TEST_F(ParamArchivingTest, ReadOnlyArchiveIsAFailureNoticeNotADuplicate)
 TEST_F(ParamArchivingTest, FailedCopyAfterProgrammingEndsTheStepIdle)
 {
     makeReadOnly();
-    st.ex.ExchangeState = 305;
+    st.ex.ExchangeState = params::ExState::ClosingLineOk;
     st.ex.ProgTabIndex = 0;
     st.shell.RxWork = "left over";
     EXPECT_FALSE(SaveProgrammedSet(st, panel));
     EXPECT_EQ(st.ex.WarnQuestion, kWarnNotice);
-    EXPECT_EQ(st.ex.ExchangeState, 99);
+    EXPECT_EQ(st.ex.ExchangeState, params::ExState::Idle);
     EXPECT_TRUE(st.ex.ReadDone);
     EXPECT_TRUE(st.shell.RxWork.isEmpty());
     EXPECT_EQ(st.ex.ProgTabIndex, 1);
@@ -292,9 +293,9 @@ TEST_F(ParamArchivingTest, FailedCopyAfterProgrammingEndsTheStepIdle)
 
 TEST_F(ParamArchivingTest, GoodCopyAfterProgrammingLeavesTheStepAlone)
 {
-    st.ex.ExchangeState = 305;
+    st.ex.ExchangeState = params::ExState::ClosingLineOk;
     EXPECT_TRUE(SaveProgrammedSet(st, panel));
-    EXPECT_EQ(st.ex.ExchangeState, 305);
+    EXPECT_EQ(st.ex.ExchangeState, params::ExState::ClosingLineOk);
     EXPECT_TRUE(panel.shown.isEmpty());
     QByteArray blob;
     ASSERT_TRUE(storedRow("004711", "0A1B2C3D", blob));
@@ -306,12 +307,12 @@ TEST_F(ParamArchivingTest, MissingArchiveAtTheQuestionIsReportedAndNotCreated)
     const QString gone = dir.filePath(QStringLiteral("missing/DBZorlLocal.mdb"));
     st.arc.DbPathOverride = gone;
     st.arc.DbPath.clear();
-    st.ex.ExchangeState = 193;
+    st.ex.ExchangeState = params::ExState::ReadComplete;
     EXPECT_FALSE(AskArchiveQuestion(st, panel));
     ASSERT_EQ(panel.shown.size(), 1);
     EXPECT_EQ(panel.shown[0].question, kWarnNotice);
     EXPECT_TRUE(panel.shown[0].text.startsWith("ATTENZIONE: Errore n. 3024 ")) << panel.shown[0].text.toStdString();
-    EXPECT_EQ(st.ex.ExchangeState, 99);
+    EXPECT_EQ(st.ex.ExchangeState, params::ExState::Idle);
     EXPECT_TRUE(st.ex.ReadDone);
     EXPECT_FALSE(QFileInfo::exists(gone));
 }

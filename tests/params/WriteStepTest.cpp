@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RecordsTestUtil.h"
+#include "params/ExchangeStates.h"
 #include "params/WriteExchange.h"
 
 // The programming step moves by one table entry per call, so that a run
@@ -15,16 +16,16 @@ TEST(WriteStep, UnmodifiedEntriesArePassedOverOnePerStep)
         e.Modified = false;
     }
     st.shell.RetryCount = 3;
-    st.ex.ExchangeState = 400;
+    st.ex.ExchangeState = params::ExState::WriteRequest;
     // Entries 0..19 have no rule that sends them unmarked.
     for (int i = 1; i <= 20; ++i) {
         params::WriteParamID3(st);
-        ASSERT_EQ(st.ex.ExchangeState, 400 + i);
+        ASSERT_EQ(st.ex.ExchangeState, params::ExState::WriteRequestOf(i));
     }
     // The last entry passed over ends the run.
     st.ex.ExchangeState = int16_t(399 + st.par.NumParam);
     params::WriteParamID3(st);
-    EXPECT_EQ(st.ex.ExchangeState, 99);
+    EXPECT_EQ(st.ex.ExchangeState, params::ExState::Idle);
     EXPECT_TRUE(st.ex.ProgDone);
 }
 
@@ -32,8 +33,8 @@ TEST(WriteStep, BusyStepDoesNothing)
 {
     AppState st;
     rt::Load(st);
-    st.ex.ExchangeState = 400;
+    st.ex.ExchangeState = params::ExState::WriteRequest;
     st.shell.WriteBusy = true;
     params::WriteParamID3(st);
-    EXPECT_EQ(st.ex.ExchangeState, 400);
+    EXPECT_EQ(st.ex.ExchangeState, params::ExState::WriteRequest);
 }

@@ -4,9 +4,13 @@
 #include <memory>
 
 #include "TestSupport.h"
+#include "maintenance/MaintStates.h"
+#include "params/ExchangeStates.h"
 #include "link/Send.h"
 #include "AppState.h"
 #include "shell/core/Pump.h"
+
+namespace ExState = params::ExState;
 
 namespace {
 
@@ -108,8 +112,8 @@ TEST_F(PumpFixture, ExchangeStepsByStateWordAndBusyFlags)
 {
     ShellState &sh = st->shell;
     struct Case { int state; bool writeBusy; int reads, writes; } cases[] = {
-        {99, false, 1, 0}, {321, false, 1, 0}, {322, false, 0, 0},
-        {400, false, 0, 1}, {599, true, 0, 0}, {600, false, 0, 0},
+        {ExState::Idle, false, 1, 0}, {ExState::ReadLast, false, 1, 0}, {ExState::ReadLast + 1, false, 0, 0},
+        {ExState::WriteRequest, false, 0, 1}, {ExState::WriteLast, true, 0, 0}, {ExState::WriteLast + 1, false, 0, 0},
     };
     for (const auto &c : cases) {
         reads = writes = 0;
@@ -123,7 +127,7 @@ TEST_F(PumpFixture, ExchangeStepsByStateWordAndBusyFlags)
     }
     reads = 0;
     sh.FormAperti.ProgGPRS = false;
-    st->ex.ExchangeState = 300;
+    st->ex.ExchangeState = ExState::HandshakeSend;
     pump.tick();
     EXPECT_EQ(reads, 0);
 }
@@ -133,11 +137,11 @@ TEST_F(PumpFixture, MaintenanceUploadAndFieldStrengthPoll)
     ShellState &sh = st->shell;
     MaintState &mt = st->maint;
     sh.FormAperti.Target = true;
-    mt.StatoTarget = 1500;
+    mt.StatoTarget = maintenance::TargetState::Listening;
     pump.tick();
     EXPECT_EQ(spont, 1);
     EXPECT_EQ(io, 0);
-    mt.StatoTarget = 1237;
+    mt.StatoTarget = maintenance::TargetState::RequestLast;
     pump.tick();
     EXPECT_EQ(io, 1);
 
@@ -157,12 +161,12 @@ TEST_F(PumpFixture, MaintenanceUploadAndFieldStrengthPoll)
     mt.PassoUpLoad = 0;
     sh.FormAperti.SCAN = true;
     mt.ModemTestMode = true;
-    mt.StatoTarget = 1500;
+    mt.StatoTarget = maintenance::TargetState::Listening;
     mt.CsqCountdown = 2;
     pump.tick();
-    EXPECT_EQ(mt.StatoTarget, 1500);
+    EXPECT_EQ(mt.StatoTarget, maintenance::TargetState::Listening);
     pump.tick();
-    EXPECT_EQ(mt.StatoTarget, 1235);
+    EXPECT_EQ(mt.StatoTarget, maintenance::TargetState::CsqPoll);
     EXPECT_EQ(mt.CsqCountdown, 30);
 }
 
@@ -201,18 +205,18 @@ TEST_F(PumpFixture, ReceiveRoutedOnlyToTheLoadedWindowOfTheFunction)
         int tipo; bool prog, eventi, target, upload; int exchange, passo; bool writeBusy;
         bool appended; int reads, writes, io, uploads;
     } cases[] = {
-        {0, true, true, true, false, 99, 0, false, false, 0, 0, 0, 0},
-        {1, false, false, false, false, 99, 0, false, false, 0, 0, 0, 0},
-        {1, true, false, false, false, 99, 0, false, true, 1, 0, 0, 0},    // idle still looks
-        {1, true, false, false, false, 450, 0, false, true, 0, 1, 0, 0},
-        {1, true, false, false, false, 450, 0, true, true, 0, 0, 0, 0},
+        {0, true, true, true, false, ExState::Idle, 0, false, false, 0, 0, 0, 0},
+        {1, false, false, false, false, ExState::Idle, 0, false, false, 0, 0, 0, 0},
+        {1, true, false, false, false, ExState::Idle, 0, false, true, 1, 0, 0, 0},    // idle still looks
+        {1, true, false, false, false, ExState::WriteRequestOf(50), 0, false, true, 0, 1, 0, 0},
+        {1, true, false, false, false, ExState::WriteRequestOf(50), 0, true, true, 0, 0, 0, 0},
         {1, true, false, false, false, 350, 0, false, true, 0, 0, 0, 0},
-        {2, false, true, false, false, 99, 0, false, false, 0, 0, 0, 0},
-        {2, false, true, true, false, 99, 0, false, true, 0, 0, 1, 0},
-        {3, false, false, false, false, 99, 0, false, false, 0, 0, 0, 0},
-        {3, false, false, true, false, 99, 0, false, true, 0, 0, 1, 0},
-        {3, false, false, true, true, 99, 0, false, true, 0, 0, 0, 0},     // upload idle
-        {3, false, false, true, true, 99, 4, false, true, 0, 0, 0, 1},
+        {2, false, true, false, false, ExState::Idle, 0, false, false, 0, 0, 0, 0},
+        {2, false, true, true, false, ExState::Idle, 0, false, true, 0, 0, 1, 0},
+        {3, false, false, false, false, ExState::Idle, 0, false, false, 0, 0, 0, 0},
+        {3, false, false, true, false, ExState::Idle, 0, false, true, 0, 0, 1, 0},
+        {3, false, false, true, true, ExState::Idle, 0, false, true, 0, 0, 0, 0},     // upload idle
+        {3, false, false, true, true, ExState::Idle, 4, false, true, 0, 0, 0, 1},
     };
     for (const auto &c : cases) {
         reads = writes = io = upload = 0;
@@ -226,7 +230,7 @@ TEST_F(PumpFixture, ReceiveRoutedOnlyToTheLoadedWindowOfTheFunction)
         sh.ReadBusy = false;
         sh.WriteBusy = c.writeBusy;
         st->ex.ExchangeState = int16_t(c.exchange);
-        st->maint.StatoTarget = 1000;
+        st->maint.StatoTarget = maintenance::TargetState::RequestFirst;
         st->maint.PassoUpLoad = int16_t(c.passo);
         port.receive(allBytes());
         SCOPED_TRACE(testing::Message() << "tipo " << c.tipo << " state " << c.exchange << " passo " << c.passo);
@@ -244,7 +248,7 @@ TEST_F(PumpFixture, ReceiveRespectsReadBusyAndIgnoresOtherPortEvents)
     ShellState &sh = st->shell;
     sh.TipoFunzione = 1;
     sh.FormAperti.ProgGPRS = true;
-    st->ex.ExchangeState = 300;
+    st->ex.ExchangeState = ExState::HandshakeSend;
     sh.ReadBusy = true;
     port.receive(QByteArray("\x16\x00", 2));
     EXPECT_EQ(sh.BufferRx, QByteArray("\x16\x00", 2));
