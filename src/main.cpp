@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "AppState.h"
+#include "archive/ArchiveSchema.h"
 #include "shell/core/AppSettings.h"
 #include "shell/core/SerialPort.h"
 #include "shell/ui/FormContainer.h"
@@ -114,8 +115,12 @@ int main(int argc, char **argv)
             program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../sim/periph-sim"));
         const QString path = startSimulatedBoard(sim, program, cli.values(simArgOpt));
         simStarted = !path.isEmpty();
-        if (simStarted)
+        if (simStarted) {
             port.setExplicitPath(path);
+            // Said on screen, and its sets kept out of the real archive.
+            st->shell.PerifericaSimulata = true;
+            st->arc.DbFileName = QString::fromLatin1(ArchiveSchema::kSimFileName);
+        }
     }
 
     FormContainer w(*st, &port);

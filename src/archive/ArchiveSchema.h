@@ -5,6 +5,8 @@
 namespace ArchiveSchema {
 
 inline constexpr const char *kFileName = "DBZorlLocal.mdb";
+// The sets of the simulated board are kept apart from those of real boards.
+inline constexpr const char *kSimFileName = "DBZorlLocal-simulata.mdb";
 
 // The first 16 bytes of every SQLite database file.
 inline constexpr char kHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
@@ -16,7 +18,7 @@ inline constexpr const char *kCreateTabParam =
     "CREATE TABLE tabParam ("
     " ID INTEGER PRIMARY KEY AUTOINCREMENT,"
     " Codice TEXT,"
-    " Ident TEXT UNIQUE,"
+    " Ident TEXT UNIQUE COLLATE NOCASE,"   // hexadecimal text: 00ab12cd is 00AB12CD
     " Data TEXT,"
     " Versione BLOB,"
     " Parametri BLOB)";

@@ -4,6 +4,7 @@
 #include <vector>
 #include <QByteArray>
 #include <QString>
+#include "archive/ArchiveSchema.h"
 
 class ArchiveDb;   // an open archive connection (archive/ArchiveStore.h)
 
@@ -35,8 +36,11 @@ struct ArchiveState {
     QByteArray DbVersione;
 
     // When set, DbPath is rebuilt to this file instead of the one beside the
-    // program (tests and the demo point the archive at a file of their own).
+    // program (tests point the archive at a file of their own).
     QString DbPathOverride;
+    // The archive's file name beside the program (the simulated board has a
+    // file of its own, so its sets never mix with those of real boards).
+    QString DbFileName = QString::fromLatin1(ArchiveSchema::kFileName);
 
     // True from start-up on, never changed: the archive window unlocks its
     // identity fields by it.

@@ -18,6 +18,18 @@ namespace {
 
 constexpr int kSqliteConstraint = 19;           // primary code: any constraint
 constexpr int kSqliteConstraintUnique = 2067;    // extended code: a unique index
+constexpr int kSqliteBusy = 5;
+constexpr int kSqliteLocked = 6;
+constexpr int kSqliteReadOnly = 8;
+constexpr int kSqliteIoErr = 10;
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteFull = 13;
+constexpr int kSqliteCantOpen = 14;
+constexpr int kSqliteNotADb = 26;
+
+// Another program holding the archive makes every statement wait this long
+// before it gives up: short, so a locked file never freezes the window.
+constexpr int kBusyTimeoutMs = 250;
 
 std::atomic<quint64> gConnectionSerial{0};
 
@@ -34,6 +46,15 @@ ArchiveResult Fail(ArchiveFailure kind, int number, const QString &description)
     return ArchiveResult{kind, number, description};
 }
 
+// The engine's own text, or the Italian description of a common failure.
+QString Describe(const QSqlError &e)
+{
+    bool numeric = false;
+    const int native = e.nativeErrorCode().toInt(&numeric);
+    const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    return numeric ? ArchiveFailureDescription(native, text) : text;
+}
+
 // A failure of the database engine. Only a refusal by the unique index on
 // Ident is a duplicate; everything else is reported as what it is.
 ArchiveResult FromSqlError(const QSqlError &e)
@@ -46,7 +67,13 @@ ArchiveResult FromSqlError(const QSqlError &e)
             || (native == kSqliteConstraint && text.contains(QLatin1String("UNIQUE constraint failed"))));
     if (unique)
         return Fail(ArchiveFailure::DuplicateIdent, kArchiveErrDuplicateKey, text);
-    return Fail(ArchiveFailure::Other, numeric ? native : kArchiveErrFail, text);
+    return Fail(ArchiveFailure::Other, numeric ? native : kArchiveErrFail, Describe(e));
+}
+
+// What a write into a file opened read-only would have met.
+ArchiveResult ReadOnlyArchive()
+{
+    return Fail(ArchiveFailure::Other, kSqliteReadOnly, ArchiveFailureDescription(kSqliteReadOnly, QString()));
 }
 
 ArchiveResult DuplicateIdent(const QString &ident)
@@ -73,7 +100,7 @@ QString LookupQuery(ArchiveTable t, const ArchiveKey &key)
     if (key.ID)
         where << QStringLiteral("ID = ?");
     if (key.Ident)
-        where << QStringLiteral("Ident = ?");
+        where << QStringLiteral("Ident = ? COLLATE NOCASE");   // hexadecimal: case is no difference
     if (key.Codice)
         where << QStringLiteral("Codice = ?");
     if (!where.isEmpty())
@@ -171,7 +198,8 @@ ArchiveResult CheckIdentFree(QSqlDatabase &db, const QString &ident, std::option
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("SELECT ID FROM tabParam WHERE Ident = ?")))
+    // Also for archives made before the column itself ignored case.
+    if (!q.prepare(QStringLiteral("SELECT ID FROM tabParam WHERE Ident = ? COLLATE NOCASE")))
         return FromSqlError(q.lastError());
     q.addBindValue(TextValue(ident));
     if (!q.exec())
@@ -279,19 +307,16 @@ ArchiveResult ArchiveDb::open(const QString &path, ArchiveOpen mode, std::shared
         const QString uri = QUrl::fromLocalFile(conn->path_).toString(QUrl::FullyEncoded)
             + (readOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw"));
         d.setDatabaseName(uri);
-        d.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY")
-                                     : QStringLiteral("QSQLITE_OPEN_URI"));
-        if (!d.open()) {
-            const QString text = d.lastError().databaseText();
-            return Fail(ArchiveFailure::CannotOpen, kArchiveErrFail,
-                        text.isEmpty() ? d.lastError().text() : text);
-        }
+        const QString busy = QStringLiteral(";QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs);
+        d.setConnectOptions((readOnly ? QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY")
+                                      : QStringLiteral("QSQLITE_OPEN_URI"))
+                            + busy);
+        if (!d.open())
+            return Fail(ArchiveFailure::CannotOpen, kArchiveErrFail, Describe(d.lastError()));
         // The header may lie: a damaged file fails here, before any write.
         QSqlQuery q(d);
-        if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-            const QString text = q.lastError().databaseText();
-            return Fail(ArchiveFailure::CannotOpen, kArchiveErrFail, text);
-        }
+        if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+            return Fail(ArchiveFailure::CannotOpen, kArchiveErrFail, Describe(q.lastError()));
     }
     out = std::move(conn);
     return {};
@@ -304,7 +329,7 @@ QString ArchiveDefaultPath(const ArchiveState &a)
     if (!a.DbPathOverride.isEmpty())
         return a.DbPathOverride;
     const QString progDir = QCoreApplication::applicationDirPath();
-    const QString fileName = QString::fromLatin1(ArchiveSchema::kFileName);
+    const QString &fileName = a.DbFileName;
     if (!progDir.isEmpty() && QFileInfo(progDir).isWritable())
         return QDir(progDir).filePath(fileName);
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(fileName);
@@ -318,7 +343,7 @@ void RebuildDbPath(ArchiveState &a)
     const QString progDir = QCoreApplication::applicationDirPath();
     if (progDir.isEmpty())
         return;
-    const QString delivered = QDir(progDir).filePath(QString::fromLatin1(ArchiveSchema::kFileName));
+    const QString delivered = QDir(progDir).filePath(a.DbFileName);
     if (QFileInfo(delivered).absoluteFilePath() == QFileInfo(a.DbPath).absoluteFilePath())
         return;
     // The program's folder is not writable: the archive delivered with the
@@ -480,11 +505,31 @@ ArchiveResult SaveParamRow(ArchiveState &a, const QString &codice, const QString
     return r;
 }
 
+namespace {
+
+// Whether the open archive takes a write. A lock held by another program is
+// not a refusal: it may be gone by the time the user answers.
+ArchiveResult CheckWritable(ArchiveDb &conn)
+{
+    if (conn.readOnly())
+        return ReadOnlyArchive();
+    QSqlDatabase db = conn.db();
+    Transaction tr(db);
+    ArchiveResult r = tr.begin();
+    if (!r.ok() && (r.Number & 0xFF) != kSqliteBusy && (r.Number & 0xFF) != kSqliteLocked)
+        return r;
+    return {};
+}
+
+}  // namespace
+
 ArchiveResult ParamRowExists(ArchiveState &a, const QString &codice, const QString &ident, bool &exists)
 {
     RebuildDbPath(a);   // these callers always use the archive beside the program
     exists = false;
     ArchiveResult r = OpenArchive(a, ArchiveOpen::ReadWrite);
+    if (r.ok())
+        r = CheckWritable(*a.DbConn);
     if (r.ok()) {
         r = LookupArchive(a, ArchiveTable::Param, ArchiveKey::byCodeIdent(codice, ident));
         exists = r.ok() && !a.DbRs.empty();
@@ -580,6 +625,29 @@ QString ArchiveErrorText(const ArchiveResult &r)
     if (r.Number == kArchiveErrNullValue)
         return t + QStringLiteral("\r\nPresenza di campi con valore <NULLO> all'interno della tabella!");
     return t + QLatin1Char(' ') + r.Description;
+}
+
+QString ArchiveFailureDescription(int code, const QString &engineText)
+{
+    // Extended codes carry the primary one in their low byte.
+    switch (code & 0xFF) {
+    case kSqliteReadOnly:
+        return QStringLiteral("Il file dell'archivio è in sola lettura: non è possibile salvare.");
+    case kSqliteCorrupt:
+    case kSqliteNotADb:
+        return QStringLiteral("Il file dell'archivio è danneggiato.");
+    case kSqliteBusy:
+    case kSqliteLocked:
+        return QStringLiteral("L'archivio è in uso da un altro programma: riprovare tra poco.");
+    case kSqliteFull:
+        return QStringLiteral("Disco pieno: non è possibile scrivere nell'archivio.");
+    case kSqliteCantOpen:
+        return QStringLiteral("Impossibile aprire il file dell'archivio.");
+    case kSqliteIoErr:
+        return QStringLiteral("Errore di lettura o scrittura sul file dell'archivio.");
+    default:
+        return engineText;
+    }
 }
 
 QString IdentDuplicatoTextParam()

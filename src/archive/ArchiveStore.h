@@ -129,6 +129,8 @@ ArchiveResult SaveParamRow(ArchiveState &a, const QString &codice, const QString
 
 // Whether a tabParam row holds this code and Ident (the question after a
 // read): a new read-write connection, the lookup, the connection released.
+// An archive that cannot be written fails here (number 8), so the user is
+// told before being asked to save; a lock held by another program does not.
 ArchiveResult ParamRowExists(ArchiveState &a, const QString &codice, const QString &ident, bool &exists);
 
 // Archive window Leggi: a new connection; with `id` the lookup by ID, code and
@@ -159,6 +161,11 @@ QString ArchiveDateText(const QDateTime &now);
 // "ATTENZIONE: Errore n. " + number, then for 94 a line break and the NULL
 // text, otherwise a blank and the description.
 QString ArchiveErrorText(const ArchiveResult &r);
+
+// The description of an engine failure numbered `code`: the common ones
+// (read-only file, damaged file, file in use, disk full, ...) in Italian,
+// any other as the engine's own text.
+QString ArchiveFailureDescription(int code, const QString &engineText);
 
 // The duplicate-Ident notice of the parameter window (six lines, CR LF).
 QString IdentDuplicatoTextParam();

@@ -8,8 +8,10 @@ if(NOT _archive_dir)
   set(_archive_dir ${CMAKE_CURRENT_BINARY_DIR})
 endif()
 
+# The simulated board's sets go into an archive of their own, made alike.
 add_custom_target(archive_file ALL
   COMMAND make-archive ${_archive_dir}/DBZorlLocal.mdb
-  COMMENT "Archive DBZorlLocal.mdb beside the program (kept when present)"
+  COMMAND make-archive ${_archive_dir}/DBZorlLocal-simulata.mdb
+  COMMENT "Archives DBZorlLocal.mdb and DBZorlLocal-simulata.mdb beside the program (kept when present)"
   VERBATIM)
 add_dependencies(programmazione-gsm archive_file)

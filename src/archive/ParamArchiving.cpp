@@ -118,6 +118,14 @@ bool SaveProgrammedSet(AppState &st, ArchivePanelUi &ui)
     return false;
 }
 
+void CloseArchiveQuestion(AppState &st, ArchivePanelUi &ui)
+{
+    if (st.ex.WarnQuestion != kWarnSaveRead)
+        return;
+    st.ex.WarnQuestion = kWarnNone;
+    ui.hideWarnPanel();
+}
+
 void cmdResponse(AppState &st, ArchivePanelUi &ui, int index, const QString &caption)
 {
     (void)index;  // the caption says which answer it was
@@ -126,7 +134,9 @@ void cmdResponse(AppState &st, ArchivePanelUi &ui, int index, const QString &cap
     ui.hideWarnPanel();
     switch (question) {
     case kWarnSaveRead:
-        if (caption == kYes)
+        // An empty ParamText is no set: saving it would add an empty row or
+        // call the board's own row a duplicate.
+        if (caption == kYes && !st.rec.ParamText.isEmpty())
             SalvaParametriArchivio(st, ui);
         break;
     case kWarnDuplicate:

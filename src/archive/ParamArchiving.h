@@ -84,6 +84,10 @@ void ArchiveFailure(AppState &st, ArchivePanelUi &ui, const ArchiveResult &r);
 // commands enabled.
 void EndStepAfterArchiveFailure(AppState &st);
 
+// A new read is starting: the question about the set just read (1) closes,
+// since its answer could no longer save that set. Notices stay.
+void CloseArchiveQuestion(AppState &st, ArchivePanelUi &ui);
+
 // The Click of cmdResponse(index), caption = that button's caption: the
 // panel closes (WarnQuestion 0, frameWARN hidden) and the question that was
 // shown is acted on: 1 with "Sì" saves; 5 with "Ok" opens the archive window

@@ -316,6 +316,11 @@ void FormProgGPRS::askArchiveSave()
     archive::AskArchiveQuestion(st_, *this);
 }
 
+void FormProgGPRS::closeArchiveQuestion()
+{
+    archive::CloseArchiveQuestion(st_, *this);
+}
+
 void FormProgGPRS::saveProgrammedSet()
 {
     archive::SaveProgrammedSet(st_, *this);

@@ -41,6 +41,7 @@ public:
     void timerOndaChanged(bool enabled) override;
     int currentTab() const override { return currentTab_; }
     void askArchiveSave() override;
+    void closeArchiveQuestion() override;
     void saveProgrammedSet() override;
 
     // ArchivePanelUi: the question panel as the archive logic drives it.

@@ -115,6 +115,7 @@ void cmdread_Click(AppState &st)
         return;
     }
     st.rec.ArchiveMode = false;
+    Ui(st).closeArchiveQuestion();   // this read empties the set it asked about
     ex.ProgTabIndex = int16_t(Ui(st).currentTab());
     DisabilitaComandi(st);
     ex.EsitoOk = false;

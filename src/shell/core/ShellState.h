@@ -64,6 +64,10 @@ struct ShellState {
 
     QString TitoloMsg = QStringLiteral(" Attenzione");
 
+    // The port leads to the simulated board (demo mode): the status label
+    // says so under every text it shows.
+    bool PerifericaSimulata = false;
+
     // The main window's status label. Engines without widgets write it here;
     // the window shows the text at once through onWarningChanged.
     QString lablWarning;

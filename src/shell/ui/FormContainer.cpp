@@ -374,6 +374,9 @@ quint32 FormContainer::lampColor() const
 void FormContainer::showWarning()
 {
     QString t = st_.shell.warning();
+    // Kept under every text, so no one takes the simulated board for a real one.
+    if (st_.shell.PerifericaSimulata)
+        t += QStringLiteral("\r\n") + FormContainer::kSimulataText;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     label_->setText(t);
 }

@@ -35,6 +35,9 @@ public:
     static constexpr quint32 LampClosed = 0x0045FF;  // (255, 69, 0)
     static constexpr quint32 LampOpen = 0x00EE00;    // (0, 238, 0)
     static constexpr quint32 RunningFace = 0xADA2EE; // (238, 162, 173)
+    // The status label's last line while the simulated board is attached.
+    static inline const QString kSimulataText =
+        QStringLiteral("PERIFERICA SIMULATA COLLEGATA (archivio DBZorlLocal-simulata.mdb)");
 
     FormContainer(AppState &st, DevicePort *port, QWidget *parent = nullptr);
     ~FormContainer() override;

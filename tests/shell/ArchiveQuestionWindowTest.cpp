@@ -1,0 +1,109 @@
+// The parameter window's archive question against a new read, and the main
+// window's status text while the simulated board is attached.
+#include <gtest/gtest.h>
+
+#include <QFrame>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "TestSupport.h"
+#include "AppState.h"
+#include "archive/ArchiveStore.h"
+#include "archive/ParamArchiving.h"
+#include "archive/tool/CreateArchive.h"
+#include "controls/QxButton.h"
+#include "editor/FormProgGPRS.h"
+#include "shell/ui/FormContainer.h"
+
+namespace {
+
+struct StoredRows {
+    ArchiveState arc;
+    explicit StoredRows(const QString &path) { arc.DbPathOverride = path; }
+    ~StoredRows() { ReleaseArchive(arc); }
+    std::vector<ArchiveRow> all()
+    {
+        OpenArchive(arc, ArchiveOpen::ReadOnly);
+        ListArchive(arc, ArchiveTable::Param);
+        return arc.DbRs;
+    }
+};
+
+// The question about a set is open; READ starts a new read, which empties
+// ParamText; "Sì" must not store that empty set, nor call the board's own
+// row a duplicate.
+TEST(ArchiveQuestionWindow, NewReadClosesTheQuestionSoYesChangesNoRow)
+{
+    for (const bool ownRowStored : {false, true}) {
+        SCOPED_TRACE(ownRowStored ? "the board has a row" : "no row yet");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("DBZorlLocal.mdb"));
+        ASSERT_TRUE(CreateEmptyArchive(path));
+        AppState st;
+        st.arc.DbPathOverride = path;
+        if (ownRowStored)
+            ASSERT_TRUE(SaveParamRow(st.arc, "004711", "0A1B2C3D", "3.10", "GOOD SET").ok());
+        const auto before = StoredRows(path).all();
+
+        auto w = std::make_unique<FormProgGPRS>(st, nullptr);
+        st.shell.PortaAperta[0] = true;
+        // A complete ID3 read of board 004711 / 0A1B2C3D has just ended.
+        st.par.ParamSet.Protocollo = 0;
+        st.par.ParamSet.PeriphCode = 4711;
+        st.par.ParamSet.VersioneFw = "3.10";
+        st.ex.tbMyCode = QStringLiteral("004711");
+        st.ex.tbOmissis = QStringLiteral("0A1B2C3D");
+        st.rec.ParamText = "SET JUST READ";
+        w->askArchiveSave();
+        ASSERT_EQ(st.ex.WarnQuestion, archive::kWarnSaveRead);
+        ASSERT_FALSE(w->frameWARN->isHidden());
+        ASSERT_EQ(w->cmdResponse[0]->Caption(), QStringLiteral("Sì"));
+
+        w->cmdread_Click();
+        EXPECT_EQ(st.ex.ExchangeState, 300) << "the read has started";
+        st.rec.ParamText.clear();   // what the first block request does
+        EXPECT_EQ(st.ex.WarnQuestion, archive::kWarnNone);
+        EXPECT_TRUE(w->frameWARN->isHidden());
+
+        w->cmdResponse_Click(0);   // "Sì", had it still been there
+        EXPECT_EQ(st.ex.WarnQuestion, archive::kWarnNone);
+        EXPECT_FALSE(st.arc.IdentDuplicato);
+        EXPECT_TRUE(w->frameWARN->isHidden()) << w->labelWarn->text().toStdString();
+        const auto after = StoredRows(path).all();
+        ASSERT_EQ(after.size(), before.size());
+        for (size_t i = 0; i < after.size(); ++i) {
+            EXPECT_EQ(after[i].Dati, before[i].Dati);
+            EXPECT_EQ(after[i].Data, before[i].Data);
+        }
+        w.reset();
+    }
+}
+
+// Demo mode: every status text ends with the line that says the simulated
+// board is attached; a real board's status texts do not.
+TEST(SimulatedBoardStatus, EveryStatusTextSaysTheSimulatedBoardIsAttached)
+{
+    clearSettings();
+    const QString simLine = QStringLiteral("PERIFERICA SIMULATA COLLEGATA (archivio DBZorlLocal-simulata.mdb)");
+    for (const bool simulated : {true, false}) {
+        AppState st;
+        st.shell.PerifericaSimulata = simulated;
+        FormContainer w(st, nullptr);
+        w.Form_Load();
+        const QString atLoad = w.lablWarning()->text();
+        st.shell.setWarning(QStringLiteral("LETTURA PARAMETRI FALLITA!"));
+        const QString later = w.lablWarning()->text();
+        if (simulated) {
+            EXPECT_TRUE(atLoad.endsWith(QLatin1Char('\n') + simLine)) << atLoad.toStdString();
+            EXPECT_EQ(later, QStringLiteral("LETTURA PARAMETRI FALLITA!\n") + simLine);
+        } else {
+            EXPECT_FALSE(atLoad.contains(QStringLiteral("SIMULATA"))) << atLoad.toStdString();
+            EXPECT_EQ(later, QStringLiteral("LETTURA PARAMETRI FALLITA!"));
+        }
+    }
+    clearSettings();
+}
+
+}  // namespace
