@@ -12,6 +12,7 @@
 #include "link/Send.h"
 #include "params/CheckVariati.h"
 #include "params/Codecs.h"
+#include "params/LinkOps.h"
 #include "params/ParamTable.h"
 #include "params/Records.h"
 #include "AppState.h"
@@ -697,7 +698,7 @@ bool CheckRetry(AppState &st, bool ok)
 bool MsgHandshake(AppState &st)
 {
     ClearBuffer(st);
-    SplitLong(RandomNonce(), st.link.scr.PcNonce);
+    SplitLong(lnk::RandomNonce(st.link), st.link.scr.PcNonce);
     BuildHandshake(st);
     st.link.TxLen = 19;
     return SendFrame(st);

@@ -4,6 +4,7 @@
 #include "link/Send.h"
 #include "params/ReadExchange.h"
 #include "params/Records.h"
+#include "params/LinkOps.h"
 #include "AppState.h"
 
 namespace params {
