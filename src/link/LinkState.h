@@ -6,9 +6,7 @@
 #include <QString>
 
 #include "link/Clock.h"
-
-// The system's random nonce (Scrambler.h).
-uint32_t RandomNonce();
+#include "link/Scrambler.h"
 
 class Port;
 class Beeper;
