@@ -19,6 +19,8 @@ uint32_t RandomNonce();
 // The value's bytes, least significant first.
 void SplitLong(uint32_t value, std::array<uint8_t, 4> &bytes);
 
+// The link library's cores on LinkState. Not "link": that is POSIX link()
+// from <unistd.h>, which gtest and the serial code include.
 namespace lnk {
 
 // The four Ident bytes, I1 first (ParamSet.IdentBytes).
