@@ -1,7 +1,7 @@
 #include "link/Conversions.h"
 
 #include "link/KeyFilters.h"
-#include "AppState.h"
+#include "link/LinkState.h"
 
 namespace {
 
@@ -24,17 +24,23 @@ bool IdentIsLowBattClass(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3)
     return false;
 }
 
-bool IdentToHex(AppState &st, QString &text)
+namespace lnk {
+
+QDateTime Now(const LinkState &lk)
 {
-    const auto &id = st.par.ParamSet.IdentBytes;
+    return lk.Clock ? lk.Clock() : SystemNow();
+}
+
+bool IdentToHex(LinkState &lk, const std::array<uint8_t, 4> &id, QString &text)
+{
     text.clear();
     for (uint8_t b : id)
         text += QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
-    st.link.LowBattClass = IdentIsLowBattClass(id[0], id[1], id[2], id[3]);
+    lk.LowBattClass = IdentIsLowBattClass(id[0], id[1], id[2], id[3]);
     return true;
 }
 
-bool HexToIdent(AppState &st, const QString &text)
+bool HexToIdent(const QString &text, std::array<uint8_t, 4> &ident)
 {
     // Exactly eight hexadecimal digits; control characters do not count as 0.
     if (text.size() != 8)
@@ -49,9 +55,11 @@ bool HexToIdent(AppState &st, const QString &text)
         HexCharToNibble(text[2 * i + 1], lo);
         bytes[i] = static_cast<uint8_t>(hi * 16 + lo);
     }
-    st.par.ParamSet.IdentBytes = bytes;
+    ident = bytes;
     return true;
 }
+
+} // namespace lnk
 
 bool PadCode6(QString &code)
 {
@@ -72,6 +80,11 @@ bool IsLeapYear(LinkState &lk, const QDateTime &now)
     if (year >= 1000 && year <= 9999)
         year %= 100;
     return year % 4 == 0;
+}
+
+bool IsLeapYear(LinkState &lk)
+{
+    return IsLeapYear(lk, lnk::Now(lk));
 }
 
 bool DayName(int weekday, QString &text)

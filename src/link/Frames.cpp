@@ -4,8 +4,7 @@
 
 #include "link/Crc.h"
 #include "link/Scrambler.h"
-#include "link/Send.h"
-#include "AppState.h"
+#include "link/LinkState.h"
 
 namespace {
 
@@ -73,62 +72,39 @@ void BuildFrameHeader(LinkState &lk, uint32_t code, uint8_t addr)
         lk.TxBuf[2 + i] = lk.TxCodeBytes[i];
 }
 
-void BuildWriteHeader(AppState &st, int index, const char *code, int first, int count)
+namespace lnk {
+
+void BuildWriteHeader(LinkState &lk, uint32_t code, uint8_t addr, const char *reqCode, int first, int count)
 {
-    LinkState &lk = st.link;
-    if (index >= 0 && index < static_cast<int>(st.par.ParamTable.size()))
-        st.par.ParamTable[index].Modified = false;
     ClearTxBuffer(lk);
-    BuildFrameHeader(lk, st.par.ParamSetRead.PeriphCode, st.par.ParamSetRead.PeriphAddr);
+    BuildFrameHeader(lk, code, addr);
     lk.TxBuf[6] = 'W';
     for (int i = 0; i < 4; ++i) {
-        lk.TxBuf[7 + i] = static_cast<uint8_t>(code[i]);
-        lk.LastReqCode[i] = code[i];
+        lk.TxBuf[7 + i] = static_cast<uint8_t>(reqCode[i]);
+        lk.LastReqCode[i] = reqCode[i];
     }
     lk.TxBuf[11] = static_cast<uint8_t>(first);
     lk.TxBuf[12] = static_cast<uint8_t>(count);
 }
 
-bool EndWriteFrame(AppState &st, int n)
+bool EndWriteFrame(LinkState &lk, const IdentBytes &ident, int n)
 {
-    LinkState &lk = st.link;
-    // The record (header and data from byte 15) must lie in the buffer.
-    if (n < 0 || 15 + n > LinkState::BufSize)
-        return false;
-
-    if (st.rec.ArchiveMode) {
-        RecordState &rec = st.rec;
-        const bool dataOnly = rec.CaldHeaderPending && rec.CalendarNo > 0;
-        rec.CaldHeaderPending = false;
-        // Calendars 2..4 append only their data; every other record header + data.
-        const int from = dataOnly ? 15 : 7;
-        const int len = dataOnly ? n : 8 + n;
-        const int blobSize = static_cast<int>(rec.ArchiveBlob.size());
-        if (rec.ArchivePos < 0 || rec.ArchivePos + len > blobSize)
-            return false;
-        std::copy_n(lk.TxBuf.begin() + from, len, rec.ArchiveBlob.begin() + rec.ArchivePos);
-        rec.ArchivePos += len;
-        rec.ArchiveLen += len;
-        return true;
-    }
-
     // On the wire: header, data, CRC and the four nonce bytes the scrambler
     // inserts. A frame that could not be scrambled is never sent plain.
-    if (n + 23 > LinkState::BufSize)
+    if (n < 0 || n + 23 > LinkState::BufSize)
         return false;
     std::fill_n(lk.TxBuf.begin() + 15 + n, 4, uint8_t(0));
     lk.TxLen = n + 19;
     putCrcOver(lk, lk.TxLen);
-    ScrambleTx(st, false);
-    return SendFrame(st);
+    ScrambleTx(lk, ident, false);
+    return true;
 }
 
-void SendReadRequest(AppState &st)
+void SendReadRequest(LinkState &lk, const IdentBytes &ident, uint32_t code, uint8_t addr)
 {
-    LinkState &lk = st.link;
     ClearTxBuffer(lk);
     lk.TxBuf[6] = 'R';
-    BuildFrameHeader(lk, st.par.ParamSetRead.PeriphCode, st.par.ParamSetRead.PeriphAddr);
+    BuildFrameHeader(lk, code, addr);
     for (int i = 0; i < 4; ++i)
         lk.TxBuf[7 + i] = static_cast<uint8_t>(lk.LastReqCode[i]);
     lk.TxBuf[11] = static_cast<uint8_t>(lk.ReadItem.First);
@@ -140,97 +116,92 @@ void SendReadRequest(AppState &st)
     lk.TxBuf[15] = 0;
     lk.TxLen = 20;
     putCrcOver(lk, lk.TxLen);
-    ScrambleTx(st, true);
+    ScrambleTx(lk, ident, true);
 }
 
-bool SendBlockRead(AppState &st, int first, int last)
+bool SendBlockRead(LinkState &lk, const IdentBytes &ident, uint32_t code, uint8_t addr,
+                   std::span<const BlockReadItem> items)
 {
-    LinkState &lk = st.link;
-    const auto &table = st.par.ParamTable;
-    if (first < 0 || last < first || last >= static_cast<int>(table.size()))
-        return false;
-    const int k = last - first + 1;
+    const int k = static_cast<int>(items.size());
     if (16 + 8 * k > LinkState::BufSize)
         return false;
 
     ClearTxBuffer(lk);
-    BuildFrameHeader(lk, st.par.ParamSetRead.PeriphCode, st.par.ParamSetRead.PeriphAddr);
+    BuildFrameHeader(lk, code, addr);
     lk.TxBuf[6] = 'R';
-    const bool calendars = first == 27;
     int p = 7;
-    for (int i = first; i <= last; ++i) {
-        const ParamDescr &e = table[i];
+    for (const BlockReadItem &e : items) {
         for (int c = 0; c < 4; ++c)
             lk.TxBuf[p + c] = static_cast<uint8_t>(e.Code[c]);
-        // The calendar block asks for the four plants' calendars at once.
-        lk.TxBuf[p + 4] = calendars ? 0 : e.First;
-        lk.TxBuf[p + 5] = calendars ? 4 : e.Count;
-        const int longest = calendars ? 1000 : 255;
-        lk.TxBuf[p + 6] = static_cast<uint8_t>(longest & 0xFF);
-        lk.TxBuf[p + 7] = static_cast<uint8_t>(longest >> 8);
+        lk.TxBuf[p + 4] = e.First;
+        lk.TxBuf[p + 5] = e.Count;
+        lk.TxBuf[p + 6] = static_cast<uint8_t>(e.Longest & 0xFF);
+        lk.TxBuf[p + 7] = static_cast<uint8_t>(e.Longest >> 8);
         p += 8;
     }
     lk.TxBuf[p] = 0;
     lk.TxLen = 12 + 8 * k;
     putCrcOver(lk, lk.TxLen);
-    ScrambleTx(st, true);
+    ScrambleTx(lk, ident, true);
     return true;
 }
 
-void BuildHandshake(AppState &st)
+void BuildHandshake(LinkState &lk, const IdentBytes &ident, uint32_t code, uint8_t addr)
 {
-    LinkState &lk = st.link;
     std::fill_n(lk.TxBuf.begin(), 19, uint8_t(0));
-    BuildFrameHeader(lk, st.par.ParamSet.PeriphCode, st.par.ParamSet.PeriphAddr);
+    BuildFrameHeader(lk, code, addr);
     lk.TxBuf[6] = lk.HandshakeLetter;
     for (int i = 0; i < 4; ++i)
         lk.TxBuf[7 + i] = lk.scr.PcNonce[i];
-    const auto &id = st.par.ParamSet.IdentBytes;
     for (int i = 0; i < 4; ++i)
-        lk.TxBuf[11 + i] = id[3 - i];
+        lk.TxBuf[11 + i] = ident[3 - i];
     putCrcOver(lk, 19);
     lk.TxLen = 19;
 }
 
-void BuildShortCmd(AppState &st, int letter, bool spont)
+void BuildShortCmd(LinkState &lk, const IdentBytes &ident, int letter, uint32_t code, uint8_t addr)
 {
-    LinkState &lk = st.link;
-    if (spont)
-        BuildFrameHeader(lk, st.maint.SpontPeriphCode, st.maint.SpontPeriphAddr);
-    else
-        BuildFrameHeader(lk, st.par.ParamSet.PeriphCode, st.par.ParamSet.PeriphAddr);
+    BuildFrameHeader(lk, code, addr);
     lk.TxBuf[6] = static_cast<uint8_t>(letter);
     std::fill_n(lk.TxBuf.begin() + 7, 4, uint8_t(0));
     lk.TxLen = 11;
     putCrcOver(lk, 11);
-    ScrambleTx(st, false);
+    ScrambleTx(lk, ident, false);
 }
 
-void ReadRxCode(AppState &st)
+std::optional<RxCode> ParseRxCode(const LinkState &lk)
 {
-    LinkState &lk = st.link;
     if (lk.RxLen < 6)
-        return;
+        return std::nullopt;
+    RxCode rc;
     if (lk.RxBuf[5] <= kHighCodeByte) {
-        lk.CodeIsRaw = false;
-        st.par.ParamSet.PeriphCode = rxCodeLE(lk);
+        rc.Code = rxCodeLE(lk);
     } else {
-        lk.CodeIsRaw = true;
-        st.par.ParamSet.PeriphCode = 0;
+        rc.Raw = true;
         for (int i = 0; i < 4; ++i)
-            lk.RawCodeBytes[i] = lk.RxBuf[2 + i];
+            rc.RawBytes[i] = lk.RxBuf[2 + i];
     }
+    return rc;
 }
 
-uint32_t JoinRxCode(const AppState &st)
+void TakeRxCode(LinkState &lk, const RxCode &rc, uint32_t &storedCode)
 {
-    const LinkState &lk = st.link;
+    lk.CodeIsRaw = rc.Raw;
+    storedCode = rc.Code;
+    if (rc.Raw)
+        lk.RawCodeBytes = rc.RawBytes;
+}
+
+uint32_t JoinRxCode(const LinkState &lk, uint32_t storedCode)
+{
     if (lk.CodeIsRaw)
-        return st.par.ParamSet.PeriphCode;
+        return storedCode;
     if (lk.RxLen < 6 || lk.RxBuf[5] > kHighCodeByte)
         return 0;
     return rxCodeLE(lk);
 }
+
+} // namespace lnk
 
 namespace {
 
@@ -240,37 +211,39 @@ bool rxCrcGood(LinkState &lk, int len)
     return CrcRegValue(lk) == GetCrcLE(&lk.RxBuf[len - 4]);
 }
 
-void takeHandshakeIdentity(AppState &st)
+// The identity a handshake reply of 19 bytes carries.
+lnk::HandshakeIdentity handshakeIdentity(const LinkState &lk)
 {
-    LinkState &lk = st.link;
-    ParGPRS &ps = st.par.ParamSet;
-    ps.ModoGsm = true;
-    ps.PeriphAddr = static_cast<uint8_t>(lk.RxBuf[1] & ~0x08);
-    ReadRxCode(st);
+    lnk::HandshakeIdentity id;
+    id.Addr = static_cast<uint8_t>(lk.RxBuf[1] & ~0x08);
+    id.Code = *lnk::ParseRxCode(lk);
     for (int i = 0; i < 4; ++i)
-        lk.scr.DevNonce[i] = lk.RxBuf[7 + i];
+        id.DevNonce[i] = lk.RxBuf[7 + i];
     for (int i = 0; i < 4; ++i)
-        ps.IdentBytes[i] = lk.RxBuf[14 - i];
-    st.par.ParamSetRead.PeriphCode = ps.PeriphCode;
-    st.par.ParamSetRead.ModoGsm = ps.ModoGsm;
-    st.par.ParamSetRead.PeriphAddr = ps.PeriphAddr;
+        id.Ident[i] = lk.RxBuf[14 - i];
+    return id;
 }
 
 } // namespace
 
-bool CheckRxFrame(AppState &st, QString &errText, bool ackExpected, bool descramble)
+namespace lnk {
+
+FrameVerdict CheckRxFrame(LinkState &lk, const IdentBytes &ident, bool ackExpected, bool descramble)
 {
-    LinkState &lk = st.link;
-    errText.clear();
+    FrameVerdict v;
     const QString name = lk.TxBuf[6] == '@' ? QStringLiteral("Hand")
                                              : QString::fromLatin1(lk.LastReqCode.data(), 4);
-    auto fail = [&](const QString &specific) {
-        errText = QStringLiteral("\r\nUltima richiesta: ") + name + QStringLiteral("\r\n") + specific;
-        return false;
+    auto verdict = [&](FrameKind kind) {
+        v.Kind = kind;
+        return v;
+    };
+    auto fail = [&](const QString &specific, FrameKind kind = FrameKind::Bad) {
+        v.Error = QStringLiteral("\r\nUltima richiesta: ") + name + QStringLiteral("\r\n") + specific;
+        return verdict(kind);
     };
     auto malformed = [&]() {
-        errText = QStringLiteral("Messaggio errato\r\nUltima richiesta: ") + name + QStringLiteral("\r\n");
-        return false;
+        v.Error = QStringLiteral("Messaggio errato\r\nUltima richiesta: ") + name + QStringLiteral("\r\n");
+        return verdict(FrameKind::Bad);
     };
 
     if (lk.RxLen < 1 || lk.RxLen > LinkState::BufSize)
@@ -282,12 +255,13 @@ bool CheckRxFrame(AppState &st, QString &errText, bool ackExpected, bool descram
     // handshake), a handshake-shaped frame is not taken for one.
     const bool handshakeAllowed = !ackExpected || lk.HandshakePending;
     if (handshakeAllowed && lk.RxLen == 19 && lk.RxBuf[6] == lk.HandshakeLetter && rxCrcGood(lk, 19)) {
-        if (lk.HandshakePending)
-            takeHandshakeIdentity(st);
-        return true;
+        if (!lk.HandshakePending)
+            return verdict(FrameKind::Good);
+        v.Identity = handshakeIdentity(lk);
+        return verdict(FrameKind::HandshakeReply);
     }
 
-    if (descramble && !DescrambleRx(st))
+    if (descramble && !DescrambleRx(lk, ident))
         return malformed();
     // Header, letter and CRC at the least.
     if (lk.RxLen < 11)
@@ -295,11 +269,8 @@ bool CheckRxFrame(AppState &st, QString &errText, bool ackExpected, bool descram
     if (!rxCrcGood(lk, lk.RxLen))
         return fail(QStringLiteral("CRC errato"));
 
-    if (lk.HandshakePending) {
-        if (st.shell.FormAperti.Target)
-            st.shell.setWarning(QStringLiteral("MESSAGGIO SPONTANEO IMPREVISTO."));
-        return fail(QStringLiteral("Rx messaggio imprevisto!"));
-    }
+    if (lk.HandshakePending)
+        return fail(QStringLiteral("Rx messaggio imprevisto!"), FrameKind::UnexpectedDuringHandshake);
 
     switch (lk.RxBuf[6]) {
     case 'R':
@@ -309,7 +280,7 @@ bool CheckRxFrame(AppState &st, QString &errText, bool ackExpected, bool descram
     case '@':
         if (ackExpected && lk.RxBuf[6] != '+' && lk.RxBuf[6] != 'O')
             return fail(QStringLiteral("No Rx ACK!"));
-        return true;
+        return verdict(FrameKind::Good);
     case 'U':
         return fail(QStringLiteral("Rx <U>: richiesta sconosciuta!"));
     case 'F':
@@ -319,6 +290,8 @@ bool CheckRxFrame(AppState &st, QString &errText, bool ackExpected, bool descram
     case 'T':
         return fail(QStringLiteral("Rx <T>: overflow di richiesta!"));
     default:
-        return true;
+        return verdict(FrameKind::Good);
     }
 }
+
+} // namespace lnk

@@ -1,12 +1,16 @@
 #pragma once
+#include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <QString>
 
-struct AppState;
+#include "link/Scrambler.h"
+
 struct LinkState;
 
 // Frame layer of the ID3 protocol: builders, code conversions, frame check.
-// Builders leave the finished frame in st.link.TxBuf / TxLen.
+// Builders leave the finished frame in lk.TxBuf / TxLen.
 
 // Letters and sync byte.
 inline constexpr uint8_t kSync = 0x16;
@@ -21,42 +25,81 @@ void SplitCode(LinkState &lk, uint32_t code);
 // TxBuf bytes 0..5: sync, address, TxCodeBytes (via SplitCode).
 void BuildFrameHeader(LinkState &lk, uint32_t code, uint8_t addr);
 
-// Write request: clears ParamTable[index].Modified, header from ParamSetRead,
-// "W", code (also into LastReqCode), First, Count. The encoder then writes
-// Len at bytes 13..14 and data from byte 15 and calls EndWriteFrame.
-// code: four characters (at least 4 chars are read).
-void BuildWriteHeader(AppState &st, int index, const char *code, int first, int count);
-// Finishes the write request of n data bytes: CRC, scramble (derived nonce),
-// SendFrame; returns its result. In archive mode appends the record (or, for
-// calendars 1..3, only its data) to st.rec.ArchiveBlob instead and returns
-// true; false when n is out of range (a frame that would not fit the buffer
-// once scrambled is neither built nor sent) or the blob would overflow
-// (nothing appended).
-bool EndWriteFrame(AppState &st, int n);
+namespace lnk {
+
+// Write request header for (code, addr): 0xFF fill, "W", the record code
+// (also into LastReqCode), First, Count. The encoder then writes Len at bytes
+// 13..14 and data from byte 15. reqCode: at least 4 characters are read.
+void BuildWriteHeader(LinkState &lk, uint32_t code, uint8_t addr, const char *reqCode, int first, int count);
+// Finishes the write request of n data bytes on the wire: CRC, scrambled
+// with the derived nonce. False (nothing built) when the frame would not fit
+// the buffer once scrambled: such a frame is never sent plain.
+bool EndWriteFrame(LinkState &lk, const IdentBytes &ident, int n);
 
 // Single read request for LastReqCode / ReadItem; scrambled with a random
 // nonce (24 bytes); not sent.
-void SendReadRequest(AppState &st);
-// Block read of ParamTable entries first..last (one item each); scrambled with
-// a random nonce (16 + 8k bytes); not sent. False (nothing built) when the
-// range is not within the table.
-bool SendBlockRead(AppState &st, int first, int last);
-// Plain 19-byte handshake: header from ParamSet, HandshakeLetter, PcNonce,
-// Ident I4..I1, CRC. Also sets TxLen = 19. Not scrambled.
-void BuildHandshake(AppState &st);
-// One-letter frame (e.g. '+'): header from ParamSet, or from SpontPeriphCode /
-// SpontPeriphAddr when spont; CRC; scrambled with the derived nonce. Sets
-// TxLen 11 before scrambling, 15 after.
-void BuildShortCmd(AppState &st, int letter, bool spont);
+void SendReadRequest(LinkState &lk, const IdentBytes &ident, uint32_t code, uint8_t addr);
 
-// Code of the frame in RxBuf: into ParamSet.PeriphCode, or RawCodeBytes
-// (CodeIsRaw) when byte 5 > 12. Does nothing when RxLen < 6.
-void ReadRxCode(AppState &st);
+// One item of a block read: record code, First, Count and the longest reply.
+struct BlockReadItem {
+    std::array<char, 4> Code{};
+    uint8_t First = 0;
+    uint8_t Count = 0;
+    uint16_t Longest = 0;
+};
+// Block read of the items in order; scrambled with a random nonce
+// (16 + 8k bytes); not sent. False (nothing built) when it would not fit.
+bool SendBlockRead(LinkState &lk, const IdentBytes &ident, uint32_t code, uint8_t addr,
+                   std::span<const BlockReadItem> items);
+
+// Plain 19-byte handshake: header, HandshakeLetter, PcNonce, Ident I4..I1,
+// CRC. Also sets TxLen = 19. Not scrambled.
+void BuildHandshake(LinkState &lk, const IdentBytes &ident, uint32_t code, uint8_t addr);
+// One-letter frame (e.g. '+') to (code, addr): CRC; scrambled with the
+// derived nonce. Sets TxLen 11 before scrambling, 15 after.
+void BuildShortCmd(LinkState &lk, const IdentBytes &ident, int letter, uint32_t code, uint8_t addr);
+
+// The code a received frame carries: a number, or (byte 5 > 12) four opaque
+// bytes with Code 0.
+struct RxCode {
+    bool Raw = false;
+    uint32_t Code = 0;
+    std::array<uint8_t, 4> RawBytes{};
+};
+// The code of the frame in RxBuf; none when RxLen < 6.
+std::optional<RxCode> ParseRxCode(const LinkState &lk);
+// Takes rc: CodeIsRaw, storedCode := rc.Code, RawCodeBytes for a raw code.
+void TakeRxCode(LinkState &lk, const RxCode &rc, uint32_t &storedCode);
 // The code of the frame in RxBuf without storing it (0 when byte 5 > 12 or
-// RxLen < 6; ParamSet.PeriphCode while CodeIsRaw).
-uint32_t JoinRxCode(const AppState &st);
+// RxLen < 6; storedCode while CodeIsRaw).
+uint32_t JoinRxCode(const LinkState &lk, uint32_t storedCode);
 
-// Frame check on RxBuf / RxLen. True when good; false with errText =
-// "\r\nUltima richiesta: <name>\r\n<reason>" (or "Messaggio errato\r\n
-// Ultima richiesta: <name>\r\n" for a frame too short or too long).
-bool CheckRxFrame(AppState &st, QString &errText, bool ackExpected, bool descramble);
+// What a handshake reply tells about the board.
+struct HandshakeIdentity {
+    uint8_t Addr = 0;            // bit 3 cleared
+    RxCode Code;
+    std::array<uint8_t, 4> DevNonce{};
+    IdentBytes Ident{};          // I1 first
+};
+
+enum class FrameKind {
+    Good,                        // accepted (also a handshake reply nobody waits for)
+    HandshakeReply,              // the awaited handshake reply: Identity is set
+    UnexpectedDuringHandshake,   // a good frame that is not the awaited reply
+    Bad,                         // refused
+};
+
+struct FrameVerdict {
+    FrameKind Kind = FrameKind::Bad;
+    HandshakeIdentity Identity;
+    // Empty unless refused: "\r\nUltima richiesta: <name>\r\n<reason>" (or
+    // "Messaggio errato\r\nUltima richiesta: <name>\r\n" for a frame too
+    // short or too long).
+    QString Error;
+};
+
+// Frame check on RxBuf / RxLen (descrambled in place when asked). Only the
+// link's own words change; the identity is for the caller to take.
+FrameVerdict CheckRxFrame(LinkState &lk, const IdentBytes &ident, bool ackExpected, bool descramble);
+
+} // namespace lnk

@@ -1,8 +1,12 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <QByteArray>
 #include <QString>
+
+#include "link/Clock.h"
+#include "link/Scrambler.h"
 
 class Port;
 class Beeper;
@@ -59,6 +63,11 @@ struct LinkState {
     // The PC's date and time as "dd/MM/yyyy hh:mm:ss", refreshed by IsLeapYear
     // and the clock encoder.
     QString PcDateTime;
+
+    // Source of the random frame and handshake nonces, and of "now". Tests
+    // replace them to make frames and time stamps repeatable.
+    std::function<uint32_t()> NonceSource = [] { return RandomNonce(); };
+    ClockSource Clock = SystemNow;
 
     // The serial port and the beeper the link writes to (owned elsewhere).
     Port *PortaSeriale = nullptr;

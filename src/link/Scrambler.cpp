@@ -5,7 +5,7 @@
 #include <QRandomGenerator>
 
 #include "link/NonceDerivation.h"
-#include "AppState.h"
+#include "link/LinkState.h"
 
 namespace {
 
@@ -15,9 +15,8 @@ uint32_t le32(const std::array<uint8_t, 4> &b)
 }
 
 // The Ident as a number, its first byte (I1) the most significant.
-uint32_t identValue(const AppState &st)
+uint32_t identValue(const lnk::IdentBytes &id)
 {
-    const auto &id = st.par.ParamSet.IdentBytes;
     return uint32_t(id[0]) << 24 | uint32_t(id[1]) << 16 | uint32_t(id[2]) << 8 | uint32_t(id[3]);
 }
 
@@ -63,22 +62,19 @@ void NextNonce(std::array<uint8_t, 4> &rxNonce, std::array<uint8_t, 4> &txNonce)
     std::reverse(rxNonce.begin(), rxNonce.end());
 }
 
-bool ScrambleTx(AppState &st, bool randomNonce)
-{
-    LinkState &lk = st.link;
-    const int L = lk.TxLen;
-    if (L < 0 || L > LinkState::BufSize - 4)
-        return false;
+namespace {
 
-    std::array<uint8_t, 4> N{};
-    if (randomNonce) {
-        SplitLong(RandomNonce(), N);
-    } else {
-        NextNonce(lk.scr.RxNonce, lk.scr.TxNonce);
-        N = lk.scr.TxNonce;
-    }
-    const uint32_t v = le32(N);
-    const uint32_t J = identValue(st);
+// The frame must be able to grow by the four nonce bytes.
+bool txLenFits(const LinkState &lk)
+{
+    return lk.TxLen >= 0 && lk.TxLen <= LinkState::BufSize - 4;
+}
+
+// Scrambles with the frame nonce v (its bytes least significant first).
+bool scrambleWith(LinkState &lk, const lnk::IdentBytes &ident, uint32_t v)
+{
+    const int L = lk.TxLen;
+    const uint32_t J = identValue(ident);
     uint32_t A = v ^ le32(lk.scr.DevNonce);
     uint32_t B = le32(lk.scr.PcNonce) ^ ~J;
 
@@ -124,9 +120,38 @@ bool ScrambleTx(AppState &st, bool randomNonce)
     return true;
 }
 
-bool DescrambleRx(AppState &st)
+} // namespace
+
+namespace lnk {
+
+uint32_t RandomNonce(LinkState &lk)
 {
-    LinkState &lk = st.link;
+    return lk.NonceSource ? lk.NonceSource() : ::RandomNonce();
+}
+
+bool ScrambleTx(LinkState &lk, const IdentBytes &ident, bool randomNonce)
+{
+    if (!txLenFits(lk))
+        return false;
+    std::array<uint8_t, 4> N{};
+    if (randomNonce) {
+        SplitLong(RandomNonce(lk), N);
+    } else {
+        NextNonce(lk.scr.RxNonce, lk.scr.TxNonce);
+        N = lk.scr.TxNonce;
+    }
+    return scrambleWith(lk, ident, le32(N));
+}
+
+bool ScrambleTx(LinkState &lk, const IdentBytes &ident, FrameNonce nonce)
+{
+    if (!txLenFits(lk))
+        return false;
+    return scrambleWith(lk, ident, nonce.value);
+}
+
+bool DescrambleRx(LinkState &lk, const IdentBytes &ident)
+{
     const int R = lk.RxLen;
     if (R < 10 || R > LinkState::BufSize)
         return false;
@@ -160,7 +185,7 @@ bool DescrambleRx(AppState &st)
     }
     lk.RxLen = R - 4;
 
-    const uint32_t J = identValue(st);
+    const uint32_t J = identValue(ident);
     const uint32_t n = le32(M) ^ J;
     storeMsbFirst(lk.scr.RxNonce, n);
     uint32_t A = le32(lk.scr.PcNonce) ^ n;
@@ -186,3 +211,5 @@ bool DescrambleRx(AppState &st)
     storeMsbFirst(lk.scr.ScrambleRegB, B);
     return true;
 }
+
+} // namespace lnk

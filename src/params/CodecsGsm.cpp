@@ -1,5 +1,6 @@
 #include "params/CodecsGsm.h"
 
+#include "link/Conversions.h"
 #include "params/CodecCommon.h"
 #include "params/Codecs.h"
 #include "params/Records.h"
@@ -257,7 +258,7 @@ bool EncGPRS(AppState &st, int N) { return EncFlag<&ParGPRS::GPRS, 0xAA, 0x55>(s
 bool EncSMSn(AppState &st, int N) { return EncByte<&ParGPRS::SMSn>(st, N, "SMSn"); }
 bool EncSMSt(AppState &st, int N) { return EncByte<&ParGPRS::SMSt>(st, N, "SMSt"); }
 
-bool EncTIME(AppState &st, int N) { return EncodeTIMEAt(st, N, QDateTime::currentDateTime()); }
+bool EncTIME(AppState &st, int N) { return EncodeTIMEAt(st, N, lnk::Now(st.link)); }
 
 bool EncTCON(AppState &st, int N)
 {

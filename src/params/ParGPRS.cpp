@@ -4,6 +4,7 @@
 
 #include "link/Conversions.h"
 #include "params/ParamState.h"
+#include "params/LinkOps.h"
 #include "AppState.h"
 
 namespace {
@@ -84,7 +85,7 @@ void InitDefaults(AppState &st, const QDate &today)
 
 void InitDefaults(AppState &st)
 {
-    InitDefaults(st, QDate::currentDate());
+    InitDefaults(st, lnk::Now(st.link).date());
 }
 
 }  // namespace params

@@ -10,6 +10,7 @@
 #include "params/ParamTable.h"
 #include "params/ReadExchange.h"
 #include "params/WriteExchange.h"
+#include "params/LinkOps.h"
 #include "AppState.h"
 
 namespace params {

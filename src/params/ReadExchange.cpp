@@ -13,6 +13,7 @@
 #include "params/CheckVariati.h"
 #include "params/ExchangeStates.h"
 #include "params/Codecs.h"
+#include "params/LinkOps.h"
 #include "params/ParamTable.h"
 #include "params/Records.h"
 #include "AppState.h"
@@ -698,7 +699,7 @@ bool CheckRetry(AppState &st, bool ok)
 bool MsgHandshake(AppState &st)
 {
     ClearBuffer(st);
-    SplitLong(RandomNonce(), st.link.scr.PcNonce);
+    SplitLong(lnk::RandomNonce(st.link), st.link.scr.PcNonce);
     BuildHandshake(st);
     st.link.TxLen = 19;
     return SendFrame(st);

@@ -7,6 +7,7 @@
 #include "params/CheckVariati.h"
 #include "params/Codecs.h"
 #include "params/CodecsCald.h"
+#include "params/LinkOps.h"
 #include "AppState.h"
 
 namespace {
@@ -62,7 +63,7 @@ const CodecEntry *CodecFor(int N)
 RecordWriter::RecordWriter(AppState &st, int N, const char *code, int first, int count)
     : st_(st)
 {
-    BuildWriteHeader(st, N, code, first, count);
+    params::BuildWriteHeader(st, N, code, first, count);
 }
 
 void RecordWriter::u8(int v)
@@ -97,7 +98,7 @@ bool RecordWriter::send()
 {
     st_.link.TxBuf[13] = uint8_t(n_);
     st_.link.TxBuf[14] = 0;
-    EndWriteFrame(st_, n_);
+    params::EndWriteFrame(st_, n_);
     return true;
 }
 

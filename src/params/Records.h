@@ -47,8 +47,8 @@ bool CheckVari(const AppState &st, int first, int count, int maxLen, bool exact,
 
 // --- helpers shared by the codecs -------------------------------------------
 
-// Builds one write record in TxBuf: the constructor writes the header (link's
-// BuildWriteHeader: 0xFF fill, identity, "W", code, First, Count, Modified of
+// Builds one write record in TxBuf: the constructor writes the header (BuildWriteHeader
+// of LinkOps.h: 0xFF fill, identity, "W", code, First, Count, Modified of
 // entry N cleared), the writers append data from byte 15, send() puts Len in
 // bytes 13..14 and hands the record to EndWriteFrame.
 class RecordWriter {

@@ -5,6 +5,7 @@
 #include "params/ReadExchange.h"
 #include "params/ExchangeStates.h"
 #include "params/Records.h"
+#include "params/LinkOps.h"
 #include "AppState.h"
 
 namespace params {

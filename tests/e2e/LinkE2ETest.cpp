@@ -13,6 +13,7 @@
 #include "Memory.h"
 #include "link/Frames.h"
 #include "link/Scrambler.h"
+#include "params/LinkOps.h"
 #include "AppState.h"
 
 namespace {
@@ -112,7 +113,7 @@ TEST(LinkE2ETest, HandshakeAndScrambledVersionReadOverTheSerialPort)
     // Handshake, addressed to code 0, plain both ways.
     SplitLong(RandomNonce(), st.link.scr.PcNonce);
     st.par.ParamSet.PeriphCode = 0;
-    BuildHandshake(st);
+    params::BuildHandshake(st);
     ASSERT_EQ(st.link.TxLen, 19);
     writeTx(port, st);
     st.link.HandshakePending = true;
@@ -120,7 +121,7 @@ TEST(LinkE2ETest, HandshakeAndScrambledVersionReadOverTheSerialPort)
     ASSERT_EQ(hs.size(), 19) << hs.toHex().toStdString();
     takeRx(st, hs);
     QString err;
-    ASSERT_TRUE(CheckRxFrame(st, err, false, false)) << err.toStdString();
+    ASSERT_TRUE(params::CheckRxFrame(st, err, false, false)) << err.toStdString();
     st.link.HandshakePending = false;
     EXPECT_EQ(st.par.ParamSet.PeriphCode, 0x00FF1311u);
     EXPECT_EQ(st.par.ParamSetRead.PeriphCode, 0x00FF1311u);
@@ -130,7 +131,7 @@ TEST(LinkE2ETest, HandshakeAndScrambledVersionReadOverTheSerialPort)
     st.link.LastReqCode = {'V', 'E', 'R', 'S'};
     st.link.ReadItem.First = 0;
     st.link.ReadItem.Count = 1;
-    SendReadRequest(st);
+    params::SendReadRequest(st);
     ASSERT_EQ(st.link.TxLen, 24);
     EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(st.link.TxBuf.data()) + 2, 4),
               QByteArray::fromHex("1113ff00"));
@@ -139,14 +140,14 @@ TEST(LinkE2ETest, HandshakeAndScrambledVersionReadOverTheSerialPort)
     ASSERT_EQ(vr.size(), 29) << vr.toHex().toStdString();
     EXPECT_EQ(vr.mid(2, 4), QByteArray::fromHex("1113ff00"));
     takeRx(st, vr);
-    ASSERT_TRUE(CheckRxFrame(st, err, false, true)) << err.toStdString();
+    ASSERT_TRUE(params::CheckRxFrame(st, err, false, true)) << err.toStdString();
     EXPECT_EQ(st.link.RxLen, 25);
     EXPECT_EQ(st.link.RxBuf[6], 'R');
     const QByteArray rec(reinterpret_cast<const char *>(st.link.RxBuf.data()) + 7, 12);
     EXPECT_EQ(rec, QByteArray("VERS\x00\x01\x05\x00" "3.10", 12));
 
     // An acknowledgement with the derived nonce is taken without an answer.
-    BuildShortCmd(st, '+', false);
+    params::BuildShortCmd(st, '+', false);
     ASSERT_EQ(st.link.TxLen, 15);
     writeTx(port, st);
     EXPECT_EQ(port.error(), QSerialPort::NoError) << port.errorString().toStdString();
@@ -191,7 +192,7 @@ bool linkUp(QSerialPort &port, AppState &st)
 {
     SplitLong(RandomNonce(), st.link.scr.PcNonce);
     st.par.ParamSet.PeriphCode = 0;
-    BuildHandshake(st);
+    params::BuildHandshake(st);
     writeTx(port, st);
     st.link.HandshakePending = true;
     const QByteArray hs = readBytes(port, 19, 3000);
@@ -199,7 +200,7 @@ bool linkUp(QSerialPort &port, AppState &st)
         return false;
     takeRx(st, hs);
     QString err;
-    const bool ok = CheckRxFrame(st, err, false, false);
+    const bool ok = params::CheckRxFrame(st, err, false, false);
     st.link.HandshakePending = false;
     return ok;
 }
@@ -231,7 +232,7 @@ TEST(LinkE2ETest, BoardLoadedFromABlobAnswersPacedAtTheLineRate)
     st.link.LastReqCode = {'A', 'S', 'T', 'O'};
     st.link.ReadItem.First = 0;
     st.link.ReadItem.Count = 1;
-    SendReadRequest(st);
+    params::SendReadRequest(st);
     QElapsedTimer t;
     t.start();
     writeTx(port, st);
@@ -241,7 +242,7 @@ TEST(LinkE2ETest, BoardLoadedFromABlobAnswersPacedAtTheLineRate)
     ASSERT_EQ(r.size(), 25);
     takeRx(st, r);
     QString err;
-    ASSERT_TRUE(CheckRxFrame(st, err, false, true)) << err.toStdString();
+    ASSERT_TRUE(params::CheckRxFrame(st, err, false, true)) << err.toStdString();
     EXPECT_EQ(st.link.RxBuf[15], 44);
 }
 

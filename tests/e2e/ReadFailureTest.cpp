@@ -7,6 +7,7 @@
 #include "ExchangeRig.h"
 #include "Memory.h"
 #include "link/Send.h"
+#include "params/LinkOps.h"
 #include "params/ParamCommands.h"
 
 using e2e::ExchangeRig;
@@ -170,7 +171,7 @@ TEST(SixSingleK, PutTheReadOffBy100Ticks)
         rig.pump.onComm(Pump::EventReceive);
     rig.st.link.PortaSeriale = &rig.port;
     ASSERT_EQ(rig.st.shell.SequenzaK, QByteArray("KKKKKK"));
-    ClearRx(rig.st);
+    params::ClearRx(rig.st);
 
     params::cmdread_Click(rig.st);
     EXPECT_EQ(rig.st.ex.ExchangeState, 99);

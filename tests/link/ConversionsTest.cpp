@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "link/Conversions.h"
+#include "params/LinkOps.h"
 #include "AppState.h"
+
+using params::HexToIdent;
+using params::IdentToHex;
 
 TEST(IdentToHex, TextAndBatteryClass)
 {

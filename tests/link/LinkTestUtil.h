@@ -4,7 +4,24 @@
 
 #include "link/Crc.h"
 #include "link/Scrambler.h"
+#include "params/LinkOps.h"
 #include "AppState.h"
+
+// The link procedures on the whole AppState, as the exchanges call them.
+using params::BuildHandshake;
+using params::BuildShortCmd;
+using params::BuildWriteHeader;
+using params::CheckRxFrame;
+using params::ClearRx;
+using params::DescrambleRx;
+using params::EndWriteFrame;
+using params::JoinRxCode;
+using params::ReadRxCode;
+using params::ScrambleTx;
+using params::SendBlockRead;
+using params::SendDataClient;
+using params::SendFrame;
+using params::SendReadRequest;
 
 // Two ends of one link: the tool and a board with the roles of the
 // handshake nonces swapped and the same Ident.

@@ -7,6 +7,7 @@
 #include "maintenance/MaintStates.h"
 #include "params/ExchangeStates.h"
 #include "link/Send.h"
+#include "params/LinkOps.h"
 #include "AppState.h"
 #include "shell/core/Pump.h"
 
@@ -303,11 +304,11 @@ TEST_F(PumpFixture, BufferRxIsBoundedKeepingTheNewestBytes)
 // The send path the state machines use, through the port of the pump.
 TEST_F(PumpFixture, SendDataClientWritesShortTextsOnceAndLongOnesByteByByte)
 {
-    ASSERT_TRUE(SendDataClient(*st, QByteArray(109, '\x80')));
+    ASSERT_TRUE(params::SendDataClient(*st, QByteArray(109, '\x80')));
     ASSERT_EQ(port.writes.size(), 1u);
     EXPECT_EQ(port.writes[0], QByteArray(109, '\x80'));
     port.writes.clear();
-    SendDataClient(*st, QByteArray(110, '\0'));
+    params::SendDataClient(*st, QByteArray(110, '\0'));
     ASSERT_EQ(port.writes.size(), 110u);
     for (const QByteArray &w : port.writes)
         EXPECT_EQ(w, QByteArray(1, '\0'));
@@ -318,12 +319,12 @@ TEST_F(PumpFixture, SendFrameWithPortClosedWritesNothingAndFails)
     st->link.TxLen = 11;
     st->shell.RetryCount = 3;
     st->shell.PortaAperta[0] = false;
-    EXPECT_FALSE(SendFrame(*st));
+    EXPECT_FALSE(params::SendFrame(*st));
     EXPECT_TRUE(port.writes.empty());
     EXPECT_EQ(st->shell.RetryCount, 0);
 
     st->shell.PortaAperta[0] = true;
-    EXPECT_TRUE(SendFrame(*st));
+    EXPECT_TRUE(params::SendFrame(*st));
     ASSERT_EQ(port.writes.size(), 1u);
     EXPECT_EQ(port.writes[0].size(), 11);
 }
