@@ -51,6 +51,8 @@ struct ExchangeVars {
     int16_t ExchangeState = 99;    // 99 idle, 100..321 reading, 400..599 programming
     int16_t ExpectedRxLen = 0;     // bytes the current request waits for
     bool RxGracePending = false;   // a reply failed late in its wait: 4 more ticks
+    int RxGraceLen = 0;            // bytes received when the grace was last granted
+    QByteArray RxFollowing;        // what came behind the reply just taken (a frame of the board's own)
     bool ReadDone = false;         // a read has ended; TimerOnda reports it
     bool ProgDone = false;         // a programming run has ended; TimerOnda reports it
     bool EsitoOk = false;          // verdict on the last reply examined
@@ -65,6 +67,7 @@ struct ExchangeVars {
 
     // A read whose records did not all arrive or decode: reported apart from a
     // full success, and the as-read copy is not taken.
+    bool CodeNot6 = false;         // the code just read has no six-digit form
     bool ReadIncomplete = false;
     int MissingIndex = -1;
 

@@ -45,9 +45,9 @@ void LoadExchangeState(AppState &st)
     ex.WarnQuestion = 0;
 
     params::InitDefaults(st);
+    // A code without a six-digit form is shown in full, never as zeros.
     ex.tbMyCode = QString::number(st.par.CodiceCorrente);
-    if (!PadCode6(ex.tbMyCode))
-        ex.tbMyCode = QStringLiteral("000000");
+    CodeText6(ex.tbMyCode);
     ex.txtCodeLista = ex.tbMyCode;
     ex.tbOmissis = st.par.IdentText;
     ex.txtIDLista = st.par.IdentText;
@@ -123,6 +123,7 @@ void cmdread_Click(AppState &st)
     ex.KeepTimerOnda = true;
     ex.ReadDone = false;
     ex.ReadIncomplete = false;
+    ex.CodeNot6 = false;
     ex.MissingIndex = -1;
     EnableTimerOnda(st, true);
     sh.WaitTicks = 20;

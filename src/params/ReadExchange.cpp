@@ -40,23 +40,6 @@ void emptyRx(AppState &st)
     st.shell.NuoviDatiRx = false;
 }
 
-// The code as six digits; a code that does not fit six digits shows as zeros.
-QString pad6(uint32_t code)
-{
-    QString t = QString::number(code);
-    if (!PadCode6(t))
-        t = QStringLiteral("000000");
-    return t;
-}
-
-QString pad6(const QString &text)
-{
-    QString t = text;
-    if (!PadCode6(t))
-        t = QStringLiteral("000000");
-    return t;
-}
-
 void setLastReq(AppState &st, const char *code4)
 {
     std::copy(code4, code4 + 4, st.link.LastReqCode.begin());
@@ -189,7 +172,12 @@ void endOfRead(AppState &st)
         st.ex.MissingIndex = -1;
         // The identity boxes of tab 1 show what was read (an ID2 board by its ID2 code).
         const auto &ps = st.par.ParamSet;
-        st.ex.tbMyCode = pad6(ps.Protocollo == 1 ? uint32_t(ps.PERC) : ps.PeriphCode);
+        if (ps.Protocollo == 1) {
+            st.ex.tbMyCode = QString::number(ps.PERC);
+            st.ex.CodeNot6 = !CodeText6(st.ex.tbMyCode);
+        } else {
+            st.ex.CodeNot6 = !BoardCodeText(st, ps.PeriphCode, st.ex.tbMyCode);
+        }
         IdentToHex(st, st.ex.tbOmissis);
         Ui(st).AggiornaGsm();
         st.par.ParamSetRead = st.par.ParamSet;
@@ -287,6 +275,28 @@ void idleState(AppState &st)
     // A shorter text, or a short frame that failed, waits for more characters.
 }
 
+// What came right behind a reply is a frame of the board's own: at the end
+// of the read the idle state handles it as any unsolicited frame; in the
+// middle of the read a status message is acknowledged and the read goes on.
+void handOverFollowing(AppState &st)
+{
+    if (st.ex.RxFollowing.isEmpty())
+        return;
+    auto &sh = st.shell;
+    sh.BufferRx = st.ex.RxFollowing;
+    sh.NuoviDatiRx = true;
+    st.ex.RxFollowing.clear();
+    if (st.ex.ExchangeState == ExState::Idle) {
+        idleState(st);
+        return;
+    }
+    sh.RxWork = sh.BufferRx;
+    QString err;
+    if (CopiaRicevuti(st) && CheckRxFrame(st, err, false, true) && st.link.RxBuf[6] == '-')
+        InviaAck(st);
+    ClearRx(st);
+}
+
 // --- after an acknowledgement (302) -----------------------------------------
 void afterAck(AppState &st)
 {
@@ -360,7 +370,7 @@ void handshakeReply(AppState &st)
         return;
     IdentToHex(st, st.ex.txtIDLista);
     ReadRxCode(st);
-    st.ex.txtCodeLista = pad6(st.par.ParamSet.PeriphCode);
+    BoardCodeText(st, st.par.ParamSet.PeriphCode, st.ex.txtCodeLista);
     std::copy(st.link.RxBuf.begin() + 7, st.link.RxBuf.begin() + 11, st.link.scr.DevNonce.begin());
 
     if (st.ex.txtIDLista == QLatin1String("00000000")) {
@@ -461,22 +471,34 @@ void sendClosingLine(AppState &st, const QByteArray &line)
         throw std::runtime_error("closing line not written");
 }
 
-QByteArray identityTail(AppState &st)
+// Code, Ident and "000" of the closing line; false when the code has no
+// six-character form: a line with a wrong code would tell the receiver
+// about another board, so none is sent and the status says why.
+bool identityTail(AppState &st, QByteArray &tail)
 {
-    st.ex.tbMyCode = pad6(st.ex.tbMyCode);
-    return st.ex.tbMyCode.toLatin1() + ' ' + st.ex.tbOmissis.toLatin1() + " 000";
+    if (!CodeText6(st.ex.tbMyCode)) {
+        SetWarning(st, st.shell.warning() + CRLF + CodeNot6Text(st.ex.tbMyCode)
+                           + QStringLiteral(" RIGA DI CHIUSURA NON INVIATA."));
+        return false;
+    }
+    tail = st.ex.tbMyCode.toLatin1() + ' ' + st.ex.tbOmissis.toLatin1() + " 000";
+    return true;
 }
 
 void closingLineFailed(AppState &st)
 {
-    sendClosingLine(st, "ERRO P " + identityTail(st) + "\r\n");
+    QByteArray tail;
+    if (identityTail(st, tail))
+        sendClosingLine(st, "ERRO P " + tail + "\r\n");
     st.shell.WaitTicks = 3;
     st.ex.ExchangeState = ExState::ClosingPause;
 }
 
 void closingLineOk(AppState &st)
 {
-    sendClosingLine(st, "OVER " + identityTail(st) + (st.par.ParamSet.GPls ? " L" : " D") + "\r\n");
+    QByteArray tail;
+    if (identityTail(st, tail))
+        sendClosingLine(st, "OVER " + tail + (st.par.ParamSet.GPls ? " L" : " D") + "\r\n");
     // The programmed set in archive form.
     params::BuildParamBlob(st);
     if (!st.rec.ParamText.isEmpty()) {
@@ -516,6 +538,7 @@ bool step(AppState &st)
             blockReply(st);
         else
             entryReply(st, s);
+        handOverFollowing(st);
         return true;
     } else {
         switch (s) {
@@ -545,6 +568,30 @@ ExchangeUi &Ui(AppState &st)
 void SetWarning(AppState &st, const QString &text)
 {
     st.shell.setWarning(text);
+}
+
+bool CodeText6(QString &text)
+{
+    if (PadCode6(text))
+        return true;
+    // A raw code shows as "?????": it keeps the plain left padding with "0".
+    if (text == QLatin1String("?????")) {
+        text = text.rightJustified(6, QLatin1Char('0'));
+        return true;
+    }
+    return false;
+}
+
+bool BoardCodeText(const AppState &st, uint32_t code, QString &text)
+{
+    text = st.link.CodeIsRaw ? QStringLiteral("?????") : QString::number(code);
+    return CodeText6(text);
+}
+
+QString CodeNot6Text(const QString &code)
+{
+    return QStringLiteral("ATTENZIONE: IL CODICE DELLA PERIFERICA \"") + code
+           + QStringLiteral("\" NON SI PUÒ SCRIVERE IN 6 CIFRE.");
 }
 
 void ClearBuffer(AppState &st)
@@ -593,109 +640,6 @@ void ReadParamID3(AppState &st)
     st.shell.ReadBusy = false;
 }
 
-bool InoltraMsg(AppState &st)
-{
-    ClearRx(st);
-    if (st.shell.RetryCount != 0) {
-        st.shell.WaitTicks = 100;
-        st.ex.ExchangeState += ExState::ReplyOffset;
-        return true;
-    }
-    SetWarning(st, QStringLiteral("LETTURA PARAMETRI FALLITA!"));
-    const int i = st.ex.ExchangeState - ExState::EntryRequest;
-    if (i >= 0 && i < st.par.NumParam)
-        st.par.ParamTable[i].Modified = true;
-    st.ex.ExchangeState = ExState::Idle;
-    st.ex.ReadDone = true;
-    st.ex.EsitoOk = false;
-    AbilitaComandi(st);
-    return false;
-}
-
-int FineAttesa(AppState &st)
-{
-    auto &sh = st.shell;
-    if (sh.NuoviDatiRx) {
-        sh.RxWork = sh.BufferRx;
-        sh.NuoviDatiRx = false;
-    }
-    if (sh.RxWork.isEmpty() && sh.WaitTicks == 0) {
-        --sh.RetryCount;
-        st.ex.ExchangeState = ExState::ResendOf(st.ex.ExchangeState);
-        ClearRx(st);
-        st.ex.RxGracePending = false;
-        return -1;
-    }
-    const int n = sh.RxWork.size();
-    const int expected = st.ex.ExpectedRxLen;
-    QString err;
-    if (!st.ex.RxGracePending && sh.WaitTicks != 0 && n > 0) {
-        // Early check. A reply that is complete and good is taken at once,
-        // also one shorter than the length expected for a default set (a
-        // board with other texts answers with fewer bytes): waiting for the
-        // time-out would only add seconds to every read.
-        const bool fullLength = n >= expected;
-        if (CopiaRicevuti(st)) {
-            if (st.ex.ExchangeState == ExState::VersionReply && fullLength)
-                st.link.RxLen = expected;  // only the version reply's own bytes count
-            if (CheckRxFrame(st, err, false, true)) {
-                // A shorter frame counts only as a read reply: a status message
-                // the board sends ahead of the reply is dropped, not taken for it.
-                if ((fullLength || st.link.RxBuf[6] == 'R') && CheckRisposta(st)) {
-                    st.ex.LastReplyLen = st.link.RxLen;
-                    sh.BufferRx.clear();
-                    sh.NuoviDatiRx = false;
-                    ClearRx(st);
-                    return 0;
-                }
-                ClearRx(st);
-            }
-        }
-        // Grace rule: a long enough reply that fails late gets 4 more ticks.
-        if (fullLength && sh.WaitTicks < 95) {
-            st.ex.RxGracePending = true;
-            sh.WaitTicks = 4;
-        }
-    }
-    if (sh.WaitTicks != 0)
-        return -1;
-
-    // Final check: the wait has run out.
-    st.ex.RxGracePending = false;
-    const bool copied = CopiaRicevuti(st);
-    const bool framed = copied && CheckRxFrame(st, err, false, true);
-    if (framed && CheckRisposta(st)) {
-        st.ex.LastReplyLen = st.link.RxLen;
-        ClearRx(st);
-        return 0;
-    }
-    if (framed) {
-        ClearRx(st);
-        return -1;  // the next step finds nothing and no time: it resends
-    }
-    // A damaged reply is asked for again over the same link: the block read
-    // requests carry their own fresh nonce, so the link stays valid.
-    --sh.RetryCount;
-    st.ex.ExchangeState = ExState::ResendOf(st.ex.ExchangeState);
-    ClearRx(st);
-    return -1;
-}
-
-bool CheckRetry(AppState &st, bool ok)
-{
-    ClearRx(st);
-    if (ok) {
-        if (st.shell.WatchdogTicks < 200)
-            st.shell.WatchdogTicks += 200;
-        st.shell.RetryCount = 3;
-        st.ex.ExchangeState = ExState::NextAfter(st.ex.ExchangeState);
-    } else {
-        --st.shell.RetryCount;
-        st.ex.ExchangeState = ExState::ResendOf(st.ex.ExchangeState);
-    }
-    return ok;
-}
-
 bool MsgHandshake(AppState &st)
 {
     ClearBuffer(st);
@@ -711,49 +655,6 @@ void InviaAck(AppState &st)
     st.link.TxLen = 11;
     BuildShortCmd(st, '+', false);
     SendFrame(st);
-}
-
-bool CopiaRicevuti(AppState &st)
-{
-    const QByteArray &w = st.shell.RxWork;
-    const int n = w.size();
-    if (n > LinkState::BufSize) {
-        st.shell.RxWork.clear();
-        return false;
-    }
-    st.link.RxLen = n;
-    std::copy(w.begin(), w.end(), st.link.RxBuf.begin());
-    return true;
-}
-
-bool CheckRisposta(AppState &st)
-{
-    const int n = st.shell.RxWork.size();
-    if (st.link.RxLen < 7)
-        return false;
-    const uint8_t letter = st.link.RxBuf[6];
-    bool good = false;
-    switch (letter) {
-    case 'R':
-        good = st.link.RxLen > 13 && n >= st.link.RxBuf[13] + 18;
-        break;
-    case 'O':
-        good = n > 10;
-        break;
-    case '+':
-    case '@':
-        good = true;
-        break;
-    case '-':
-        good = n > 48;
-        if (good)
-            st.shell.RxWork.clear();
-        break;
-    default:
-        return false;  // EsitoOk unchanged
-    }
-    st.ex.EsitoOk = good;
-    return good;
 }
 
 void LeggiVersione(AppState &st)

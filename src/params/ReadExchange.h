@@ -29,6 +29,16 @@ bool CopiaRicevuti(AppState &st);
 bool CheckRisposta(AppState &st);
 void LeggiVersione(AppState &st);
 
+// The peripheral code as the closing line and the archive write it: a code
+// 0..999999 padded to six digits, the "?????" of a raw code padded like any
+// short text. False, text unchanged, when it has no six-character form.
+bool CodeText6(QString &text);
+// The code of the board as the identity boxes show it: as CodeText6, with a
+// raw code as "?????" and a code of more than six digits in full (false).
+bool BoardCodeText(const AppState &st, uint32_t code, QString &text);
+// The status text for a code that has no six-character form.
+QString CodeNot6Text(const QString &code);
+
 // formProgGPRS.ClearBuffer: TxBuf bytes 0..319 = 0xFF.
 void ClearBuffer(AppState &st);
 

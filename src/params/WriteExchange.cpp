@@ -63,6 +63,21 @@ void resendEntry(AppState &st, int s, int N)
     ClearRx(st);
 }
 
+// The frame in RxBuf acknowledges the write: its letter is one of the two
+// acknowledgements and it comes from the code the write went to.
+bool isAcknowledgement(const AppState &st)
+{
+    const uint8_t letter = st.link.RxBuf[6];
+    if (letter != '+' && letter != 'O')
+        return false;
+    const auto rc = lnk::ParseRxCode(st.link);
+    if (!rc)
+        return false;
+    if (st.link.CodeIsRaw)
+        return rc->Raw && rc->RawBytes == st.link.RawCodeBytes;
+    return !rc->Raw && rc->Code == st.par.ParamSetRead.PeriphCode;
+}
+
 void acknowledgement(AppState &st, int s)
 {
     const int N = s - ExState::WriteAck;
@@ -94,7 +109,10 @@ void acknowledgement(AppState &st, int s)
                 st.ex.ExchangeState = ExState::AfterAck;
                 return;
             }
-            good = CheckRisposta(st);
+            // Only an acknowledgement stores the entry: a board that restarted
+            // and opens its own handshake, an echo of our frame or another
+            // board's answer has not stored it.
+            good = isAcknowledgement(st) && CheckRisposta(st);
             ClearRx(st);
         }
     }
@@ -173,6 +191,8 @@ void TimerOnda_Timer(AppState &st)
                 SetWarning(st, QStringLiteral("LETTURA ESEGUITA.  APPARATO IMPOSTATO PER COLLEGARSI VIA LAN Tcp/Ip IN MODALITA' ID3."));
             else
                 SetWarning(st, QStringLiteral("LETTURA ESEGUITA. APPARATO IMPOSTATO PER COLLEGARSI IN RETE (GPRS-LAN) CON PROTOCOLLO ID3."));
+            if (ex.CodeNot6)
+                SetWarning(st, st.shell.warning() + CRLF + CodeNot6Text(ex.tbMyCode));
         } else {
             SetWarning(st, QStringLiteral("LETTURA FALLITA!"));
             Beeps(st.link, 3);
@@ -196,9 +216,8 @@ void TimerOnda_Timer(AppState &st)
             SetWarning(st, QStringLiteral("PROGRAMMAZIONE FALLITA! CONTROLLARE LA CONNESSIONE!"));
         }
         Beeps(st.link, 3);
-        ex.Cmd.cmdREAD = true;
-        ex.Cmd.cmdPROG = true;
-        Ui(st).commandsChanged();
+        // The commands come back when the closing line (and the archive copy)
+        // is done: a click before that would skip them.
     }
     if (!ex.KeepTimerOnda)
         EnableTimerOnda(st, false);

@@ -1,0 +1,240 @@
+// The wait for a request's reply: the sends left, the end-of-wait test with
+// its grace, and the verdict on what arrived.
+#include <algorithm>
+
+#include "link/Frames.h"
+#include "params/ExchangeStates.h"
+#include "params/LinkOps.h"
+#include "params/ParamTable.h"
+#include "params/ReadExchange.h"
+#include "AppState.h"
+
+namespace params {
+
+namespace {
+
+// Header, letter, CRC and the four nonce bytes of a scrambled frame.
+constexpr int kShortestScrambled = 15;
+
+// Line noise ahead of a reply costs nothing: a frame begins with its sync
+// byte, so what comes before the first one is dropped.
+void dropBeforeSync(ShellState &sh)
+{
+    const int at = int(sh.BufferRx.indexOf(char(kSync)));
+    const int n = at < 0 ? int(sh.BufferRx.size()) : at;
+    if (n <= 0)
+        return;
+    sh.BufferRx.remove(0, n);
+    sh.RxWork = sh.BufferRx;
+}
+
+// When RxWork is not one frame, the first complete frame at its head (a
+// reply with a message of the board's own right behind it): its length in
+// RxWork, checked and descrambled in RxBuf; 0 when there is none yet.
+int headFrameLen(AppState &st)
+{
+    const QByteArray &w = st.shell.RxWork;
+    QString err;
+    for (int len = kShortestScrambled; len < w.size(); ++len) {
+        if (uint8_t(w[len]) != kSync)
+            continue;  // the next frame would start here
+        st.link.RxLen = len;
+        std::copy(w.begin(), w.begin() + len, st.link.RxBuf.begin());
+        if (CheckRxFrame(st, err, false, true))
+            return len;
+    }
+    return 0;
+}
+
+// A good reply is in RxBuf: take it and leave the exchange's buffers empty.
+int taken(AppState &st)
+{
+    st.ex.LastReplyLen = st.link.RxLen;
+    ClearRx(st);
+    st.ex.RxGracePending = false;
+    return 0;
+}
+
+// The whole text failed the frame check: is it a reply with more behind it?
+// True with the reply in RxBuf and what follows kept for the unsolicited
+// handling; a frame at the head that is no reply is dropped.
+bool replyAtHead(AppState &st)
+{
+    auto &sh = st.shell;
+    const int len = headFrameLen(st);
+    if (len == 0)
+        return false;
+    const QByteArray rest = sh.RxWork.mid(len);
+    sh.RxWork.truncate(len);
+    if (st.link.RxBuf[6] != '-' && CheckRisposta(st)) {
+        st.ex.RxFollowing = rest;
+        return true;
+    }
+    // Not the reply (a message ahead of it): the rest is examined on its own.
+    sh.BufferRx = rest;
+    sh.RxWork = rest;
+    return false;
+}
+
+void resend(AppState &st)
+{
+    --st.shell.RetryCount;
+    st.ex.ExchangeState = ExState::ResendOf(st.ex.ExchangeState);
+    ClearRx(st);
+    st.ex.RxGracePending = false;
+}
+
+}  // namespace
+
+bool InoltraMsg(AppState &st)
+{
+    ClearRx(st);
+    st.ex.RxFollowing.clear();
+    if (st.shell.RetryCount != 0) {
+        st.shell.WaitTicks = 100;
+        // The watchdog ends waits that hang; it must not cut short the wait of
+        // a request just sent (after the 4.10 pause it has a few ticks left).
+        if (st.shell.WatchdogTicks > 0 && st.shell.WatchdogTicks <= st.shell.WaitTicks)
+            st.shell.WatchdogTicks = int16_t(st.shell.WaitTicks + 1);
+        st.ex.ExchangeState += ExState::ReplyOffset;
+        return true;
+    }
+    SetWarning(st, QStringLiteral("LETTURA PARAMETRI FALLITA!"));
+    const int i = st.ex.ExchangeState - ExState::EntryRequest;
+    if (i >= 0 && i < st.par.NumParam)
+        st.par.ParamTable[i].Modified = true;
+    st.ex.ExchangeState = ExState::Idle;
+    st.ex.ReadDone = true;
+    st.ex.EsitoOk = false;
+    AbilitaComandi(st);
+    return false;
+}
+
+int FineAttesa(AppState &st)
+{
+    auto &sh = st.shell;
+    if (sh.NuoviDatiRx) {
+        sh.RxWork = sh.BufferRx;
+        sh.NuoviDatiRx = false;
+    }
+    dropBeforeSync(sh);
+    if (sh.RxWork.isEmpty() && sh.WaitTicks == 0) {
+        resend(st);
+        return -1;
+    }
+    const int n = sh.RxWork.size();
+    const int expected = st.ex.ExpectedRxLen;
+    QString err;
+    // During the grace a reply is looked at again only when more of it came.
+    const bool grown = !st.ex.RxGracePending || n > st.ex.RxGraceLen;
+    if (grown && sh.WaitTicks != 0 && n > 0) {
+        // Early check. A reply that is complete and good is taken at once,
+        // also one shorter than the length expected for a default set (a
+        // board with other texts answers with fewer bytes): waiting for the
+        // time-out would only add seconds to every read.
+        const bool fullLength = n >= expected;
+        if (CopiaRicevuti(st)) {
+            if (st.ex.ExchangeState == ExState::VersionReply && fullLength)
+                st.link.RxLen = expected;  // only the version reply's own bytes count
+            if (CheckRxFrame(st, err, false, true)) {
+                // A shorter frame counts only as a read reply: a status message
+                // the board sends ahead of the reply is dropped, not taken for it.
+                if ((fullLength || st.link.RxBuf[6] == 'R') && CheckRisposta(st))
+                    return taken(st);
+                ClearRx(st);
+            } else if (replyAtHead(st)) {
+                return taken(st);
+            }
+        }
+        // Grace rule: a long enough reply that fails late gets 4 more ticks,
+        // counted from its last byte, so a long reply still arriving at line
+        // speed is never cut off.
+        if (st.ex.RxGracePending) {
+            sh.WaitTicks = 4;
+            st.ex.RxGraceLen = n;
+        } else if (fullLength && sh.WaitTicks < 95) {
+            st.ex.RxGracePending = true;
+            st.ex.RxGraceLen = n;
+            sh.WaitTicks = 4;
+        }
+    }
+    if (sh.WaitTicks != 0)
+        return -1;
+
+    // Final check: the wait has run out.
+    st.ex.RxGracePending = false;
+    const bool copied = CopiaRicevuti(st);
+    const bool framed = copied && CheckRxFrame(st, err, false, true);
+    if (framed && CheckRisposta(st))
+        return taken(st);
+    if (framed) {
+        ClearRx(st);
+        return -1;  // the next step finds nothing and no time: it resends
+    }
+    if (copied && replyAtHead(st))
+        return taken(st);
+    // A damaged reply is asked for again over the same link: the block read
+    // requests carry their own fresh nonce, so the link stays valid.
+    resend(st);
+    return -1;
+}
+
+bool CheckRetry(AppState &st, bool ok)
+{
+    ClearRx(st);
+    if (ok) {
+        if (st.shell.WatchdogTicks < 200)
+            st.shell.WatchdogTicks += 200;
+        st.shell.RetryCount = 3;
+        st.ex.ExchangeState = ExState::NextAfter(st.ex.ExchangeState);
+    } else {
+        --st.shell.RetryCount;
+        st.ex.ExchangeState = ExState::ResendOf(st.ex.ExchangeState);
+    }
+    return ok;
+}
+
+bool CopiaRicevuti(AppState &st)
+{
+    const QByteArray &w = st.shell.RxWork;
+    const int n = w.size();
+    if (n > LinkState::BufSize) {
+        st.shell.RxWork.clear();
+        return false;
+    }
+    st.link.RxLen = n;
+    std::copy(w.begin(), w.end(), st.link.RxBuf.begin());
+    return true;
+}
+
+bool CheckRisposta(AppState &st)
+{
+    const int n = st.shell.RxWork.size();
+    if (st.link.RxLen < 7)
+        return false;
+    const uint8_t letter = st.link.RxBuf[6];
+    bool good = false;
+    switch (letter) {
+    case 'R':
+        good = st.link.RxLen > 13 && n >= st.link.RxBuf[13] + 18;
+        break;
+    case 'O':
+        good = n > 10;
+        break;
+    case '+':
+    case '@':
+        good = true;
+        break;
+    case '-':
+        good = n > 48;
+        if (good)
+            st.shell.RxWork.clear();
+        break;
+    default:
+        return false;  // EsitoOk unchanged
+    }
+    st.ex.EsitoOk = good;
+    return good;
+}
+
+}  // namespace params
