@@ -2,14 +2,13 @@
 // its pseudo-terminal: handshake, then a scrambled version read.
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QSerialPort>
 #include <QTemporaryDir>
 
-#include "ExchangeRig.h"
+#include "Launcher.h"
 #include "Memory.h"
 #include "link/Frames.h"
 #include "link/Scrambler.h"
@@ -51,33 +50,15 @@ void takeRx(AppState &st, const QByteArray &in)
 
 // The simulated board on its pseudo-terminal, and the path of the tool's end.
 struct SimProcess {
-    QProcess proc;
+    simlauncher::BoardProcess proc;
     QString path;
 
     bool start(const QStringList &args)
     {
-        proc.setProgram(QStringLiteral(PERIPH_SIM_PATH));
-        proc.setArguments(args);
-        proc.setProcessChannelMode(QProcess::SeparateChannels);
-        proc.start();
-        if (!proc.waitForStarted(5000))
+        if (!proc.start(QStringLiteral(PERIPH_SIM_PATH), args))
             return false;
-        QElapsedTimer t;
-        t.start();
-        while (!proc.canReadLine() && t.elapsed() < 5000)
-            proc.waitForReadyRead(50);
-        path = QString::fromLocal8Bit(proc.readLine()).trimmed();
-        return !path.isEmpty();
-    }
-    ~SimProcess()
-    {
-        if (proc.state() != QProcess::NotRunning) {
-            proc.closeWriteChannel();
-            if (!proc.waitForFinished(3000)) {
-                proc.kill();
-                proc.waitForFinished(3000);
-            }
-        }
+        path = proc.ptyPath();
+        return true;
     }
 };
 
@@ -85,7 +66,6 @@ struct SimProcess {
 
 TEST(LinkE2ETest, HandshakeAndScrambledVersionReadOverTheSerialPort)
 {
-    e2e::ensureApp();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString logPath = dir.filePath(QStringLiteral("sim.jsonl"));
@@ -96,7 +76,7 @@ TEST(LinkE2ETest, HandshakeAndScrambledVersionReadOverTheSerialPort)
                            QStringLiteral("--code"), QString::number(0x00FF1311),
                            QStringLiteral("--ident"), QStringLiteral("1113FF00"),
                            QStringLiteral("--log"), logPath}))
-        << sim.proc.readAllStandardError().toStdString();
+        << sim.proc.errorOutput().toStdString();
 
     QSerialPort port(sim.path);
     port.setBaudRate(QSerialPort::Baud19200);
@@ -153,8 +133,7 @@ TEST(LinkE2ETest, HandshakeAndScrambledVersionReadOverTheSerialPort)
     EXPECT_TRUE(readBytes(port, 1, 200).isEmpty());
 
     port.close();
-    sim.proc.closeWriteChannel();
-    ASSERT_TRUE(sim.proc.waitForFinished(3000));
+    ASSERT_TRUE(sim.proc.stop(3000));
     EXPECT_EQ(sim.proc.exitCode(), 0);
 
     // The board's log saw the code bytes intact and the acknowledgement decoded.
@@ -208,7 +187,6 @@ bool linkUp(QSerialPort &port, AppState &st)
 
 TEST(LinkE2ETest, BoardLoadedFromABlobAnswersPacedAtTheLineRate)
 {
-    e2e::ensureApp();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     simboard::Memory mem = simboard::profileMemory(simboard::Profile::Gsm30x);
@@ -247,7 +225,6 @@ TEST(LinkE2ETest, BoardLoadedFromABlobAnswersPacedAtTheLineRate)
 
 TEST(LinkE2ETest, FarEndThatClosesEndsTheLine)
 {
-    e2e::ensureApp();
     SimProcess sim;
     ASSERT_TRUE(sim.start({QStringLiteral("--fault"), QStringLiteral("close-after=1")}));
     QSerialPort port;
@@ -255,7 +232,6 @@ TEST(LinkE2ETest, FarEndThatClosesEndsTheLine)
     AppState st;
     EXPECT_FALSE(linkUp(port, st));
     EXPECT_NE(port.error(), QSerialPort::NoError);
-    // waitForFinished is false for a process already reaped by the event loop.
-    ASSERT_TRUE(sim.proc.state() == QProcess::NotRunning || sim.proc.waitForFinished(3000));
+    ASSERT_TRUE(sim.proc.waitForExit(3000));
     EXPECT_EQ(sim.proc.exitCode(), 0);
 }

@@ -4,9 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
-#include <QStandardPaths>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <functional>
 
-#include "ExchangeRig.h"
+#include "FakePort.h"
+#include "Launcher.h"
+#include "AppState.h"
+#include "params/ParamCommands.h"
+#include "params/WriteExchange.h"
+#include "shell/core/SerialPort.h"
 #include "controls/QxButton.h"
 #include "editor/FormProgGPRS.h"
 #include "shell/ui/FormContainer.h"
@@ -15,25 +22,14 @@ namespace {
 
 TEST(ProgramDemo, ReadAndProgramFromTheWindows)
 {
-    e2e::ensureApp();
-    QStandardPaths::setTestModeEnabled(true);  // keep the user's settings store untouched
-
-    QTemporaryDir dir;
-    QProcess sim;
-    sim.start(QStringLiteral(PERIPH_SIM_PATH),
-              {QStringLiteral("--profile"), QStringLiteral("GPRS 3.10"), QStringLiteral("--log"),
-               dir.filePath(QStringLiteral("board.log"))});
-    ASSERT_TRUE(sim.waitForStarted(5000));
-    QElapsedTimer t;
-    t.start();
-    while (!sim.canReadLine() && t.elapsed() < 5000)
-        sim.waitForReadyRead(100);
-    ASSERT_TRUE(sim.canReadLine());
-    const QString pty = QString::fromLocal8Bit(sim.readLine()).trimmed();
+    simlauncher::BoardProcess sim;
+    ASSERT_TRUE(sim.start(QStringLiteral(PERIPH_SIM_PATH), {QStringLiteral("--profile"), QStringLiteral("GPRS 3.10")}))
+        << sim.errorOutput().toStdString();
+    const QString pty = sim.ptyPath();
 
     {
         AppState st;
-        e2e::CountingBeeper beeper;
+        testsupport::CountingBeeper beeper;
         SerialPort port;
         port.setExplicitPath(pty);
         FormContainer fc(st, &port);
@@ -85,10 +81,7 @@ TEST(ProgramDemo, ReadAndProgramFromTheWindows)
         EXPECT_TRUE(fc.qxButtons(FormContainer::Programmazione)->isEnabled());
         port.close();
     }
-    sim.closeWriteChannel();
-    if (!sim.waitForFinished(2000))
-        sim.kill();
-    sim.waitForFinished(2000);
+    sim.stop();
 }
 
 }  // namespace
