@@ -26,6 +26,19 @@ bool parseArguments(const QStringList &args, Setup &out, QString &error, bool *b
             v = args[++i];
             return true;
         };
+        // A whole number of at least 0.
+        auto count = [&](int &n, const QString &wants) {
+            QString v;
+            if (!value(v))
+                return false;
+            bool ok = false;
+            n = v.toInt(&ok);
+            if (!ok || n < 0) {
+                error = wants;
+                return false;
+            }
+            return true;
+        };
         QString v;
         if (a == QLatin1String("--profile")) {
             if (!value(profileName))
@@ -53,23 +66,11 @@ bool parseArguments(const QStringList &args, Setup &out, QString &error, bool *b
             if (!value(v) || !faults.add(v, error))
                 return false;
         } else if (a == QLatin1String("--pace")) {
-            if (!value(v))
+            if (!count(pace, QStringLiteral("--pace wants a baud rate")))
                 return false;
-            bool ok = false;
-            pace = v.toInt(&ok);
-            if (!ok || pace < 0) {
-                error = QStringLiteral("--pace wants a baud rate");
-                return false;
-            }
         } else if (a == QLatin1String("--boot-ms")) {
-            if (!value(v))
+            if (!count(bootMs, QStringLiteral("--boot-ms wants milliseconds")))
                 return false;
-            bool ok = false;
-            bootMs = v.toInt(&ok);
-            if (!ok || bootMs < 0) {
-                error = QStringLiteral("--boot-ms wants milliseconds");
-                return false;
-            }
         } else if (a == QLatin1String("--ignore-stdin")) {
             s.ignoreStdin = true;
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {

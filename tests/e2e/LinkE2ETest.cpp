@@ -48,19 +48,11 @@ void takeRx(AppState &st, const QByteArray &in)
     st.link.RxLen = int(in.size());
 }
 
-// The simulated board on its pseudo-terminal, and the path of the tool's end.
-struct SimProcess {
-    simlauncher::BoardProcess proc;
-    QString path;
-
-    bool start(const QStringList &args)
-    {
-        if (!proc.start(QStringLiteral(PERIPH_SIM_PATH), args))
-            return false;
-        path = proc.ptyPath();
-        return true;
-    }
-};
+// The simulated board on its pseudo-terminal.
+bool startBoard(simlauncher::BoardProcess &sim, const QStringList &args)
+{
+    return sim.start(QStringLiteral(PERIPH_SIM_PATH), args);
+}
 
 } // namespace
 
@@ -71,14 +63,14 @@ TEST(LinkE2ETest, HandshakeAndScrambledVersionReadOverTheSerialPort)
     const QString logPath = dir.filePath(QStringLiteral("sim.jsonl"));
     // Code and Ident carry the bytes that flow control or a cooked line
     // would eat or change: 0x11, 0x13, 0xFF and 0x00 (code bytes 11 13 FF 00).
-    SimProcess sim;
-    ASSERT_TRUE(sim.start({QStringLiteral("--profile"), QStringLiteral("GPRS 3.10"),
+    simlauncher::BoardProcess sim;
+    ASSERT_TRUE(startBoard(sim, {QStringLiteral("--profile"), QStringLiteral("GPRS 3.10"),
                            QStringLiteral("--code"), QString::number(0x00FF1311),
                            QStringLiteral("--ident"), QStringLiteral("1113FF00"),
                            QStringLiteral("--log"), logPath}))
-        << sim.proc.errorOutput().toStdString();
+        << sim.errorOutput().toStdString();
 
-    QSerialPort port(sim.path);
+    QSerialPort port(sim.ptyPath());
     port.setBaudRate(QSerialPort::Baud19200);
     port.setDataBits(QSerialPort::Data8);
     port.setParity(QSerialPort::NoParity);
@@ -133,8 +125,8 @@ TEST(LinkE2ETest, HandshakeAndScrambledVersionReadOverTheSerialPort)
     EXPECT_TRUE(readBytes(port, 1, 200).isEmpty());
 
     port.close();
-    ASSERT_TRUE(sim.proc.stop(3000));
-    EXPECT_EQ(sim.proc.exitCode(), 0);
+    ASSERT_TRUE(sim.stop(3000));
+    EXPECT_EQ(sim.exitCode(), 0);
 
     // The board's log saw the code bytes intact and the acknowledgement decoded.
     QFile log(logPath);
@@ -197,11 +189,11 @@ TEST(LinkE2ETest, BoardLoadedFromABlobAnswersPacedAtTheLineRate)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(mem.toBlob());
     }
-    SimProcess sim;
-    ASSERT_TRUE(sim.start({QStringLiteral("--blob"), blobPath, QStringLiteral("--pace"),
+    simlauncher::BoardProcess sim;
+    ASSERT_TRUE(startBoard(sim, {QStringLiteral("--blob"), blobPath, QStringLiteral("--pace"),
                            QStringLiteral("19200")}));
     QSerialPort port;
-    ASSERT_TRUE(openPort(port, sim.path)) << port.errorString().toStdString();
+    ASSERT_TRUE(openPort(port, sim.ptyPath())) << port.errorString().toStdString();
     AppState st;
     ASSERT_TRUE(linkUp(port, st));
     EXPECT_EQ(st.par.ParamSet.PeriphCode, 30500u);   // the blob's PCD3
@@ -225,13 +217,13 @@ TEST(LinkE2ETest, BoardLoadedFromABlobAnswersPacedAtTheLineRate)
 
 TEST(LinkE2ETest, FarEndThatClosesEndsTheLine)
 {
-    SimProcess sim;
-    ASSERT_TRUE(sim.start({QStringLiteral("--fault"), QStringLiteral("close-after=1")}));
+    simlauncher::BoardProcess sim;
+    ASSERT_TRUE(startBoard(sim, {QStringLiteral("--fault"), QStringLiteral("close-after=1")}));
     QSerialPort port;
-    ASSERT_TRUE(openPort(port, sim.path));
+    ASSERT_TRUE(openPort(port, sim.ptyPath()));
     AppState st;
     EXPECT_FALSE(linkUp(port, st));
     EXPECT_NE(port.error(), QSerialPort::NoError);
-    ASSERT_TRUE(sim.proc.waitForExit(3000));
-    EXPECT_EQ(sim.proc.exitCode(), 0);
+    ASSERT_TRUE(sim.waitForExit(3000));
+    EXPECT_EQ(sim.exitCode(), 0);
 }
