@@ -5,14 +5,13 @@
 
 #include <QLabel>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <functional>
 
 #include "FakePort.h"
 #include "Launcher.h"
+#include "OverTheLine.h"
 #include "AppState.h"
 #include "params/ParamCommands.h"
-#include "params/WriteExchange.h"
 #include "shell/core/SerialPort.h"
 #include "controls/QxButton.h"
 #include "editor/FormProgGPRS.h"
@@ -41,18 +40,9 @@ TEST(ProgramDemo, ReadAndProgramFromTheWindows)
         fc.TimerAttesa().stop();  // the test ticks
         ASSERT_TRUE(port.isOpen());
 
-        auto tick = [&] {
-            const QElapsedTimer e = [] { QElapsedTimer x; x.start(); return x; }();
-            while (e.elapsed() < 2)
-                QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 1);
-            fc.pump().tick();
-            if (st.ex.TimerOndaEnabled)
-                params::TimerOnda_Timer(st);
-        };
+        auto tick = [&] { e2e::tick(st, fc.pump()); };
         auto runUntil = [&](const std::function<bool()> &done, int max) {
-            for (int i = 0; i < max && !done(); ++i)
-                tick();
-            return done();
+            return e2e::runUntil(st, fc.pump(), done, max);
         };
 
         fc.qxButtons_Click(FormContainer::Programmazione);
