@@ -6,10 +6,10 @@
 // board's clock.
 //
 // Two ways to use it. Built with a profile, the board's answers wait in the
-// board until the test hands them over (deliver, feed), so pieces, noise and
-// lateness can be counted step by step. After start(args), with periph-sim's
-// own arguments, every tick hands over what the board has sent by then, as
-// the line does.
+// board until the test hands them over (deliver, feed), so split replies,
+// noise and lateness can be counted step by step. After start(args), with
+// periph-sim's own arguments, every tick hands over what the board has sent
+// by then, as the line does.
 #include <QJsonObject>
 #include <QList>
 #include <QStringList>
