@@ -2,9 +2,9 @@
 // what arrives and when, so the waits, pieces and grace ticks can be counted.
 #include <gtest/gtest.h>
 
-#include "ExchangeRig.h"
+#include "BoardRig.h"
 
-using e2e::BoardRig;
+using testsupport::BoardRig;
 
 namespace {
 

@@ -1,13 +1,15 @@
-// Full reads against the simulated board, through the real serial port.
+// Full reads against the simulated board.
 #include <gtest/gtest.h>
 
-#include "ExchangeRig.h"
+#include <QJsonDocument>
+
+#include "BoardRig.h"
 #include "Memory.h"
 #include "params/ParGPRS.h"
 #include "params/ParamTable.h"
 #include "params/Records.h"
 
-using e2e::ExchangeRig;
+using testsupport::BoardRig;
 
 namespace {
 
@@ -50,7 +52,7 @@ class FullRead : public ::testing::TestWithParam<ProfileCase> {};
 TEST_P(FullRead, SetEqualsBoardMemoryAndLabelsInOrder)
 {
     const ProfileCase c = GetParam();
-    ExchangeRig rig;
+    BoardRig rig;
     ASSERT_TRUE(rig.start({QStringLiteral("--profile"), QString::fromLatin1(c.profile)}));
     ASSERT_TRUE(rig.fullRead());
     if (!rig.st.ex.EsitoOk)
@@ -114,7 +116,7 @@ TEST(ReadFirmware410, BlockReadWaits180Ticks)
     simboard::Record *r = mem.find("VERS");
     ASSERT_NE(r, nullptr);
     r->data = QByteArray("4.10", 5);
-    ExchangeRig rig;
+    BoardRig rig;
     ASSERT_TRUE(rig.startWithMemory(QStringLiteral("GPRS 3.10"), mem));
     params::cmdread_Click(rig.st);
     ASSERT_TRUE(rig.runUntil([&] { return rig.st.shell.BlockDelayTicks > 0; }, 500));

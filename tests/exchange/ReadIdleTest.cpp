@@ -2,13 +2,13 @@
 // acknowledged, or dropped when the firmware's long form is not the 79-byte one.
 #include <gtest/gtest.h>
 
-#include "ExchangeRig.h"
+#include "BoardRig.h"
 
-using e2e::ExchangeRig;
+using testsupport::BoardRig;
 
 namespace {
 
-int acksSent(const ExchangeRig &rig)
+int acksSent(const BoardRig &rig)
 {
     int n = 0;
     for (const auto &o : rig.boardLog())
@@ -18,7 +18,7 @@ int acksSent(const ExchangeRig &rig)
     return n;
 }
 
-bool spontaneousSent(const ExchangeRig &rig)
+bool spontaneousSent(const BoardRig &rig)
 {
     for (const auto &o : rig.boardLog())
         if (o.value(QStringLiteral("dir")).toString() == QLatin1String("tx")
@@ -39,7 +39,7 @@ class ReadIdle : public ::testing::TestWithParam<IdleCase> {};
 TEST_P(ReadIdle, UnsolicitedStatusMessage)
 {
     const IdleCase c = GetParam();
-    ExchangeRig rig;
+    BoardRig rig;
     ASSERT_TRUE(rig.start({QStringLiteral("--profile"), QString::fromLatin1(c.profile), QStringLiteral("--fault"),
                            QString::fromLatin1(c.fault)}));
     ASSERT_TRUE(rig.fullRead());

@@ -3,9 +3,9 @@
 // the closing line when the port has gone.
 #include <gtest/gtest.h>
 
-#include "ExchangeRig.h"
+#include "BoardRig.h"
 
-using e2e::BoardRig;
+using testsupport::BoardRig;
 
 namespace {
 
