@@ -6,6 +6,8 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
+#include <cstdio>
 #include <memory>
 
 #include "AppState.h"
@@ -126,6 +128,9 @@ int main(int argc, char **argv)
     w.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, w.size(),
                                       app.primaryScreen()->availableGeometry()));
     w.show();
+    // bench/idle-cost.sh times the start up to this line.
+    if (qEnvironmentVariableIsSet("GSM_REPORT_SHOWN"))
+        QTimer::singleShot(0, [] { std::puts("finestra mostrata"); std::fflush(stdout); });
 
     const int rc = app.exec();
     port.close();

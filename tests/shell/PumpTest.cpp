@@ -190,6 +190,23 @@ TEST_F(PumpFixture, BusyIndicatorFillsRingThenRunsClockwise)
     EXPECT_EQ(sh.PassoAttesa, 1);  // the next wait starts where this one stopped
 }
 
+// The main window repaints the indicator only when a tick changed its dots:
+// idle ticks cost no repaint, every step of a wait does, and so does its end.
+TEST_F(PumpFixture, BusyIndicatorIsRepaintedOnlyOnTicksThatChangeIt)
+{
+    ShellState &sh = st->shell;
+    int repaints = 0;
+    pump.hooks.busyStep = [&] { ++repaints; };
+    ticks(20);
+    EXPECT_EQ(repaints, 0);
+    sh.AttesaInCorso = true;
+    ticks(8);  // six dots appear, then the orange one moves on twice
+    EXPECT_EQ(repaints, 8);
+    sh.AttesaInCorso = false;
+    ticks(5);  // cleared once, then idle again
+    EXPECT_EQ(repaints, 9);
+}
+
 // Every byte value arrives as it was sent.
 QByteArray allBytes()
 {
