@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "link/Port.h"
+#include "params/ExchangeStates.h"
 #include "params/ParamCommands.h"
 #include "params/ReadExchange.h"
 #include "params/WriteExchange.h"
@@ -158,7 +159,7 @@ int main(int argc, char **argv)
             continue;
         }
         auto idle = [&b] {
-            return b.st.ex.ExchangeState == 99 && !b.st.ex.ReadDone && !b.st.ex.ProgDone && !b.st.ex.TimerOndaEnabled;
+            return b.st.ex.ExchangeState == params::ExState::Idle && !b.st.ex.ReadDone && !b.st.ex.ProgDone && !b.st.ex.TimerOndaEnabled;
         };
         // The read: from the READ command until the outcome is shown.
         int mark = 0;

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "archive/ArchiveStore.h"
+#include "params/ExchangeStates.h"
 #include "archive/ParamArchiving.h"
 #include "archive/tool/CreateArchive.h"
 #include "AppState.h"
@@ -75,7 +76,7 @@ protected:
         st.ex.tbMyCode = QStringLiteral("004711");
         st.ex.tbOmissis = QStringLiteral("0A1B2C3D");
         st.rec.ParamText = "SET JUST READ";
-        st.ex.ExchangeState = 99;
+        st.ex.ExchangeState = params::ExState::Idle;
     }
     void TearDown() override { ReleaseArchive(st.arc); }
 
@@ -202,14 +203,14 @@ TEST_F(ArchiveFaults, LockedArchiveFailsQuicklyAndSaysItIsInUse)
 TEST_F(ArchiveFaults, ReadOnlyArchiveIsSaidInsteadOfTheQuestion)
 {
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
-    st.ex.ExchangeState = 193;
+    st.ex.ExchangeState = params::ExState::ReadComplete;
     EXPECT_FALSE(AskArchiveQuestion(st, panel));
     ASSERT_EQ(panel.shown.size(), 1);
     EXPECT_EQ(panel.shown[0].question, kWarnNotice);
     EXPECT_EQ(st.ex.WarnQuestion, kWarnNotice);
     EXPECT_EQ(panel.shown[0].text, QStringLiteral("ATTENZIONE: Errore n. 8 ") + kReadOnlyText);
     EXPECT_EQ(panel.shown[0].captions, (std::array<QString, 3>{QString(), QStringLiteral("Ok"), QString()}));
-    EXPECT_EQ(st.ex.ExchangeState, 99);
+    EXPECT_EQ(st.ex.ExchangeState, params::ExState::Idle);
     EXPECT_TRUE(st.ex.ReadDone);
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "AppState.h"
+#include "params/ExchangeStates.h"
 #include "params/WriteExchange.h"
 #include "shell/core/Pump.h"
 
@@ -31,7 +32,9 @@ inline void tick(AppState &st, Pump &pump)
     // Before the tick that would end a reply's wait, give a busy machine's
     // board ample real time, so only a board that is really silent times out.
     const int s = st.ex.ExchangeState;
-    const bool awaiting = (s >= 200 && s <= 299) || s == 301 || s == 302 || s == 313 || (s >= 500 && s <= 599);
+    namespace X = params::ExState;
+    const bool awaiting = (s >= X::EntryReply && s <= X::ReplyLast) || s == X::HandshakeReply || s == X::AfterAck
+                          || s == X::RestartReply || (s >= X::WriteAck && s <= X::WriteLast);
     deliver(awaiting && st.shell.WaitTicks == 1 ? 500 : 2);
     pump.tick();
     if (st.ex.TimerOndaEnabled)

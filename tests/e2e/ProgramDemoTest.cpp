@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "FakePort.h"
+#include "params/ExchangeStates.h"
 #include "Launcher.h"
 #include "OverTheLine.h"
 #include "AppState.h"
@@ -51,13 +52,13 @@ TEST(ProgramDemo, ReadAndProgramFromTheWindows)
         EXPECT_EQ(st.shell.TipoFunzione, 1);
 
         emit w->cmdREAD->Click();
-        ASSERT_TRUE(runUntil([&] { return st.ex.ExchangeState == 99 && !st.ex.TimerOndaEnabled && w->cmdPROG->isEnabled(); },
+        ASSERT_TRUE(runUntil([&] { return st.ex.ExchangeState == params::ExState::Idle && !st.ex.TimerOndaEnabled && w->cmdPROG->isEnabled(); },
                              3000));
         EXPECT_EQ(fc.lablWarning()->text(),
                   QStringLiteral("LETTURA ESEGUITA. APPARATO IMPOSTATO PER COLLEGARSI IN RETE (GPRS-LAN) CON PROTOCOLLO ID3."));
 
         emit w->cmdPROG->Click();
-        ASSERT_TRUE(runUntil([&] { return st.ex.ExchangeState == 99 && w->cmdREAD->isEnabled(); }, 3000));
+        ASSERT_TRUE(runUntil([&] { return st.ex.ExchangeState == params::ExState::Idle && w->cmdREAD->isEnabled(); }, 3000));
         EXPECT_EQ(fc.lablWarning()->text(), QStringLiteral("PROGRAMMAZIONE ESEGUITA!"));
 
         emit w->qxButtons_close->Click();

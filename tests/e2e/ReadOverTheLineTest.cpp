@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "BoardRig.h"
+#include "params/ExchangeStates.h"
 #include "Launcher.h"
 #include "OverTheLine.h"
 #include "shell/core/SerialPort.h"
@@ -30,7 +31,7 @@ TEST(ReadOverTheLine, BoardGoneMidReadEndsWithItsTextAndTheCommandsBack)
 
     params::cmdread_Click(st);
     ASSERT_TRUE(e2e::runUntil(
-        st, pump, [&] { return st.ex.ExchangeState == 99 && !st.ex.ReadDone && !st.ex.ProgDone && !st.ex.TimerOndaEnabled; },
+        st, pump, [&] { return st.ex.ExchangeState == params::ExState::Idle && !st.ex.ReadDone && !st.ex.ProgDone && !st.ex.TimerOndaEnabled; },
         5000));
     EXPECT_FALSE(st.ex.EsitoOk);
     EXPECT_EQ(labels.last(), QStringLiteral("LETTURA FALLITA!"));

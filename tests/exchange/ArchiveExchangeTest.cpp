@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "BoardRig.h"
+#include "params/ExchangeStates.h"
 #include "archive/ArchiveStore.h"
 #include "archive/ParamArchiving.h"
 #include "TempArchive.h"
@@ -163,10 +164,10 @@ TEST_F(ArchiveAfterRun, CopyRefusedForAnIdentOfAnotherCodeAsksToResolveIt)
     ASSERT_TRUE(rig.fullRead());
     cmdResponse(rig.st, ui, 2, QStringLiteral("No"));
     ASSERT_TRUE(params::cmdPROG_Click(rig.st));
-    ASSERT_TRUE(rig.runUntil([&] { return rig.st.ex.ExchangeState == 305; }, 6000));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.st.ex.ExchangeState == params::ExState::ClosingLineOk; }, 6000));
     rig.tick();
     // The failed copy ended the step at once: no pause state after it.
-    EXPECT_EQ(rig.st.ex.ExchangeState, 99);
+    EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::Idle);
     EXPECT_TRUE(rig.st.ex.Cmd.cmdREAD);
     const QByteArray mode = rig.st.par.ParamSet.GPls ? " L" : " D";
     EXPECT_EQ(toolTextLines(), QList<QByteArray>{"OVER 004711 0A1B2C3D 000" + mode + "\r\n"});
@@ -180,7 +181,7 @@ TEST_F(ArchiveAfterRun, CopyRefusedForAnIdentOfAnotherCodeAsksToResolveIt)
     // The exchange stays idle: nothing more happens on later ticks.
     for (int i = 0; i < 10; ++i)
         rig.tick();
-    EXPECT_EQ(rig.st.ex.ExchangeState, 99);
+    EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::Idle);
     EXPECT_TRUE(rig.st.ex.Cmd.cmdREAD && rig.st.ex.Cmd.cmdPROG);
 }
 

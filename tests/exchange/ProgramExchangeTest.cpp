@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "BoardRig.h"
+#include "params/ExchangeStates.h"
 #include "params/ParamTable.h"
 
 using testsupport::BoardRig;
@@ -116,13 +117,13 @@ TEST(ProgramRefusal, WithoutLinkIsRefusedAndSendsNothing)
     ASSERT_TRUE(rig.fullRead());
     // The board restarted: the link's keys are gone.
     params::cmdBOOT_Click(rig.st);
-    ASSERT_TRUE(rig.runUntil([&] { return rig.st.ex.ExchangeState == 99; }, 300));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.st.ex.ExchangeState == params::ExState::Idle; }, 300));
     EXPECT_FALSE(rig.st.shell.LinkUp);
     const int mark = rig.boardLog().size();
     EXPECT_FALSE(params::cmdPROG_Click(rig.st));
     EXPECT_EQ(rig.st.shell.warning(), QStringLiteral("NESSUN COLLEGAMENTO ATTIVO CON LA PERIFERICA!") + CRLF
                                           + QStringLiteral("Eseguire una nuova lettura completa prima della programmazione."));
-    EXPECT_EQ(rig.st.ex.ExchangeState, 99);
+    EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::Idle);
     for (int i = 0; i < 20; ++i)
         rig.tick();
     EXPECT_TRUE(rig.writesReceived(mark).isEmpty());

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "BoardRig.h"
+#include "params/ExchangeStates.h"
 #include "params/ParamTable.h"
 
 using testsupport::BoardRig;
@@ -65,7 +66,7 @@ TEST_P(ProgramWithFault, StopsWithItsTextAndTheCommandsBack)
     const int beepsBefore = rig.beeper.count;
 
     ASSERT_TRUE(params::cmdPROG_Click(rig.st));
-    ASSERT_TRUE(rig.runUntil([&] { return rig.st.ex.ExchangeState == 99 && rig.st.ex.Cmd.cmdREAD; }, 3000));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.st.ex.ExchangeState == params::ExState::Idle && rig.st.ex.Cmd.cmdREAD; }, 3000));
 
     EXPECT_EQ(rig.labels.last(), c.finalText);
     EXPECT_EQ(rig.writesReceived(mark), c.writes);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "BoardRig.h"
+#include "params/ExchangeStates.h"
 #include "controls/ColorTabBar.h"
 #include "controls/QxButton.h"
 #include "editor/FormProgGPRS.h"
@@ -33,7 +34,7 @@ TEST(ProgramWindow, LoadsIdleWithItsTabsAndButtons)
     EXPECT_FALSE(w->cmdPROG->isEnabled());
     EXPECT_FALSE(w->cmdBOOT->isEnabled());
     EXPECT_TRUE(w->frameWARN->isHidden());
-    EXPECT_EQ(rig.st.ex.ExchangeState, 99);
+    EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::Idle);
     EXPECT_EQ(rig.st.par.NumParam, 73);
     w->close();
     EXPECT_FALSE(rig.st.shell.FormAperti.ProgGPRS);

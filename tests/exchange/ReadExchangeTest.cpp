@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 
 #include "BoardRig.h"
+#include "params/ExchangeStates.h"
 #include "Memory.h"
 #include "params/ParGPRS.h"
 #include "params/ParamTable.h"
@@ -120,9 +121,9 @@ TEST(ReadFirmware410, BlockReadWaits180Ticks)
     ASSERT_TRUE(rig.startWithMemory(QStringLiteral("GPRS 3.10"), mem));
     params::cmdread_Click(rig.st);
     ASSERT_TRUE(rig.runUntil([&] { return rig.st.shell.BlockDelayTicks > 0; }, 500));
-    EXPECT_EQ(rig.st.ex.ExchangeState, 99);
+    EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::Idle);
     const long start = rig.ticks;
-    ASSERT_TRUE(rig.runUntil([&] { return rig.st.ex.ExchangeState == 290; }, 400));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.st.ex.ExchangeState == params::ExState::BlockReply1; }, 400));
     EXPECT_EQ(rig.ticks - start, 180);
     ASSERT_TRUE(rig.runUntil([&] { return rig.idle(); }, 500));
     EXPECT_TRUE(rig.st.ex.EsitoOk);

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "BoardRig.h"
+#include "params/ExchangeStates.h"
 #include "Memory.h"
 #include "link/Send.h"
 #include "params/LinkOps.h"
@@ -49,7 +50,7 @@ TEST_P(ReadWithFault, EndsWithItsTextAndTheCommandsBack)
 
     EXPECT_EQ(rig.st.ex.EsitoOk, c.readOk);
     EXPECT_EQ(rig.labels.last(), c.finalText);
-    EXPECT_EQ(rig.st.ex.ExchangeState, 99);
+    EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::Idle);
     EXPECT_TRUE(rig.st.ex.Cmd.cmdREAD);
     EXPECT_FALSE(rig.st.shell.AttesaInCorso);
     EXPECT_EQ(rig.beeper.count, 3);
@@ -162,15 +163,15 @@ TEST(SixSingleK, PutTheReadOffBy100Ticks)
     params::ClearRx(rig.st);
 
     params::cmdread_Click(rig.st);
-    EXPECT_EQ(rig.st.ex.ExchangeState, 99);
+    EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::Idle);
     EXPECT_EQ(rig.st.shell.ContaRilettura, 100);
     EXPECT_TRUE(rig.st.shell.SequenzaK.isEmpty());
     for (int i = 0; i < 99; ++i)
         rig.tick();
-    EXPECT_EQ(rig.st.ex.ExchangeState, 99);
+    EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::Idle);
     EXPECT_EQ(rig.countHandshakesSent(), 0);
     rig.tick();  // the 100th: the put-off read starts, its first handshake goes out
-    EXPECT_EQ(rig.st.ex.ExchangeState, 301);
+    EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::HandshakeReply);
     ASSERT_TRUE(rig.runUntil([&] { return rig.idle(); }, 3000));
     EXPECT_TRUE(rig.st.ex.EsitoOk);
     EXPECT_EQ(rig.labels.last(), kReadOk);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "BoardRig.h"
+#include "params/ExchangeStates.h"
 
 using testsupport::BoardRig;
 
@@ -45,12 +46,12 @@ TEST_P(ReadIdle, UnsolicitedStatusMessage)
     ASSERT_TRUE(rig.fullRead());
     ASSERT_TRUE(rig.st.ex.EsitoOk);
     ASSERT_TRUE(rig.runUntil([&] { return spontaneousSent(rig) && rig.st.shell.BufferRx.isEmpty()
-                                          && rig.st.ex.ExchangeState == 99; },
+                                          && rig.st.ex.ExchangeState == params::ExState::Idle; },
                              2000));
     for (int i = 0; i < 100; ++i)  // past the acknowledgement's wait
         rig.tick();
     EXPECT_EQ(acksSent(rig), c.acks);
-    EXPECT_EQ(rig.st.ex.ExchangeState, 99);
+    EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::Idle);
     EXPECT_TRUE(rig.st.shell.BufferRx.isEmpty());
     // The read's outcome stays on the label.
     EXPECT_TRUE(rig.labels.last().startsWith(QStringLiteral("LETTURA ESEGUITA.")));

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "TestSupport.h"
+#include "params/ExchangeStates.h"
 #include "AppState.h"
 #include "archive/ArchiveStore.h"
 #include "archive/ParamArchiving.h"
@@ -62,7 +63,7 @@ TEST(ArchiveQuestionWindow, NewReadClosesTheQuestionSoYesChangesNoRow)
         ASSERT_EQ(w->cmdResponse[0]->Caption(), QStringLiteral("Sì"));
 
         w->cmdread_Click();
-        EXPECT_EQ(st.ex.ExchangeState, 300) << "the read has started";
+        EXPECT_EQ(st.ex.ExchangeState, params::ExState::HandshakeSend) << "the read has started";
         st.rec.ParamText.clear();   // what the first block request does
         EXPECT_EQ(st.ex.WarnQuestion, archive::kWarnNone);
         EXPECT_TRUE(w->frameWARN->isHidden());

@@ -1,4 +1,5 @@
 #include "BoardRig.h"
+#include "params/ExchangeStates.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -106,7 +107,7 @@ bool BoardRig::runUntil(const std::function<bool()> &done, int maxTicks)
 
 bool BoardRig::idle() const
 {
-    return st.ex.ExchangeState == 99 && !st.ex.ReadDone && !st.ex.ProgDone && !st.ex.TimerOndaEnabled;
+    return st.ex.ExchangeState == params::ExState::Idle && !st.ex.ReadDone && !st.ex.ProgDone && !st.ex.TimerOndaEnabled;
 }
 
 bool BoardRig::fullRead(int maxTicks)
