@@ -365,6 +365,7 @@ void Board::handleHandshake(const QByteArray &f)
 void Board::handleFrame(const QByteArray &wire, const QByteArray &plain, uint32_t nonce)
 {
     rxNonce_ = msbFirst(nonce);
+    lastRxWire_ = wire;
     LogEntry e = frameEntry("rx", wire, plain);
     if (!admit(e))
         return;
@@ -535,6 +536,43 @@ void Board::handleWrite(const QByteArray &plain, LogEntry &e)
         e.note = QStringLiteral("not stored: answered with a status message (fault unsolicited-on-write)");
         log(e);
         sendSpontaneous(false);
+        return;
+    }
+    if (!opt_.faults.handshakeOnWrite.isEmpty() && r.code == opt_.faults.handshakeOnWrite) {
+        opt_.faults.handshakeOnWrite.clear();   // once
+        e.note = QStringLiteral("not stored: the board restarts and opens a handshake (fault handshake-on-write)");
+        log(e);
+        // A freshly started board greets the line with a plain handshake of its own.
+        QByteArray h = header();
+        h.append('@');
+        putLe32(h, opt_.random());
+        for (int i = 3; i >= 0; --i)
+            h.append(char(opt_.ident[i]));
+        appendCrc(h);
+        LogEntry t = frameEntry("tx", h, h);
+        t.note = QStringLiteral("handshake of the board's own");
+        transmit(t);
+        return;
+    }
+    if (!opt_.faults.echoOnWrite.isEmpty() && r.code == opt_.faults.echoOnWrite) {
+        opt_.faults.echoOnWrite.clear();
+        e.note = QStringLiteral("not stored: echoed back (fault echo-write)");
+        log(e);
+        LogEntry t = frameEntry("tx", lastRxWire_, plain);
+        t.note = QStringLiteral("echo of the frame received");
+        transmit(t);
+        return;
+    }
+    if (!opt_.faults.otherCodeOnWrite.isEmpty() && r.code == opt_.faults.otherCodeOnWrite) {
+        opt_.faults.otherCodeOnWrite.clear();
+        e.note = QStringLiteral("not stored: acknowledged by another code (fault other-code-ack)");
+        log(e);
+        QByteArray f;
+        f.append(char(kSync));
+        f.append(char(opt_.address));
+        putLe32(f, opt_.code + 1);
+        f.append('+');
+        sendScrambled(f, true, {}, 0, QStringLiteral("acknowledgement from code %1").arg(opt_.code + 1));
         return;
     }
     if (r.code == "TIME") {

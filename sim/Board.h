@@ -149,6 +149,7 @@ private:
     bool unsolicitedLong_ = false;
     bool closeRequested_ = false;
     QList<QByteArray> textLines_;
+    QByteArray lastRxWire_;   // the frame being handled, as it came (fault echo-write)
 };
 
 } // namespace simboard

@@ -9,7 +9,8 @@ QStringList Faults::names()
             QStringLiteral("missing-block=N"), QStringLiteral("missing-record=CODE"),
             QStringLiteral("slow[=MS]"), QStringLiteral("refuse-write=CODE[:LETTER]"),
             QStringLiteral("unsolicited[=MS]"), QStringLiteral("unsolicited-long[=MS]"),
-            QStringLiteral("unsolicited-on-write=CODE"), QStringLiteral("close-after=N"),
+            QStringLiteral("unsolicited-on-write=CODE"), QStringLiteral("handshake-on-write=CODE"),
+            QStringLiteral("echo-write=CODE"), QStringLiteral("other-code-ack=CODE"), QStringLiteral("close-after=N"),
             QStringLiteral("addr-bit3")};
 }
 
@@ -78,6 +79,12 @@ bool Faults::add(const QString &option, QString &error)
         ok = number(arg, has, 300, 0, unsolicitedLongMs);
     } else if (name == QLatin1String("unsolicited-on-write")) {
         ok = has && code4(arg, unsolicitedOnWrite);
+    } else if (name == QLatin1String("handshake-on-write")) {
+        ok = has && code4(arg, handshakeOnWrite);
+    } else if (name == QLatin1String("echo-write")) {
+        ok = has && code4(arg, echoOnWrite);
+    } else if (name == QLatin1String("other-code-ack")) {
+        ok = has && code4(arg, otherCodeOnWrite);
     } else if (name == QLatin1String("close-after")) {
         ok = number(arg, has, 0, 1, closeAfter);
     } else if (name == QLatin1String("addr-bit3")) {

@@ -19,6 +19,9 @@ struct Faults {
     int unsolicitedMs = -1;          // unsolicited[=MS]: a short status message MS ms after the last block reply (default 300)
     int unsolicitedLongMs = -1;      // unsolicited-long[=MS]: the same with the long (79-byte) message
     QByteArray unsolicitedOnWrite;   // unsolicited-on-write=CODE: that write is answered with a status message
+    QByteArray handshakeOnWrite;     // handshake-on-write=CODE: that write is answered with a handshake of the board's own (a restart)
+    QByteArray echoOnWrite;          // echo-write=CODE: that write is answered with its own bytes echoed back
+    QByteArray otherCodeOnWrite;     // other-code-ack=CODE: that write is acknowledged by another code (the board's + 1)
     int closeAfter = 0;              // close-after=N: the board closes the line on receiving its N-th frame
     bool addrBit3 = false;           // addr-bit3: the board's frames carry bit 3 in the address byte
 

@@ -574,9 +574,10 @@ bool CodeText6(QString &text)
 {
     if (PadCode6(text))
         return true;
-    // A raw code shows as "?????": it keeps the plain left padding with "0".
-    if (text == QLatin1String("?????")) {
-        text = text.rightJustified(6, QLatin1Char('0'));
+    // A raw code shows as "?????": it keeps the plain left padding with "0"
+    // (and stays as it is once padded).
+    if (text == QLatin1String("?????") || text == QLatin1String("0?????")) {
+        text = QStringLiteral("0?????");
         return true;
     }
     return false;

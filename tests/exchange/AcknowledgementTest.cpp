@@ -1,0 +1,143 @@
+// What may acknowledge a write: only the acknowledgement letters from the
+// board the write went to commit the entry; anything else is a wrong reply
+// (the entry is sent again when the wait runs out).
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "BoardRig.h"
+#include "BoardLink.h"
+#include "params/ExchangeStates.h"
+#include "params/ParamTable.h"
+
+using testsupport::BoardRig;
+namespace ExState = params::ExState;
+
+namespace {
+
+bool fullRead(BoardRig &rig)
+{
+    params::cmdread_Click(rig.st);
+    return rig.runUntil([&] { return rig.idle(); }, 400) && rig.st.ex.EsitoOk;
+}
+
+bool awaitingAck(const BoardRig &rig)
+{
+    return rig.st.ex.ExchangeState >= ExState::WriteAck && rig.st.ex.ExchangeState <= ExState::WriteLast;
+}
+
+// A frame of the board's own with any code in its header.
+QByteArray frameFromCode(const BoardRig &rig, uint32_t code, char letter, const QByteArray &body)
+{
+    QByteArray plain;
+    plain.append(char(simboard::kSync));
+    plain.append(char(rig.board.address()));
+    for (int i = 0; i < 4; ++i)
+        plain.append(char((code >> (8 * i)) & 0xFF));
+    plain.append(letter);
+    plain.append(body);
+    simboard::appendCrc(plain);
+    return simboard::boardScramble(plain, 0x2345678u, rig.board.keys());
+}
+
+// The 19-byte plain handshake a board sends when it has restarted.
+QByteArray plainHandshake(const BoardRig &rig)
+{
+    QByteArray h;
+    h.append(char(simboard::kSync));
+    h.append(char(rig.board.address()));
+    for (int i = 0; i < 4; ++i)
+        h.append(char((rig.board.code() >> (8 * i)) & 0xFF));
+    h.append('@');
+    h.append(QByteArray::fromHex("11223344"));
+    const uint32_t id = rig.board.identValue();
+    for (int i = 0; i < 4; ++i)
+        h.append(char((id >> (8 * i)) & 0xFF));
+    simboard::appendCrc(h);
+    return h;
+}
+
+struct AckCase {
+    const char *name;
+    std::function<QByteArray(const BoardRig &)> reply;
+    bool commits;
+};
+
+class WriteAcknowledgement : public ::testing::TestWithParam<AckCase> {};
+
+TEST_P(WriteAcknowledgement, OnlyAnAcknowledgementCommits)
+{
+    const AckCase c = GetParam();
+    BoardRig rig;
+    ASSERT_TRUE(fullRead(rig));
+    // An edited entry: the as-read copy shows whether the write was taken as stored.
+    const auto edited = rig.st.par.ParamSetRead.ASTO + 1;
+    rig.st.par.ParamSet.ASTO = edited;
+    ASSERT_TRUE(params::cmdPROG_Click(rig.st));
+    for (int i = 0; i < 200 && !awaitingAck(rig); ++i)
+        rig.tick();
+    ASSERT_TRUE(awaitingAck(rig));
+    const int s = rig.st.ex.ExchangeState;
+    const int n = s - ExState::WriteAck;
+    ASSERT_EQ(n, ParIdx::ASTO);
+    rig.board.takeAll();  // the board's own "+" is replaced by the case's reply
+
+    rig.feed(c.reply(rig));
+    if (c.commits) {
+        EXPECT_EQ(rig.st.ex.ExchangeState, ExState::NextAfter(s));
+        EXPECT_EQ(rig.st.par.ParamSetRead.ASTO, edited);
+        return;
+    }
+    EXPECT_EQ(rig.st.ex.ExchangeState, s);
+    EXPECT_NE(rig.st.par.ParamSetRead.ASTO, edited);
+    // A wrong reply is a missing acknowledgement: the entry goes out again
+    // when the wait runs out.
+    const int writesBefore = rig.received('W', "ASTO");
+    ASSERT_TRUE(rig.runUntil([&] { return rig.st.ex.ExchangeState == ExState::WriteRequestOf(n) + 1
+                                          || rig.received('W', "ASTO") > writesBefore; },
+                             120));
+    EXPECT_EQ(rig.received('W', "ASTO"), writesBefore + 1);
+    EXPECT_EQ(rig.st.shell.RetryCount, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, WriteAcknowledgement,
+    ::testing::Values(
+        AckCase{"Plus", [](const BoardRig &r) { return r.boardFrame('+', {}); }, true},
+        AckCase{"PositiveO", [](const BoardRig &r) { return r.boardFrame('O', {}); }, true},
+        AckCase{"PlainHandshake", [](const BoardRig &r) { return plainHandshake(r); }, false},
+        AckCase{"ScrambledHandshakeLetter",
+                [](const BoardRig &r) { return r.boardFrame('@', QByteArray::fromHex("1122334455667788")); }, false},
+        AckCase{"AnotherCode", [](const BoardRig &r) { return frameFromCode(r, r.board.code() + 1, '+', {}); }, false},
+        AckCase{"UnknownLetter", [](const BoardRig &r) { return r.boardFrame('Z', {}); }, false}),
+    [](const ::testing::TestParamInfo<AckCase> &i) { return std::string(i.param.name); });
+
+// The same replies from a board that plays them (periph-sim faults): the
+// entry is not taken as stored, it goes out again and the run ends well.
+class WriteAnsweredWrongly : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(WriteAnsweredWrongly, IsSentAgainAndTheRunEndsWell)
+{
+    BoardRig rig;
+    ASSERT_TRUE(rig.start({QStringLiteral("--profile"), QStringLiteral("GPRS 3.10"), QStringLiteral("--fault"),
+                           QString::fromLatin1(GetParam())}));
+    ASSERT_TRUE(rig.fullRead());
+    const int mark = rig.boardLog().size();
+    ASSERT_TRUE(rig.program());
+    EXPECT_EQ(rig.writesReceived(mark), (QStringList{"SYNT", "YRLP", "YRLP", "TIME", "ISSW", "JAMM", "ALsm"}));
+    EXPECT_EQ(rig.labels.last(), QStringLiteral("PROGRAMMAZIONE ESEGUITA!"));
+    EXPECT_EQ(rig.st.par.ParamSetRead.YRLP, rig.st.par.ParamSet.YRLP);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, WriteAnsweredWrongly,
+                         ::testing::Values("handshake-on-write=YRLP", "echo-write=YRLP", "other-code-ack=YRLP"),
+                         [](const ::testing::TestParamInfo<const char *> &i) {
+                             std::string n = i.param;
+                             n = n.substr(0, n.find('='));
+                             for (char &ch : n)
+                                 if (ch == '-')
+                                     ch = '_';
+                             return n;
+                         });
+
+}  // namespace
