@@ -1,5 +1,9 @@
 # Debian packages the build and the tests need; sourced by ./run and ./test.
 DEPS=(cmake g++ make qt6-base-dev qt6-serialport-dev libqt6serialport6-dev libqt6sql6-sqlite libgtest-dev libgmock-dev)
+# The CI's sanitizer build (.ci/sanitize) also needs clang and its sanitizer runtimes.
+if [ -n "${SANITIZER_DEPS:-}" ]; then
+  DEPS+=(clang libclang-rt-14-dev)
+fi
 ensure_deps() {
   local missing=()
   for p in "${DEPS[@]}"; do

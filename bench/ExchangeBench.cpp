@@ -11,17 +11,18 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <functional>
 
 #include "link/Port.h"
+#include "params/ExchangeStates.h"
 #include "params/ParamCommands.h"
 #include "params/ReadExchange.h"
 #include "params/WriteExchange.h"
 #include "AppState.h"
+#include "Launcher.h"
 #include "shell/core/Pump.h"
 #include "shell/core/SerialPort.h"
 
@@ -65,7 +66,7 @@ public:
     AppState st;
     SerialPort port;
     Pump pump{st};
-    QProcess sim;
+    simlauncher::BoardProcess sim;
     QTemporaryDir dir;
     QTimer timerAttesa;
 
@@ -73,17 +74,10 @@ public:
 
     bool start(const QString &simPath, const QString &profile, int baud)
     {
-        sim.start(simPath, {QStringLiteral("--profile"), profile, QStringLiteral("--pace"), QString::number(baud),
-                            QStringLiteral("--log"), logPath()});
-        if (!sim.waitForStarted(5000))
+        if (!sim.start(simPath, {QStringLiteral("--profile"), profile, QStringLiteral("--pace"), QString::number(baud),
+                                 QStringLiteral("--log"), logPath()}))
             return false;
-        QElapsedTimer t;
-        t.start();
-        while (!sim.canReadLine() && t.elapsed() < 5000)
-            sim.waitForReadyRead(100);
-        if (!sim.canReadLine())
-            return false;
-        port.setExplicitPath(QString::fromLocal8Bit(sim.readLine()).trimmed());
+        port.setExplicitPath(sim.ptyPath());
         port.setSettings(QStringLiteral("19200,n,8,1"));
         if (!port.open())
             return false;
@@ -112,10 +106,7 @@ public:
     {
         timerAttesa.stop();
         port.close();
-        sim.closeWriteChannel();
-        if (!sim.waitForFinished(2000))
-            sim.kill();
-        sim.waitForFinished(2000);
+        sim.stop();
     }
 
     // Runs the event loop until done() holds; the elapsed milliseconds, -1 on time-out.
@@ -168,7 +159,7 @@ int main(int argc, char **argv)
             continue;
         }
         auto idle = [&b] {
-            return b.st.ex.ExchangeState == 99 && !b.st.ex.ReadDone && !b.st.ex.ProgDone && !b.st.ex.TimerOndaEnabled;
+            return b.st.ex.ExchangeState == params::ExState::Idle && !b.st.ex.ReadDone && !b.st.ex.ProgDone && !b.st.ex.TimerOndaEnabled;
         };
         // The read: from the READ command until the outcome is shown.
         int mark = 0;

@@ -17,10 +17,10 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <QFile>
 #include <QString>
 #include <QStringList>
 
+#include "Arguments.h"
 #include "Board.h"
 #include "LinePacer.h"
 
@@ -66,85 +66,24 @@ bool makeRaw(int fd)
 int main(int argc, char **argv)
 {
     signal(SIGPIPE, SIG_IGN);
-    QString profileName = QStringLiteral("GPRS 3.10");
-    QString blobPath, logPath, identHex;
-    bool haveCode = false, ignoreStdin = false;
-    qint64 code = 0;
-    int pace = 0, bootMs = 1500;
-    simboard::Faults faults;
-
-    auto value = [&](int &i) -> QString {
-        if (i + 1 >= argc)
-            fail(QStringLiteral("%1 needs a value").arg(QString::fromLocal8Bit(argv[i])));
-        return QString::fromLocal8Bit(argv[++i]);
-    };
-    for (int i = 1; i < argc; ++i) {
-        const QString a = QString::fromLocal8Bit(argv[i]);
-        if (a == QLatin1String("--profile")) {
-            profileName = value(i);
-        } else if (a == QLatin1String("--blob")) {
-            blobPath = value(i);
-        } else if (a == QLatin1String("--code")) {
-            bool ok = false;
-            code = value(i).toLongLong(&ok);
-            if (!ok || code < 0 || code > 0xFFFFFFFFLL)
-                fail(QStringLiteral("--code wants a number 0..4294967295"));
-            haveCode = true;
-        } else if (a == QLatin1String("--ident")) {
-            identHex = value(i);
-        } else if (a == QLatin1String("--log")) {
-            logPath = value(i);
-        } else if (a == QLatin1String("--fault")) {
-            QString err;
-            if (!faults.add(value(i), err))
-                fail(err);
-        } else if (a == QLatin1String("--pace")) {
-            bool ok = false;
-            pace = value(i).toInt(&ok);
-            if (!ok || pace < 0)
-                fail(QStringLiteral("--pace wants a baud rate"));
-        } else if (a == QLatin1String("--boot-ms")) {
-            bool ok = false;
-            bootMs = value(i).toInt(&ok);
-            if (!ok || bootMs < 0)
-                fail(QStringLiteral("--boot-ms wants milliseconds"));
-        } else if (a == QLatin1String("--ignore-stdin")) {
-            ignoreStdin = true;
-        } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-            usage(stdout);
-            return 0;
-        } else {
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    simboard::Setup setup;
+    QString error;
+    bool badUsage = false;
+    if (!simboard::parseArguments(args, setup, error, &badUsage)) {
+        if (badUsage)
             usage(stderr);
-            fail(QStringLiteral("unknown argument %1").arg(a));
-        }
+        fail(error);
     }
-
-    simboard::ProfileInfo prof;
-    if (!simboard::profileByName(profileName, prof))
-        fail(QStringLiteral("unknown profile \"%1\"").arg(profileName));
-    simboard::BoardOptions opt = simboard::optionsForProfile(prof);
-    if (!blobPath.isEmpty()) {
-        QFile f(blobPath);
-        if (!f.open(QIODevice::ReadOnly))
-            fail(QStringLiteral("cannot read %1").arg(blobPath));
-        QString err;
-        simboard::Memory m;
-        if (!simboard::Memory::fromBlob(f.readAll(), m, err))
-            fail(QStringLiteral("%1: %2").arg(blobPath, err));
-        opt.memory = m;
-        if (const simboard::Record *r = m.find("PCD3"); r && r->data.size() == 4)
-            opt.code = uint32_t(uint8_t(r->data[0])) | uint32_t(uint8_t(r->data[1])) << 8
-                     | uint32_t(uint8_t(r->data[2])) << 16 | uint32_t(uint8_t(r->data[3])) << 24;
-        if (const simboard::Record *r = m.find("CHAN"); r && r->data.size() == 1 && uint8_t(r->data[0]) <= 32)
-            opt.address = uint8_t(r->data[0]);
+    if (setup.help) {
+        usage(stdout);
+        return 0;
     }
-    if (haveCode)
-        opt.code = uint32_t(code);
-    if (!identHex.isEmpty() && !simboard::parseIdent(identHex, opt.ident))
-        fail(QStringLiteral("--ident wants 8 hexadecimal digits"));
-    opt.faults = faults;
-    opt.paceBaud = pace;
-    opt.bootMs = bootMs;
+    const simboard::BoardOptions &opt = setup.options;
+    const QString &logPath = setup.logPath;
+    const bool ignoreStdin = setup.ignoreStdin;
 
     FILE *logFile = nullptr;
     if (!logPath.isEmpty()) {
@@ -185,10 +124,10 @@ int main(int argc, char **argv)
     QByteArray pendingOut;
     bool stdinOpen = !ignoreStdin;
     // --pace holds the tool's bytes to the line's speed as well as ours.
-    simboard::LinePacer line(opt.paceBaud);
+    simboard::LinePacer intake(opt.paceBaud);
     for (;;) {
         const qint64 now = monoUs() - t0;
-        simboard::deliverDue(line, board, now);
+        simboard::deliverDue(intake, board, now);
         board.setNowUs(now);
         pendingOut.append(board.takeDue());
         if (board.closeRequested())
@@ -206,7 +145,7 @@ int main(int argc, char **argv)
 
         int timeoutMs = 1000;
         qint64 wake = board.nextWakeUs();
-        if (const qint64 in = line.nextDueUs(); in >= 0 && (wake < 0 || in < wake))
+        if (const qint64 in = intake.nextDueUs(); in >= 0 && (wake < 0 || in < wake))
             wake = in;
         if (wake >= 0) {
             const qint64 d = wake - (monoUs() - t0);
@@ -224,7 +163,7 @@ int main(int argc, char **argv)
             char buf[4096];
             const ssize_t n = read(master, buf, sizeof buf);
             if (n > 0)
-                line.arrive(QByteArray(buf, qsizetype(n)), monoUs() - t0);
+                intake.arrive(QByteArray(buf, qsizetype(n)), monoUs() - t0);
         }
         if (stdinOpen && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
             char buf[256];

@@ -1,17 +1,17 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFileInfo>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
-#include <QProcess>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
+#include <cstdio>
 #include <memory>
 
 #include "AppState.h"
+#include "Launcher.h"
 #include "archive/ArchiveSchema.h"
 #include "shell/core/AppSettings.h"
 #include "shell/core/SerialPort.h"
@@ -21,31 +21,25 @@
 
 namespace {
 
-// Starts the simulated board and returns the path of the tool's end of its
-// pseudo-terminal (its first line on standard output), or an empty text.
-QString startSimulatedBoard(QProcess &sim, const QString &program, const QStringList &args)
+// Starts the simulated board; the path of the tool's end of its
+// pseudo-terminal, or an empty text.
+QString startSimulatedBoard(simlauncher::BoardProcess &sim, const QString &program, const QStringList &args)
 {
-    if (program.isEmpty() || !QFileInfo(program).isExecutable()) {
+    sim.setForwardErrors(true);
+    if (sim.start(program, args))
+        return sim.ptyPath();
+    switch (sim.failure()) {
+    case simlauncher::BoardProcess::Failure::NotFound:
         qWarning("periph-sim non trovato: %s", qPrintable(program));
-        return {};
-    }
-    sim.setProgram(program);
-    sim.setArguments(args);
-    sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    sim.start();
-    if (!sim.waitForStarted(5000)) {
+        break;
+    case simlauncher::BoardProcess::Failure::NotStarted:
         qWarning("periph-sim non avviato: %s", qPrintable(sim.errorString()));
-        return {};
-    }
-    QElapsedTimer t;
-    t.start();
-    while (!sim.canReadLine() && t.elapsed() < 5000 && sim.state() == QProcess::Running)
-        sim.waitForReadyRead(200);
-    if (!sim.canReadLine()) {
+        break;
+    default:
         qWarning("periph-sim non ha indicato la porta");
-        return {};
+        break;
     }
-    return QString::fromLocal8Bit(sim.readLine()).trimmed();
+    return {};
 }
 
 // The program's icon: a board with its antenna, drawn rather than shipped.
@@ -106,7 +100,7 @@ int main(int argc, char **argv)
     // With no port configured the tool talks to the simulated board.
     const bool configured = cli.isSet(portOpt) || !AppSettings::read(QStringLiteral("CommPort")).isEmpty()
                             || !AppSettings::read(QStringLiteral("PortPath")).isEmpty();
-    QProcess sim;
+    simlauncher::BoardProcess sim;
     const bool demo = cli.isSet(demoOpt) || !configured;
     bool simStarted = false;
     if (demo) {
@@ -134,16 +128,12 @@ int main(int argc, char **argv)
     w.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, w.size(),
                                       app.primaryScreen()->availableGeometry()));
     w.show();
+    // bench/idle-cost.sh times the start up to this line.
+    if (qEnvironmentVariableIsSet("GSM_REPORT_SHOWN"))
+        QTimer::singleShot(0, [] { std::puts("finestra mostrata"); std::fflush(stdout); });
 
     const int rc = app.exec();
     port.close();
-    if (sim.state() != QProcess::NotRunning) {
-        sim.closeWriteChannel();  // the board serves until its input closes
-        if (!sim.waitForFinished(1000)) {
-            sim.terminate();
-            if (!sim.waitForFinished(1000))
-                sim.kill();
-        }
-    }
+    sim.stop(1000);
     return rc;
 }

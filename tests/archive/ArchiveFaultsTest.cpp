@@ -3,23 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
+#include "Printers.h"
+#include "TempArchive.h"
 #include "archive/ArchiveStore.h"
+#include "params/ExchangeStates.h"
 #include "archive/ParamArchiving.h"
 #include "archive/tool/CreateArchive.h"
 #include "AppState.h"
 
 using namespace archive;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace {
 
@@ -64,50 +61,30 @@ class ArchiveFaults : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        path = dir.filePath(QStringLiteral("DBZorlLocal.mdb"));
-        QString error;
-        ASSERT_TRUE(CreateEmptyArchive(path, &error)) << error.toStdString();
-        useArchive(path);
+        ASSERT_TRUE(archiveFile.createArchive());
+        useArchive(archiveFile.path);
         st.par.ParamSet.Protocollo = 0;
         st.par.ParamSet.PeriphCode = 4711;
         st.par.ParamSet.VersioneFw = "3.10";
         st.ex.tbMyCode = QStringLiteral("004711");
         st.ex.tbOmissis = QStringLiteral("0A1B2C3D");
         st.rec.ParamText = "SET JUST READ";
-        st.ex.ExchangeState = 99;
+        st.ex.ExchangeState = params::ExState::Idle;
     }
     void TearDown() override { ReleaseArchive(st.arc); }
 
+    // The archive the tool uses from now on; the fixture's file looks at it too.
     void useArchive(const QString &p)
     {
-        path = p;
+        archiveFile.path = p;
         st.arc.DbPathOverride = p;
         st.arc.DbPath.clear();
     }
-    int rowCount()
-    {
-        ArchiveState other;
-        other.DbPathOverride = path;
-        OpenArchive(other, ArchiveOpen::ReadOnly);
-        ListArchive(other, ArchiveTable::Param);
-        const int n = int(other.DbRs.size());
-        ReleaseArchive(other);
-        return n;
-    }
-    QByteArray storedBlob()
-    {
-        ArchiveState other;
-        other.DbPathOverride = path;
-        OpenArchive(other, ArchiveOpen::ReadOnly);
-        ListArchive(other, ArchiveTable::Param);
-        const QByteArray b = other.DbRs.empty() ? QByteArray() : other.DbRs.front().Dati;
-        ReleaseArchive(other);
-        return b;
-    }
+    int rowCount() const { return archiveFile.rowCount(); }
+    const QString &path() const { return archiveFile.path; }
+    QString fileInFolder(const QString &name) const { return archiveFile.dir.filePath(name); }
 
-    QTemporaryDir dir;
-    QString path;
+    testsupport::TempArchive archiveFile;
     AppState st;
     PanelSpy panel;
 };
@@ -124,7 +101,7 @@ TEST_F(ArchiveFaults, DamagedArchiveIsDescribedInItalian)
         int length;
     };
     for (const Case c : {Case{"header", 16, 84}, Case{"first page", 100, 3996}}) {
-        const QString damaged = dir.filePath(QStringLiteral("damaged-%1.mdb").arg(c.offset));
+        const QString damaged = fileInFolder(QStringLiteral("damaged-%1.mdb").arg(c.offset));
         ASSERT_TRUE(CreateEmptyArchive(damaged));
         {
             QFile f(damaged);
@@ -144,10 +121,10 @@ TEST_F(ArchiveFaults, DamagedArchiveIsDescribedInItalian)
 
 TEST_F(ArchiveFaults, ReadOnlyArchiveIsDescribedInItalianAtTheSave)
 {
-    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    ASSERT_TRUE(QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     const ArchiveResult r = SaveParamRow(st.arc, "004711", "0A1B2C3D", "3.10", "SET");
     EXPECT_EQ(ArchiveErrorText(r), QStringLiteral("ATTENZIONE: Errore n. 8 ") + kReadOnlyText);
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_EQ(rowCount(), 0);
 }
 
@@ -175,19 +152,35 @@ TEST(ArchiveFailureDescription, CommonCodesInItalianOthersAsTheEngineSaysThem)
 
 // --- a locked archive ------------------------------------------------------
 
-// Another program holds the archive: the save gives up at once (not after
-// the engine's 5 s) and says the archive is in use; nothing is stored.
+// The busy time-out of every connection the store opens, as the engine was told it.
+int busyTimeoutOfOpenConnection()
+{
+    for (const QString &name : QSqlDatabase::connectionNames()) {
+        if (!name.startsWith(QLatin1String("archivio-")))
+            continue;
+        for (const QString &opt : QSqlDatabase::database(name, false).connectOptions().split(';')) {
+            if (opt.startsWith(QLatin1String("QSQLITE_BUSY_TIMEOUT=")))
+                return opt.section('=', 1).toInt();
+        }
+    }
+    return -1;
+}
+
+// Another program holds the archive: the save gives up soon (not after the
+// engine's 5 s, which would freeze the window) and says the archive is in
+// use; nothing is stored.
 TEST_F(ArchiveFaults, LockedArchiveFailsQuicklyAndSaysItIsInUse)
 {
+    ASSERT_TRUE(OpenArchive(st.arc, ArchiveOpen::ReadWrite).ok());
+    const int busyMs = busyTimeoutOfOpenConnection();
+    EXPECT_GT(busyMs, 0);
+    EXPECT_LE(busyMs, 500);
+    ReleaseArchive(st.arc);
     for (const char *lock : {"BEGIN IMMEDIATE", "BEGIN EXCLUSIVE"}) {
-        OtherProgram other(path);
+        OtherProgram other(path());
         ASSERT_TRUE(other.exec(QString::fromLatin1(lock))) << lock;
-        QElapsedTimer t;
-        t.start();
         const ArchiveResult r = SaveParamRow(st.arc, "004711", "0A1B2C3D", "3.10", "SET");
-        const qint64 took = t.elapsed();
         ASSERT_FALSE(r.ok()) << lock;
-        EXPECT_LT(took, 2000) << lock;
         EXPECT_TRUE(ArchiveErrorText(r).endsWith(kInUseText)) << ArchiveErrorText(r).toStdString();
         EXPECT_FALSE(r.duplicate()) << lock;
         EXPECT_FALSE(st.arc.DbConn) << lock;
@@ -201,23 +194,23 @@ TEST_F(ArchiveFaults, LockedArchiveFailsQuicklyAndSaysItIsInUse)
 // A read-only archive is said before asking, not after "Sì".
 TEST_F(ArchiveFaults, ReadOnlyArchiveIsSaidInsteadOfTheQuestion)
 {
-    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
-    st.ex.ExchangeState = 193;
+    ASSERT_TRUE(QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    st.ex.ExchangeState = params::ExState::ReadComplete;
     EXPECT_FALSE(AskArchiveQuestion(st, panel));
     ASSERT_EQ(panel.shown.size(), 1);
     EXPECT_EQ(panel.shown[0].question, kWarnNotice);
     EXPECT_EQ(st.ex.WarnQuestion, kWarnNotice);
     EXPECT_EQ(panel.shown[0].text, QStringLiteral("ATTENZIONE: Errore n. 8 ") + kReadOnlyText);
     EXPECT_EQ(panel.shown[0].captions, (std::array<QString, 3>{QString(), QStringLiteral("Ok"), QString()}));
-    EXPECT_EQ(st.ex.ExchangeState, 99);
+    EXPECT_EQ(st.ex.ExchangeState, params::ExState::Idle);
     EXPECT_TRUE(st.ex.ReadDone);
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 // A lock may be gone by the time the user answers: the question is asked.
 TEST_F(ArchiveFaults, ArchiveLockedForWritingStillGetsTheQuestion)
 {
-    OtherProgram other(path);
+    OtherProgram other(path());
     ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
     EXPECT_TRUE(AskArchiveQuestion(st, panel));
     ASSERT_EQ(panel.shown.size(), 1);
@@ -231,7 +224,7 @@ TEST_F(ArchiveFaults, ArchiveLockedForWritingStillGetsTheQuestion)
 // made now and in one made before the column ignored case.
 TEST_F(ArchiveFaults, IdentsDifferingOnlyInCaseAreOneBoard)
 {
-    const QString earlier = dir.filePath(QStringLiteral("earlier.mdb"));
+    const QString earlier = fileInFolder(QStringLiteral("earlier.mdb"));
     {
         OtherProgram maker(earlier);
         ASSERT_TRUE(maker.exec(QStringLiteral(
@@ -241,7 +234,7 @@ TEST_F(ArchiveFaults, IdentsDifferingOnlyInCaseAreOneBoard)
             "CREATE TABLE tabEventi (ID INTEGER PRIMARY KEY AUTOINCREMENT, Codice TEXT, Ident TEXT, Data TEXT,"
             " Eventi BLOB)")));
     }
-    for (const QString &archive : {path, earlier}) {
+    for (const QString &archive : {path(), earlier}) {
         useArchive(archive);
         ASSERT_TRUE(SaveParamRow(st.arc, "000001", "00ab12cd", "3.10", "FIRST").ok());
 
@@ -262,7 +255,9 @@ TEST_F(ArchiveFaults, IdentsDifferingOnlyInCaseAreOneBoard)
         st.ex.WarnQuestion = kWarnNone;
         EXPECT_TRUE(SaveParamRow(st.arc, "000001", "00AB12CD", "3.10", "SECOND").ok()) << archive.toStdString();
         EXPECT_EQ(rowCount(), 1) << archive.toStdString();
-        EXPECT_EQ(storedBlob(), QByteArray("SECOND")) << archive.toStdString();
+        QByteArray blob;
+        EXPECT_TRUE(archiveFile.storedRow(QStringLiteral("000001"), QStringLiteral("00ab12cd"), blob));
+        EXPECT_EQ(blob, QByteArray("SECOND")) << archive.toStdString();
     }
 }
 

@@ -9,16 +9,12 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QVariant>
 
 #include "archive/ArchiveStore.h"
-#include "archive/tool/CreateArchive.h"
+#include "Printers.h"
+#include "TempArchive.h"
 
-// Readable failure messages.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace {
 
@@ -106,14 +102,11 @@ QByteArray FileBytes(const QString &path)
 const QDateTime kFirst(QDate(2026, 3, 4), QTime(10, 20, 30));
 const QDateTime kSecond(QDate(2026, 5, 6), QTime(11, 22, 33));
 
-class ArchiveStoreTest : public ::testing::Test {
+class ArchiveStoreTest : public ::testing::Test, protected testsupport::TempArchive {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        path = dir.filePath(QStringLiteral("DBZorlLocal.mdb"));
-        QString error;
-        ASSERT_TRUE(CreateEmptyArchive(path, &error)) << error.toStdString();
+        ASSERT_TRUE(createArchive());
         st.DbPathOverride = path;
     }
     void TearDown() override
@@ -124,8 +117,6 @@ protected:
             EXPECT_FALSE(n.startsWith(QStringLiteral("archivio-"))) << n.toStdString();
     }
 
-    QTemporaryDir dir;
-    QString path;
     ArchiveState st;
 };
 

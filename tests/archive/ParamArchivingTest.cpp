@@ -5,20 +5,16 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include "archive/ArchiveStore.h"
 #include "params/ExchangeStates.h"
 #include "archive/ParamArchiving.h"
-#include "archive/tool/CreateArchive.h"
+#include "Printers.h"
+#include "TempArchive.h"
 #include "AppState.h"
 
 using namespace params;
 using namespace archive;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace {
 
@@ -50,14 +46,11 @@ QByteArray EveryByte(int length)
     return b;
 }
 
-class ParamArchivingTest : public ::testing::Test {
+class ParamArchivingTest : public ::testing::Test, protected testsupport::TempArchive {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        path = dir.filePath(QStringLiteral("DBZorlLocal.mdb"));
-        QString error;
-        ASSERT_TRUE(CreateEmptyArchive(path, &error)) << error.toStdString();
+        ASSERT_TRUE(createArchive());
         st.arc.DbPathOverride = path;
         panel.st = &st;
         // A complete ID3 read of board 004711 / 0A1B2C3D has just ended.
@@ -72,33 +65,6 @@ protected:
     }
     void TearDown() override { ReleaseArchive(st.arc); }
 
-    // The tabParam row of a code and Ident, as a fresh state reads it back.
-    bool storedRow(const QString &code, const QString &ident, QByteArray &blob)
-    {
-        ArchiveState other;
-        other.DbPathOverride = path;
-        bool found = false;
-        const ArchiveResult r = ReadArchiveRow(other, ArchiveTable::Param, std::nullopt, code, ident, blob, found);
-        ReleaseArchive(other);
-        return r.ok() && found;
-    }
-    int rowCount()
-    {
-        ArchiveState other;
-        other.DbPathOverride = path;
-        OpenArchive(other, ArchiveOpen::ReadOnly);
-        ListArchive(other, ArchiveTable::Param);
-        const int n = int(other.DbRs.size());
-        ReleaseArchive(other);
-        return n;
-    }
-    void makeReadOnly()
-    {
-        ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
-    }
-
-    QTemporaryDir dir;
-    QString path;
     AppState st;
     PanelSpy panel;
 };

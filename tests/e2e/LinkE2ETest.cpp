@@ -2,14 +2,13 @@
 // its pseudo-terminal: handshake, then a scrambled version read.
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QSerialPort>
 #include <QTemporaryDir>
 
-#include "ExchangeRig.h"
+#include "Launcher.h"
 #include "Memory.h"
 #include "link/Frames.h"
 #include "link/Scrambler.h"
@@ -50,56 +49,29 @@ void takeRx(AppState &st, const QByteArray &in)
     st.link.RxLen = int(in.size());
 }
 
-// The simulated board on its pseudo-terminal, and the path of the tool's end.
-struct SimProcess {
-    QProcess proc;
-    QString path;
-
-    bool start(const QStringList &args)
-    {
-        proc.setProgram(QStringLiteral(PERIPH_SIM_PATH));
-        proc.setArguments(args);
-        proc.setProcessChannelMode(QProcess::SeparateChannels);
-        proc.start();
-        if (!proc.waitForStarted(5000))
-            return false;
-        QElapsedTimer t;
-        t.start();
-        while (!proc.canReadLine() && t.elapsed() < 5000)
-            proc.waitForReadyRead(50);
-        path = QString::fromLocal8Bit(proc.readLine()).trimmed();
-        return !path.isEmpty();
-    }
-    ~SimProcess()
-    {
-        if (proc.state() != QProcess::NotRunning) {
-            proc.closeWriteChannel();
-            if (!proc.waitForFinished(3000)) {
-                proc.kill();
-                proc.waitForFinished(3000);
-            }
-        }
-    }
-};
+// The simulated board on its pseudo-terminal.
+bool startBoard(simlauncher::BoardProcess &sim, const QStringList &args)
+{
+    return sim.start(QStringLiteral(PERIPH_SIM_PATH), args);
+}
 
 } // namespace
 
 TEST(LinkE2ETest, HandshakeAndScrambledVersionReadOverTheSerialPort)
 {
-    e2e::ensureApp();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString logPath = dir.filePath(QStringLiteral("sim.jsonl"));
     // Code and Ident carry the bytes that flow control or a cooked line
     // would eat or change: 0x11, 0x13, 0xFF and 0x00 (code bytes 11 13 FF 00).
-    SimProcess sim;
-    ASSERT_TRUE(sim.start({QStringLiteral("--profile"), QStringLiteral("GPRS 3.10"),
+    simlauncher::BoardProcess sim;
+    ASSERT_TRUE(startBoard(sim, {QStringLiteral("--profile"), QStringLiteral("GPRS 3.10"),
                            QStringLiteral("--code"), QString::number(0x00FF1311),
                            QStringLiteral("--ident"), QStringLiteral("1113FF00"),
                            QStringLiteral("--log"), logPath}))
-        << sim.proc.readAllStandardError().toStdString();
+        << sim.errorOutput().toStdString();
 
-    QSerialPort port(sim.path);
+    QSerialPort port(sim.ptyPath());
     port.setBaudRate(QSerialPort::Baud19200);
     port.setDataBits(QSerialPort::Data8);
     port.setParity(QSerialPort::NoParity);
@@ -154,9 +126,8 @@ TEST(LinkE2ETest, HandshakeAndScrambledVersionReadOverTheSerialPort)
     EXPECT_TRUE(readBytes(port, 1, 200).isEmpty());
 
     port.close();
-    sim.proc.closeWriteChannel();
-    ASSERT_TRUE(sim.proc.waitForFinished(3000));
-    EXPECT_EQ(sim.proc.exitCode(), 0);
+    ASSERT_TRUE(sim.stop(3000));
+    EXPECT_EQ(sim.exitCode(), 0);
 
     // The board's log saw the code bytes intact and the acknowledgement decoded.
     QFile log(logPath);
@@ -209,7 +180,6 @@ bool linkUp(QSerialPort &port, AppState &st)
 
 TEST(LinkE2ETest, BoardLoadedFromABlobAnswersPacedAtTheLineRate)
 {
-    e2e::ensureApp();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     simboard::Memory mem = simboard::profileMemory(simboard::Profile::Gsm30x);
@@ -220,11 +190,11 @@ TEST(LinkE2ETest, BoardLoadedFromABlobAnswersPacedAtTheLineRate)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(mem.toBlob());
     }
-    SimProcess sim;
-    ASSERT_TRUE(sim.start({QStringLiteral("--blob"), blobPath, QStringLiteral("--pace"),
+    simlauncher::BoardProcess sim;
+    ASSERT_TRUE(startBoard(sim, {QStringLiteral("--blob"), blobPath, QStringLiteral("--pace"),
                            QStringLiteral("19200")}));
     QSerialPort port;
-    ASSERT_TRUE(openPort(port, sim.path)) << port.errorString().toStdString();
+    ASSERT_TRUE(openPort(port, sim.ptyPath())) << port.errorString().toStdString();
     AppState st;
     ASSERT_TRUE(linkUp(port, st));
     EXPECT_EQ(st.par.ParamSet.PeriphCode, 30500u);   // the blob's PCD3
@@ -248,15 +218,13 @@ TEST(LinkE2ETest, BoardLoadedFromABlobAnswersPacedAtTheLineRate)
 
 TEST(LinkE2ETest, FarEndThatClosesEndsTheLine)
 {
-    e2e::ensureApp();
-    SimProcess sim;
-    ASSERT_TRUE(sim.start({QStringLiteral("--fault"), QStringLiteral("close-after=1")}));
+    simlauncher::BoardProcess sim;
+    ASSERT_TRUE(startBoard(sim, {QStringLiteral("--fault"), QStringLiteral("close-after=1")}));
     QSerialPort port;
-    ASSERT_TRUE(openPort(port, sim.path));
+    ASSERT_TRUE(openPort(port, sim.ptyPath()));
     AppState st;
     EXPECT_FALSE(linkUp(port, st));
     EXPECT_NE(port.error(), QSerialPort::NoError);
-    // waitForFinished is false for a process already reaped by the event loop.
-    ASSERT_TRUE(sim.proc.state() == QProcess::NotRunning || sim.proc.waitForFinished(3000));
-    EXPECT_EQ(sim.proc.exitCode(), 0);
+    ASSERT_TRUE(sim.waitForExit(3000));
+    EXPECT_EQ(sim.exitCode(), 0);
 }

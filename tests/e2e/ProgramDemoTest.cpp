@@ -4,9 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
-#include <QStandardPaths>
+#include <QCoreApplication>
+#include <functional>
 
-#include "ExchangeRig.h"
+#include "FakePort.h"
+#include "params/ExchangeStates.h"
+#include "Launcher.h"
+#include "OverTheLine.h"
+#include "AppState.h"
+#include "params/ParamCommands.h"
+#include "shell/core/SerialPort.h"
 #include "controls/QxButton.h"
 #include "editor/FormProgGPRS.h"
 #include "shell/ui/FormContainer.h"
@@ -15,25 +22,14 @@ namespace {
 
 TEST(ProgramDemo, ReadAndProgramFromTheWindows)
 {
-    e2e::ensureApp();
-    QStandardPaths::setTestModeEnabled(true);  // keep the user's settings store untouched
-
-    QTemporaryDir dir;
-    QProcess sim;
-    sim.start(QStringLiteral(PERIPH_SIM_PATH),
-              {QStringLiteral("--profile"), QStringLiteral("GPRS 3.10"), QStringLiteral("--log"),
-               dir.filePath(QStringLiteral("board.log"))});
-    ASSERT_TRUE(sim.waitForStarted(5000));
-    QElapsedTimer t;
-    t.start();
-    while (!sim.canReadLine() && t.elapsed() < 5000)
-        sim.waitForReadyRead(100);
-    ASSERT_TRUE(sim.canReadLine());
-    const QString pty = QString::fromLocal8Bit(sim.readLine()).trimmed();
+    simlauncher::BoardProcess sim;
+    ASSERT_TRUE(sim.start(QStringLiteral(PERIPH_SIM_PATH), {QStringLiteral("--profile"), QStringLiteral("GPRS 3.10")}))
+        << sim.errorOutput().toStdString();
+    const QString pty = sim.ptyPath();
 
     {
         AppState st;
-        e2e::CountingBeeper beeper;
+        testsupport::CountingBeeper beeper;
         SerialPort port;
         port.setExplicitPath(pty);
         FormContainer fc(st, &port);
@@ -45,18 +41,9 @@ TEST(ProgramDemo, ReadAndProgramFromTheWindows)
         fc.TimerAttesa().stop();  // the test ticks
         ASSERT_TRUE(port.isOpen());
 
-        auto tick = [&] {
-            const QElapsedTimer e = [] { QElapsedTimer x; x.start(); return x; }();
-            while (e.elapsed() < 2)
-                QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 1);
-            fc.pump().tick();
-            if (st.ex.TimerOndaEnabled)
-                params::TimerOnda_Timer(st);
-        };
+        auto tick = [&] { e2e::tick(st, fc.pump()); };
         auto runUntil = [&](const std::function<bool()> &done, int max) {
-            for (int i = 0; i < max && !done(); ++i)
-                tick();
-            return done();
+            return e2e::runUntil(st, fc.pump(), done, max);
         };
 
         fc.qxButtons_Click(FormContainer::Programmazione);
@@ -65,13 +52,13 @@ TEST(ProgramDemo, ReadAndProgramFromTheWindows)
         EXPECT_EQ(st.shell.TipoFunzione, 1);
 
         emit w->cmdREAD->Click();
-        ASSERT_TRUE(runUntil([&] { return st.ex.ExchangeState == 99 && !st.ex.TimerOndaEnabled && w->cmdPROG->isEnabled(); },
+        ASSERT_TRUE(runUntil([&] { return st.ex.ExchangeState == params::ExState::Idle && !st.ex.TimerOndaEnabled && w->cmdPROG->isEnabled(); },
                              3000));
         EXPECT_EQ(fc.lablWarning()->text(),
                   QStringLiteral("LETTURA ESEGUITA. APPARATO IMPOSTATO PER COLLEGARSI IN RETE (GPRS-LAN) CON PROTOCOLLO ID3."));
 
         emit w->cmdPROG->Click();
-        ASSERT_TRUE(runUntil([&] { return st.ex.ExchangeState == 99 && w->cmdREAD->isEnabled(); }, 3000));
+        ASSERT_TRUE(runUntil([&] { return st.ex.ExchangeState == params::ExState::Idle && w->cmdREAD->isEnabled(); }, 3000));
         EXPECT_EQ(fc.lablWarning()->text(), QStringLiteral("PROGRAMMAZIONE ESEGUITA!"));
 
         emit w->qxButtons_close->Click();
@@ -85,10 +72,7 @@ TEST(ProgramDemo, ReadAndProgramFromTheWindows)
         EXPECT_TRUE(fc.qxButtons(FormContainer::Programmazione)->isEnabled());
         port.close();
     }
-    sim.closeWriteChannel();
-    if (!sim.waitForFinished(2000))
-        sim.kill();
-    sim.waitForFinished(2000);
+    sim.stop();
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "link/Frames.h"
 #include "link/Send.h"
 
+using testsupport::FakePort;
+
 namespace {
 
 // The 78 codes of the parameter table in table order.
@@ -38,6 +40,7 @@ struct FramesFixture : ::testing::Test {
     void SetUp() override
     {
         tool.link.PortaSeriale = &port;
+        port.opened = true;
         tool.shell.PortaAperta[0] = true;
         // The identity the frames carry: ParamSetRead for requests, ParamSet for handshakes.
         tool.par.ParamSetRead.PeriphCode = 999999;

@@ -100,3 +100,27 @@ TEST(StripBackspaces, AppliesBackspacesThenDropsLineFeeds)
         EXPECT_EQ(t, out) << in.toStdString();
     }
 }
+
+// Every hexadecimal digit passes in both cases, with enter left as it was;
+// the characters just outside each range are swallowed.
+TEST(KeyFilters, HexFilterPassesEveryHexDigitAndNothingNextToThem)
+{
+    const QString passed = QStringLiteral("0123456789abcdefABCDEF");
+    for (const QChar c : passed) {
+        for (const bool enterBefore : {false, true}) {
+            int key = c.unicode();
+            bool enter = enterBefore;
+            HexKeyFilter(key, enter);
+            EXPECT_EQ(key, int(c.unicode())) << char(c.unicode());
+            EXPECT_EQ(enter, enterBefore) << char(c.unicode());
+        }
+    }
+    const QString refused = QStringLiteral("/:@G`gxX-+.,");
+    for (const QChar c : refused) {
+        int key = c.unicode();
+        bool enter = true;
+        HexKeyFilter(key, enter);
+        EXPECT_EQ(key, 0) << char(c.unicode());
+        EXPECT_FALSE(enter) << char(c.unicode());
+    }
+}

@@ -4,6 +4,9 @@
 #include "LinkTestUtil.h"
 #include "link/Send.h"
 
+using testsupport::CountingBeeper;
+using testsupport::FakePort;
+
 namespace {
 
 struct SendFixture : ::testing::Test {
@@ -13,6 +16,7 @@ struct SendFixture : ::testing::Test {
     {
         st.link.PortaSeriale = &port;
         st.shell.PortaAperta[0] = true;
+        port.opened = true;
     }
 };
 
@@ -83,9 +87,9 @@ TEST(Beeps, SoundsCountTimes)
     CountingBeeper b;
     lk.beeper = &b;
     for (auto [count, expected] : {std::pair{0, 0}, {-1, 0}, {1, 1}, {3, 3}}) {
-        b.beeps = 0;
+        b.count = 0;
         EXPECT_EQ(Beeps(lk, count), 0);
-        EXPECT_EQ(b.beeps, expected) << count;
+        EXPECT_EQ(b.count, expected) << count;
     }
     lk.beeper = nullptr;
     EXPECT_EQ(Beeps(lk, 2), 0);

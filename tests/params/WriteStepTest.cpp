@@ -23,7 +23,7 @@ TEST(WriteStep, UnmodifiedEntriesArePassedOverOnePerStep)
         ASSERT_EQ(st.ex.ExchangeState, params::ExState::WriteRequestOf(i));
     }
     // The last entry passed over ends the run.
-    st.ex.ExchangeState = int16_t(399 + st.par.NumParam);
+    st.ex.ExchangeState = params::ExState::WriteRequestOf(st.par.NumParam - 1);
     params::WriteParamID3(st);
     EXPECT_EQ(st.ex.ExchangeState, params::ExState::Idle);
     EXPECT_TRUE(st.ex.ProgDone);

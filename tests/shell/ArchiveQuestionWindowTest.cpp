@@ -4,14 +4,14 @@
 
 #include <QFrame>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <memory>
 
+#include "TempArchive.h"
 #include "TestSupport.h"
+#include "params/ExchangeStates.h"
 #include "AppState.h"
 #include "archive/ArchiveStore.h"
 #include "archive/ParamArchiving.h"
-#include "archive/tool/CreateArchive.h"
 #include "controls/QxButton.h"
 #include "editor/FormProgGPRS.h"
 #include "shell/ui/FormContainer.h"
@@ -37,10 +37,9 @@ TEST(ArchiveQuestionWindow, NewReadClosesTheQuestionSoYesChangesNoRow)
 {
     for (const bool ownRowStored : {false, true}) {
         SCOPED_TRACE(ownRowStored ? "the board has a row" : "no row yet");
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        const QString path = dir.filePath(QStringLiteral("DBZorlLocal.mdb"));
-        ASSERT_TRUE(CreateEmptyArchive(path));
+        testsupport::TempArchive archiveFile;
+        ASSERT_TRUE(archiveFile.createArchive());
+        const QString path = archiveFile.path;
         AppState st;
         st.arc.DbPathOverride = path;
         if (ownRowStored)
@@ -62,7 +61,7 @@ TEST(ArchiveQuestionWindow, NewReadClosesTheQuestionSoYesChangesNoRow)
         ASSERT_EQ(w->cmdResponse[0]->Caption(), QStringLiteral("Sì"));
 
         w->cmdread_Click();
-        EXPECT_EQ(st.ex.ExchangeState, 300) << "the read has started";
+        EXPECT_EQ(st.ex.ExchangeState, params::ExState::HandshakeSend) << "the read has started";
         st.rec.ParamText.clear();   // what the first block request does
         EXPECT_EQ(st.ex.WarnQuestion, archive::kWarnNone);
         EXPECT_TRUE(w->frameWARN->isHidden());

@@ -12,6 +12,7 @@
 #include "TestSupport.h"
 #include "controls/QxButton.h"
 #include "AppState.h"
+#include "params/ParamCommands.h"
 #include "shell/core/AppSettings.h"
 #include "shell/ui/FormContainer.h"
 #include "shell/ui/FormPropComm.h"
@@ -392,6 +393,95 @@ TEST_F(MainWindowFixture, MaximiseIsRefused)
     w->setWindowState(Qt::WindowMaximized);
     QCoreApplication::processEvents();
     EXPECT_FALSE(w->windowState() & Qt::WindowMaximized);
+}
+
+// While the COM window holds the port closed the port is known to be closed:
+// a read started meanwhile is refused at once instead of sending handshakes
+// into it. "Annulla" gives back the state the port really reopened in.
+TEST_F(MainWindowFixture, ComWindowHoldingThePortClosedMakesAReadFailAtOnce)
+{
+    for (const bool reopens : {true, false}) {
+        clearSettings();
+        port = FakePort();
+        st = std::make_unique<AppState>();
+        load();
+        ASSERT_TRUE(st->shell.PortaAperta[0]);
+        w->cmdComm()->click();
+        auto *f = w->findChild<FormPropComm *>();
+        ASSERT_NE(f, nullptr);
+        EXPECT_FALSE(st->shell.PortaAperta[0]);
+        st->ex.Cmd.cmdREAD = true;
+        params::cmdread_Click(*st);
+        EXPECT_EQ(label(*w), QStringLiteral("PORTA SERIALE CHIUSA!"));
+        EXPECT_TRUE(port.writes.empty());
+        port.openResult = reopens;
+        f->cmdCancel()->click();
+        EXPECT_EQ(port.isOpen(), reopens);
+        EXPECT_EQ(st->shell.PortaAperta[0], reopens) << reopens;
+        w.reset();
+    }
+}
+
+// Closed by its frame's close box, the function window goes with its frame,
+// unloads and gives the main buttons back.
+TEST_F(MainWindowFixture, FrameClosedByItsCloseBoxTakesTheWindowAlong)
+{
+    load();
+    w->show();
+    w->qxButtons(0)->click();
+    ASSERT_EQ(w->workArea()->subWindowList().size(), 1);
+    w->workArea()->subWindowList().first()->close();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w->workArea()->subWindowList().isEmpty());
+    EXPECT_FALSE(st->shell.FormAperti.ProgGPRS);
+    EXPECT_TRUE(w->qxButtons(0)->isEnabled());
+}
+
+// Counts the paint events a widget receives.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Idle ticks repaint neither the busy indicator nor the lamp; a step of a
+// wait repaints the indicator, a change of the port's state the lamp.
+TEST_F(MainWindowFixture, IdleTicksRepaintNeitherTheBusyIndicatorNorTheLamp)
+{
+    load();
+    w->show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QWidget *busy = w->findChild<QWidget *>(QStringLiteral("ShapeWait"));
+    QWidget *lamp = w->findChild<QWidget *>(QStringLiteral("StatusLamp"));
+    ASSERT_NE(busy, nullptr);
+    ASSERT_NE(lamp, nullptr);
+    PaintCounter busyPaints, lampPaints;
+    busy->installEventFilter(&busyPaints);
+    lamp->installEventFilter(&lampPaints);
+
+    for (int i = 0; i < 20; ++i)
+        w->pump().tick();
+    w->EnabComm();  // the port's state is what the lamp shows already
+    QCoreApplication::processEvents();
+    EXPECT_EQ(busyPaints.paints, 0);
+    EXPECT_EQ(lampPaints.paints, 0);
+
+    st->shell.AttesaInCorso = true;
+    w->pump().tick();
+    QCoreApplication::processEvents();
+    EXPECT_GE(busyPaints.paints, 1);
+
+    port.close();
+    w->EnabComm();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->lampColor(), FormContainer::LampClosed);
+    EXPECT_GE(lampPaints.paints, 1);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QTimer>
 #include <QTest>
 #include <memory>
 
@@ -47,6 +49,51 @@ TEST(SelfClosingBox, ModalHelperReturnsTheDefaultAnswer)
               QMessageBox::Yes);
     EXPECT_EQ(MsgBox::RefusalDelayMs, 4000);
     EXPECT_EQ(MsgBox::HelpDelayMs, 15000);
+}
+
+// A real delay is counted in milliseconds: the box is still open while its
+// single-shot timer runs for exactly that long, and closed with its default
+// answer once the timer fires. The timer is fired by hand, not waited for.
+TEST(SelfClosingBox, RealDelayIsTakenInMilliseconds)
+{
+    for (const int ms : {250, MsgBox::RefusalDelayMs, MsgBox::HelpDelayMs}) {
+        SelfClosingBox box(nullptr, MsgBox::title(), QStringLiteral("Valore fuori limite"), QMessageBox::Warning, ms,
+                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        box.show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(box.isVisible());
+        EXPECT_FALSE(box.expired());
+        EXPECT_TRUE(box.closeTimer().isActive());
+        EXPECT_TRUE(box.closeTimer().isSingleShot());
+        EXPECT_EQ(box.closeTimer().interval(), ms);
+        QMetaObject::invokeMethod(&box.closeTimer(), "timeout");
+        EXPECT_FALSE(box.isVisible()) << ms;
+        EXPECT_TRUE(box.expired());
+        EXPECT_EQ(box.standardButton(box.clickedButton()), QMessageBox::No);
+    }
+}
+
+// The modal helper hands its delay to the box unchanged.
+TEST(SelfClosingBox, ModalHelperKeepsTheDelayInMilliseconds)
+{
+    const int before = MsgBox::delayOverrideForTests();
+    MsgBox::setDelayOverrideForTests(-1);  // this one test runs a real delay
+    int interval = -1;
+    bool visible = false;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<SelfClosingBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        visible = box->isVisible();
+        interval = box->closeTimer().interval();
+        QMetaObject::invokeMethod(&box->closeTimer(), "timeout");
+    });
+    const auto answer = MsgBox::temporary(nullptr, QStringLiteral("Aiuto"), QMessageBox::Information, 300,
+                                          QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    MsgBox::setDelayOverrideForTests(before);
+    EXPECT_TRUE(visible);
+    EXPECT_EQ(interval, 300);
+    EXPECT_EQ(answer, QMessageBox::Yes);
 }
 
 } // namespace

@@ -240,4 +240,25 @@ TEST_F(PropCommFixture, SimulatedBoardPathSavesNoPortNumber)
     EXPECT_EQ(AppSettings::read(QStringLiteral("Handshaking")), QStringLiteral("0"));
 }
 
+// "Apri porta" from a port at 1.5 stop bits: the list shows "1,5", and the
+// settings go back to the port and the store as "1.5", so the port takes
+// them and opens, and the next opening shows "1,5" again.
+TEST_F(PropCommFixture, OpenPortKeepsOneAndAHalfStopBits)
+{
+    port.setSettings(QStringLiteral("2400,o,5,1.5"));
+    BoxRecorder boxes;
+    auto f = open();
+    ASSERT_EQ(f->cboStopBits()->currentText(), QStringLiteral("1,5"));
+    f->cmdOK(0)->click();
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(unloads, 1);
+    EXPECT_EQ(port.settings(), QStringLiteral("2400,O,5,1.5"));
+    EXPECT_EQ(AppSettings::read(QStringLiteral("Settings")), QStringLiteral("2400,O,5,1.5"));
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_TRUE(st->shell.PortaAperta[0]);
+    auto again = open();
+    EXPECT_EQ(again->cboStopBits()->currentText(), QStringLiteral("1,5"));
+    EXPECT_EQ(again->cboDataBits()->currentText(), QStringLiteral("5"));
+}
+
 } // namespace

@@ -15,6 +15,9 @@
 
 namespace ExState = params::ExState;
 
+// Outside both engines' ranges: the tick steps neither.
+constexpr int16_t kNoExchangeStep = 0;
+
 namespace {
 
 struct PumpFixture : ::testing::Test {
@@ -48,7 +51,7 @@ TEST_F(PumpFixture, CountdownArmedWithNExpiresOnNthTickAndStopsAtZero)
 {
     ShellState &sh = st->shell;
     sh.FormAperti.ProgGPRS = true;
-    st->ex.ExchangeState = 0;  // no exchange step
+    st->ex.ExchangeState = kNoExchangeStep;
     sh.BlockDelayTicks = 3;
     sh.WaitTicks = 3;
     ticks(2);
@@ -79,7 +82,7 @@ TEST_F(PumpFixture, ContaRientroReenablesOnSecondTickAndEmptiesBufferRx)
 
 TEST_F(PumpFixture, PutOffReadStartsOnHundredthTickOnlyWithParameterWindowLoaded)
 {
-    st->ex.ExchangeState = 0;
+    st->ex.ExchangeState = kNoExchangeStep;
     st->shell.FormAperti.ProgGPRS = true;
     st->shell.ContaRilettura = 100;
     ticks(99);
@@ -98,7 +101,7 @@ TEST_F(PumpFixture, WatchdogExpiryZeroesSyncAndWaitOnThatTick)
 {
     ShellState &sh = st->shell;
     sh.FormAperti.ProgGPRS = true;
-    st->ex.ExchangeState = 0;
+    st->ex.ExchangeState = kNoExchangeStep;
     sh.WatchdogTicks = 1;
     sh.WaitTicks = 40;
     sh.SyncDelayTicks = 7;
@@ -161,7 +164,7 @@ TEST_F(PumpFixture, MaintenanceUploadAndFieldStrengthPoll)
     EXPECT_FALSE(mt.RipetiUpLoad);
 
     // Scan window with the modem in test mode: 1500 -> 1235 on expiry, re-armed with 30.
-    mt.PassoUpLoad = 0;
+    mt.PassoUpLoad = maintenance::UpLoadStep::Idle;
     sh.FormAperti.SCAN = true;
     mt.ModemTestMode = true;
     mt.StatoTarget = maintenance::TargetState::Listening;
@@ -192,6 +195,23 @@ TEST_F(PumpFixture, BusyIndicatorFillsRingThenRunsClockwise)
     EXPECT_EQ(sh.PassoAttesa, 1);  // the next wait starts where this one stopped
 }
 
+// The main window repaints the indicator only when a tick changed its dots:
+// idle ticks cost no repaint, every step of a wait does, and so does its end.
+TEST_F(PumpFixture, BusyIndicatorIsRepaintedOnlyOnTicksThatChangeIt)
+{
+    ShellState &sh = st->shell;
+    int repaints = 0;
+    pump.hooks.busyStep = [&] { ++repaints; };
+    ticks(20);
+    EXPECT_EQ(repaints, 0);
+    sh.AttesaInCorso = true;
+    ticks(8);  // six dots appear, then the orange one moves on twice
+    EXPECT_EQ(repaints, 8);
+    sh.AttesaInCorso = false;
+    ticks(5);  // cleared once, then idle again
+    EXPECT_EQ(repaints, 9);
+}
+
 // The steps of one tick in the order they run. Hooks name themselves; the
 // countdown steps, which call nothing, are named by the first hook (or the
 // tick's end) that finds their countdown moved. A step that moves within the
@@ -203,6 +223,7 @@ TEST_F(PumpFixture, TickRunsItsStepsInItsOrder)
     MaintState &mt = st->maint;
     sh.FormAperti.ProgGPRS = sh.FormAperti.Target = sh.FormAperti.UpLoad = sh.FormAperti.SCAN = true;
     mt.ModemTestMode = true;
+    sh.AttesaInCorso = true;   // the indicator's hook runs on ticks that change its dots
     sh.BlockDelayTicks = 1;
     sh.ContaRilettura = 1;
     sh.ContaRientro = 1;
@@ -399,7 +420,7 @@ TEST_F(PumpFixture, BufferRxIsBoundedKeepingTheNewestBytes)
     ShellState &sh = st->shell;
     sh.TipoFunzione = 1;
     sh.FormAperti.ProgGPRS = true;
-    st->ex.ExchangeState = 0;  // nobody consumes
+    st->ex.ExchangeState = kNoExchangeStep;  // nobody consumes
     for (int i = 0; i < 20; ++i)
         port.receive(QByteArray(1000, char('a' + i)));
     EXPECT_EQ(sh.BufferRx.size(), ShellState::BufferRxMax);

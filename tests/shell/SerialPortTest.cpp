@@ -110,4 +110,32 @@ TEST(SerialPortLayer, RawBytesBothWaysOnAPseudoTerminal)
     ::close(master);
 }
 
+// The stop bits reach the line: 1.5 stop bits exist only on 5-bit characters,
+// where the UART makes them from the two-stop-bit flag; with wider characters
+// they are refused rather than quietly run as one stop bit.
+TEST(SerialPortLayer, StopBitsReachTheLine)
+{
+    struct Case { const char *settings; bool twoStopFlag; } cases[] = {
+        {"19200,n,8,1", false}, {"9600,e,7,2", true}, {"2400,o,5,1.5", true}, {"2400,o,5,1", false}};
+    for (const auto &c : cases) {
+        int master = -1, slave = -1;
+        char name[128] = {};
+        ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+        SerialPort p;
+        p.setExplicitPath(QString::fromLocal8Bit(name));
+        ASSERT_TRUE(p.setSettings(QString::fromLatin1(c.settings))) << c.settings;
+        ASSERT_TRUE(p.open()) << qPrintable(p.errorString());
+        termios t{};
+        ASSERT_EQ(tcgetattr(slave, &t), 0);
+        EXPECT_EQ((t.c_cflag & CSTOPB) != 0, c.twoStopFlag) << c.settings;
+        p.close();
+        ::close(slave);
+        ::close(master);
+    }
+    SerialPort p;
+    EXPECT_FALSE(p.setSettings(QStringLiteral("19200,n,8,1.5")));
+    EXPECT_FALSE(p.errorString().isEmpty());
+    EXPECT_EQ(p.settings(), QStringLiteral("9600,n,8,1"));
+}
+
 } // namespace

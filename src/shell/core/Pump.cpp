@@ -97,6 +97,8 @@ void Pump::tick()
 void Pump::busyIndicatorStep()
 {
     ShellState &sh = st_.shell;
+    const auto visibleBefore = sh.ShapeWaitVisible;
+    const int orangeBefore = sh.ShapeWaitOrange;
     if (sh.AttesaInCorso) {
         if (sh.PassoAttesa >= 6 || sh.PassoAttesa < 0)
             sh.PassoAttesa = 0;
@@ -107,7 +109,9 @@ void Pump::busyIndicatorStep()
         sh.ShapeWaitVisible.fill(false);
         sh.ShapeWaitOrange = -1;
     }
-    call(hooks.busyStep);
+    // Idle ticks leave the dots as they are: no repaint for them.
+    if (sh.ShapeWaitVisible != visibleBefore || sh.ShapeWaitOrange != orangeBefore)
+        call(hooks.busyStep);
 }
 
 void Pump::callUpLoad()

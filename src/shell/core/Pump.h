@@ -13,7 +13,7 @@ struct PumpHooks {
     std::function<void()> UpLoad;         // firmware upload, PassoUpLoad 1..10
     // Main window: enable and restyle the main buttons (ContaRientro expiry).
     std::function<void()> reenableButtons;
-    // Main window: the busy indicator's dots changed (every tick).
+    // Main window: the busy indicator's dots changed (only on a tick that changed them).
     std::function<void()> busyStep;
 };
 

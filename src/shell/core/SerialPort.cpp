@@ -62,6 +62,11 @@ bool SerialPort::setSettings(const QString &settings)
         error_ = QStringLiteral("Impostazioni di linea non valide: \"%1\"").arg(settings);
         return false;
     }
+    // 1.5 stop bits exist only on 5-bit characters (see applyLine).
+    if (stop == QLatin1String("1.5") && bits != 5) {
+        error_ = QStringLiteral("1,5 bit di stop solo con 5 bit di dati: \"%1\"").arg(settings);
+        return false;
+    }
     settings_ = settings;
     if (port_.isOpen())
         applyLine();
@@ -98,10 +103,10 @@ void SerialPort::applyLine()
     case 's': port_.setParity(QSerialPort::SpaceParity); break;
     default: port_.setParity(QSerialPort::NoParity); break;
     }
-    if (ls.stopBits == QLatin1String("2"))
+    // termios has no 1.5 stop bits (QSerialPort quietly runs one instead):
+    // on 5-bit characters the UART makes 1.5 stop bits from the two-stop flag.
+    if (ls.stopBits == QLatin1String("2") || ls.stopBits == QLatin1String("1.5"))
         port_.setStopBits(QSerialPort::TwoStop);
-    else if (ls.stopBits == QLatin1String("1.5"))
-        port_.setStopBits(QSerialPort::OneAndHalfStop);
     else
         port_.setStopBits(QSerialPort::OneStop);
     // Only one flow control fits QSerialPort; "both" keeps the hardware one,

@@ -56,6 +56,8 @@ public:
     quint32 color = FormContainer::LampGrey;
     void setColor(quint32 c)
     {
+        if (c == color)
+            return;  // the same colour again needs no repaint
         color = c;
         update();
     }
@@ -103,6 +105,24 @@ protected:
 
 private:
     const ShellState &sh_;
+};
+
+// The frame of a function window in the work area. A window that closes
+// itself takes its frame with it; the frame stops watching its window before
+// its own destruction deletes that window, so the watch never reaches a
+// frame that is half destroyed.
+class FunctionFrame : public QMdiSubWindow {
+public:
+    explicit FunctionFrame(QWidget *w)
+    {
+        setWidget(w);
+        setAttribute(Qt::WA_DeleteOnClose);
+        watch_ = connect(w, &QObject::destroyed, this, &QObject::deleteLater);
+    }
+    ~FunctionFrame() override { disconnect(watch_); }
+
+private:
+    QMetaObject::Connection watch_;
 };
 
 // The work area: the function windows open here; while none is open it
@@ -202,6 +222,7 @@ void FormContainer::buildUi()
     cmdComm_->setToolTip(QStringLiteral("Proprietà Com"));
     lamp_ = new StatusLamp(pic2);
     lamp_->setGeometry(53, 12, 18, 18);
+    lamp_->setObjectName(QStringLiteral("StatusLamp"));
     cmdCHI_ = makeButton(pic2, QStringLiteral("?"), QRect(78, 7, 41, 28));
     cmdCHI_->setToolTip(QStringLiteral("Norv Duzo"));
     cmdDoc_ = makeButton(pic2, QStringLiteral("Doc"), QRect(126, 7, 41, 28));
@@ -221,6 +242,7 @@ void FormContainer::buildUi()
     }
     busy_ = new BusyIndicator(second, st_.shell);
     busy_->setGeometry(48, 10, 27, 28);
+    busy_->setObjectName(QStringLiteral("ShapeWait"));
     label_ = new QLabel(second);
     label_->setGeometry(88, 2, 640, 52);
     label_->setAlignment(Qt::AlignCenter);
@@ -385,13 +407,7 @@ QMdiSubWindow *FormContainer::showInWorkArea(QWidget *w)
 {
     // A window that chose its own size keeps it; others take their preferred size.
     const QSize wanted = w->testAttribute(Qt::WA_Resized) ? w->size() : QSize();
-    QMdiSubWindow *sub = mdi_->addSubWindow(w);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    // A window that closes itself takes its frame with it.
-    connect(w, &QObject::destroyed, this, [frame = QPointer<QMdiSubWindow>(sub)] {
-        if (frame)
-            frame->deleteLater();
-    });
+    QMdiSubWindow *sub = mdi_->addSubWindow(new FunctionFrame(w));
     sub->adjustSize();
     if (wanted.isValid())
         sub->resize(wanted + (sub->size() - w->size()));

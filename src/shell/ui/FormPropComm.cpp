@@ -189,10 +189,14 @@ void FormPropComm::ElencaPorte()
 
 void FormPropComm::CaricaProprieta()
 {
-    // 1. The port stays closed while the window is open.
+    // 1. The port stays closed while the window is open, and is known to be
+    // closed: a read started meanwhile is refused at once instead of sending
+    // its handshakes into a closed port.
     PortaEraAperta = port_ && port_->isOpen();
     if (PortaEraAperta)
         port_->close();
+    if (port_)
+        st_.shell.PortaAperta[0] = port_->isOpen();
 
     // 2. Probe the ports.
     PorteElencate.fill(0);
@@ -363,10 +367,10 @@ void FormPropComm::cmdOK_Click(int index)
 
 void FormPropComm::cmdCancel_Click()
 {
-    if (PortaEraAperta && port_) {
+    if (PortaEraAperta && port_)
         port_->open();
+    if (port_)
         st_.shell.PortaAperta[0] = port_->isOpen();
-    }
     unload();
 }
 

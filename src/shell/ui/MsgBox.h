@@ -14,6 +14,9 @@ public:
 
     int delayMs() const { return delay_; }
     bool expired() const { return expired_; }
+    // The timer that answers the box (tests read its interval and fire it
+    // instead of waiting).
+    QTimer &closeTimer() { return timer_; }
     void done(int r) override;
 
 protected:

@@ -3,16 +3,17 @@
 
 #include <functional>
 
-#include "ExchangeRig.h"
+#include "BoardRig.h"
+#include "params/ExchangeStates.h"
 #include "params/ParamTable.h"
 
-using e2e::ExchangeRig;
+using testsupport::BoardRig;
 
 namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
 
-int framesReceivedByBoard(const ExchangeRig &rig)
+int framesReceivedByBoard(const BoardRig &rig)
 {
     int n = 0;
     for (const auto &o : rig.boardLog())
@@ -21,7 +22,7 @@ int framesReceivedByBoard(const ExchangeRig &rig)
     return n;
 }
 
-bool closingLineSent(const ExchangeRig &rig)
+bool closingLineSent(const BoardRig &rig)
 {
     for (const auto &o : rig.boardLog())
         if (o.value(QStringLiteral("dir")).toString() == QLatin1String("rx") && o.contains(QStringLiteral("text")))
@@ -35,7 +36,7 @@ struct ProgramFault {
     QStringList faults;
     QString finalText;
     QStringList writes;  // what reached the board during the run
-    std::function<void(ExchangeRig &)> check;
+    std::function<void(BoardRig &)> check;
 };
 
 class ProgramWithFault : public ::testing::TestWithParam<ProgramFault> {};
@@ -56,7 +57,7 @@ TEST_P(ProgramWithFault, StopsWithItsTextAndTheCommandsBack)
         // The read takes five frames (handshake, version, three blocks).
         args << QStringLiteral("--fault") << QStringLiteral("close-after=%1").arg(5 + closeAfter);
     }
-    ExchangeRig rig;
+    BoardRig rig;
     ASSERT_TRUE(rig.start(args));
     ASSERT_TRUE(rig.fullRead());
     ASSERT_TRUE(rig.st.ex.EsitoOk);
@@ -65,7 +66,7 @@ TEST_P(ProgramWithFault, StopsWithItsTextAndTheCommandsBack)
     const int beepsBefore = rig.beeper.count;
 
     ASSERT_TRUE(params::cmdPROG_Click(rig.st));
-    ASSERT_TRUE(rig.runUntil([&] { return rig.st.ex.ExchangeState == 99 && rig.st.ex.Cmd.cmdREAD; }, 3000));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.st.ex.ExchangeState == params::ExState::Idle && rig.st.ex.Cmd.cmdREAD; }, 3000));
 
     EXPECT_EQ(rig.labels.last(), c.finalText);
     EXPECT_EQ(rig.writesReceived(mark), c.writes);
@@ -86,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ProgramFault{"RefusedWrite", {"refuse-write=YRLP"}, QStringLiteral("PROGRAMMAZIONE FALLITA!"),
                      {"SYNT", "YRLP", "YRLP", "YRLP"},
-                     [](ExchangeRig &r) {
+                     [](BoardRig &r) {
                          // SYNT was acknowledged and committed; YRLP stays to be sent.
                          EXPECT_EQ(r.st.par.ParamSetRead.SYNT, r.st.par.ParamSet.SYNT);
                          EXPECT_TRUE(r.st.par.ParamTable[ParIdx::YRLP].Modified);
@@ -98,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                      QStringLiteral("PROGRAMMAZIONE INTERROTTA: MESSAGGIO SPONTANEO DALLA PERIFERICA!") + CRLF
                          + QStringLiteral("Ripetere la programmazione."),
                      {"SYNT", "YRLP", "TIME"},
-                     [](ExchangeRig &r) {
+                     [](BoardRig &r) {
                          // A second run sends what the first did not confirm, and ends well.
                          const int mark = r.boardLog().size();
                          ASSERT_TRUE(r.program());

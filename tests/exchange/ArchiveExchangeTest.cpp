@@ -3,10 +3,11 @@
 // and keeps the programmed set.
 #include <gtest/gtest.h>
 
-#include "ExchangeRig.h"
+#include "BoardRig.h"
+#include "params/ExchangeStates.h"
 #include "archive/ArchiveStore.h"
 #include "archive/ParamArchiving.h"
-#include "archive/tool/CreateArchive.h"
+#include "TempArchive.h"
 #include "params/Records.h"
 
 // Readable failure output for the byte lines the tests compare.
@@ -15,41 +16,13 @@ static void PrintTo(const QByteArray &b, std::ostream *os)
     *os << '"' << b.toPercentEncoding(" ").toStdString() << '"';
 }
 
-using e2e::ExchangeRig;
+using testsupport::BoardRig;
 using namespace params;
 using namespace archive;
 
 namespace {
 
 const QString kYes = QStringLiteral("Sì");
-
-// The real port, with every write the tool makes kept for the test.
-class TapPort : public Port {
-public:
-    explicit TapPort(Port &inner) : inner_(inner) {}
-    QList<QByteArray> writes;
-    bool open() override { return inner_.open(); }
-    void close() override { inner_.close(); }
-    bool isOpen() const override { return inner_.isOpen(); }
-    qint64 write(const QByteArray &b) override
-    {
-        writes << b;
-        return inner_.write(b);
-    }
-    QByteArray readAll() override { return inner_.readAll(); }
-    bool setSettings(const QString &s) override { return inner_.setSettings(s); }
-    QString settings() const override { return inner_.settings(); }
-    bool setHandshaking(int m) override { return inner_.setHandshaking(m); }
-    int handshaking() const override { return inner_.handshaking(); }
-    void setPortNumber(int n) override { inner_.setPortNumber(n); }
-    int portNumber() const override { return inner_.portNumber(); }
-    QString path() const override { return inner_.path(); }
-    void setThreshold(int c) override { inner_.setThreshold(c); }
-    int threshold() const override { return inner_.threshold(); }
-
-private:
-    Port &inner_;
-};
 
 // The parameter window's archive hooks, without the window.
 class ArchivingUi : public ExchangeUi, public ArchivePanelUi {
@@ -64,18 +37,16 @@ private:
     AppState &st_;
 };
 
-class ArchiveE2E : public ::testing::Test {
+class ArchiveAfterRun : public ::testing::Test, protected testsupport::TempArchive {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(rig.start({QStringLiteral("--profile"), QStringLiteral("GPRS 3.10"), QStringLiteral("--code"),
                                QStringLiteral("4711"), QStringLiteral("--ident"), QStringLiteral("0A1B2C3D")}));
-        archive = rig.dir.filePath(QStringLiteral("DBZorlLocal.mdb"));
-        QString error;
-        ASSERT_TRUE(CreateEmptyArchive(archive, &error)) << error.toStdString();
+        ASSERT_TRUE(createArchive());
+        archive = path;
         rig.st.arc.DbPathOverride = archive;
         rig.st.ex.ui = &ui;
-        rig.st.link.PortaSeriale = &tap;
     }
 
     // The records of the board's three block replies, as it sent them.
@@ -93,46 +64,27 @@ protected:
         return out;
     }
 
+    // The row of the board on the line.
     bool storedRow(QByteArray &blob, QByteArray *version = nullptr)
     {
-        ArchiveState other;
-        other.DbPathOverride = archive;
-        bool found = false;
-        const ArchiveResult r =
-            ReadArchiveRow(other, ArchiveTable::Param, std::nullopt, "004711", "0A1B2C3D", blob, found);
-        if (version)
-            *version = other.DbVersione;
-        ReleaseArchive(other);
-        return r.ok() && found;
-    }
-
-    int rowCount()
-    {
-        ArchiveState other;
-        other.DbPathOverride = archive;
-        OpenArchive(other, ArchiveOpen::ReadOnly);
-        ListArchive(other, ArchiveTable::Param);
-        const int n = int(other.DbRs.size());
-        ReleaseArchive(other);
-        return n;
+        return TempArchive::storedRow(QStringLiteral("004711"), QStringLiteral("0A1B2C3D"), blob, version);
     }
 
     QList<QByteArray> toolTextLines() const
     {
         QList<QByteArray> out;
-        for (const QByteArray &w : tap.writes)
+        for (const QByteArray &w : rig.port.writes)
             if (w.startsWith("OVER ") || w.startsWith("ERRO "))
                 out << w;
         return out;
     }
 
-    ExchangeRig rig;
-    TapPort tap{rig.port};
+    BoardRig rig;
     ArchivingUi ui{rig.st};
     QString archive;
 };
 
-TEST_F(ArchiveE2E, ReadKeptInTheArchiveHoldsWhatTheBoardSent)
+TEST_F(ArchiveAfterRun, ReadKeptInTheArchiveHoldsWhatTheBoardSent)
 {
     ASSERT_TRUE(rig.fullRead());
     ASSERT_TRUE(rig.st.ex.EsitoOk);
@@ -159,9 +111,9 @@ TEST_F(ArchiveE2E, ReadKeptInTheArchiveHoldsWhatTheBoardSent)
     EXPECT_TRUE(ui.shown[1].text.contains(QStringLiteral("SOVRASCRIVERE I PARAMETRI GIA' PRESENTI IN ARCHIVIO")));
 }
 
-class ArchiveE2EClosingLine : public ArchiveE2E, public ::testing::WithParamInterface<bool> {};
+class ArchiveAfterRunClosingLine : public ArchiveAfterRun, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(ArchiveE2EClosingLine, ProgrammingSendsTheClosingLineAndArchivesTheProgrammedSet)
+TEST_P(ArchiveAfterRunClosingLine, ProgrammingSendsTheClosingLineAndArchivesTheProgrammedSet)
 {
     const bool listen = GetParam();
     ASSERT_TRUE(rig.fullRead());
@@ -178,7 +130,7 @@ TEST_P(ArchiveE2EClosingLine, ProgrammingSendsTheClosingLineAndArchivesTheProgra
 
     const QByteArray line = QByteArray("OVER 004711 0A1B2C3D 000") + (listen ? " L" : " D");
     EXPECT_EQ(toolTextLines(), QList<QByteArray>{line + "\r\n"}) << "what the tool wrote";
-    EXPECT_EQ(rig.boardTextLines(1), QStringList{QString::fromLatin1(line)}) << "what the board received";
+    EXPECT_EQ(rig.boardTextLines(), QStringList{QString::fromLatin1(line)}) << "what the board received";
 
     // The programmed set replaced the row kept after the read.
     EXPECT_EQ(rowCount(), 1);
@@ -196,13 +148,13 @@ TEST_P(ArchiveE2EClosingLine, ProgrammingSendsTheClosingLineAndArchivesTheProgra
     EXPECT_EQ(rig.st.ex.WarnQuestion, kWarnNone) << "no notice after a good copy";
 }
 
-INSTANTIATE_TEST_SUITE_P(ListenMode, ArchiveE2EClosingLine, ::testing::Bool(),
+INSTANTIATE_TEST_SUITE_P(ListenMode, ArchiveAfterRunClosingLine, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool> &i) { return i.param ? "Listen" : "Direct"; });
 
 // A programmed set whose Ident another code holds in the archive: the
 // closing line still goes out, the duplicate question is asked, nothing is
 // overwritten and the exchange is idle with its commands enabled.
-TEST_F(ArchiveE2E, CopyRefusedForAnIdentOfAnotherCodeAsksToResolveIt)
+TEST_F(ArchiveAfterRun, CopyRefusedForAnIdentOfAnotherCodeAsksToResolveIt)
 {
     {
         ArchiveState other;
@@ -212,10 +164,10 @@ TEST_F(ArchiveE2E, CopyRefusedForAnIdentOfAnotherCodeAsksToResolveIt)
     ASSERT_TRUE(rig.fullRead());
     cmdResponse(rig.st, ui, 2, QStringLiteral("No"));
     ASSERT_TRUE(params::cmdPROG_Click(rig.st));
-    ASSERT_TRUE(rig.runUntil([&] { return rig.st.ex.ExchangeState == 305; }, 6000));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.st.ex.ExchangeState == params::ExState::ClosingLineOk; }, 6000));
     rig.tick();
     // The failed copy ended the step at once: no pause state after it.
-    EXPECT_EQ(rig.st.ex.ExchangeState, 99);
+    EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::Idle);
     EXPECT_TRUE(rig.st.ex.Cmd.cmdREAD);
     const QByteArray mode = rig.st.par.ParamSet.GPls ? " L" : " D";
     EXPECT_EQ(toolTextLines(), QList<QByteArray>{"OVER 004711 0A1B2C3D 000" + mode + "\r\n"});
@@ -229,7 +181,7 @@ TEST_F(ArchiveE2E, CopyRefusedForAnIdentOfAnotherCodeAsksToResolveIt)
     // The exchange stays idle: nothing more happens on later ticks.
     for (int i = 0; i < 10; ++i)
         rig.tick();
-    EXPECT_EQ(rig.st.ex.ExchangeState, 99);
+    EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::Idle);
     EXPECT_TRUE(rig.st.ex.Cmd.cmdREAD && rig.st.ex.Cmd.cmdPROG);
 }
 

@@ -1,22 +1,23 @@
-// Reads against a board that misbehaves (periph-sim --fault), and the read
-// put off by six single "K".
+// Reads against a board that misbehaves (the faults periph-sim --fault
+// names), and the read put off by six single "K".
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "ExchangeRig.h"
+#include "BoardRig.h"
+#include "params/ExchangeStates.h"
 #include "Memory.h"
 #include "link/Send.h"
 #include "params/LinkOps.h"
 #include "params/ParamCommands.h"
 
-using e2e::ExchangeRig;
+using testsupport::BoardRig;
 
 namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
 
-int requestsOf(const ExchangeRig &rig, const QString &code)
+int requestsOf(const BoardRig &rig, const QString &code)
 {
     int n = 0;
     for (const auto &o : rig.boardLog())
@@ -32,7 +33,7 @@ struct ReadFault {
     QStringList faults;
     bool readOk;               // outcome flag of the last reply
     QString finalText;         // last text of the status label
-    std::function<void(const ExchangeRig &)> check;
+    std::function<void(const BoardRig &)> check;
 };
 
 class ReadWithFault : public ::testing::TestWithParam<ReadFault> {};
@@ -40,7 +41,7 @@ class ReadWithFault : public ::testing::TestWithParam<ReadFault> {};
 TEST_P(ReadWithFault, EndsWithItsTextAndTheCommandsBack)
 {
     const ReadFault c = GetParam();
-    ExchangeRig rig;
+    BoardRig rig;
     QStringList args{QStringLiteral("--profile"), QStringLiteral("GPRS 3.10")};
     for (const QString &f : c.faults)
         args << QStringLiteral("--fault") << f;
@@ -49,7 +50,7 @@ TEST_P(ReadWithFault, EndsWithItsTextAndTheCommandsBack)
 
     EXPECT_EQ(rig.st.ex.EsitoOk, c.readOk);
     EXPECT_EQ(rig.labels.last(), c.finalText);
-    EXPECT_EQ(rig.st.ex.ExchangeState, 99);
+    EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::Idle);
     EXPECT_TRUE(rig.st.ex.Cmd.cmdREAD);
     EXPECT_FALSE(rig.st.shell.AttesaInCorso);
     EXPECT_EQ(rig.beeper.count, 3);
@@ -65,30 +66,30 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, ReadWithFault,
     ::testing::Values(
         ReadFault{"SilentBoard", {"silence"}, false, QStringLiteral("COLLEGAMENTO FALLITO!") + CRLF + kLinkFailed,
-                  [](const ExchangeRig &r) {
+                  [](const BoardRig &r) {
                       EXPECT_EQ(r.countHandshakesSent(), 10);
                       EXPECT_FALSE(r.st.shell.LinkUp);
                       EXPECT_FALSE(r.st.ex.Cmd.cmdPROG && !r.st.ex.ArchiveView && r.st.shell.LinkUp);
                   }},
         // The replies themselves are good (only their Ident is empty).
         ReadFault{"ZeroIdent", {"zero-ident"}, true, QStringLiteral("PROBLEMI SUL MODEM GSM-GPRS.") + CRLF + kLinkFailed,
-                  [](const ExchangeRig &r) {
+                  [](const BoardRig &r) {
                       EXPECT_EQ(r.countHandshakesSent(), 10);
                       EXPECT_EQ(requestsOf(r, QStringLiteral("VERS")), 0);
                   }},
         ReadFault{"ZeroIdentTwice", {"zero-ident=2"}, true, kReadOk,
-                  [](const ExchangeRig &r) { EXPECT_EQ(r.countHandshakesSent(), 3); }},
+                  [](const BoardRig &r) { EXPECT_EQ(r.countHandshakesSent(), 3); }},
         ReadFault{"BadCrcOnVersion", {"bad-crc-once"}, true, kReadOk,
-                  [](const ExchangeRig &r) { EXPECT_EQ(requestsOf(r, QStringLiteral("VERS")), 2); }},
+                  [](const BoardRig &r) { EXPECT_EQ(requestsOf(r, QStringLiteral("VERS")), 2); }},
         // A damaged block reply is asked for again over the same link.
         ReadFault{"BadCrcOnBlock", {"bad-crc-once=2"}, true, kReadOk,
-                  [](const ExchangeRig &r) {
+                  [](const BoardRig &r) {
                       EXPECT_EQ(requestsOf(r, QStringLiteral("TELc")), 2);
                       EXPECT_EQ(r.countHandshakesSent(), 1);
                       EXPECT_EQ(r.st.par.ParamSetRead, r.st.par.ParamSet);
                   }},
         ReadFault{"MissingBlock", {"missing-block=2"}, false, QStringLiteral("LETTURA FALLITA!"),
-                  [](const ExchangeRig &r) {
+                  [](const BoardRig &r) {
                       EXPECT_EQ(requestsOf(r, QStringLiteral("CALD")), 3);
                       EXPECT_TRUE(r.labels.contains(QStringLiteral("LETTURA PARAMETRI FALLITA!")));
                       EXPECT_FALSE(r.st.shell.LinkUp);
@@ -98,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadFault{"MissingRecord", {"missing-record=GPap"}, true,
                   QStringLiteral("LETTURA INCOMPLETA!") + CRLF
                       + QStringLiteral("ATTENZIONE: PROBLEMI IN RISPOSTA DAL TARGET CON INDICE N. 30 !"),
-                  [](const ExchangeRig &r) {
+                  [](const BoardRig &r) {
                       EXPECT_TRUE(r.st.ex.ReadIncomplete);
                       EXPECT_TRUE(r.st.ex.ArchiveView);
                       EXPECT_EQ(r.ui.archiveQuestions, 0);
@@ -106,14 +107,14 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_EQ(r.ui.refreshes, 1);
                   }},
         ReadFault{"BoardGoneMidRead", {"close-after=3"}, false, QStringLiteral("LETTURA FALLITA!"),
-                  [](const ExchangeRig &r) { EXPECT_FALSE(r.st.shell.LinkUp); }}),
+                  [](const BoardRig &r) { EXPECT_FALSE(r.st.shell.LinkUp); }}),
     [](const ::testing::TestParamInfo<ReadFault> &i) { return std::string(i.param.name); });
 
 // After a read with an entry missing, PROGRAM is refused: the as-read copy is
 // not the board's.
 TEST(ReadIncomplete, ProgramIsRefused)
 {
-    ExchangeRig rig;
+    BoardRig rig;
     ASSERT_TRUE(rig.start({QStringLiteral("--profile"), QStringLiteral("GPRS 3.10"), QStringLiteral("--fault"),
                            QStringLiteral("missing-record=GPap")}));
     ASSERT_TRUE(rig.fullRead());
@@ -133,7 +134,7 @@ TEST(ReadUndecodable, FailsAndKeepsTheAsReadCopy)
     simboard::Record *r = mem.find("TXNr");
     ASSERT_NE(r, nullptr);
     r->data = QByteArray(2, '\x03');  // one byte expected
-    ExchangeRig rig;
+    BoardRig rig;
     ASSERT_TRUE(rig.startWithMemory(QStringLiteral("GPRS 3.10"), mem));
     ParGPRS before = rig.st.par.ParamSetRead;
     ASSERT_TRUE(rig.fullRead());
@@ -151,38 +152,26 @@ TEST(ReadUndecodable, FailsAndKeepsTheAsReadCopy)
     EXPECT_FALSE(params::cmdPROG_Click(rig.st));
 }
 
-// A port whose every receive event holds one "K".
-class KPort : public e2e::StubPort {
-public:
-    bool open() override { return true; }
-    void close() override {}
-    bool isOpen() const override { return true; }
-    qint64 write(const QByteArray &b) override { return b.size(); }
-    QByteArray readAll() override { return QByteArrayLiteral("K"); }
-};
-
 TEST(SixSingleK, PutTheReadOffBy100Ticks)
 {
-    ExchangeRig rig;
+    BoardRig rig;
     ASSERT_TRUE(rig.start({QStringLiteral("--profile"), QStringLiteral("GPRS 3.10")}));
-    KPort kport;
-    rig.st.link.PortaSeriale = &kport;
+    // Six receive events of one "K" each.
     for (int i = 0; i < 6; ++i)
-        rig.pump.onComm(Pump::EventReceive);
-    rig.st.link.PortaSeriale = &rig.port;
+        rig.feed(QByteArrayLiteral("K"));
     ASSERT_EQ(rig.st.shell.SequenzaK, QByteArray("KKKKKK"));
     params::ClearRx(rig.st);
 
     params::cmdread_Click(rig.st);
-    EXPECT_EQ(rig.st.ex.ExchangeState, 99);
+    EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::Idle);
     EXPECT_EQ(rig.st.shell.ContaRilettura, 100);
     EXPECT_TRUE(rig.st.shell.SequenzaK.isEmpty());
     for (int i = 0; i < 99; ++i)
         rig.tick();
-    EXPECT_EQ(rig.st.ex.ExchangeState, 99);
+    EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::Idle);
     EXPECT_EQ(rig.countHandshakesSent(), 0);
     rig.tick();  // the 100th: the put-off read starts, its first handshake goes out
-    EXPECT_EQ(rig.st.ex.ExchangeState, 301);
+    EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::HandshakeReply);
     ASSERT_TRUE(rig.runUntil([&] { return rig.idle(); }, 3000));
     EXPECT_TRUE(rig.st.ex.EsitoOk);
     EXPECT_EQ(rig.labels.last(), kReadOk);

@@ -2,9 +2,10 @@
 // what arrives and when, so the waits, pieces and grace ticks can be counted.
 #include <gtest/gtest.h>
 
-#include "ExchangeRig.h"
+#include "BoardRig.h"
+#include "params/ExchangeStates.h"
 
-using e2e::BoardRig;
+using testsupport::BoardRig;
 
 namespace {
 
@@ -17,7 +18,7 @@ const QString kReadOk =
 bool readUpToFirstBlock(BoardRig &rig)
 {
     params::cmdread_Click(rig.st);
-    return rig.runUntil([&] { return rig.st.ex.ExchangeState == 290; }, 200);
+    return rig.runUntil([&] { return rig.st.ex.ExchangeState == params::ExState::BlockReply1; }, 200);
 }
 
 // A status message of the board's own (the long form) arrives just ahead of
@@ -33,9 +34,9 @@ TEST(ReadStep, StatusMessageAheadOfABlockReplyIsNotTakenForIt)
     ASSERT_EQ(status.size(), 79);
 
     rig.feed(status);
-    EXPECT_EQ(rig.st.ex.ExchangeState, 290);
+    EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::BlockReply1);
     rig.feed(reply);
-    EXPECT_EQ(rig.st.ex.ExchangeState, 291);
+    EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::BlockReplyCald);
     ASSERT_TRUE(rig.runUntil([&] { return rig.idle(); }, 400));
     EXPECT_TRUE(rig.st.ex.EsitoOk);
     EXPECT_EQ(rig.labels.last(), kReadOk);
@@ -67,7 +68,7 @@ TEST_P(ReadGrace, DamagedBlockReplyIsAskedForAgainAfterItsGrace)
     for (; ticks < c.arrivesAfterTicks; ++ticks)
         rig.tick();
     rig.feed(reply);
-    ASSERT_EQ(rig.st.ex.ExchangeState, 290);
+    ASSERT_EQ(rig.st.ex.ExchangeState, params::ExState::BlockReply1);
     while (rig.received('R', "TELc") < 2 && ticks < 200) {
         rig.tick();
         ++ticks;
@@ -92,7 +93,7 @@ TEST(ReadStep, HandshakeReplyInPiecesAfterNoise)
     BoardRig rig;
     params::cmdread_Click(rig.st);
     rig.tick();
-    ASSERT_EQ(rig.st.ex.ExchangeState, 301);
+    ASSERT_EQ(rig.st.ex.ExchangeState, params::ExState::HandshakeReply);
     const QByteArray reply = rig.board.takeAll();
     ASSERT_EQ(reply.size(), 19);
 
@@ -100,10 +101,10 @@ TEST(ReadStep, HandshakeReplyInPiecesAfterNoise)
     EXPECT_TRUE(rig.st.shell.BufferRx.isEmpty());
     rig.feed(reply.left(7));
     rig.feed(reply.mid(7, 5));
-    EXPECT_EQ(rig.st.ex.ExchangeState, 301);
+    EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::HandshakeReply);
     EXPECT_EQ(rig.st.shell.BufferRx.size(), 12);
     rig.feed(reply.mid(12));
-    EXPECT_EQ(rig.st.ex.ExchangeState, 242);  // the version request went out in the same step
+    EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::VersionReply);  // the version request went out in the same step
     EXPECT_TRUE(rig.st.shell.LinkUp);
     EXPECT_EQ(rig.st.shell.RetryCount, 3);
     ASSERT_TRUE(rig.runUntil([&] { return rig.idle(); }, 400));
@@ -117,13 +118,13 @@ TEST(ReadStep, OverlongHandshakeTextIsDroppedAndTheHandshakeRepeated)
     BoardRig rig;
     params::cmdread_Click(rig.st);
     rig.tick();
-    ASSERT_EQ(rig.st.ex.ExchangeState, 301);
+    ASSERT_EQ(rig.st.ex.ExchangeState, params::ExState::HandshakeReply);
     rig.board.takeAll();
     rig.feed(QByteArray(1, '\x16') + QByteArray(79, 'x'));
     EXPECT_TRUE(rig.st.shell.BufferRx.isEmpty());
     for (int i = 0; i < 60; ++i)
         rig.tick();
-    EXPECT_EQ(rig.st.ex.ExchangeState, 300);
+    EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::HandshakeSend);
     EXPECT_EQ(rig.st.shell.RetryCount, 9);
     rig.tick();
     EXPECT_EQ(rig.received('@'), 2);
@@ -137,11 +138,11 @@ TEST(ReadStep, VersionReplyWithTrailingCharactersIsTakenAtOnce)
 {
     BoardRig rig;
     params::cmdread_Click(rig.st);
-    ASSERT_TRUE(rig.runUntil([&] { return rig.st.ex.ExchangeState == 242; }, 100));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.st.ex.ExchangeState == params::ExState::VersionReply; }, 100));
     const QByteArray reply = rig.board.takeAll();
     ASSERT_EQ(reply.size(), 29);
     rig.feed(reply + QByteArray("\x16\x01\x02", 3));
-    EXPECT_EQ(rig.st.ex.ExchangeState, 290);
+    EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::BlockReply1);
     EXPECT_EQ(rig.st.par.ParamSet.VersioneFw, QByteArray("3.10"));
 }
 
@@ -172,18 +173,18 @@ TEST(ReadStep, IdleAcknowledgesOverlongTextUnexaminedAndKeepsAShortDamagedFrame)
     ASSERT_EQ(shortFrame.size(), 39);
     shortFrame[20] = char(shortFrame[20] ^ 0x01);
     rig.feed(shortFrame);
-    EXPECT_EQ(rig.st.ex.ExchangeState, 99);
+    EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::Idle);
     EXPECT_EQ(rig.st.shell.BufferRx.size(), 39);
     EXPECT_EQ(rig.received('+'), 0);
 
     rig.feed(QByteArray(41, 'x'));  // 80 characters now
-    EXPECT_EQ(rig.st.ex.ExchangeState, 302);
+    EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::AfterAck);
     EXPECT_EQ(rig.st.shell.WaitTicks, 30);
     EXPECT_EQ(rig.received('+'), 1);
     EXPECT_TRUE(rig.st.shell.BufferRx.isEmpty());
     for (int i = 0; i < 30; ++i)
         rig.tick();
-    EXPECT_EQ(rig.st.ex.ExchangeState, 99);
+    EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::Idle);
 }
 
 // A restart acknowledged by the board: the restart text, the link down, only
@@ -195,7 +196,7 @@ TEST(ReadStep, AcknowledgedRestartEndsTheLink)
     ASSERT_TRUE(rig.runUntil([&] { return rig.idle(); }, 400));
     params::cmdBOOT_Click(rig.st);
     EXPECT_EQ(rig.labels.last(), QStringLiteral("INVIO COMANDO DI RESET") + CRLF + QStringLiteral("...attendere..."));
-    ASSERT_TRUE(rig.runUntil([&] { return rig.st.ex.ExchangeState == 99; }, 50));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.st.ex.ExchangeState == params::ExState::Idle; }, 50));
     EXPECT_EQ(rig.labels.last(), QStringLiteral("FINE CONNESSIONE: LA PERIFERICA STA ESEGUENDO LA RIPARTENZA.") + CRLF
                                      + QStringLiteral("PER UNA NUOVA CONNESSIONE OCCORRE ATTENDERE 15-20 SECONDI."));
     EXPECT_FALSE(rig.st.shell.LinkUp);
@@ -207,7 +208,7 @@ TEST(ReadStep, AcknowledgedRestartEndsTheLink)
     // Without a link the restart is refused until a new read.
     params::cmdBOOT_Click(rig.st);
     EXPECT_EQ(rig.labels.last(), QStringLiteral("PRIMA DEL RESET EFFETTUARE UNA TELETTURA DI SINCRONISMO"));
-    EXPECT_EQ(rig.st.ex.ExchangeState, 99);
+    EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::Idle);
 }
 
 // A restart that is never acknowledged ends after its 100-tick wait.
@@ -217,16 +218,16 @@ TEST(ReadStep, UnansweredRestartTimesOut)
     params::cmdread_Click(rig.st);
     ASSERT_TRUE(rig.runUntil([&] { return rig.idle(); }, 400));
     params::cmdBOOT_Click(rig.st);
-    EXPECT_EQ(rig.st.ex.ExchangeState, 312);
+    EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::RestartSend);
     rig.tick();
-    ASSERT_EQ(rig.st.ex.ExchangeState, 313);
+    ASSERT_EQ(rig.st.ex.ExchangeState, params::ExState::RestartReply);
     EXPECT_EQ(rig.received('X', "BOOT"), 1);
     rig.board.takeAll();  // the acknowledgement is lost
     for (int i = 0; i < 99; ++i)
         rig.tick();
-    EXPECT_EQ(rig.st.ex.ExchangeState, 313);
+    EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::RestartReply);
     rig.tick();
-    EXPECT_EQ(rig.st.ex.ExchangeState, 99);
+    EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::Idle);
     EXPECT_EQ(rig.labels.last(), QStringLiteral("TIME OUT O RISPOSTA ERRATA!"));
     EXPECT_TRUE(rig.st.ex.Cmd.cmdREAD);
     EXPECT_TRUE(rig.st.shell.LinkUp);

@@ -2,13 +2,14 @@
 // acknowledged, or dropped when the firmware's long form is not the 79-byte one.
 #include <gtest/gtest.h>
 
-#include "ExchangeRig.h"
+#include "BoardRig.h"
+#include "params/ExchangeStates.h"
 
-using e2e::ExchangeRig;
+using testsupport::BoardRig;
 
 namespace {
 
-int acksSent(const ExchangeRig &rig)
+int acksSent(const BoardRig &rig)
 {
     int n = 0;
     for (const auto &o : rig.boardLog())
@@ -18,7 +19,7 @@ int acksSent(const ExchangeRig &rig)
     return n;
 }
 
-bool spontaneousSent(const ExchangeRig &rig)
+bool spontaneousSent(const BoardRig &rig)
 {
     for (const auto &o : rig.boardLog())
         if (o.value(QStringLiteral("dir")).toString() == QLatin1String("tx")
@@ -39,18 +40,18 @@ class ReadIdle : public ::testing::TestWithParam<IdleCase> {};
 TEST_P(ReadIdle, UnsolicitedStatusMessage)
 {
     const IdleCase c = GetParam();
-    ExchangeRig rig;
+    BoardRig rig;
     ASSERT_TRUE(rig.start({QStringLiteral("--profile"), QString::fromLatin1(c.profile), QStringLiteral("--fault"),
                            QString::fromLatin1(c.fault)}));
     ASSERT_TRUE(rig.fullRead());
     ASSERT_TRUE(rig.st.ex.EsitoOk);
     ASSERT_TRUE(rig.runUntil([&] { return spontaneousSent(rig) && rig.st.shell.BufferRx.isEmpty()
-                                          && rig.st.ex.ExchangeState == 99; },
+                                          && rig.st.ex.ExchangeState == params::ExState::Idle; },
                              2000));
     for (int i = 0; i < 100; ++i)  // past the acknowledgement's wait
         rig.tick();
     EXPECT_EQ(acksSent(rig), c.acks);
-    EXPECT_EQ(rig.st.ex.ExchangeState, 99);
+    EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::Idle);
     EXPECT_TRUE(rig.st.shell.BufferRx.isEmpty());
     // The read's outcome stays on the label.
     EXPECT_TRUE(rig.labels.last().startsWith(QStringLiteral("LETTURA ESEGUITA.")));

@@ -1,22 +1,24 @@
-// The parameter window (offscreen) over the real port: its load step, the
+// The parameter window (offscreen) over the simulated board: its load step, the
 // read started from its button, the tab it reopens on and its closing rules.
 #include <gtest/gtest.h>
 
-#include "ExchangeRig.h"
+#include "BoardRig.h"
+#include "params/ExchangeStates.h"
 #include "controls/ColorTabBar.h"
 #include "controls/QxButton.h"
 #include "editor/FormProgGPRS.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QPointer>
 
-using e2e::ExchangeRig;
+using testsupport::BoardRig;
 
 namespace {
 
 TEST(ProgramWindow, LoadsIdleWithItsTabsAndButtons)
 {
-    ExchangeRig rig;
+    BoardRig rig;
     ASSERT_TRUE(rig.start({QStringLiteral("--profile"), QStringLiteral("GPRS 3.10")}));
     rig.st.ex.ProgTabIndex = 9;  // out of range: the window opens on tab 1
     auto *w = new FormProgGPRS(rig.st, &rig.pump);
@@ -32,7 +34,7 @@ TEST(ProgramWindow, LoadsIdleWithItsTabsAndButtons)
     EXPECT_FALSE(w->cmdPROG->isEnabled());
     EXPECT_FALSE(w->cmdBOOT->isEnabled());
     EXPECT_TRUE(w->frameWARN->isHidden());
-    EXPECT_EQ(rig.st.ex.ExchangeState, 99);
+    EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::Idle);
     EXPECT_EQ(rig.st.par.NumParam, 73);
     w->close();
     EXPECT_FALSE(rig.st.shell.FormAperti.ProgGPRS);
@@ -41,7 +43,7 @@ TEST(ProgramWindow, LoadsIdleWithItsTabsAndButtons)
 
 TEST(ProgramWindow, ReadFromItsButtonThenReopensOnTheLastTab)
 {
-    ExchangeRig rig;
+    BoardRig rig;
     ASSERT_TRUE(rig.start({QStringLiteral("--profile"), QStringLiteral("GPRS 3.10")}));
     int returns = 0;
     rig.st.shell.AbilitaAlRientro = [&] { ++returns; };
@@ -78,7 +80,6 @@ TEST(ProgramWindow, ReadFromItsButtonThenReopensOnTheLastTab)
 
 TEST(ProgramWindow, QuestionPanelAsksOnlyWhenNoneIsOpen)
 {
-    e2e::ensureApp();
     AppState st;
     auto *w = new FormProgGPRS(st, nullptr);
     EXPECT_TRUE(w->askQuestion(1, QStringLiteral("VUOI SALVARE?"), {QStringLiteral("Sì"), QString(), QStringLiteral("No")}));

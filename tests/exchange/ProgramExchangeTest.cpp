@@ -2,10 +2,11 @@
 // checked in the board's own log.
 #include <gtest/gtest.h>
 
-#include "ExchangeRig.h"
+#include "BoardRig.h"
+#include "params/ExchangeStates.h"
 #include "params/ParamTable.h"
 
-using e2e::ExchangeRig;
+using testsupport::BoardRig;
 
 namespace {
 
@@ -21,7 +22,7 @@ class ProgramNoEdit : public ::testing::TestWithParam<NoEditCase> {};
 TEST_P(ProgramNoEdit, OnlyTheAlwaysSentEntriesReachTheBoard)
 {
     const NoEditCase c = GetParam();
-    ExchangeRig rig;
+    BoardRig rig;
     ASSERT_TRUE(rig.start({QStringLiteral("--profile"), QString::fromLatin1(c.profile)}));
     ASSERT_TRUE(rig.fullRead());
     ASSERT_TRUE(rig.st.ex.EsitoOk);
@@ -34,7 +35,7 @@ TEST_P(ProgramNoEdit, OnlyTheAlwaysSentEntriesReachTheBoard)
     EXPECT_EQ(rig.labels.last(), QStringLiteral("PROGRAMMAZIONE ESEGUITA!"));
     EXPECT_EQ(rig.st.par.ParamSetRead, rig.st.par.ParamSet);
     // The closing line names the board that was programmed.
-    const QStringList lines = rig.boardTextLines(1);
+    const QStringList lines = rig.boardTextLines();
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("OVER ") + rig.st.ex.tbMyCode + QLatin1Char(' ') + rig.st.ex.tbOmissis
                                     + QStringLiteral(" 000")))
@@ -65,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
 // finds them on the board.
 TEST(ProgramEdit, NumberTextAndCalendarReachTheBoardAndAreCommitted)
 {
-    ExchangeRig rig;
+    BoardRig rig;
     ASSERT_TRUE(rig.start({QStringLiteral("--profile"), QStringLiteral("GPRS 3.10")}));
     ASSERT_TRUE(rig.fullRead());
     ASSERT_TRUE(rig.st.ex.EsitoOk);
@@ -106,7 +107,7 @@ TEST(ProgramEdit, NumberTextAndCalendarReachTheBoardAndAreCommitted)
 // PROGRAM needs a link made by a completed handshake.
 TEST(ProgramRefusal, WithoutLinkIsRefusedAndSendsNothing)
 {
-    ExchangeRig rig;
+    BoardRig rig;
     ASSERT_TRUE(rig.start({QStringLiteral("--profile"), QStringLiteral("GPRS 3.10")}));
     // Before any read: the set shown is not the board's.
     EXPECT_FALSE(params::cmdPROG_Click(rig.st));
@@ -116,13 +117,13 @@ TEST(ProgramRefusal, WithoutLinkIsRefusedAndSendsNothing)
     ASSERT_TRUE(rig.fullRead());
     // The board restarted: the link's keys are gone.
     params::cmdBOOT_Click(rig.st);
-    ASSERT_TRUE(rig.runUntil([&] { return rig.st.ex.ExchangeState == 99; }, 300));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.st.ex.ExchangeState == params::ExState::Idle; }, 300));
     EXPECT_FALSE(rig.st.shell.LinkUp);
     const int mark = rig.boardLog().size();
     EXPECT_FALSE(params::cmdPROG_Click(rig.st));
     EXPECT_EQ(rig.st.shell.warning(), QStringLiteral("NESSUN COLLEGAMENTO ATTIVO CON LA PERIFERICA!") + CRLF
                                           + QStringLiteral("Eseguire una nuova lettura completa prima della programmazione."));
-    EXPECT_EQ(rig.st.ex.ExchangeState, 99);
+    EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::Idle);
     for (int i = 0; i < 20; ++i)
         rig.tick();
     EXPECT_TRUE(rig.writesReceived(mark).isEmpty());

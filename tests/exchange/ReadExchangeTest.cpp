@@ -1,13 +1,16 @@
-// Full reads against the simulated board, through the real serial port.
+// Full reads against the simulated board.
 #include <gtest/gtest.h>
 
-#include "ExchangeRig.h"
+#include <QJsonDocument>
+
+#include "BoardRig.h"
+#include "params/ExchangeStates.h"
 #include "Memory.h"
 #include "params/ParGPRS.h"
 #include "params/ParamTable.h"
 #include "params/Records.h"
 
-using e2e::ExchangeRig;
+using testsupport::BoardRig;
 
 namespace {
 
@@ -50,7 +53,7 @@ class FullRead : public ::testing::TestWithParam<ProfileCase> {};
 TEST_P(FullRead, SetEqualsBoardMemoryAndLabelsInOrder)
 {
     const ProfileCase c = GetParam();
-    ExchangeRig rig;
+    BoardRig rig;
     ASSERT_TRUE(rig.start({QStringLiteral("--profile"), QString::fromLatin1(c.profile)}));
     ASSERT_TRUE(rig.fullRead());
     if (!rig.st.ex.EsitoOk)
@@ -114,13 +117,13 @@ TEST(ReadFirmware410, BlockReadWaits180Ticks)
     simboard::Record *r = mem.find("VERS");
     ASSERT_NE(r, nullptr);
     r->data = QByteArray("4.10", 5);
-    ExchangeRig rig;
+    BoardRig rig;
     ASSERT_TRUE(rig.startWithMemory(QStringLiteral("GPRS 3.10"), mem));
     params::cmdread_Click(rig.st);
     ASSERT_TRUE(rig.runUntil([&] { return rig.st.shell.BlockDelayTicks > 0; }, 500));
-    EXPECT_EQ(rig.st.ex.ExchangeState, 99);
+    EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::Idle);
     const long start = rig.ticks;
-    ASSERT_TRUE(rig.runUntil([&] { return rig.st.ex.ExchangeState == 290; }, 400));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.st.ex.ExchangeState == params::ExState::BlockReply1; }, 400));
     EXPECT_EQ(rig.ticks - start, 180);
     ASSERT_TRUE(rig.runUntil([&] { return rig.idle(); }, 500));
     EXPECT_TRUE(rig.st.ex.EsitoOk);

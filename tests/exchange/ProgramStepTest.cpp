@@ -3,9 +3,10 @@
 // the closing line when the port has gone.
 #include <gtest/gtest.h>
 
-#include "ExchangeRig.h"
+#include "BoardRig.h"
+#include "params/ExchangeStates.h"
 
-using e2e::BoardRig;
+using testsupport::BoardRig;
 
 namespace {
 
@@ -17,7 +18,7 @@ bool fullRead(BoardRig &rig)
 
 bool awaitingAck(const BoardRig &rig)
 {
-    return rig.st.ex.ExchangeState >= 500 && rig.st.ex.ExchangeState <= 599;
+    return rig.st.ex.ExchangeState >= params::ExState::WriteAck && rig.st.ex.ExchangeState <= params::ExState::WriteLast;
 }
 
 // An acknowledgement that arrives in two pieces is examined with the pieces
@@ -39,7 +40,7 @@ TEST(ProgramStep, AcknowledgementInTwoPieces)
     rig.tick();
     EXPECT_EQ(rig.st.ex.ExchangeState, s);
     rig.feed(ack.mid(6));
-    EXPECT_EQ(rig.st.ex.ExchangeState, s - 99);
+    EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::NextAfter(s));
     EXPECT_EQ(rig.st.shell.RetryCount, 3);
     EXPECT_EQ(rig.received('W'), 1);
 
@@ -62,7 +63,7 @@ TEST(ProgramStep, PutOffReadDoesNotCutIntoARun)
     for (int i = 0; i < 100; ++i)
         rig.tick();  // the board's acknowledgement is held back meanwhile
     EXPECT_EQ(rig.st.shell.ContaRilettura, 0);
-    EXPECT_GE(rig.st.ex.ExchangeState, 400);
+    EXPECT_GE(rig.st.ex.ExchangeState, params::ExState::WriteRequest);
     EXPECT_EQ(rig.received('@'), 1);
     ASSERT_TRUE(rig.runUntil([&] { return rig.idle() && rig.st.ex.Cmd.cmdREAD; }, 1000));
     EXPECT_EQ(rig.labels.last(), QStringLiteral("PROGRAMMAZIONE ESEGUITA!"));
@@ -80,19 +81,19 @@ TEST(ProgramStep, RunEndingWithABadVerdictSendsTheErroLine)
     rig.st.ex.KeepTimerOnda = true;
     params::EnableTimerOnda(rig.st, true);
     rig.tick();
-    EXPECT_EQ(rig.st.ex.ExchangeState, 304);
+    EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::ClosingLineFailed);
     EXPECT_EQ(rig.labels.last(), QStringLiteral("PROGRAMMAZIONE FALLITA! CONTROLLARE LA CONNESSIONE!"));
     rig.tick();
-    EXPECT_EQ(rig.st.ex.ExchangeState, 306);
+    EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::ClosingPause);
     ASSERT_EQ(rig.board.textLines().size(), 1);
     EXPECT_EQ(rig.board.textLines()[0], "ERRO P " + rig.st.ex.tbMyCode.toLatin1() + ' '
                                             + rig.st.ex.tbOmissis.toLatin1() + " 000");
     EXPECT_EQ(rig.st.ex.tbMyCode.size(), 6);
     rig.tick();
     rig.tick();
-    EXPECT_EQ(rig.st.ex.ExchangeState, 306);
+    EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::ClosingPause);
     rig.tick();
-    EXPECT_EQ(rig.st.ex.ExchangeState, 99);
+    EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::Idle);
     EXPECT_TRUE(rig.st.ex.Cmd.cmdREAD);
     EXPECT_EQ(rig.ui.savedSets, 0);
 }
@@ -104,10 +105,10 @@ TEST(ProgramStep, ClosingLineWithThePortClosed)
     BoardRig rig;
     ASSERT_TRUE(fullRead(rig));
     ASSERT_TRUE(params::cmdPROG_Click(rig.st));
-    ASSERT_TRUE(rig.runUntil([&] { return rig.st.ex.ExchangeState == 305; }, 600));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.st.ex.ExchangeState == params::ExState::ClosingLineOk; }, 600));
     rig.port.close();
     rig.tick();
-    EXPECT_EQ(rig.st.ex.ExchangeState, 99);
+    EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::Idle);
     EXPECT_TRUE(rig.st.ex.ReadDone);
     EXPECT_TRUE(rig.board.textLines().isEmpty());
     EXPECT_EQ(rig.ui.savedSets, 0);
@@ -121,12 +122,12 @@ TEST(ProgramStep, ClosingLineWithThePortClosed)
     const int beeps = rig.beeper.count;
     params::cmdBOOT_Click(rig.st);
     rig.tick();
-    EXPECT_EQ(rig.st.ex.ExchangeState, 313);
+    EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::RestartReply);
     EXPECT_EQ(rig.labels.last(), QStringLiteral("INVIO COMANDO DI RESET\r\n...attendere..."));
     EXPECT_FALSE(rig.st.ex.Cmd.cmdREAD);
     EXPECT_FALSE(rig.st.ex.Cmd.cmdPROG);
     EXPECT_EQ(rig.beeper.count, beeps);
-    ASSERT_TRUE(rig.runUntil([&] { return rig.st.ex.ExchangeState == 99; }, 50));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.st.ex.ExchangeState == params::ExState::Idle; }, 50));
     EXPECT_TRUE(rig.labels.last().startsWith(QStringLiteral("FINE CONNESSIONE:")));
 }
 
