@@ -1,10 +1,14 @@
 // exchange-bench: a full read and a full programming run (nothing edited) of
-// each board profile against periph-sim paced at 19200 baud, through the real
-// serial port and the real 50 ms pump. Prints per run the time taken, the
-// bytes on the wire both ways and the ratio of the time to the wire time
-// (10 bits a byte at 19200 baud).
+// each board profile against periph-sim paced at 19200 baud both ways, through
+// the real serial port and the real 50 ms pump. Prints per run the time taken,
+// the bytes on the wire both ways, their wire time (10 bits a byte), the ratio
+// of the time to the wire time, and whether the run meets its goal:
+//   read      time <= 1.3 x wire time
+//   program   time <= entries walked x 50 ms + 1.3 x wire time
+// (the programming walk takes one entry per tick). A profile the board does
+// not know is skipped with a message.
 //
-//   exchange-bench [--sim PATH] [--baud N]
+//   exchange-bench [--sim PATH] [--baud N] [--profile NAME]...
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -15,6 +19,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 #include "link/Port.h"
 #include "params/ExchangeStates.h"
@@ -69,14 +74,21 @@ public:
     simlauncher::BoardProcess sim;
     QTemporaryDir dir;
     QTimer timerAttesa;
+    int walked = 0;   // request steps of the programming walk (CALD counts once a plant)
 
     QString logPath() const { return dir.filePath(QStringLiteral("board.log")); }
 
-    bool start(const QString &simPath, const QString &profile, int baud)
+    // False when periph-sim did not come up; refused is then set when it
+    // does not know the profile.
+    bool start(const QString &simPath, const QString &profile, int baud, bool &refused)
     {
+        refused = false;
         if (!sim.start(simPath, {QStringLiteral("--profile"), profile, QStringLiteral("--pace"), QString::number(baud),
-                                 QStringLiteral("--log"), logPath()}))
+                                 QStringLiteral("--log"), logPath()})) {
+            sim.waitForExit(2000);
+            refused = sim.errorOutput().contains("unknown profile");
             return false;
+        }
         port.setExplicitPath(sim.ptyPath());
         port.setSettings(QStringLiteral("19200,n,8,1"));
         if (!port.open())
@@ -88,7 +100,13 @@ public:
         params::LoadExchangeState(st);
         AppState *s = &st;
         pump.hooks.ReadParamID3 = [s] { params::ReadParamID3(*s); };
-        pump.hooks.WriteParamID3 = [s] { params::WriteParamID3(*s); };
+        pump.hooks.WriteParamID3 = [this, s] {
+            const int state = s->ex.ExchangeState;
+            if (!s->shell.WriteBusy && state >= params::ExState::WriteRequest
+                && state < params::ExState::WriteRequestOf(s->par.NumParam))
+                ++walked;
+            params::WriteParamID3(*s);
+        };
         pump.hooks.cmdread_Click = [s] { params::cmdread_Click(*s); };
         // The main window's 50 ms timer, with the window's own TimerOnda after it.
         timerAttesa.setInterval(50);
@@ -123,14 +141,24 @@ public:
     }
 };
 
-void printRow(const char *profile, const char *run, qint64 ms, const Traffic &t, int baud, const QString &outcome)
+constexpr double kWireFactor = 1.3;
+constexpr int kTickMs = 50;
+
+// One run's figures; walked < 0 for a read. A failed run misses its goal.
+bool printRow(const QString &profile, const char *run, qint64 ms, const Traffic &t, int baud, int walked,
+              bool ran, const QString &outcome)
 {
     const qint64 bytes = t.toBoard + t.fromBoard;
     const double wireMs = double(bytes) * 10.0 * 1000.0 / double(baud);
-    std::printf("%-10s %-8s %8lld %8lld %8lld %10.0f %7.2f  %s\n", profile, run, (long long)ms, (long long)t.toBoard,
-                (long long)t.fromBoard, wireMs, wireMs > 0 ? double(ms) / wireMs : 0.0,
+    const double goalMs = kWireFactor * wireMs + (walked > 0 ? double(walked) * kTickMs : 0.0);
+    const bool met = ran && ms >= 0 && double(ms) <= goalMs;
+    std::printf("%-14s %-8s %7lld %8lld %8lld %8lld %8.0f %6.2f %6s %8.0f  %-6s %s\n",
+                profile.toLocal8Bit().constData(), run, (long long)ms, (long long)t.toBoard, (long long)t.fromBoard,
+                (long long)bytes, wireMs, wireMs > 0 ? double(ms) / wireMs : 0.0,
+                walked >= 0 ? QByteArray::number(walked).constData() : "-", goalMs, met ? "ok" : "MISSED",
                 outcome.toLocal8Bit().replace("\r\n", " / ").constData());
     std::fflush(stdout);
+    return met;
 }
 
 }  // namespace
@@ -140,52 +168,76 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QString simPath = QStringLiteral(PERIPH_SIM_PATH);
     int baud = 19200;
+    // The long-text profile reads the longest replies; a board without it is skipped.
+    QStringList profiles = {QStringLiteral("GSM 3.0x"), QStringLiteral("GPRS 3.10"), QStringLiteral("GPRS 3.10 MAX"),
+                            QStringLiteral("LAN"), QStringLiteral("GSM-ID2")};
+    bool ownList = false;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == QLatin1String("--sim"))
+        if (args[i] == QLatin1String("--sim")) {
             simPath = args[++i];
-        else if (args[i] == QLatin1String("--baud"))
+        } else if (args[i] == QLatin1String("--baud")) {
             baud = args[++i].toInt();
+        } else if (args[i] == QLatin1String("--profile")) {
+            if (!ownList)
+                profiles.clear();
+            ownList = true;
+            profiles << args[++i];
+        }
+    }
+    if (baud <= 0) {
+        std::fprintf(stderr, "exchange-bench: --baud wants a positive rate\n");
+        return 2;
     }
 
-    std::printf("%-10s %-8s %8s %8s %8s %10s %7s  %s\n", "profile", "run", "ms", "to-board", "from-brd", "wire-ms",
-                "ratio", "outcome");
+    std::printf("%-14s %-8s %7s %8s %8s %8s %8s %6s %6s %8s  %-6s %s\n", "profile", "run", "ms", "to-board",
+                "from-brd", "wire-b", "wire-ms", "ratio", "walked", "goal-ms", "goal", "outcome");
     int failures = 0;
-    for (const char *profile : {"GSM 3.0x", "GPRS 3.10", "LAN", "GSM-ID2"}) {
+    for (const QString &profile : profiles) {
+        const QByteArray name = profile.toLocal8Bit();
         Bench b;
-        if (!b.start(simPath, QString::fromLatin1(profile), baud)) {
-            std::printf("%-10s cannot start periph-sim\n", profile);
-            ++failures;
+        bool refused = false;
+        if (!b.start(simPath, profile, baud, refused)) {
+            if (refused) {
+                std::printf("%-14s skipped: periph-sim does not know this profile\n", name.constData());
+            } else {
+                std::printf("%-14s cannot start periph-sim\n", name.constData());
+                ++failures;
+            }
             continue;
         }
         auto idle = [&b] {
-            return b.st.ex.ExchangeState == params::ExState::Idle && !b.st.ex.ReadDone && !b.st.ex.ProgDone && !b.st.ex.TimerOndaEnabled;
+            return b.st.ex.ExchangeState == params::ExState::Idle && !b.st.ex.ReadDone && !b.st.ex.ProgDone
+                && !b.st.ex.TimerOndaEnabled;
         };
         // The read: from the READ command until the outcome is shown.
         int mark = 0;
         params::cmdread_Click(b.st);
         const qint64 readMs = b.runUntil(idle);
         const Traffic readTraffic = trafficSince(b.logPath(), 0, &mark);
-        printRow(profile, "read", readMs, readTraffic, baud, b.st.shell.warning());
-        if (readMs < 0 || !b.st.ex.EsitoOk) {
+        const bool readOk = readMs >= 0 && b.st.ex.EsitoOk;
+        if (!printRow(profile, "read", readMs, readTraffic, baud, -1, readOk, b.st.shell.warning()))
             ++failures;
+        if (!readOk)
             continue;
-        }
         if (b.st.par.PerifericaID2) {
-            std::printf("%-10s program  (not run: a GSM-ID2 board is programmed with its own tool)\n", profile);
+            std::printf("%-14s program  (not run: a GSM-ID2 board is programmed with its own tool)\n",
+                        name.constData());
             continue;
         }
         // Programming with nothing edited, up to the closing line.
+        b.walked = 0;
         if (!params::cmdPROG_Click(b.st)) {
-            printRow(profile, "program", 0, {}, baud, b.st.shell.warning());
+            printRow(profile, "program", -1, {}, baud, 0, false, b.st.shell.warning());
             ++failures;
             continue;
         }
         const qint64 progMs = b.runUntil([&] { return idle() && b.st.ex.Cmd.cmdREAD; });
         const Traffic progTraffic = trafficSince(b.logPath(), mark, nullptr);
-        printRow(profile, "program", progMs, progTraffic, baud, b.st.shell.warning());
-        if (progMs < 0)
+        const bool progOk = progMs >= 0 && b.st.shell.warning().contains(QLatin1String("ESEGUITA"));
+        if (!printRow(profile, "program", progMs, progTraffic, baud, b.walked, progOk, b.st.shell.warning()))
             ++failures;
     }
+    std::printf("%s\n", failures == 0 ? "every run meets its goal" : "some runs miss their goal or failed");
     return failures == 0 ? 0 : 1;
 }

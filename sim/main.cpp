@@ -22,6 +22,7 @@
 
 #include "Arguments.h"
 #include "Board.h"
+#include "LinePacer.h"
 
 namespace {
 
@@ -122,8 +123,12 @@ int main(int argc, char **argv)
 
     QByteArray pendingOut;
     bool stdinOpen = !ignoreStdin;
+    // --pace holds the tool's bytes to the line's speed as well as ours.
+    simboard::LinePacer intake(opt.paceBaud);
     for (;;) {
-        board.setNowUs(monoUs() - t0);
+        const qint64 now = monoUs() - t0;
+        simboard::deliverDue(intake, board, now);
+        board.setNowUs(now);
         pendingOut.append(board.takeDue());
         if (board.closeRequested())
             break;
@@ -139,7 +144,9 @@ int main(int argc, char **argv)
         }
 
         int timeoutMs = 1000;
-        const qint64 wake = board.nextWakeUs();
+        qint64 wake = board.nextWakeUs();
+        if (const qint64 in = intake.nextDueUs(); in >= 0 && (wake < 0 || in < wake))
+            wake = in;
         if (wake >= 0) {
             const qint64 d = wake - (monoUs() - t0);
             timeoutMs = d <= 0 ? 0 : int(std::min<qint64>(1000, (d + 999) / 1000));
@@ -155,10 +162,8 @@ int main(int argc, char **argv)
         if (fds[0].revents & POLLIN) {
             char buf[4096];
             const ssize_t n = read(master, buf, sizeof buf);
-            if (n > 0) {
-                board.setNowUs(monoUs() - t0);
-                board.receive(QByteArray(buf, qsizetype(n)));
-            }
+            if (n > 0)
+                intake.arrive(QByteArray(buf, qsizetype(n)), monoUs() - t0);
         }
         if (stdinOpen && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
             char buf[256];

@@ -11,6 +11,8 @@
 #include "controls/ColorTabBar.h"
 #include "controls/QxButton.h"
 #include "controls/VbColor.h"
+#include "editor/pages/EditorPage.h"
+#include "editor/pages/PageFactory.h"
 #include "link/Conversions.h"
 #include "link/Frames.h"
 #include "link/Send.h"
@@ -80,8 +82,12 @@ void FormProgGPRS::buildControls()
         auto *page = new QFrame;
         page->setObjectName(QStringLiteral("framePara(%1)").arg(k));
         page->setFrameShape(QFrame::NoFrame);
-        new QVBoxLayout(page);
+        auto *pageLayout = new QVBoxLayout(page);
+        pageLayout->setContentsMargins(0, 0, 0, 0);
         framePara[k] = page;
+        pages[k] = MakeEditorPage(k + 1, st_, gate_, page);
+        if (pages[k])
+            pageLayout->addWidget(pages[k]);
         tbsPROG->addTab(page, QString::fromUtf8(kTabCaptions[k]));
     }
     root->addWidget(tbsPROG, 1);
@@ -132,19 +138,20 @@ void FormProgGPRS::buildControls()
 
 void FormProgGPRS::loadStep()
 {
-    NoEventi = true;  // the tab strip is written below
     st_.ex.ui = this;
     cmdBOOT->setEnabled(false);
     params::LoadExchangeState(st_);
     currentTab_ = st_.ex.ProgTabIndex;
 
-    ColoraCartelle();
-    previousTab_ = 1;
-    normalTabColor_ = tbsPROG->colorTabBar()->TabColor[1];
-    tbsPROG->colorTabBar()->TabColor[1] = kSelectedTab;
-    tbsPROG->setCurrentIndex(0);
-    MostraPagina(1);
-    NoEventi = false;
+    {
+        editor::EventGate::Scope quiet(gate_);  // the tab strip is written here
+        ColoraCartelle();
+        previousTab_ = 1;
+        normalTabColor_ = tbsPROG->colorTabBar()->TabColor[1];
+        tbsPROG->colorTabBar()->TabColor[1] = kSelectedTab;
+        tbsPROG->setCurrentIndex(0);
+        MostraPagina(1);
+    }
     if (st_.ex.ProgTabIndex != 1)
         selectTab(st_.ex.ProgTabIndex);
 
@@ -228,7 +235,7 @@ void FormProgGPRS::selectTab(int k)
 
 void FormProgGPRS::tbsPROG_Click()
 {
-    if (NoEventi)
+    if (NoEventi())
         return;
     currentTab_ = tbsPROG->currentIndex() + 1;
     ColorTabBar *bar = tbsPROG->colorTabBar();
@@ -259,9 +266,14 @@ void FormProgGPRS::commandsChanged()
 
 void FormProgGPRS::AggiornaGsm()
 {
-    if (NoEventi)
+    if (NoEventi())
         return;
-    // The seven fillers, in tab order, run here once the pages have controls.
+    {
+        editor::EventGate::Scope quiet(gate_);
+        for (EditorPage *p : pages)
+            if (p)
+                p->fill();
+    }
     selectTab(st_.ex.ProgTabIndex >= 1 && st_.ex.ProgTabIndex <= 7 ? st_.ex.ProgTabIndex : 1);
 }
 

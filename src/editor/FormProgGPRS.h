@@ -6,12 +6,14 @@
 #include <array>
 
 #include "archive/ParamArchiving.h"
+#include "editor/rules/EventGate.h"
 #include "params/ExchangeVars.h"
 
 class QFrame;
 class QLabel;
 class QTimer;
 class ColorTabWidget;
+class EditorPage;
 class qxButtons_H;
 class Pump;
 struct AppState;
@@ -62,13 +64,17 @@ public:
     qxButtons_H *cmdBOOT = nullptr;
     ColorTabWidget *tbsPROG = nullptr;
     std::array<QFrame *, 7> framePara{};
+    // The page class of each tab, inside its framePara frame (null: none yet).
+    std::array<EditorPage *, 7> pages{};
     QFrame *frameWARN = nullptr;
     QLabel *labelWarn = nullptr;
     std::array<qxButtons_H *, 3> cmdResponse{};
     QFrame *frameGarbage = nullptr;
     QTimer *TimerOnda = nullptr;
 
-    bool NoEventi = false;
+    // formProgGPRS.NoEventi: set while a filler writes the controls.
+    bool NoEventi() const { return gate_.NoEventi(); }
+    editor::EventGate &eventGate() { return gate_; }
 
     static constexpr quint32 kSelectedTab = 8421616;
     static constexpr quint32 kNormalTab = 16777184;
@@ -89,6 +95,7 @@ private:
 
     AppState &st_;
     Pump *pump_;
+    editor::EventGate gate_;
     int currentTab_ = 1;
     int previousTab_ = 1;
     quint32 normalTabColor_ = kNormalTab;

@@ -299,6 +299,35 @@ TEST_F(CodecsLanTest, OutOfRangeValuesAreRepairedAndMarked)
     EXPECT_TRUE(h.st.par.ParamTable[ParIdx::MLmd].Modified);
 }
 
+// A listen port is a number 0..65535: the ends are kept, one past either end
+// is emptied and GPpr marked for programming, each port on its own.
+TEST_F(CodecsLanTest, ListenPortsAtTheEndsOfTheirRange)
+{
+    struct Case {
+        QByteArray port1, port3;   // as received, five characters each
+        QByteArray kept1, kept3;
+        bool repaired;
+    } cases[] = {
+        {"65535", "65535", "65535", "65535", false},
+        {"00000", "00000", "00000", "00000", false},
+        {"65536", "00001", "", "00001", true},
+        {"00001", "65536", "00001", "", true},
+        {"65536", "65536", "", "", true},
+        {"-0001", "65535", "", "65535", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.port1 + " " + c.port3).constData());
+        CodecHarness h;
+        h.set().Porta = {"a", "b", "c", "d"};
+        h.st.par.ParamTable[ParIdx::GPpr].Modified = false;
+        const int ofs = h.putRecord(Hdr("GPpr", 0, 2, 12), c.port1 + Bytes({0}) + c.port3 + Bytes({0}));
+        ASSERT_TRUE(params::ReadGPpr(h.st, true, ofs));
+        EXPECT_EQ(h.set().Porta, (std::array<QByteArray, 4>{"a", c.kept1, "c", c.kept3}));
+        EXPECT_EQ(h.st.par.ParamTable[ParIdx::GPpr].Modified, c.repaired);
+        EXPECT_FALSE(h.st.par.ParamTable[ParIdx::GPpr].Pending);
+    }
+}
+
 TEST_F(CodecsLanTest, GoIsTestedByTheDecodersThatTestIt)
 {
     using Read = bool (*)(AppState &, bool, int);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "maintenance/MaintStates.h"
@@ -208,6 +210,111 @@ TEST_F(PumpFixture, BusyIndicatorIsRepaintedOnlyOnTicksThatChangeIt)
     sh.AttesaInCorso = false;
     ticks(5);  // cleared once, then idle again
     EXPECT_EQ(repaints, 9);
+}
+
+// The steps of one tick in the order they run. Hooks name themselves; the
+// countdown steps, which call nothing, are named by the first hook (or the
+// tick's end) that finds their countdown moved. A step that moves within the
+// tick changes the list; only the exchange and maintenance countdowns, which
+// share no word and have no hook between them, may trade places unseen.
+TEST_F(PumpFixture, TickRunsItsStepsInItsOrder)
+{
+    ShellState &sh = st->shell;
+    MaintState &mt = st->maint;
+    sh.FormAperti.ProgGPRS = sh.FormAperti.Target = sh.FormAperti.UpLoad = sh.FormAperti.SCAN = true;
+    mt.ModemTestMode = true;
+    sh.AttesaInCorso = true;   // the indicator's hook runs on ticks that change its dots
+    sh.BlockDelayTicks = 1;
+    sh.ContaRilettura = 1;
+    sh.ContaRientro = 1;
+    sh.WaitTicks = 2;
+    mt.ContaAttesaTarget = 2;
+    mt.ContaAttesaUpLoad = 2;
+    mt.PassoUpLoad = maintenance::UpLoadStep::First;
+    mt.StatoTarget = maintenance::TargetState::Listening;
+    mt.CsqCountdown = 1;
+    st->ex.ExchangeState = ExState::HandshakeSend;
+
+    std::vector<std::string> order;
+    auto countdownSteps = [&, blockDone = false, wait = sh.WaitTicks, target = mt.ContaAttesaTarget,
+                           upload = mt.ContaAttesaUpLoad, csq = mt.CsqCountdown]() mutable {
+        if (!blockDone && sh.BlockDelayElapsed) {
+            blockDone = true;
+            order.push_back("block delay");
+        }
+        if (sh.WaitTicks != wait)
+            order.push_back("exchange countdowns");
+        if (mt.ContaAttesaTarget != target || mt.ContaAttesaUpLoad != upload)
+            order.push_back("maintenance countdowns");
+        if (mt.CsqCountdown != csq)
+            order.push_back("field-strength poll");
+        wait = sh.WaitTicks;
+        target = mt.ContaAttesaTarget;
+        upload = mt.ContaAttesaUpLoad;
+        csq = mt.CsqCountdown;
+    };
+    auto step = [&](const char *name) {
+        return [&, name] {
+            countdownSteps();
+            order.push_back(name);
+        };
+    };
+    pump.hooks.cmdread_Click = step("put-off read");
+    pump.hooks.reenableButtons = step("re-enable");
+    pump.hooks.busyStep = step("busy indicator");
+    pump.hooks.UpLoad = step("upload");
+    pump.hooks.Spontanea = step("maintenance engine");
+    pump.hooks.InputOutput = step("maintenance engine");
+    pump.hooks.ReadParamID3 = step("exchange");
+    pump.hooks.WriteParamID3 = step("exchange");
+
+    pump.tick();
+    countdownSteps();
+    const std::vector<std::string> want = {
+        "block delay",        "put-off read",       "re-enable", "busy indicator", "exchange countdowns",
+        "maintenance countdowns", "upload", "maintenance engine", "exchange", "field-strength poll",
+    };
+    EXPECT_EQ(order, want);
+    // The poll came after the engine had looked at 1500: the request waits for the next tick.
+    EXPECT_EQ(mt.StatoTarget, maintenance::TargetState::CsqPoll);
+}
+
+// The maintenance and upload countdowns run only while their windows are open;
+// the upload's needs the maintenance window as well.
+TEST_F(PumpFixture, MaintenanceCountdownsCountOnlyWithTheirWindowsOpen)
+{
+    struct Case {
+        bool target, upload;
+        int16_t target1, target2, uploadLeft;  // after one tick, each armed with 5
+    } cases[] = {
+        {false, false, 5, 5, 5},
+        {false, true, 5, 5, 5},
+        {true, false, 4, 4, 5},
+        {true, true, 4, 4, 4},
+    };
+    ShellState &sh = st->shell;
+    MaintState &mt = st->maint;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "Target " << c.target << " UpLoad " << c.upload);
+        sh.FormAperti.Target = c.target;
+        sh.FormAperti.UpLoad = c.upload;
+        mt.StatoTarget = maintenance::TargetState::None;
+        mt.PassoUpLoad = maintenance::UpLoadStep::Idle;
+        mt.ContaAttesaTarget = mt.ContaAttesaTarget2 = mt.ContaAttesaUpLoad = 5;
+        pump.tick();
+        EXPECT_EQ(mt.ContaAttesaTarget, c.target1);
+        EXPECT_EQ(mt.ContaAttesaTarget2, c.target2);
+        EXPECT_EQ(mt.ContaAttesaUpLoad, c.uploadLeft);
+    }
+    // Open windows never take them below zero.
+    sh.FormAperti.Target = sh.FormAperti.UpLoad = true;
+    mt.ContaAttesaTarget = 1;
+    mt.ContaAttesaTarget2 = 0;
+    mt.ContaAttesaUpLoad = 0;
+    ticks(3);
+    EXPECT_EQ(mt.ContaAttesaTarget, 0);
+    EXPECT_EQ(mt.ContaAttesaTarget2, 0);
+    EXPECT_EQ(mt.ContaAttesaUpLoad, 0);
 }
 
 // Every byte value arrives as it was sent.
