@@ -161,6 +161,7 @@ QList<ProfileInfo> profiles()
         {Profile::Gsm30x, QStringLiteral("GSM 3.0x"), "3.05", 30500, QStringLiteral("30F1E2D3"), 0, 73},
         {Profile::Gprs310, QStringLiteral("GPRS 3.10"), "3.10", 123456, QStringLiteral("4C3B2A19"), 0, 75},
         {Profile::Lan, QStringLiteral("LAN"), "3L10", 654321, QStringLiteral("5E6F7A8B"), 0, 75},
+        {Profile::Gprs310Max, QStringLiteral("GPRS 3.10 MAX"), "3.10", 765432, QStringLiteral("6D5C4B3A"), 0, 75},
     };
 }
 
@@ -318,8 +319,90 @@ QByteArray eventMemory(const QDate &today)
     return ev;
 }
 
+namespace {
+
+// n characters of a text, cycling through `pattern`.
+QByteArray longText(const char *pattern, int n)
+{
+    const QByteArray pat(pattern);
+    QByteArray t;
+    while (t.size() < n)
+        t.append(pat);
+    t.truncate(n);
+    return t;
+}
+
+QByteArray longTexts(std::initializer_list<QByteArray> v)
+{
+    QByteArray b;
+    for (const QByteArray &t : v) {
+        b.append(t);
+        b.append('\0');
+    }
+    return b;
+}
+
+// Every band of every day, both vacations and all ten holidays, each plant.
+QByteArray fullCalendars()
+{
+    QByteArray all;
+    for (int plant = 0; plant < 4; ++plant) {
+        QByteArray blk(kCalendarBlock, char(0xFF));
+        blk[0] = char(0xAA);
+        for (int d = 0; d <= 6; ++d)
+            for (int k = 0; k < 4; ++k)
+                band(blk, d, k, 6 * k, 5 + plant, 6 * k + 5, 30 + d);
+        blk.replace(113, 8, bytes({1, 8, 20 + plant, 8, 23, 12, 6, 1}));
+        QByteArray fest;
+        for (int h = 0; h < 10; ++h)
+            fest.append(bytes({1 + 2 * h + plant, 1 + h}));
+        blk.replace(121, 20, fest);
+        all.append(blk);
+    }
+    return all;
+}
+
+// The GPRS 3.10 memory with the longest texts the records carry.
+Memory maxMemory(const QDate &today)
+{
+    Memory m = profileMemory(Profile::Gprs310, today);
+    const ProfileInfo info = [] {
+        ProfileInfo i{};
+        profileByName(QStringLiteral("GPRS 3.10 MAX"), i);
+        return i;
+    }();
+    auto set = [&m](const char *code, const QByteArray &data) {
+        if (Record *r = m.find(code))
+            r->data = data;
+    };
+    const QByteArray tel = longText("0123456789", 24);
+    set("TELc", longTexts({tel, tel, tel, tel, tel, tel, tel}));
+    set("PCD3", bytes({int(info.code & 0xFF), int((info.code >> 8) & 0xFF), int((info.code >> 16) & 0xFF),
+                       int(info.code >> 24)}));
+    set("CALD", fullCalendars());
+    const QByteArray host = longText("server-di-ricezione.vigilanza.example.", 40);
+    set("GPap", longTexts({longText("apn.operatore.example.", 40)}));
+    set("GPip", longTexts({host, longText("secondo-server.vigilanza.example.", 40)}));
+    set("GPpt", longTexts({"65001", "65002"}));
+    set("GPpr", longTexts({"65003", "65004"}));
+    set("GPfw", longTexts({longText("firewall-uno.example.", 24), longText("firewall-due.example.", 24)}));
+    set("GPfm", longTexts({longText("255.255.255.", 24), longText("255.255.254.", 24)}));
+    for (const char *c : {"TCPH", "TCPD", "TCPG", "TCPM"})
+        set(c, longTexts({longText("rete-locale.example.", 40)}));
+    set("MLip", longTexts({longText("smtp.posta.example.", 40)}));
+    set("MLto", longTexts({longText("centrale.operativa@example.", 40), longText("tecnico.reperibile@example.", 40)}));
+    set("MLfr", longTexts({longText("periferica.gprs@example.", 40)}));
+    set("MLus", longTexts({longText("utente.posta.", 40)}));
+    set("MLpw", longTexts({longText("Parola9Segreta", 40)}));
+    return m;
+}
+
+} // namespace
+
 Memory profileMemory(Profile p, const QDate &today)
 {
+    if (p == Profile::Gprs310Max)
+        return maxMemory(today);
     ProfileInfo info{};
     for (const auto &pi : profiles())
         if (pi.profile == p)

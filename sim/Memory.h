@@ -48,11 +48,13 @@ public:
 };
 
 // The board profiles the simulator knows.
-enum class Profile { GsmId2, Gsm30x, Gprs310, Lan };
+// Gprs310Max: a GPRS 3.10 board with every text at its longest and every
+// calendar band, holiday and vacation in use (the longest replies there are).
+enum class Profile { GsmId2, Gsm30x, Gprs310, Lan, Gprs310Max };
 
 struct ProfileInfo {
     Profile profile;
-    QString name;          // "GSM-ID2", "GSM 3.0x", "GPRS 3.10", "LAN"
+    QString name;          // "GSM-ID2", "GSM 3.0x", "GPRS 3.10", "LAN", "GPRS 3.10 MAX"
     QByteArray version;    // VERS text, 4 characters
     uint32_t code;         // peripheral code
     QString identHex;      // 8 hex digits

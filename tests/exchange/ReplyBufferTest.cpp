@@ -87,6 +87,19 @@ TEST(ReplyBuffer, GraceCountsFromTheLastByte)
     EXPECT_TRUE(rig.st.rec.ParamReadOk[ParIdx::TELc]);
 }
 
+// The longest third block there is, at line speed: about half a second on
+// the wire, taken whole by its first request.
+TEST(ReplyBuffer, LongestThirdBlockAtLineSpeed)
+{
+    BoardRig rig;
+    ASSERT_TRUE(rig.start({QStringLiteral("--profile"), QStringLiteral("GPRS 3.10 MAX"), QStringLiteral("--pace"),
+                           QStringLiteral("19200")}));
+    ASSERT_TRUE(rig.fullRead());
+    EXPECT_TRUE(rig.st.ex.EsitoOk);
+    EXPECT_EQ(rig.received('R', "PINN"), 1);
+    EXPECT_GT(rig.st.ex.LastReplyLen, 900);
+}
+
 // After the pause of a 4.10 board the block 1 reply gets its whole wait: a
 // slow board is asked once.
 TEST(ReplyBuffer, Firmware410PauseLeavesTheBlockWaitWhole)

@@ -1,0 +1,57 @@
+// The board with the longest replies there are, read over the real serial
+// port at line speed: the long third block arrives for about half a second
+// and is taken whole, first time.
+#include <gtest/gtest.h>
+
+#include "BoardRig.h"
+#include "Launcher.h"
+#include "Memory.h"
+#include "OverTheLine.h"
+#include "params/ExchangeStates.h"
+#include "shell/core/SerialPort.h"
+
+namespace {
+
+TEST(LongTextsOverTheLine, MaxProfileReadsAtLineSpeed)
+{
+    simboard::ProfileInfo info;
+    ASSERT_TRUE(simboard::profileByName(QStringLiteral("GPRS 3.10 MAX"), info));
+    simlauncher::BoardProcess sim;
+    ASSERT_TRUE(sim.start(QStringLiteral(PERIPH_SIM_PATH), {QStringLiteral("--profile"), QStringLiteral("GPRS 3.10 MAX"),
+                                                            QStringLiteral("--pace"), QStringLiteral("19200")}))
+        << sim.errorOutput().toStdString();
+    AppState st;
+    SerialPort port;
+    Pump pump{st};
+    testsupport::CountingBeeper beeper;
+    testsupport::RecordingUi ui;
+    QStringList labels;
+    port.setExplicitPath(sim.ptyPath());
+    port.setSettings(QStringLiteral("19200,n,8,1"));
+    ASSERT_TRUE(port.open()) << port.errorString().toStdString();
+    port.onComm = [&pump](int code) { pump.onComm(code); };
+    testsupport::plugParameterWindow(st, pump, port, beeper, ui, labels);
+
+    params::cmdread_Click(st);
+    ASSERT_TRUE(e2e::runUntil(
+        st, pump, [&] { return st.ex.ExchangeState == params::ExState::Idle && !st.ex.ReadDone && !st.ex.TimerOndaEnabled; },
+        5000));
+    EXPECT_TRUE(st.ex.EsitoOk) << labels.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(labels.last(),
+              QStringLiteral("LETTURA ESEGUITA. APPARATO IMPOSTATO PER COLLEGARSI IN RETE (GPRS-LAN) CON PROTOCOLLO ID3."));
+    EXPECT_FALSE(labels.contains(QStringLiteral("LETTURA PARAMETRI FALLITA!")));
+    // The set as archived is the board's memory, record for record; the
+    // board's clock (TIME) has run on since its memory was built.
+    const QByteArray timeHead("TIME\0\1\7\0", 8);
+    QByteArray want = simboard::profileMemory(info.profile).toBlob();
+    const QByteArray &got = st.rec.ParamText;
+    const int at = int(want.indexOf(timeHead));
+    ASSERT_GE(at, 0);
+    ASSERT_EQ(got.indexOf(timeHead), at);
+    want.replace(at + 8, 7, got.mid(at + 8, 7));
+    EXPECT_EQ(got.toHex().toStdString(), want.toHex().toStdString());
+    EXPECT_GT(got.size(), 2000) << "every text at its longest";
+    port.close();
+}
+
+}  // namespace
