@@ -124,12 +124,12 @@ long acknowledgementWait(BoardRig &rig)
 }
 
 // From the idle acknowledgement sent to the idle state again.
-long idleAck(BoardRig &rig, const QByteArray &frame)
+long idleAck(BoardRig &rig, const std::function<QByteArray(const BoardRig &)> &frame)
 {
     if (!fullRead(rig))
         return -1;
     const int acks = rig.received('+');
-    rig.feed(frame);
+    rig.feed(frame(rig));  // scrambled with the keys of the read's handshake
     if (rig.received('+') != acks + 1 || rig.st.ex.ExchangeState != ExState::AfterAck) {
         ADD_FAILURE() << "no acknowledgement";
         return -1;
@@ -193,7 +193,10 @@ INSTANTIATE_TEST_SUITE_P(
         WaitCase{"Acknowledgement", acknowledgementWait, 100},
         WaitCase{"IdleAckLongText",
                  [](BoardRig &r) {
-                     return idleAck(r, r.boardFrame('-', simboard::Board::spontaneousRecords(true)) + QByteArray(8, '\x55'));
+                     return idleAck(r, [](const BoardRig &b) {
+                         // More than the 79 characters of the longest message of the board's own.
+                         return b.boardFrame('-', simboard::Board::spontaneousRecords(true)) + QByteArray(8, '\x55');
+                     });
                  },
                  30},
         WaitCase{"IdleAckStatusMessage", idleAckStatusMessage, 80},
