@@ -3,6 +3,11 @@
 // and is taken whole, first time.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
 #include "BoardRig.h"
 #include "Launcher.h"
 #include "Memory.h"
@@ -16,9 +21,12 @@ TEST(LongTextsOverTheLine, MaxProfileReadsAtLineSpeed)
 {
     simboard::ProfileInfo info;
     ASSERT_TRUE(simboard::profileByName(QStringLiteral("GPRS 3.10 MAX"), info));
+    QTemporaryDir dir;
+    const QString logPath = dir.filePath(QStringLiteral("board.log"));
     simlauncher::BoardProcess sim;
     ASSERT_TRUE(sim.start(QStringLiteral(PERIPH_SIM_PATH), {QStringLiteral("--profile"), QStringLiteral("GPRS 3.10 MAX"),
-                                                            QStringLiteral("--pace"), QStringLiteral("19200")}))
+                                                            QStringLiteral("--pace"), QStringLiteral("19200"),
+                                                            QStringLiteral("--log"), logPath}))
         << sim.errorOutput().toStdString();
     AppState st;
     SerialPort port;
@@ -52,6 +60,19 @@ TEST(LongTextsOverTheLine, MaxProfileReadsAtLineSpeed)
     EXPECT_EQ(got.toHex().toStdString(), want.toHex().toStdString());
     EXPECT_GT(got.size(), 2000) << "every text at its longest";
     port.close();
+    EXPECT_TRUE(sim.stop());  // its log is complete once it has ended
+    // Each block asked for once: the long third one was not cut off.
+    QFile log(logPath);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    int thirdBlockRequests = 0;
+    for (const QByteArray &line : log.readAll().split('\n')) {
+        const QJsonObject o = QJsonDocument::fromJson(line).object();
+        if (o.value(QStringLiteral("dir")).toString() == QLatin1String("rx")
+            && o.value(QStringLiteral("letter")).toString() == QLatin1String("R")
+            && o.value(QStringLiteral("code")).toString() == QLatin1String("PINN"))
+            ++thirdBlockRequests;
+    }
+    EXPECT_EQ(thirdBlockRequests, 1);
 }
 
 }  // namespace
