@@ -136,7 +136,6 @@ LanFields StoreLanAlwaysOn(ParamState &par, bool on)
     if (on) {
         f.tbCoda0 = f.tbMAXCONN0 = dash;
         f.tbPingLan = QString::number(InUseOrRead(ps.TCbt, rd.TCbt, 30));
-        MarkIfChanged(par, ParIdx::TCbt, ps.TCbt != rd.TCbt);
         ps.CNTO[0] = 0;
         ps.DTTO[0] = 0;
     } else {

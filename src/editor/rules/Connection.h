@@ -46,7 +46,8 @@ bool ConnectionModeNeedsConfirmation(int option);
 QString ConnectionModeQuestion();
 
 // opbLAN: LAN connection always on (Si) or not (No). DTTO and CNTO are
-// marked on every choice, TCbt when it changes. The texts the LAN fields show.
+// marked on every choice, TCbt too when the option is No. The texts the
+// LAN fields show.
 struct LanFields {
     QString tbCoda0;
     QString tbMAXCONN0;
