@@ -277,8 +277,7 @@ void ConnectionPage::copyToGsmField(const char *name, const QString &text)
 
 void ConnectionPage::fill()
 {
-    if (silent())
-        return;
+    // The window's refresh holds the guard already; a fill of its own holds it too.
     editor::EventGate::Scope quiet(gate_);
     auto &par = st_.par;
     auto &ps = par.ParamSet;
