@@ -11,6 +11,8 @@
 #include "controls/ColorTabBar.h"
 #include "controls/QxButton.h"
 #include "controls/VbColor.h"
+#include "editor/pages/AddressFields.h"
+#include "editor/pages/ConnectionPage.h"
 #include "editor/pages/EditorPage.h"
 #include "editor/pages/PageFactory.h"
 #include "link/Conversions.h"
@@ -351,4 +353,26 @@ void FormProgGPRS::hideWarnPanel()
 void FormProgGPRS::openArchiveWindow()
 {
     // The archive window is not part of this build: the notice stays answered.
+}
+
+// The address boxes sit on the connection page; without it the stored
+// addresses are judged as they are.
+bool FormProgGPRS::CheckQuery()
+{
+    if (auto *p = dynamic_cast<ConnectionPage *>(pages[2]))
+        return p->addresses->CheckQuery();
+    return editor::ServersAcceptable(st_.par.ParamSet);
+}
+
+bool FormProgGPRS::CheckIpLan()
+{
+    if (auto *p = dynamic_cast<ConnectionPage *>(pages[2]))
+        return p->addresses->CheckIpLan();
+    return editor::LanBoxesAcceptable(editor::BoxesFromParamSet(st_.par.ParamSet));
+}
+
+void FormProgGPRS::SalvaIndirizzi()
+{
+    if (auto *p = dynamic_cast<ConnectionPage *>(pages[2]))
+        p->addresses->SalvaIndirizzi();
 }

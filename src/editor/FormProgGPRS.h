@@ -45,6 +45,9 @@ public:
     void askArchiveSave() override;
     void closeArchiveQuestion() override;
     void saveProgrammedSet() override;
+    bool CheckQuery() override;
+    bool CheckIpLan() override;
+    void SalvaIndirizzi() override;
 
     // ArchivePanelUi: the question panel as the archive logic drives it.
     void showWarnPanel(const archive::WarnPanel &p) override;

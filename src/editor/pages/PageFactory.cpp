@@ -1,5 +1,6 @@
 #include "editor/pages/PageFactory.h"
 
+#include "editor/pages/ConnectionPage.h"
 #include "editor/pages/EditorPage.h"
 
 EditorPage *MakeEditorPage(int tab, AppState &st, editor::EventGate &gate, QWidget *parent)
@@ -8,6 +9,7 @@ EditorPage *MakeEditorPage(int tab, AppState &st, editor::EventGate &gate, QWidg
     (void)gate;
     (void)parent;
     switch (tab) {
+    case 3: return new ConnectionPage(st, gate, parent);
     default:
         return nullptr;
     }

@@ -1,0 +1,162 @@
+#include "editor/pages/AddressFields.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "AppState.h"
+#include "controls/VbColor.h"
+#include "link/Cp1252.h"
+#include "shell/ui/MsgBox.h"
+
+namespace {
+
+constexpr quint32 kNeutral = 0x800000;  // dark blue
+constexpr quint32 kError = 0xFF;        // red
+
+QLineEdit *box(const QString &name, int maxLen, const QString &tip, QWidget *parent)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setMaxLength(maxLen);
+    e->setToolTip(tip);
+    return e;
+}
+
+}  // namespace
+
+AddressFields::AddressFields(AppState &st, editor::EventGate &gate, QWidget *parent)
+    : QWidget(parent), st_(st), gate_(gate)
+{
+    auto *grid = new QGridLayout(this);
+    const QString ipTip = QStringLiteral("Formato IP: xxx.xxx.xxx.xxx");
+    const char *const dnsCaptions[5] = {"Server 1:", "Server 2:", "Server SMTP:", "Email 1:", "Email 2:"};
+    // One character over the limit reaches the check, which puts the stored text back.
+    for (int i = 0; i < 5; ++i) {
+        tbDNS[i] = box(QStringLiteral("tbDNS(%1)").arg(i), 41,
+                       i < 2 ? QStringLiteral("Formato IP o Nome Host. max. 40 caratteri")
+                             : QStringLiteral("Max. 40 caratteri"),
+                       this);
+        grid->addWidget(new QLabel(QString::fromUtf8(dnsCaptions[i]), this), i, 0);
+        grid->addWidget(tbDNS[i], i, 1);
+        connect(tbDNS[i], &QLineEdit::editingFinished, this, [this, i] { tbDNS_Validate(i); });
+    }
+    for (int k = 0; k < 2; ++k) {
+        labelFormato[k] = new QLabel(this);
+        labelFormato[k]->setObjectName(QStringLiteral("labelFormato(%1)").arg(k));
+        chkDNS[k] = new QCheckBox(QStringLiteral("Risolvi DNS in IP"), this);
+        chkDNS[k]->setObjectName(QStringLiteral("chkDNS(%1)").arg(k));
+        grid->addWidget(labelFormato[k], k, 2);
+        grid->addWidget(chkDNS[k], k, 3);
+    }
+    const char *const lanCaptions[4] = {"Indirizzo IP:", "Subnet mask:", "Gateway predefinito:", "Server DNS:"};
+    for (int i = 0; i < 4; ++i) {
+        tbLAN[i] = box(QStringLiteral("tbLAN(%1)").arg(i), 16, ipTip, this);
+        grid->addWidget(new QLabel(QString::fromUtf8(lanCaptions[i]), this), 5 + i, 0);
+        grid->addWidget(tbLAN[i], 5 + i, 1);
+        connect(tbLAN[i], &QLineEdit::editingFinished, this, [this, i] { tbLAN_Validate(i); });
+    }
+    // The firewall fields are filled by code only.
+    frameFirewall_ = new QFrame(this);
+    for (int i = 0; i < 4; ++i) {
+        tbIPFw[i] = box(QStringLiteral("tbIPFw(%1)").arg(i), 40,
+                        i % 2 == 0 ? QStringLiteral("Formato IP o Nome Host per Query DNS") : ipTip,
+                        frameFirewall_);
+        tbIPFw[i]->setReadOnly(true);
+    }
+    frameFirewall_->hide();
+}
+
+editor::AddressBoxes AddressFields::boxes() const
+{
+    editor::AddressBoxes b;
+    for (size_t i = 0; i < 5; ++i)
+        b.tbDNS[i] = Cp1252::fromText(tbDNS[i]->text());
+    for (size_t i = 0; i < 4; ++i) {
+        b.tbIPFw[i] = Cp1252::fromText(tbIPFw[i]->text());
+        b.tbLAN[i] = Cp1252::fromText(tbLAN[i]->text());
+    }
+    return b;
+}
+
+void AddressFields::showBoxes(const editor::AddressBoxes &b)
+{
+    for (size_t i = 0; i < 5; ++i)
+        tbDNS[i]->setText(Cp1252::toText(b.tbDNS[i]));
+    for (size_t i = 0; i < 4; ++i) {
+        tbIPFw[i]->setText(Cp1252::toText(b.tbIPFw[i]));
+        tbLAN[i]->setText(Cp1252::toText(b.tbLAN[i]));
+    }
+}
+
+void AddressFields::fill()
+{
+    showBoxes(editor::BoxesFromParamSet(st_.par.ParamSet));
+    CheckQuery();
+}
+
+bool AddressFields::CheckQuery()
+{
+    for (size_t k = 0; k < 2; ++k) {
+        const auto v = editor::ClassifyServer(st_.par.ParamSet.GPip[k]);
+        labelFormato[k]->setText(QString::fromUtf8(editor::VerdictText(v)));
+        QPalette pal = labelFormato[k]->palette();
+        pal.setColor(QPalette::WindowText, vbColor(editor::VerdictIsError(v) ? kError : kNeutral));
+        labelFormato[k]->setPalette(pal);
+        // The box's own handler (which carries GPdn) comes with the check-box rules.
+        chkDNS[k]->setChecked(editor::VerdictWantsDns(v));
+    }
+    return editor::ServersAcceptable(st_.par.ParamSet);
+}
+
+bool AddressFields::CheckIpLan() const
+{
+    return editor::LanBoxesAcceptable(boxes());
+}
+
+void AddressFields::SalvaIndirizzi()
+{
+    editor::AddressBoxes b = boxes();
+    for (int i = 0; i < 5; ++i)
+        editor::SalvaIndirizzoServer(st_.par, b, i);
+    for (int i = 0; i < 4; ++i)
+        editor::SalvaIndirizzoLan(st_.par, b, i);
+    editor::EventGate::Scope quiet(gate_);
+    for (size_t i = 0; i < 4; ++i)
+        tbIPFw[i]->setText(Cp1252::toText(b.tbIPFw[i]));
+}
+
+void AddressFields::tbDNS_Validate(int index)
+{
+    if (gate_.NoEventi())
+        return;
+    auto &par = st_.par;
+    const QByteArray text = Cp1252::fromText(tbDNS[size_t(index)]->text());
+    if (!editor::StoreDnsBox(par, index, text)) {
+        // Too long: the stored text comes back, with no message.
+        tbDNS[size_t(index)]->setText(Cp1252::toText(editor::StoredDnsText(par.ParamSet, index)));
+        tbDNS[size_t(index)]->setFocus();
+        return;
+    }
+    editor::AddressBoxes b = boxes();
+    editor::SalvaIndirizzoServer(par, b, index);
+    for (size_t i = 0; i < 4; ++i)
+        tbIPFw[i]->setText(Cp1252::toText(b.tbIPFw[i]));
+    if (index <= 1)
+        CheckQuery();
+}
+
+void AddressFields::tbLAN_Validate(int index)
+{
+    if (gate_.NoEventi())
+        return;
+    const QByteArray text = Cp1252::fromText(tbLAN[size_t(index)]->text());
+    if (!text.isEmpty() && !editor::CheckIpLan(text)) {
+        MsgBox::plain(this, QStringLiteral("Formato indirizzo IP non valido!"), QMessageBox::Warning);
+        tbLAN[size_t(index)]->setFocus();
+        return;
+    }
+    editor::SalvaIndirizzoLan(st_.par, boxes(), index);
+}

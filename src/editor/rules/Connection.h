@@ -1,0 +1,68 @@
+#pragma once
+// The value rules of the connection tab: the keep-alive list, the monthly
+// traffic estimate, the GPRS connection mode, the LAN always-on option and
+// the corrections its filler makes.
+#include <QString>
+#include <QStringList>
+
+#include "params/ParamState.h"
+
+namespace editor {
+
+// The fixed list of comboPing: " Non previsto", every 10..60 minutes, every
+// 2..24 hours, every 48, 72, 96 hours.
+QStringList ComboPingItems();
+// The fixed list of comboIP: " Non previsto", " Ogni 60 minuti", every 2..250 hours.
+QStringList ComboIPItems();
+
+// The comboPing item of a keep-alive period in minutes (divisions truncate:
+// 15 minutes shows "every 10"); -1 when no item stands for it.
+int PingItemForMinutes(int minutes);
+// The minutes comboPing item i stands for; -1 for no selection.
+int MinutesForPingItem(int item);
+
+// comboPing chosen: SYNT[0] (all four elements when one value travels);
+// SYNT marked when any element differs from the read copy. False for no
+// selection (nothing changes).
+bool StorePingChoice(ParamState &par, int item);
+
+// formProgGPRS.CalcolaTraffico: KBytes a month of the GPRS keep-alive
+// (one a period, from the minutes of a 365-day year), 0 without a period.
+int TrafficKBytesPerMonth(const ParGPRS &p);
+QString TrafficText(int kbytes);
+
+// The hours of an always-connect time (DTTO[1] = hours x 360 + 32768);
+// 0 when DTTO[1] holds seconds.
+int AlwaysConnectHours(int32_t dtto1);
+inline bool IsAlwaysConnect(int32_t dtto1) { return dtto1 >= 32768; }
+
+// opbLISTEN: 0 in and out (listening), 1 traditional, 2 always connect.
+// The option that shows the stored mode.
+int ConnectionModeOption(const ParGPRS &p, bool fw428);
+// The option chosen and confirmed: GPls stored, GPls marked.
+void StoreConnectionMode(ParamState &par, int option);
+// Options 0 and 2 cost money on most contracts: they are confirmed first.
+bool ConnectionModeNeedsConfirmation(int option);
+QString ConnectionModeQuestion();
+
+// opbLAN: LAN connection always on (Si) or not (No). DTTO and CNTO are
+// marked on every choice, TCbt too when the option is No. The texts the
+// LAN fields show.
+struct LanFields {
+    QString tbCoda0;
+    QString tbMAXCONN0;
+    QString tbPingLan;
+};
+LanFields StoreLanAlwaysOn(ParamState &par, bool on);
+
+// Filler corrections of the connection tab; each marks what it corrects.
+// A data-less connection time below 25 s becomes 25 s.
+void CorrectCntoMinimum(ParamState &par);
+// A GPRS wait outside 20..40 s becomes 22 s; an answer time-out not above
+// the GPRS wait grows by 2 s.
+void CorrectGprsWait(ParamState &par);
+// The GPRS data-less time: firmware 4.28 sends it alone and always; older
+// firmware keeps one value for LAN and GPRS, marked when they differ.
+void MarkCntoPair(ParamState &par, bool fw428);
+
+}  // namespace editor

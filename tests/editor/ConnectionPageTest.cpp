@@ -1,0 +1,336 @@
+// Tab 3 of the parameter window: what its filler shows after a board read,
+// what each list and option choice stores and marks, and PROGRAM refused
+// for a bad server or LAN address typed into its boxes.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <functional>
+
+#include "BoardRig.h"
+#include "editor/FormProgGPRS.h"
+#include "editor/pages/AddressFields.h"
+#include "editor/pages/ConnectionPage.h"
+#include "editor/rules/Connection.h"
+#include "params/ExchangeStates.h"
+
+using testsupport::BoardRig;
+
+namespace {
+
+std::vector<int> Marked(const ParamState &par)
+{
+    std::vector<int> out;
+    for (int i = 0; i < ParIdx::Count; ++i)
+        if (par.ParamTable[size_t(i)].Modified)
+            out.push_back(i);
+    return out;
+}
+
+bool IsMarked(const ParamState &par, int i) { return par.ParamTable[size_t(i)].Modified; }
+
+ConnectionPage *PageOf(FormProgGPRS *w)
+{
+    return dynamic_cast<ConnectionPage *>(w->pages[2]);
+}
+
+QString Num(int v) { return QString::number(v); }
+
+class FillFromBoard : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(FillFromBoard, ShowsTheSetReadAndMarksTheLanTimes)
+{
+    const QString profile = QString::fromLatin1(GetParam());
+    BoardRig rig;
+    ASSERT_TRUE(rig.start({QStringLiteral("--profile"), profile}));
+    auto *w = new FormProgGPRS(rig.st, &rig.pump);
+    ConnectionPage *page = PageOf(w);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(rig.fullRead());
+    ASSERT_TRUE(rig.st.ex.EsitoOk);
+
+    const auto &ps = rig.st.par.ParamSet;
+    ASSERT_TRUE(ps.AbilitaFw310);
+    EXPECT_FALSE(page->comboPing->isEnabled());
+    EXPECT_EQ(page->txtVivo[0]->text(), Num(ps.SYNT[0]));
+    EXPECT_EQ(page->txtVivo[1]->text(), Num(ps.SYNT[1]));
+    EXPECT_EQ(page->txtVivo[2]->text(), Num(ps.SYNT[2] / 60));
+    EXPECT_EQ(page->txtVivo[3]->text(), Num(ps.SYNT[3] / 60));
+    EXPECT_EQ(page->labelTraffico1->text(), editor::TrafficText(editor::TrafficKBytesPerMonth(ps)));
+    EXPECT_EQ(page->tbMAXCONN[1]->text(), Num(ps.DTTO[1]));
+    EXPECT_EQ(page->tbCoda[1]->text(), Num(ps.CNTO[1]));
+    EXPECT_EQ(page->tbWaitGprs->text(), Num(ps.DPdl / 10));
+    EXPECT_EQ(page->tbNMax1->text(), Num(ps.GPcn));
+    EXPECT_EQ(page->txtWaitRetry->text(), Num(ps.RPTO / 10));
+    EXPECT_EQ(page->opbLAN[0]->isChecked(), ps.TCbt > 0);
+    EXPECT_EQ(page->opbLISTEN[0]->isChecked(), ps.GPls);
+    EXPECT_EQ(page->chkRiavvio->isChecked(), ps.WRKmRiavvio);
+    EXPECT_EQ(page->addresses->tbDNS[0]->text(), QString::fromLatin1(ps.GPip[0]));
+    // Filling tab 3 runs the LAN option's handler: DTTO and CNTO stay marked.
+    EXPECT_TRUE(IsMarked(rig.st.par, ParIdx::DTTO));
+    EXPECT_TRUE(IsMarked(rig.st.par, ParIdx::CNTO));
+
+    if (profile == QLatin1String("LAN")) {
+        EXPECT_TRUE(ps.PerifericaLAN);
+        EXPECT_FALSE(page->frameScheda3->isHidden());
+        EXPECT_FALSE(page->Frame8->isEnabledTo(page));
+        EXPECT_TRUE(page->frameLAN->isEnabledTo(page));
+    } else {
+        EXPECT_TRUE(page->frameScheda3->isHidden());
+        EXPECT_TRUE(page->Frame8->isEnabledTo(page));
+        // The board's GPRS wait of 30 s is not below its answer time-out of 30 s.
+        EXPECT_EQ(ps.ASTO, 32);
+        EXPECT_TRUE(IsMarked(rig.st.par, ParIdx::ASTO));
+        EXPECT_EQ(page->addresses->labelFormato[0]->text(), QStringLiteral("Indirizzo IP"));
+        EXPECT_EQ(page->addresses->labelFormato[1]->text(), QStringLiteral("Nome Host alfanumerico"));
+        EXPECT_TRUE(page->addresses->chkDNS[1]->isChecked());
+        EXPECT_FALSE(page->addresses->chkDNS[0]->isChecked());
+    }
+    w->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, FillFromBoard, ::testing::Values("GPRS 3.10", "LAN"));
+
+TEST(ConnectionPage, SingleValueBoardKeepsTheListAndCorrectsItsTimes)
+{
+    AppState st;
+    editor::EventGate gate;
+    ConnectionPage page(st, gate);
+    auto &ps = st.par.ParamSet;
+    ps.Protocollo = 1;  // ID2
+    ps.SYNT[0] = 90;    // on no item of the list
+    ps.CNTO = {10, 10, 10};
+    ps.DPdl = 100;
+    ps.ASTO = 30;
+    ps.IPlf = 251;
+    page.fill();
+    EXPECT_TRUE(page.comboPing->isEnabled());
+    EXPECT_EQ(page.comboPing->currentIndex(), 13);
+    EXPECT_EQ(ps.SYNT[0], 90);
+    EXPECT_EQ(page.comboIP->currentIndex(), 0);
+    EXPECT_EQ(page.txtVivo[1]->text(), QStringLiteral("-"));
+    EXPECT_EQ(page.tbCoda[1]->text(), QStringLiteral("25"));
+    EXPECT_EQ(page.tbCoda[0]->text(), QStringLiteral("25"));
+    EXPECT_EQ(page.tbWaitGprs->text(), QStringLiteral("22"));
+    EXPECT_FALSE(page.opbLISTEN[0]->isEnabled());
+    EXPECT_TRUE(page.opbLISTEN[1]->isChecked());
+    for (int code : {ParIdx::SYNT, ParIdx::CNTO, ParIdx::DPdl})
+        EXPECT_TRUE(IsMarked(st.par, code)) << code;
+}
+
+TEST(ConnectionPage, AlwaysConnectShowsItsHours)
+{
+    AppState st;
+    editor::EventGate gate;
+    ConnectionPage page(st, gate);
+    st.par.AbilitaFw428 = true;
+    st.par.ParamSet.AbilitaFw310 = true;
+    st.par.ParamSet.DTTO[1] = 32768 + 4 * 360;
+    page.fill();
+    EXPECT_TRUE(page.opbLISTEN[2]->isChecked());
+    EXPECT_FALSE(page.frameAlwaysConnect->isHidden());
+    EXPECT_EQ(page.txtORE->text(), QStringLiteral("4"));
+    EXPECT_EQ(page.tbMAXCONN[1]->toolTip(), QStringLiteral("180..32767 secondi [tipico: 180]"));
+}
+
+// One row per choice of tab 3: what it stores, and that it marks exactly its parameters.
+struct ChoiceCase {
+    const char *name;
+    std::function<void(ParGPRS &)> setup;
+    bool answer;  // the answer to the connection-mode question
+    std::function<void(ConnectionPage &)> act;
+    std::function<void(const ParGPRS &, ConnectionPage &)> check;
+    std::vector<int> marked;
+};
+
+class TabThreeChoice : public ::testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(TabThreeChoice, StoresItsFieldAndMarksOnlyItsParameter)
+{
+    const ChoiceCase &c = GetParam();
+    AppState st;
+    editor::EventGate gate;
+    ConnectionPage page(st, gate);
+    int asked = 0;
+    page.confirm = [&](const QString &text) {
+        ++asked;
+        EXPECT_EQ(text, editor::ConnectionModeQuestion());
+        return c.answer;
+    };
+    st.par.AbilitaFw428 = true;
+    auto &ps = st.par.ParamSet;
+    ps.AbilitaFw310 = true;
+    ps.WRKmLan = true;  // the LAN options are offered
+    ps.CNTO = {25, 30, 30};
+    ps.DTTO = {180, 180, 180};
+    ps.DPdl = 300;
+    ps.ASTO = 35;
+    c.setup(ps);
+    st.par.ParamSetRead = ps;
+    page.fill();
+    st.par.ParamSetRead = ps;  // the fill's own corrections are not the choice's
+    for (auto &e : st.par.ParamTable)
+        e.Modified = false;
+
+    c.act(page);
+    c.check(ps, page);
+    EXPECT_EQ(Marked(st.par), c.marked);
+    EXPECT_LE(asked, 1);
+}
+
+void ClickPing(ConnectionPage &p, int item)
+{
+    p.comboPing->setCurrentIndex(item);
+    emit p.comboPing->activated(item);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TabThreeChoice,
+    ::testing::Values(
+        ChoiceCase{"PingOneValue", [](ParGPRS &p) { p.AbilitaFw310 = false; p.SYNT = {60, 60, 60, 60}; }, true,
+                   [](ConnectionPage &p) { ClickPing(p, 7); },
+                   [](const ParGPRS &p, ConnectionPage &pg) {
+                       EXPECT_EQ(p.SYNT, (std::array<int32_t, 4>{120, 120, 120, 120}));
+                       EXPECT_EQ(pg.labelTraffico1->text(), QStringLiteral("365 KBytes/Mese"));
+                   },
+                   {ParIdx::SYNT}},
+        ChoiceCase{"Traditional", [](ParGPRS &p) { p.GPls = true; p.SYNT = {60, 10, 60, 60}; }, true,
+                   [](ConnectionPage &p) { p.opbLISTEN[1]->click(); },
+                   [](const ParGPRS &p, ConnectionPage &pg) {
+                       EXPECT_FALSE(p.GPls);
+                       EXPECT_EQ(pg.labelTraffico1->text(), QStringLiteral("4380 KBytes/Mese"));
+                       EXPECT_FALSE(pg.labelTraffico1->isHidden());
+                   },
+                   {ParIdx::GPls}},
+        ChoiceCase{"InAndOutConfirmed", [](ParGPRS &) {}, true,
+                   [](ConnectionPage &p) { p.opbLISTEN[0]->click(); },
+                   [](const ParGPRS &p, ConnectionPage &pg) {
+                       EXPECT_TRUE(p.GPls);
+                       EXPECT_TRUE(pg.labelTraffico1->isHidden());
+                   },
+                   {ParIdx::GPls}},
+        ChoiceCase{"AlwaysConnectConfirmed", [](ParGPRS &p) { p.DTTO[1] = 32768 + 24 * 360; }, true,
+                   [](ConnectionPage &p) { p.opbLISTEN[2]->click(); },
+                   [](const ParGPRS &p, ConnectionPage &pg) {
+                       EXPECT_FALSE(p.GPls);
+                       EXPECT_EQ(pg.txtORE->text(), QStringLiteral("24"));
+                       EXPECT_FALSE(pg.frameAlwaysConnect->isHidden());
+                   },
+                   {ParIdx::GPls}},
+        ChoiceCase{"InAndOutDeclined", [](ParGPRS &) {}, false,
+                   [](ConnectionPage &p) { p.opbLISTEN[0]->click(); },
+                   [](const ParGPRS &p, ConnectionPage &pg) {
+                       EXPECT_FALSE(p.GPls);
+                       EXPECT_TRUE(pg.opbLISTEN[1]->isChecked());
+                   },
+                   {}},
+        // Declined while listening: the screen keeps showing the listening mode.
+        ChoiceCase{"AlwaysConnectDeclined", [](ParGPRS &p) { p.GPls = true; }, false,
+                   [](ConnectionPage &p) { p.opbLISTEN[2]->click(); },
+                   [](const ParGPRS &p, ConnectionPage &pg) {
+                       EXPECT_TRUE(p.GPls);
+                       EXPECT_TRUE(pg.opbLISTEN[0]->isChecked());
+                       EXPECT_TRUE(pg.frameAlwaysConnect->isHidden());
+                   },
+                   {}},
+        ChoiceCase{"LanNotAlwaysOn", [](ParGPRS &p) { p.TCbt = 60; p.CNTO[0] = 0; p.DTTO[0] = 0; }, true,
+                   [](ConnectionPage &p) { p.opbLAN[1]->click(); },
+                   [](const ParGPRS &p, ConnectionPage &pg) {
+                       EXPECT_EQ(p.TCbt, 0);
+                       EXPECT_EQ(p.CNTO[0], 25);
+                       EXPECT_EQ(p.DTTO[0], 180);
+                       EXPECT_EQ(pg.tbCoda[0]->text(), QStringLiteral("25"));
+                       EXPECT_EQ(pg.tbMAXCONN[0]->text(), QStringLiteral("180"));
+                       EXPECT_EQ(pg.tbPingLan->text(), QStringLiteral("-"));
+                       EXPECT_TRUE(pg.tbCoda[0]->isEnabled());
+                       EXPECT_FALSE(pg.tbPingLan->isEnabled());
+                   },
+                   {ParIdx::DTTO, ParIdx::CNTO, ParIdx::TCbt}},
+        ChoiceCase{"LanAlwaysOn", [](ParGPRS &p) { p.TCbt = 0; }, true,
+                   [](ConnectionPage &p) { p.opbLAN[0]->click(); },
+                   [](const ParGPRS &p, ConnectionPage &pg) {
+                       EXPECT_EQ(p.TCbt, 30);
+                       EXPECT_EQ(p.CNTO[0], 0);
+                       EXPECT_EQ(p.DTTO[0], 0);
+                       EXPECT_EQ(pg.tbPingLan->text(), QStringLiteral("30"));
+                       EXPECT_EQ(pg.tbCoda[0]->text(), QStringLiteral("-"));
+                       EXPECT_FALSE(pg.tbCoda[0]->isEnabled());
+                   },
+                   {ParIdx::DTTO, ParIdx::CNTO}}),
+    [](const ::testing::TestParamInfo<ChoiceCase> &i) { return std::string(i.param.name); });
+
+TEST(ConnectionPage, ChoicesAreSilentWhileAFillRuns)
+{
+    AppState st;
+    editor::EventGate gate;
+    ConnectionPage page(st, gate);
+    page.confirm = [](const QString &) { return true; };
+    page.fill();
+    for (auto &e : st.par.ParamTable)
+        e.Modified = false;
+    editor::EventGate::Scope quiet(gate);
+    page.opbLISTEN[0]->click();
+    ClickPing(page, 1);
+    EXPECT_FALSE(st.par.ParamSet.GPls);
+    EXPECT_EQ(st.par.ParamSet.SYNT[0], 0);
+    EXPECT_TRUE(Marked(st.par).empty());
+}
+
+// PROGRAM after a read, with a bad address typed into a box of the page.
+struct RefusalCase {
+    const char *name;
+    bool server;  // the server box (else a LAN box)
+    const char *text;
+    const char *refusal;  // first line; empty: programming starts
+};
+
+class ProgramAddresses : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(ProgramAddresses, RefusedWithItsText)
+{
+    const RefusalCase &c = GetParam();
+    BoardRig rig;
+    ASSERT_TRUE(rig.start({QStringLiteral("--profile"), QStringLiteral("GPRS 3.10")}));
+    auto *w = new FormProgGPRS(rig.st, &rig.pump);
+    ASSERT_TRUE(rig.fullRead());
+    AddressFields *a = PageOf(w)->addresses;
+    if (c.server) {
+        a->tbDNS[0]->setText(QString::fromLatin1(c.text));
+        emit a->tbDNS[0]->editingFinished();
+        EXPECT_EQ(rig.st.par.ParamSet.GPip[0], QByteArray(c.text));
+    } else {
+        a->tbLAN[0]->setText(QString::fromLatin1(c.text));
+    }
+    rig.labels.clear();
+    w->cmdPROG_Click();
+    const QString fix = QStringLiteral("\r\nCorreggere i valori prima della programmazione.");
+    if (*c.refusal) {
+        EXPECT_EQ(rig.labels.value(0), QString::fromUtf8(c.refusal) + fix);
+        EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::Idle);
+    } else {
+        EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::WriteRequest);
+        // PROGRAM stores the boxes: the LAN address and the server's firewall copy.
+        EXPECT_EQ(rig.st.par.ParamSet.TCPH, QByteArray(c.text));
+        EXPECT_EQ(rig.st.par.ParamSet.GPfw[0], rig.st.par.ParamSet.GPip[0]);
+        EXPECT_TRUE(IsMarked(rig.st.par, ParIdx::TCPH));
+    }
+    w->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ProgramAddresses,
+    ::testing::Values(
+        RefusalCase{"ServerOver255", true, "192.168.1.300",
+                    "ATTENZIONE: uno o più indirizzi IP di destinazione sono errati!"},
+        RefusalCase{"ServerEmptyPart", true, "10..1.1",
+                    "ATTENZIONE: uno o più indirizzi IP di destinazione sono errati!"},
+        RefusalCase{"LanLetter", false, "1.1.1.a", "ATTENZIONE: uno o più indirizzi IP della LAN sono errati!"},
+        RefusalCase{"LanEmptyPart", false, "10..1.1", "ATTENZIONE: uno o più indirizzi IP della LAN sono errati!"},
+        RefusalCase{"LanGood", false, "192.168.0.9", ""}),
+    [](const ::testing::TestParamInfo<RefusalCase> &i) { return std::string(i.param.name); });
+
+}  // namespace
