@@ -1,6 +1,10 @@
 #include "editor/pages/PageFactory.h"
 
 #include "editor/pages/EditorPage.h"
+#include "editor/pages/PageDiagnostica.h"
+#include "editor/pages/PageImpianti.h"
+#include "editor/pages/PageIngressi.h"
+#include "editor/pages/PageUscite.h"
 
 EditorPage *MakeEditorPage(int tab, AppState &st, editor::EventGate &gate, QWidget *parent)
 {
@@ -8,6 +12,10 @@ EditorPage *MakeEditorPage(int tab, AppState &st, editor::EventGate &gate, QWidg
     (void)gate;
     (void)parent;
     switch (tab) {
+    case 4: return new PageIngressi(st, gate, parent);
+    case 5: return new PageUscite(st, gate, parent);
+    case 6: return new PageImpianti(st, gate, parent);
+    case 7: return new PageDiagnostica(st, gate, parent);
     default:
         return nullptr;
     }
