@@ -102,8 +102,9 @@ void PageImpianti::MostraImpianti()
         ComboUAUT[i]->setEnabled(!id2);
         lablSTUSC[i]->setEnabled(!id2);
         tbFILTROIMP[i]->setEnabled(!id2);
-        if (id2)
-            tbFILTROIMP[i]->setText(QStringLiteral("0"));
+        // The rows a board does not serve show the stored time, not a
+        // made-up 0 that would not be programmed.
+        tbFILTROIMP[i]->setText(QString::number(p.ISDL[size_t(i)]));
     }
     for (QLabel *l : LabelAut)
         l->setEnabled(!id2);

@@ -124,6 +124,11 @@ void PageIngressi::MostraIngressi()
         select(comboTx[i], editor::ListEntry(p.INTP[size_t(i)], 8));
         saved_[size_t(i)] = comboTx[i]->currentIndex();
     }
+    // Boards without measures have no analog block: their analog inputs
+    // are on request, and the lists show it (not the value replaced).
+    const bool measures = !editor::BoardWithoutMeasures(p);
+    if (!measures)
+        editor::ForceAnalogOnRequest(st_.par);
     for (int k = 0; k < 4; ++k)
         select(comboTx[8 + k], editor::AnalogEntry(p.INTPAn[size_t(k)]));
     for (int i = 0; i < 8; ++i) {
@@ -140,11 +145,7 @@ void PageIngressi::MostraIngressi()
     editor::ClampHysteresis(p);
     select(ComboIstMis, p.INHY);
 
-    // Boards without measures have no analog block; on the others it is
-    // enabled again, whatever the set shown before.
-    const bool measures = !editor::BoardWithoutMeasures(p);
-    if (!measures)
-        editor::ForceAnalogOnRequest(st_.par);
+    // Enabled again on the boards that measure, whatever the set shown before.
     for (int k = 0; k < 4; ++k) {
         comboTx[8 + k]->setEnabled(measures);
         Label1[k]->setEnabled(measures);
