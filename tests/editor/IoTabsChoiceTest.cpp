@@ -5,6 +5,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -273,5 +275,36 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  {}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A refused plant choice goes back to what ParamSet holds: the entries saved
+// when the list was entered, or the choice accepted since; focus coming back
+// from the list's popup saves nothing.
+TEST(IoTabsChoiceFallback, RefusalReturnsToTheEntryParamSetHolds)
+{
+    AppState st;
+    params::LoadExchangeState(st);
+    baseSet(st.par.ParamSet);
+    IoTabs tabs(st);
+    tabs.fillAll();
+    QComboBox *input3 = tabs.in->comboTx[2];
+
+    QFocusEvent entered(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(input3, &entered);
+    choose(input3, 5);  // plant 2 is free
+    ASSERT_EQ(st.par.ParamSet.INTP[2], 5);
+    input3->setCurrentIndex(7);
+    QFocusEvent fromPopup(QEvent::FocusIn, Qt::PopupFocusReason);
+    QCoreApplication::sendEvent(input3, &fromPopup);
+    emit input3->activated(7);
+    ASSERT_EQ(st.par.ParamSet.INTP[2], 7);
+    choose(input3, 4);  // plant 1 has input 1
+    EXPECT_EQ(input3->currentIndex(), 7);
+    EXPECT_EQ(st.par.ParamSet.INTP[2], 7);
+    EXPECT_EQ(st.par.ParamSet.INTPImpianto, (std::array<uint8_t, 4>{1, 0, 0, 3}));
+}
 
 }  // namespace

@@ -200,8 +200,8 @@ void PageDiagnostica::opbJ_Click(int option)
         return;
     editor::ChooseJammer(st_.par, option);
     if (option == 1) {
-        // Jammer detection off leaves nothing to transmit; the box follows
-        // the set (its own handler comes with the check-box rules).
+        // Jammer detection off leaves nothing to transmit: the box follows
+        // ALsm[2], which the choice has already cleared and marked.
         editor::EventGate::Scope quiet(gate_);
         chkNewDiag[2]->setChecked(false);
     }

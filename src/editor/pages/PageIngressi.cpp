@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -103,7 +104,9 @@ PageIngressi::PageIngressi(AppState &st, editor::EventGate &gate, QWidget *paren
 
 bool PageIngressi::eventFilter(QObject *o, QEvent *e)
 {
-    if (e->type() == QEvent::FocusIn)
+    // Focus coming back from a list's own popup is not a new visit: the
+    // entries to fall back to stay those saved when the list was entered.
+    if (e->type() == QEvent::FocusIn && static_cast<QFocusEvent *>(e)->reason() != Qt::PopupFocusReason)
         comboTx_GotFocus();
     return EditorPage::eventFilter(o, e);
 }
