@@ -253,7 +253,8 @@ void FormProgGPRS::MostraPagina(int k)
 {
     for (int i = 0; i < 7; ++i)
         framePara[i]->setEnabled(i == k - 1);
-    // The pages' fillers come with their controls.
+    if (pages[k - 1])
+        pages[k - 1]->fill();
 }
 
 void FormProgGPRS::commandsChanged()

@@ -1,0 +1,51 @@
+#include "editor/pages/PageUscite.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "AppState.h"
+#include "editor/pages/PageControls.h"
+#include "editor/rules/TabValues.h"
+
+using namespace editorpages;
+
+PageUscite::PageUscite(AppState &st, editor::EventGate &gate, QWidget *parent)
+    : EditorPage(st, gate, parent)
+{
+    setObjectName(QStringLiteral("PageUscite"));
+    auto *root = new QVBoxLayout(this);
+    root->addWidget(label(QStringLiteral("Label4"),
+                          QStringLiteral("Spuntare le uscite che devono essere attivate in modalità impulsiva."), this));
+    auto *grid = new QGridLayout;
+    grid->addWidget(label(QStringLiteral("Label5"), QStringLiteral("Range: 200 ... 25000 ms"), this), 0, 1);
+    for (int i = 0; i < 8; ++i) {
+        chkUImpU[i] = check(indexed("chkUImpU", i), QString::number(i + 1), this);
+        tbTU[i] = entry(indexed("tbTU", i), this);
+        grid->addWidget(chkUImpU[i], i + 1, 0);
+        grid->addWidget(tbTU[i], i + 1, 1);
+    }
+    root->addLayout(grid);
+    root->addStretch(1);
+    // The check boxes' handlers and the value checks of the pulse times come
+    // with the check-box and entry-field rules.
+}
+
+void PageUscite::fill()
+{
+    editor::EventGate::Scope quiet(gate_);
+    MostraUscite();
+}
+
+void PageUscite::MostraUscite()
+{
+    ParGPRS &p = st_.par.ParamSet;
+    editor::ClampPulseTimes(p);
+    for (int i = 0; i < 8; ++i) {
+        const bool pulsed = p.OUTM[size_t(i)];
+        chkUImpU[i]->setChecked(pulsed);
+        tbTU[i]->setEnabled(pulsed);
+        tbTU[i]->setText(pulsed ? QString::number(p.OUTT[size_t(i)]) : QStringLiteral("----"));
+    }
+}

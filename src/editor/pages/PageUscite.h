@@ -1,0 +1,21 @@
+#pragma once
+// Tab 5 "Uscite": which outputs are pulsed, and their pulse times.
+#include <array>
+
+#include "editor/pages/EditorPage.h"
+
+class QCheckBox;
+class QLineEdit;
+
+class PageUscite : public EditorPage {
+    Q_OBJECT
+public:
+    PageUscite(AppState &st, editor::EventGate &gate, QWidget *parent = nullptr);
+
+    void fill() override;
+    // formProgGPRS.MostraUscite (under the event guard).
+    void MostraUscite();
+
+    std::array<QCheckBox *, 8> chkUImpU{};
+    std::array<QLineEdit *, 8> tbTU{};
+};
