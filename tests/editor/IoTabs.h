@@ -4,26 +4,26 @@
 #include <set>
 
 #include "AppState.h"
-#include "editor/pages/PageDiagnostica.h"
+#include "editor/pages/DiagnosticsPage.h"
 #include "editor/pages/PageFactory.h"
-#include "editor/pages/PageImpianti.h"
-#include "editor/pages/PageIngressi.h"
+#include "editor/pages/PlantsPage.h"
+#include "editor/pages/InputsPage.h"
 #include "controls/QxButton.h"
-#include "editor/pages/PageUscite.h"
+#include "editor/pages/OutputsPage.h"
 #include "editor/rules/EventGate.h"
 
 struct IoTabs {
     editor::EventGate gate;
-    std::unique_ptr<PageIngressi> in;
-    std::unique_ptr<PageUscite> out;
-    std::unique_ptr<PageImpianti> plants;
-    std::unique_ptr<PageDiagnostica> diag;
+    std::unique_ptr<InputsPage> in;
+    std::unique_ptr<OutputsPage> out;
+    std::unique_ptr<PlantsPage> plants;
+    std::unique_ptr<DiagnosticsPage> diag;
 
     explicit IoTabs(AppState &st)
-        : in(static_cast<PageIngressi *>(MakeEditorPage(4, st, gate, nullptr))),
-          out(static_cast<PageUscite *>(MakeEditorPage(5, st, gate, nullptr))),
-          plants(static_cast<PageImpianti *>(MakeEditorPage(6, st, gate, nullptr))),
-          diag(static_cast<PageDiagnostica *>(MakeEditorPage(7, st, gate, nullptr)))
+        : in(static_cast<InputsPage *>(MakeEditorPage(4, st, gate, nullptr))),
+          out(static_cast<OutputsPage *>(MakeEditorPage(5, st, gate, nullptr))),
+          plants(static_cast<PlantsPage *>(MakeEditorPage(6, st, gate, nullptr))),
+          diag(static_cast<DiagnosticsPage *>(MakeEditorPage(7, st, gate, nullptr)))
     {
     }
 

@@ -9,15 +9,15 @@
 
 #include "AppState.h"
 #include "editor/FormProgGPRS.h"
-#include "editor/pages/PageImpianti.h"
-#include "editor/pages/PageIngressi.h"
+#include "editor/pages/PlantsPage.h"
+#include "editor/pages/InputsPage.h"
 
 TEST(IoTabsWindow, PlantTabShowsAnInputAssignedOnTheInputTab)
 {
     AppState st;
     auto w = std::make_unique<FormProgGPRS>(st, nullptr);
-    auto *in = qobject_cast<PageIngressi *>(w->pages[3]);
-    auto *plants = qobject_cast<PageImpianti *>(w->pages[5]);
+    auto *in = qobject_cast<InputsPage *>(w->pages[3]);
+    auto *plants = qobject_cast<PlantsPage *>(w->pages[5]);
     ASSERT_TRUE(in && plants);
     ASSERT_TRUE(w->pages[4] && w->pages[6]);
 

@@ -1,4 +1,4 @@
-#include "editor/pages/PageDiagnostica.h"
+#include "editor/pages/DiagnosticsPage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,10 +33,10 @@ std::array<QRadioButton *, 2> yesNo(const char *name, QWidget *box)
 
 }  // namespace
 
-PageDiagnostica::PageDiagnostica(AppState &st, editor::EventGate &gate, QWidget *parent)
+DiagnosticsPage::DiagnosticsPage(AppState &st, editor::EventGate &gate, QWidget *parent)
     : EditorPage(st, gate, parent)
 {
-    setObjectName(QStringLiteral("PageDiagnostica"));
+    setObjectName(QStringLiteral("DiagnosticsPage"));
     auto *root = new QVBoxLayout(this);
     lblScheda7 = label(QStringLiteral("lblScheda7"),
                        QStringLiteral("SCHEDA SOLO LAN  - I parametri di questa cartella si applicano solo alle "
@@ -128,18 +128,18 @@ PageDiagnostica::PageDiagnostica(AppState &st, editor::EventGate &gate, QWidget 
 
     connect(opbJ[0], &QRadioButton::clicked, this, [this] { opbJ_Click(0); });
     connect(opbJ[1], &QRadioButton::clicked, this, [this] { opbJ_Click(1); });
-    connect(comboTamper, &QComboBox::activated, this, &PageDiagnostica::comboTamper_Click);
+    connect(comboTamper, &QComboBox::activated, this, &DiagnosticsPage::comboTamper_Click);
     // The check boxes' handlers and the value checks of the entry fields come
     // with the check-box and entry-field rules.
 }
 
-void PageDiagnostica::fill()
+void DiagnosticsPage::fill()
 {
     editor::EventGate::Scope quiet(gate_);
     MostraDiagnostica();
 }
 
-void PageDiagnostica::MostraDiagnostica()
+void DiagnosticsPage::MostraDiagnostica()
 {
     params::AllineaDiagnostica(st_);
     const ParGPRS &p = st_.par.ParamSet;
@@ -194,7 +194,7 @@ void PageDiagnostica::MostraDiagnostica()
     Label12->setEnabled(false);
 }
 
-void PageDiagnostica::opbJ_Click(int option)
+void DiagnosticsPage::opbJ_Click(int option)
 {
     if (silent())
         return;
@@ -207,7 +207,7 @@ void PageDiagnostica::opbJ_Click(int option)
     }
 }
 
-void PageDiagnostica::comboTamper_Click()
+void DiagnosticsPage::comboTamper_Click()
 {
     if (silent())
         return;

@@ -1,4 +1,4 @@
-#include "editor/pages/PageImpianti.h"
+#include "editor/pages/PlantsPage.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -30,10 +30,10 @@ qxButtons_H *pageButton(const QString &name, const QString &caption, QWidget *pa
 
 }  // namespace
 
-PageImpianti::PageImpianti(AppState &st, editor::EventGate &gate, QWidget *parent)
+PlantsPage::PlantsPage(AppState &st, editor::EventGate &gate, QWidget *parent)
     : EditorPage(st, gate, parent)
 {
-    setObjectName(QStringLiteral("PageImpianti"));
+    setObjectName(QStringLiteral("PlantsPage"));
     auto *root = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
     grid->addWidget(label(QStringLiteral("Label8(0)"), QStringLiteral("Ingresso"), this), 0, 1);
@@ -80,13 +80,13 @@ PageImpianti::PageImpianti(AppState &st, editor::EventGate &gate, QWidget *paren
     // Value checks of the filter times come with the entry-field rules.
 }
 
-void PageImpianti::fill()
+void PlantsPage::fill()
 {
     editor::EventGate::Scope quiet(gate_);
     MostraImpianti();
 }
 
-void PageImpianti::MostraImpianti()
+void PlantsPage::MostraImpianti()
 {
     ParGPRS &p = st_.par.ParamSet;
     const bool id2 = p.Protocollo == 1;
@@ -125,14 +125,14 @@ void PageImpianti::MostraImpianti()
     }
 }
 
-void PageImpianti::comboSTATOIN_Click(int plant)
+void PlantsPage::comboSTATOIN_Click(int plant)
 {
     if (silent())
         return;
     editor::ChooseArmedState(st_.par, plant, comboSTATOIN[plant]->currentIndex());
 }
 
-void PageImpianti::ComboUAUT_Click(int plant)
+void PlantsPage::ComboUAUT_Click(int plant)
 {
     if (silent())
         return;

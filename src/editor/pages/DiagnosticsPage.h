@@ -12,10 +12,10 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 
-class PageDiagnostica : public EditorPage {
+class DiagnosticsPage : public EditorPage {
     Q_OBJECT
 public:
-    PageDiagnostica(AppState &st, editor::EventGate &gate, QWidget *parent = nullptr);
+    DiagnosticsPage(AppState &st, editor::EventGate &gate, QWidget *parent = nullptr);
 
     void fill() override;
     // formProgGPRS.MostraDiagnostica (under the event guard).

@@ -11,10 +11,10 @@ class QLabel;
 class QLineEdit;
 class qxButtons_H;
 
-class PageImpianti : public EditorPage {
+class PlantsPage : public EditorPage {
     Q_OBJECT
 public:
-    PageImpianti(AppState &st, editor::EventGate &gate, QWidget *parent = nullptr);
+    PlantsPage(AppState &st, editor::EventGate &gate, QWidget *parent = nullptr);
 
     void fill() override;
     // formProgGPRS.MostraImpianti (under the event guard).

@@ -1,4 +1,4 @@
-#include "editor/pages/PageUscite.h"
+#include "editor/pages/OutputsPage.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -11,10 +11,10 @@
 
 using namespace editorpages;
 
-PageUscite::PageUscite(AppState &st, editor::EventGate &gate, QWidget *parent)
+OutputsPage::OutputsPage(AppState &st, editor::EventGate &gate, QWidget *parent)
     : EditorPage(st, gate, parent)
 {
-    setObjectName(QStringLiteral("PageUscite"));
+    setObjectName(QStringLiteral("OutputsPage"));
     auto *root = new QVBoxLayout(this);
     root->addWidget(label(QStringLiteral("Label4"),
                           QStringLiteral("Spuntare le uscite che devono essere attivate in modalità impulsiva."), this));
@@ -32,13 +32,13 @@ PageUscite::PageUscite(AppState &st, editor::EventGate &gate, QWidget *parent)
     // with the check-box and entry-field rules.
 }
 
-void PageUscite::fill()
+void OutputsPage::fill()
 {
     editor::EventGate::Scope quiet(gate_);
     MostraUscite();
 }
 
-void PageUscite::MostraUscite()
+void OutputsPage::MostraUscite()
 {
     ParGPRS &p = st_.par.ParamSet;
     editor::ClampPulseTimes(p);

@@ -10,10 +10,10 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 
-class PageIngressi : public EditorPage {
+class InputsPage : public EditorPage {
     Q_OBJECT
 public:
-    PageIngressi(AppState &st, editor::EventGate &gate, QWidget *parent = nullptr);
+    InputsPage(AppState &st, editor::EventGate &gate, QWidget *parent = nullptr);
 
     void fill() override;
     // formProgGPRS.MostraIngressi (under the event guard).

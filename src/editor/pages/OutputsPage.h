@@ -7,10 +7,10 @@
 class QCheckBox;
 class QLineEdit;
 
-class PageUscite : public EditorPage {
+class OutputsPage : public EditorPage {
     Q_OBJECT
 public:
-    PageUscite(AppState &st, editor::EventGate &gate, QWidget *parent = nullptr);
+    OutputsPage(AppState &st, editor::EventGate &gate, QWidget *parent = nullptr);
 
     void fill() override;
     // formProgGPRS.MostraUscite (under the event guard).

@@ -1,4 +1,4 @@
-#include "editor/pages/PageIngressi.h"
+#include "editor/pages/InputsPage.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -36,10 +36,10 @@ const QString kTreatment = QStringLiteral("Trattamento applicato  e modo di tras
 
 }  // namespace
 
-PageIngressi::PageIngressi(AppState &st, editor::EventGate &gate, QWidget *parent)
+InputsPage::InputsPage(AppState &st, editor::EventGate &gate, QWidget *parent)
     : EditorPage(st, gate, parent)
 {
-    setObjectName(QStringLiteral("PageIngressi"));
+    setObjectName(QStringLiteral("InputsPage"));
     auto *root = new QVBoxLayout(this);
 
     auto *digital = new QGridLayout;
@@ -98,11 +98,11 @@ PageIngressi::PageIngressi(AppState &st, editor::EventGate &gate, QWidget *paren
         comboTx[i]->installEventFilter(this);
         connect(comboTx[i], &QComboBox::activated, this, [this, i] { comboTx_Click(i); });
     }
-    connect(ComboIstMis, &QComboBox::activated, this, &PageIngressi::ComboIstMis_Click);
+    connect(ComboIstMis, &QComboBox::activated, this, &InputsPage::ComboIstMis_Click);
     // Value checks of the entry fields come with the entry-field rules.
 }
 
-bool PageIngressi::eventFilter(QObject *o, QEvent *e)
+bool InputsPage::eventFilter(QObject *o, QEvent *e)
 {
     // Focus coming back from a list's own popup is not a new visit: the
     // entries to fall back to stay those saved when the list was entered.
@@ -111,13 +111,13 @@ bool PageIngressi::eventFilter(QObject *o, QEvent *e)
     return EditorPage::eventFilter(o, e);
 }
 
-void PageIngressi::fill()
+void InputsPage::fill()
 {
     editor::EventGate::Scope quiet(gate_);
     MostraIngressi();
 }
 
-void PageIngressi::MostraIngressi()
+void InputsPage::MostraIngressi()
 {
     ParGPRS &p = st_.par.ParamSet;
     const bool id2 = p.Protocollo == 1;
@@ -164,13 +164,13 @@ void PageIngressi::MostraIngressi()
     lblanalogici->setVisible(p.PerifericaLAN);
 }
 
-void PageIngressi::comboTx_GotFocus()
+void InputsPage::comboTx_GotFocus()
 {
     for (int i = 0; i < 8; ++i)
         saved_[size_t(i)] = comboTx[i]->currentIndex();
 }
 
-void PageIngressi::comboTx_Click(int index)
+void InputsPage::comboTx_Click(int index)
 {
     if (silent())
         return;
@@ -197,7 +197,7 @@ void PageIngressi::comboTx_Click(int index)
     saved_ = lists;
 }
 
-void PageIngressi::ComboIstMis_Click()
+void InputsPage::ComboIstMis_Click()
 {
     if (silent())
         return;
