@@ -1,10 +1,12 @@
 #pragma once
 #include <cstdint>
 
+#include "maintenance/MaintStates.h"
+
 // Words of the maintenance engine and the firmware upload that the pump tests.
 struct MaintState {
-    int16_t StatoTarget = 0;
-    int16_t PassoUpLoad = 0;
+    int16_t StatoTarget = maintenance::TargetState::None;
+    int16_t PassoUpLoad = maintenance::UpLoadStep::Idle;
     bool RipetiUpLoad = false;
     bool ModemTestMode = false;
     int16_t ContaAttesaTarget = 0;

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "params/ExchangeStates.h"
+
 // What the read and programming exchanges show or ask of the parameter
 // window (status texts go to the main window's label through ShellState). The engines run without
 // widgets: a test or the window installs an implementation; every member
@@ -48,7 +50,7 @@ struct ExchangeCommands {
 
 // Read and programming exchange bookkeeping.
 struct ExchangeVars {
-    int16_t ExchangeState = 99;    // 99 idle, 100..321 reading, 400..599 programming
+    int16_t ExchangeState = params::ExState::Idle;  // values and ranges: params/ExchangeStates.h
     int16_t ExpectedRxLen = 0;     // bytes the current request waits for
     bool RxGracePending = false;   // a reply failed late in its wait: 4 more ticks
     int RxGraceLen = 0;            // bytes received when the grace was last granted

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "TestSupport.h"
+#include "maintenance/MaintStates.h"
 #include "controls/QxButton.h"
 #include "AppState.h"
 #include "params/ParamCommands.h"
@@ -263,7 +264,7 @@ TEST_F(MainWindowFixture, ComWindowRefusedDuringAWaitOrAnUpload)
 {
     const std::function<void(AppState &)> runs[] = {
         [](AppState &s) { s.shell.AttesaInCorso = true; },
-        [](AppState &s) { s.maint.PassoUpLoad = 4; },
+        [](AppState &s) { s.maint.PassoUpLoad = maintenance::UpLoadStep::First; },
     };
     for (const auto &run : runs) {
         w.reset();

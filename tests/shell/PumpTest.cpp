@@ -153,7 +153,7 @@ TEST_F(PumpFixture, MaintenanceUploadAndFieldStrengthPoll)
 
     // The upload asks once for a second call in the same tick.
     sh.FormAperti.UpLoad = true;
-    mt.PassoUpLoad = 2;
+    mt.PassoUpLoad = maintenance::UpLoadStep::First;
     pump.hooks.UpLoad = [this] {
         ++upload;
         if (upload == 1)
@@ -338,13 +338,13 @@ TEST_F(PumpFixture, ReceiveRoutedOnlyToTheLoadedWindowOfTheFunction)
         {1, true, false, false, false, ExState::Idle, 0, false, true, 1, 0, 0, 0},    // idle still looks
         {1, true, false, false, false, ExState::WriteRequestOf(50), 0, false, true, 0, 1, 0, 0},
         {1, true, false, false, false, ExState::WriteRequestOf(50), 0, true, true, 0, 0, 0, 0},
-        {1, true, false, false, false, 350, 0, false, true, 0, 0, 0, 0},
+        {1, true, false, false, false, ExState::ReadLast + 1, 0, false, true, 0, 0, 0, 0},  // between the engines
         {2, false, true, false, false, ExState::Idle, 0, false, false, 0, 0, 0, 0},
         {2, false, true, true, false, ExState::Idle, 0, false, true, 0, 0, 1, 0},
         {3, false, false, false, false, ExState::Idle, 0, false, false, 0, 0, 0, 0},
         {3, false, false, true, false, ExState::Idle, 0, false, true, 0, 0, 1, 0},
         {3, false, false, true, true, ExState::Idle, 0, false, true, 0, 0, 0, 0},     // upload idle
-        {3, false, false, true, true, ExState::Idle, 4, false, true, 0, 0, 0, 1},
+        {3, false, false, true, true, ExState::Idle, maintenance::UpLoadStep::First, false, true, 0, 0, 0, 1},
     };
     for (const auto &c : cases) {
         reads = writes = io = upload = 0;
