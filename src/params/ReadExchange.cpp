@@ -191,8 +191,11 @@ void endOfRead(AppState &st)
         const auto &ps = st.par.ParamSet;
         st.ex.tbMyCode = pad6(ps.Protocollo == 1 ? uint32_t(ps.PERC) : ps.PeriphCode);
         IdentToHex(st, st.ex.tbOmissis);
-        Ui(st).AggiornaGsm();
+        Ui(st).identityBoxesChanged();
+        // The as-read copy is taken before the pages are filled: the choices
+        // a filler makes (the APN list) compare with this read, not an earlier one.
         st.par.ParamSetRead = st.par.ParamSet;
+        Ui(st).AggiornaGsm();
         st.ex.ArchiveView = false;
         st.rec.ParamText = st.rec.ParamTextRx;
         SetWarning(st, QStringLiteral("LETTURA TERMINATA"));
@@ -361,6 +364,7 @@ void handshakeReply(AppState &st)
     IdentToHex(st, st.ex.txtIDLista);
     ReadRxCode(st);
     st.ex.txtCodeLista = pad6(st.par.ParamSet.PeriphCode);
+    Ui(st).identityBoxesChanged();
     std::copy(st.link.RxBuf.begin() + 7, st.link.RxBuf.begin() + 11, st.link.scr.DevNonce.begin());
 
     if (st.ex.txtIDLista == QLatin1String("00000000")) {
@@ -464,6 +468,7 @@ void sendClosingLine(AppState &st, const QByteArray &line)
 QByteArray identityTail(AppState &st)
 {
     st.ex.tbMyCode = pad6(st.ex.tbMyCode);
+    Ui(st).identityBoxesChanged();
     return st.ex.tbMyCode.toLatin1() + ' ' + st.ex.tbOmissis.toLatin1() + " 000";
 }
 
