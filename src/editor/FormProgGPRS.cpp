@@ -234,7 +234,9 @@ void FormProgGPRS::fitTabs()
     // arrows); the window grows to it.
     const int strip = tbsPROG->tabBar()->minimumSizeHint().width();
     setMinimumWidth(qMax(620, strip + 40));
-    resize(qMax(width(), minimumWidth()), height());
+    // The pages are laid out in full, as the original fixed-size window.
+    setMinimumSize(minimumSize().expandedTo(layout()->sizeHint()));
+    resize(size().expandedTo(minimumSize()));
 }
 
 void FormProgGPRS::ColoraCartelle()

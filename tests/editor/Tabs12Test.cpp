@@ -49,7 +49,7 @@ QString hex8(const std::array<uint8_t, 4> &id)
     return s;
 }
 
-// Every control of tabs 1 and 2 shows its ParamSet field (Part 3.102).
+// Every control of tabs 1 and 2 shows its ParamSet field.
 void ExpectTabsShowParamSet(FormProgGPRS &w, const AppState &st)
 {
     const auto &ps = st.par.ParamSet;
@@ -70,12 +70,14 @@ void ExpectTabsShowParamSet(FormProgGPRS &w, const AppState &st)
     EXPECT_EQ(g.tbPIN->echoMode(), QLineEdit::Password);
     EXPECT_EQ(g.tbDNS[0]->text(), T(ps.GPip[0]));
     EXPECT_EQ(g.tbDNS[1]->text(), T(ps.GPip[1]));
-    EXPECT_EQ(g.tbIPFw[0]->text(), T(ps.GPfw[0]));
-    EXPECT_EQ(g.tbIPFw[1]->text(), T(ps.GPfm[0]));
-    EXPECT_EQ(g.tbIPFw[2]->text(), T(ps.GPfw[1]));
-    EXPECT_EQ(g.tbIPFw[3]->text(), T(ps.GPfm[1]));
+    // An ID2 board has no firewall and no ports: shown empty.
+    auto id3Text = [id2](const QByteArray &v) { return id2 ? QString() : T(v); };
+    EXPECT_EQ(g.tbIPFw[0]->text(), id3Text(ps.GPfw[0]));
+    EXPECT_EQ(g.tbIPFw[1]->text(), id3Text(ps.GPfm[0]));
+    EXPECT_EQ(g.tbIPFw[2]->text(), id3Text(ps.GPfw[1]));
+    EXPECT_EQ(g.tbIPFw[3]->text(), id3Text(ps.GPfm[1]));
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(g.tbPorta[size_t(i)]->text(), T(ps.Porta[size_t(i)])) << i;
+        EXPECT_EQ(g.tbPorta[size_t(i)]->text(), id3Text(ps.Porta[size_t(i)])) << i;
     EXPECT_EQ(g.chkPriority->isChecked(), ps.LSpr);
     EXPECT_EQ(g.comboGestore->currentIndex(), editor::GestoreEntryForApn(ps.GPap));
     if (!id2)
@@ -139,6 +141,10 @@ void ExpectTabsShowParamSet(FormProgGPRS &w, const AppState &st)
     EXPECT_EQ(On(g.tbDNS[1]), ps.AbilitaID3);
     EXPECT_EQ(On(g.tbPorta[0]), !id2);
     EXPECT_EQ(On(g.tbIPFw[0]), !id2 && ps.AbilitaID3);
+    EXPECT_EQ(On(g.chkGSM), !id2 && !ps.PerifericaLAN);
+    EXPECT_EQ(On(g.tbAPN), !id2 && !ps.PerifericaLAN);
+    EXPECT_EQ(On(g.chkInterfacce[0]), !id2 && !ps.PerifericaLAN && ps.AbilitaFw3);
+    EXPECT_EQ(On(g.chkInterfacce[1]), !id2 && ps.AbilitaFw3);
 }
 
 struct ReadBoard {
@@ -337,7 +343,7 @@ TEST(Tabs12, ValuesNotOnAListShowNoOtherItem)
     w.AggiornaGsm();
     for (auto *o : w.generalPage()->opbMAIL)
         EXPECT_FALSE(o->isChecked());
-    EXPECT_EQ(w.gsmPage()->comboCALL->currentIndex(), 24);  // as the Part says
+    EXPECT_EQ(w.gsmPage()->comboCALL->currentIndex(), 24);  // the list's 24 hours; the value stays
     EXPECT_EQ(ps.LFTO, 200);
     EXPECT_EQ(w.generalPage()->comboGestore->currentIndex(), 0);
     EXPECT_EQ(ps.GPap, "mio.apn");
@@ -399,7 +405,7 @@ TEST(Tabs12, ApnListComparesWithTheReadThatJustEnded)
     EXPECT_FALSE(rig.st.par.ParamTable[ParIdx::GPap].Modified);
 }
 
-// --- protocol adaptation of tab 1 (Part 3.104) -----------------------------
+// --- protocol adaptation of tab 1 -----------------------------------------
 
 TEST(Tabs12, Id3LayoutEnablesGprsFieldsAndCorrectsRemotePorts)
 {

@@ -245,7 +245,7 @@ void GeneralPage::build()
         if (!silent())
             SalvaCanale();
     });
-    // Runs even while a filler holds NoEventi (Part 3.107).
+    // Runs even while a filler holds NoEventi: the filler relies on it.
     connect(comboGestore, &QComboBox::currentIndexChanged, this, [this](int) { comboGestore_Click(); });
     for (int i = 0; i < 3; ++i) {
         connect(opbMAIL[i], &QRadioButton::toggled, this, [this, i](bool on) {
@@ -333,12 +333,15 @@ void GeneralPage::writeServers()
 
     tbDNS[0]->setText(Text(ps.GPip[0]));
     tbDNS[1]->setText(Text(ps.GPip[1]));
-    tbIPFw[0]->setText(Text(ps.GPfw[0]));
-    tbIPFw[2]->setText(Text(ps.GPfw[1]));
-    tbIPFw[1]->setText(Text(ps.GPfm[0]));
-    tbIPFw[3]->setText(Text(ps.GPfm[1]));
-    for (int i = 0; i < 4; ++i)
-        tbPorta[size_t(i)]->setText(Text(ps.Porta[size_t(i)]));
+    // An ID2 board has no firewall and no ports: the protocol step left them empty.
+    if (ps.Protocollo != 1) {
+        tbIPFw[0]->setText(Text(ps.GPfw[0]));
+        tbIPFw[2]->setText(Text(ps.GPfw[1]));
+        tbIPFw[1]->setText(Text(ps.GPfm[0]));
+        tbIPFw[3]->setText(Text(ps.GPfm[1]));
+        for (int i = 0; i < 4; ++i)
+            tbPorta[size_t(i)]->setText(Text(ps.Porta[size_t(i)]));
+    }
     chkPriority->setChecked(false);
     if (ps.LSpr)
         chkPriority->setChecked(true);
@@ -406,9 +409,12 @@ void GeneralPage::writeInterfaces()
         ps.WRKmGsm = false;
         chkGSM->setChecked(false);
     }
-    // As the Part orders it: every board but a LAN-only one gets these back,
-    // whatever the steps before decided.
-    SetEnabled({chkInterfacce[0], chkGSM, tbPIN, tbAPN, Check1, lbltf[0], lbltf[4], lblMyCod[6], Frame10}, !lanOnly);
+    // Every board but a LAN-only one gets these back; what an ID2 board has
+    // not (GPRS, APN) and a box its firmware cannot switch stay disabled.
+    const bool id3 = ps.Protocollo != 1;
+    SetEnabled({tbPIN, Check1, lbltf[0], lbltf[4], Frame10}, !lanOnly);
+    SetEnabled({chkGSM, tbAPN, lblMyCod[6]}, !lanOnly && id3);
+    chkInterfacce[0]->setEnabled(!lanOnly && id3 && ps.AbilitaFw3);
     lblMyCod[2]->setVisible(lanOnly);
 
     // The LAN frame's caption follows the Ethernet interface while it is shown.

@@ -2,8 +2,8 @@
 // Tab 1 "Codice e percorsi di rete" (framePara(0)): identity, protocol,
 // channel, SIM and APN, the two alarm-receiver servers, the interfaces and
 // the LAN and e-mail settings. fill() is formProgGPRS.MostraGenerali with
-// formProgGPRS.IniChangeProto (Parts 3.102, 3.104); the list and option
-// choices of the tab are Part 3.107.
+// formProgGPRS.IniChangeProto; the handlers of the tab's lists and options
+// store and mark through editor/rules.
 #include <array>
 
 #include "editor/pages/EditorPage.h"
@@ -33,7 +33,7 @@ public:
     // GSM-ID2 refusal of READ: protocol caption emptied, chkGSM unticked.
     void clearGsmChoice();
 
-    // Handlers of the tab's choices (Part 3.107).
+    // Handlers of the tab's lists and options.
     void SalvaCanale();
     void comboGestore_Click();
     void opbMAIL_Click(int index);

@@ -1,7 +1,7 @@
 #pragma once
 // Tab 2 "Rubrica numeri GSM" (framePara(1)): telephone numbers 1..4 with
 // their call kinds and the GSM data-call settings. fill() is
-// formProgGPRS.MostraGsm (Part 3.102); its list choice is comboCALL (3.107).
+// formProgGPRS.MostraGsm; its list choice is comboCALL.
 #include <array>
 
 #include "editor/pages/EditorPage.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The value rules of tabs 1 and 2 of the parameter window, without widgets:
-// what the fillers show and correct (Part 3.102, 3.104) and what the tab 1-2
-// choices store and mark (Part 3.107).
+// what the fillers show and correct, and what the tab 1-2 choices store and
+// mark.
 #include <QByteArray>
 #include <QString>
 #include <array>
