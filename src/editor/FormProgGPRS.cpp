@@ -81,6 +81,10 @@ void FormProgGPRS::buildControls()
     Label10 = new QLabel(frameParTop);
     Label10->setObjectName(QStringLiteral("Label10"));
     top->addWidget(Label10);
+    top->addWidget(new QLabel(QStringLiteral("( N ° target programmati:"), frameParTop));
+    labelNTarget = new QLabel(frameParTop);
+    labelNTarget->setObjectName(QStringLiteral("labelNTarget"));
+    top->addWidget(labelNTarget);
     root->addWidget(frameParTop);
 
     tbsPROG = new ColorTabWidget(this);
@@ -357,6 +361,7 @@ void FormProgGPRS::commandsChanged()
     cmdBOOT->setEnabled(c.cmdBOOT);
     qxRdWrFile->setEnabled(c.qxRdWrFile);
     qxButtons_close->setEnabled(c.qxButtons_close);
+    labelNTarget->setText(st_.par.labelNTarget);
 }
 
 void FormProgGPRS::AggiornaGsm()

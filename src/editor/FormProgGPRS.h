@@ -100,6 +100,8 @@ public:
     QCheckBox *chkMISURE = nullptr;
     QCheckBox *chkEnabModem = nullptr;  // chkEnabModem(0)
     QLabel *Label10 = nullptr;
+    // The count of entries the change check marked, after "( N ° target programmati:".
+    QLabel *labelNTarget = nullptr;
     QTimer *TimerOnda = nullptr;
 
     // formProgGPRS.NoEventi: set while a filler writes the controls.
