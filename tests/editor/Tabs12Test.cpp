@@ -621,7 +621,11 @@ TEST(Tabs12, LoadStepWritesTheIdentityBoxesAndHiddenControls)
     EXPECT_EQ(w.generalPage()->comboGestore->itemText(0), QStringLiteral("---Access Point Name---"));
     EXPECT_EQ(w.generalPage()->comboGestore->count(), 4);
     EXPECT_EQ(w.generalPage()->ComboIC->count(), 33);
+    EXPECT_EQ(w.generalPage()->ComboIC->itemText(32), QStringLiteral(" 32"));
     EXPECT_EQ(w.gsmPage()->comboCALL->count(), 193);
+    EXPECT_EQ(w.gsmPage()->comboCALL->itemText(0), QStringLiteral(" Non previsto"));
+    EXPECT_EQ(w.gsmPage()->comboCALL->itemText(1), QStringLiteral(" Ogni ora"));
+    EXPECT_EQ(w.gsmPage()->comboCALL->itemText(192), QStringLiteral(" Ogni 192 ore"));
     EXPECT_TRUE(w.generalPage()->opbMostra[0]->isChecked());
     EXPECT_TRUE(w.generalPage()->framInternet[1]->isHidden());
     EXPECT_TRUE(w.generalPage()->framInternet[2]->isHidden());
