@@ -1,10 +1,13 @@
 #include "editor/FormProgGPRS.h"
 #include "params/ExchangeStates.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -14,6 +17,8 @@
 #include "editor/pages/AddressFields.h"
 #include "editor/pages/ConnectionPage.h"
 #include "editor/pages/EditorPage.h"
+#include "editor/pages/GeneralPage.h"
+#include "editor/pages/GsmPage.h"
 #include "editor/pages/PageFactory.h"
 #include "link/Conversions.h"
 #include "link/Frames.h"
@@ -75,11 +80,22 @@ void FormProgGPRS::buildControls()
     cmdBOOT = commandButton(QStringLiteral("Riavvia Periferica"), frameParTop);
     for (auto *b : {cmdREAD, cmdPROG, qxRdWrFile, cmdBOOT, qxButtons_close})
         top->addWidget(b);
+    Label10 = new QLabel(frameParTop);
+    Label10->setObjectName(QStringLiteral("Label10"));
+    top->addWidget(Label10);
+    top->addWidget(new QLabel(QStringLiteral("( N ° target programmati:"), frameParTop));
+    labelNTarget = new QLabel(frameParTop);
+    labelNTarget->setObjectName(QStringLiteral("labelNTarget"));
+    top->addWidget(labelNTarget);
     root->addWidget(frameParTop);
 
     tbsPROG = new ColorTabWidget(this);
     tbsPROG->setObjectName(QStringLiteral("tbsPROG"));
     tbsPROG->setFont(QFont(QStringLiteral("Tahoma")));
+    // Seven captions in full on one row, as the original strip shows them:
+    // no eliding, no scroll arrows; the window is as wide as the row.
+    tbsPROG->setElideMode(Qt::ElideNone);
+    tbsPROG->setUsesScrollButtons(false);
     for (int k = 0; k < 7; ++k) {
         auto *page = new QFrame;
         page->setObjectName(QStringLiteral("framePara(%1)").arg(k));
@@ -93,6 +109,10 @@ void FormProgGPRS::buildControls()
         tbsPROG->addTab(page, QString::fromUtf8(kTabCaptions[k]));
     }
     root->addWidget(tbsPROG, 1);
+    if (GeneralPage *g = generalPage()) {
+        tbMyCode = g->tbMyCode;
+        tbOmissis = g->tbOmissis;
+    }
 
     frameWARN = new QFrame(this);
     frameWARN->setObjectName(QStringLiteral("frameWARN"));
@@ -125,7 +145,32 @@ void FormProgGPRS::buildControls()
     // Stored-state controls that the user never sees.
     frameGarbage = new QFrame(this);
     frameGarbage->setObjectName(QStringLiteral("frameGarbage"));
+    auto *garbage = new QHBoxLayout(frameGarbage);
+    txtCodeLista = new QLineEdit(frameGarbage);
+    txtCodeLista->setObjectName(QStringLiteral("txtCodeLista"));
+    txtIDLista = new QLineEdit(frameGarbage);
+    txtIDLista->setObjectName(QStringLiteral("txtIDLista"));
+    comboIP = new QComboBox(frameGarbage);
+    comboIP->setObjectName(QStringLiteral("comboIP"));
+    labelCALEND = new QLabel(frameGarbage);
+    labelCALEND->setObjectName(QStringLiteral("labelCALEND"));
+    for (QWidget *w : std::initializer_list<QWidget *>{txtCodeLista, txtIDLista, comboIP, labelCALEND})
+        garbage->addWidget(w);
     frameGarbage->hide();
+    connect(txtCodeLista, &QLineEdit::textChanged, this, [this](const QString &t) { st_.ex.txtCodeLista = t; });
+    connect(txtIDLista, &QLineEdit::textChanged, this, [this](const QString &t) { st_.ex.txtIDLista = t; });
+
+    // The production frame: filled by tab 1, never offered.
+    FrameProduzione = new QFrame(this);
+    FrameProduzione->setObjectName(QStringLiteral("FrameProduzione"));
+    auto *prod = new QHBoxLayout(FrameProduzione);
+    chkMISURE = new QCheckBox(QStringLiteral("Misure"), FrameProduzione);
+    chkMISURE->setObjectName(QStringLiteral("chkMISURE"));
+    chkEnabModem = new QCheckBox(QStringLiteral("Modem abilitato"), FrameProduzione);
+    chkEnabModem->setObjectName(QStringLiteral("chkEnabModem(0)"));
+    prod->addWidget(chkMISURE);
+    prod->addWidget(chkEnabModem);
+    FrameProduzione->hide();
 
     TimerOnda = new QTimer(this);
     TimerOnda->setInterval(50);
@@ -142,8 +187,21 @@ void FormProgGPRS::loadStep()
 {
     st_.ex.ui = this;
     cmdBOOT->setEnabled(false);
+    comboIP->hide();
+    FrameProduzione->hide();
+    labelCALEND->hide();
+    fitTabs();
+
+    // Shared state, defaults, the identity fields, the parameter table.
     params::LoadExchangeState(st_);
+    identityBoxesChanged();
+    Label10->setText(QStringLiteral("Rete GPRS"));
+    IniListe();
     currentTab_ = st_.ex.ProgTabIndex;
+
+    MostraGenerali();
+    if (GsmPage *g = gsmPage())
+        g->lblScheda2->setText(QStringLiteral("\r\nSCHEDA SOLO LAN\r\n\r\nI parametri gsm-gprs non sono applicabili!"));
 
     {
         editor::EventGate::Scope quiet(gate_);  // the tab strip is written here
@@ -152,7 +210,7 @@ void FormProgGPRS::loadStep()
         normalTabColor_ = tbsPROG->colorTabBar()->TabColor[1];
         tbsPROG->colorTabBar()->TabColor[1] = kSelectedTab;
         tbsPROG->setCurrentIndex(0);
-        MostraPagina(1);
+        showPage(1);
     }
     if (st_.ex.ProgTabIndex != 1)
         selectTab(st_.ex.ProgTabIndex);
@@ -163,6 +221,28 @@ void FormProgGPRS::loadStep()
         pump_->hooks.WriteParamID3 = [s] { params::WriteParamID3(*s); };
         pump_->hooks.cmdread_Click = [this] { cmdread_Click(); };
     }
+}
+
+void FormProgGPRS::IniListe()
+{
+    // The lists of the window itself; each page fills its own at build.
+    const QSignalBlocker b(comboIP);
+    comboIP->clear();
+    comboIP->addItem(QStringLiteral(" Non previsto"));
+    comboIP->addItem(QStringLiteral(" Ogni 60 minuti"));
+    for (int i = 2; i <= 250; ++i)
+        comboIP->addItem(QStringLiteral(" Ogni %1 ore").arg(i));
+}
+
+void FormProgGPRS::fitTabs()
+{
+    // The strip's minimum holds every caption in full (no eliding, no
+    // arrows); the window grows to it.
+    const int strip = tbsPROG->tabBar()->minimumSizeHint().width();
+    setMinimumWidth(qMax(620, strip + 40));
+    // The pages are laid out in full, as the original fixed-size window.
+    setMinimumSize(minimumSize().expandedTo(layout()->sizeHint()));
+    resize(size().expandedTo(minimumSize()));
 }
 
 void FormProgGPRS::ColoraCartelle()
@@ -244,17 +324,35 @@ void FormProgGPRS::tbsPROG_Click()
     bar->TabColor[previousTab_] = normalTabColor_;
     bar->TabColor[currentTab_] = kSelectedTab;
     previousTab_ = currentTab_;
+    showPage(currentTab_);
     MostraPagina(currentTab_);
     bar->update();
     st_.ex.ProgTabIndex = int16_t(currentTab_);
 }
 
-void FormProgGPRS::MostraPagina(int k)
+void FormProgGPRS::showPage(int k)
 {
     for (int i = 0; i < 7; ++i)
         framePara[i]->setEnabled(i == k - 1);
-    if (pages[k - 1])
-        pages[k - 1]->fill();
+}
+
+void FormProgGPRS::MostraPagina(int k)
+{
+    // The filler rule: a filler that finds NoEventi set writes nothing.
+    if (k < 1 || k > 7 || NoEventi() || !pages[size_t(k - 1)])
+        return;
+    editor::EventGate::Scope quiet(gate_);
+    pages[size_t(k - 1)]->fill();
+}
+
+GeneralPage *FormProgGPRS::generalPage() const
+{
+    return qobject_cast<GeneralPage *>(pages[0]);
+}
+
+GsmPage *FormProgGPRS::gsmPage() const
+{
+    return qobject_cast<GsmPage *>(pages[1]);
 }
 
 void FormProgGPRS::commandsChanged()
@@ -265,19 +363,21 @@ void FormProgGPRS::commandsChanged()
     cmdBOOT->setEnabled(c.cmdBOOT);
     qxRdWrFile->setEnabled(c.qxRdWrFile);
     qxButtons_close->setEnabled(c.qxButtons_close);
+    labelNTarget->setText(st_.par.labelNTarget);
 }
 
 void FormProgGPRS::AggiornaGsm()
 {
+    // In a fill nothing changes: every filler would return at once.
     if (NoEventi())
         return;
-    {
-        editor::EventGate::Scope quiet(gate_);
-        for (EditorPage *p : pages)
-            if (p)
-                p->fill();
-    }
-    selectTab(st_.ex.ProgTabIndex >= 1 && st_.ex.ProgTabIndex <= 7 ? st_.ex.ProgTabIndex : 1);
+    // The seven fillers in tab order, each under its own filler rule.
+    for (int k = 1; k <= 7; ++k)
+        MostraPagina(k);
+    // Then the tab last shown is selected; only a change of selection runs the tab change.
+    const int t = st_.ex.ProgTabIndex >= 1 && st_.ex.ProgTabIndex <= 7 ? st_.ex.ProgTabIndex : 1;
+    if (tbsPROG->currentIndex() != t - 1)
+        tbsPROG->setCurrentIndex(t - 1);
 }
 
 void FormProgGPRS::AbilitaCartelle()
@@ -289,8 +389,26 @@ void FormProgGPRS::AbilitaCartelle()
 
 void FormProgGPRS::clearGsmChoice()
 {
-    // lablCENTRO and chkGSM belong to tab 1, whose controls come later.
+    if (GeneralPage *g = generalPage())
+        g->clearGsmChoice();
 }
+
+void FormProgGPRS::markReadColours()
+{
+    if (GeneralPage *g = generalPage())
+        g->markReadColours();
+}
+
+void FormProgGPRS::identityBoxesChanged()
+{
+    if (GeneralPage *g = generalPage())
+        g->showIdentityFields();
+    if (txtCodeLista->text() != st_.ex.txtCodeLista)
+        txtCodeLista->setText(st_.ex.txtCodeLista);
+    if (txtIDLista->text() != st_.ex.txtIDLista)
+        txtIDLista->setText(st_.ex.txtIDLista);
+}
+
 
 void FormProgGPRS::timerOndaChanged(bool enabled)
 {
@@ -374,6 +492,10 @@ bool FormProgGPRS::CheckIpLan()
 
 void FormProgGPRS::SalvaIndirizzi()
 {
+    // The channel of tab 1 (formProgGPRS.SalvaCanale) goes into ParamSet
+    // first, then the server and LAN boxes.
+    if (GeneralPage *g = generalPage())
+        g->SalvaCanale();
     if (auto *p = dynamic_cast<ConnectionPage *>(pages[2]))
         p->addresses->SalvaIndirizzi();
 }

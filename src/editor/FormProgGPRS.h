@@ -9,11 +9,16 @@
 #include "editor/rules/EventGate.h"
 #include "params/ExchangeVars.h"
 
+class QCheckBox;
+class QComboBox;
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QTimer;
 class ColorTabWidget;
 class EditorPage;
+class GeneralPage;
+class GsmPage;
 class qxButtons_H;
 class Pump;
 struct AppState;
@@ -40,6 +45,8 @@ public:
     void AggiornaGsm() override;
     void AbilitaCartelle() override;
     void clearGsmChoice() override;
+    void markReadColours() override;
+    void identityBoxesChanged() override;
     void timerOndaChanged(bool enabled) override;
     int currentTab() const override { return currentTab_; }
     void askArchiveSave() override;
@@ -53,6 +60,14 @@ public:
     void showWarnPanel(const archive::WarnPanel &p) override;
     void hideWarnPanel() override;
     void openArchiveWindow() override;
+
+    // The fillers of the pages, each under the filler rule (a filler that
+    // finds NoEventi set returns at once). Tab k (1..7).
+    void MostraPagina(int k);
+    void MostraGenerali() { MostraPagina(1); }
+    void MostraGsm() { MostraPagina(2); }
+    GeneralPage *generalPage() const;
+    GsmPage *gsmPage() const;
 
     // Inline question panel (frameWARN): shown only while WarnQuestion is 0.
     // captions: one per answer button, empty = hidden.
@@ -73,6 +88,22 @@ public:
     QLabel *labelWarn = nullptr;
     std::array<qxButtons_H *, 3> cmdResponse{};
     QFrame *frameGarbage = nullptr;
+    // The code and Ident boxes of tab 1, kept in step with ExchangeVars.
+    QLineEdit *tbMyCode = nullptr;
+    QLineEdit *tbOmissis = nullptr;
+    // frameGarbage: the handshake's code and Ident, the renewal list, the
+    // calendar decode result.
+    QLineEdit *txtCodeLista = nullptr;
+    QLineEdit *txtIDLista = nullptr;
+    QComboBox *comboIP = nullptr;
+    QLabel *labelCALEND = nullptr;
+    // FrameProduzione: hidden at load, never shown.
+    QFrame *FrameProduzione = nullptr;
+    QCheckBox *chkMISURE = nullptr;
+    QCheckBox *chkEnabModem = nullptr;  // chkEnabModem(0)
+    QLabel *Label10 = nullptr;
+    // The count of entries the change check marked, after "( N ° target programmati:".
+    QLabel *labelNTarget = nullptr;
     QTimer *TimerOnda = nullptr;
 
     // formProgGPRS.NoEventi: set while a filler writes the controls.
@@ -94,7 +125,9 @@ private:
     void unloadStep();
     void ColoraCartelle();
     void tbsPROG_Click();
-    void MostraPagina(int k);
+    void IniListe();
+    void fitTabs();
+    void showPage(int k);
 
     AppState &st_;
     Pump *pump_;

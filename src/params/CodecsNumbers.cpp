@@ -4,6 +4,7 @@
 
 #include "link/Conversions.h"
 #include "params/Codecs.h"
+#include "params/ReadExchange.h"
 #include "params/Records.h"
 #include "AppState.h"
 
@@ -522,6 +523,7 @@ bool ReadPCD3(AppState &st, bool go, int ofs)
         std::copy(rx.begin() + 2, rx.begin() + 6, st.link.RawCodeBytes.begin());
         st.ex.tbMyCode = QStringLiteral("?????");
     }
+    Ui(st).identityBoxesChanged();
     return Done(st, ParIdx::PCD3);
 }
 

@@ -28,6 +28,9 @@ public:
     virtual void saveProgrammedSet() {}
     // tbMyCode / tbPIN colour alignment after a complete read.
     virtual void markReadColours() {}
+    // An engine wrote the identity fields below (tbMyCode, tbOmissis,
+    // txtCodeLista, txtIDLista): the window's boxes show them again.
+    virtual void identityBoxesChanged() {}
     // The window's own 50 ms timer switched on or off.
     virtual void timerOndaChanged(bool /*enabled*/) {}
     // The current tab of tbsPROG (1..7).
@@ -73,8 +76,10 @@ struct ExchangeVars {
     bool ReadIncomplete = false;
     int MissingIndex = -1;
 
-    // Stored-state controls of the window (frameGarbage) and the identity boxes
-    // the closing line and the archive use.
+    // The identity boxes of the window (the code and Ident boxes of tab 1,
+    // the handshake's code and Ident in frameGarbage) as the engines, the
+    // closing line and the archive read them. The window keeps its boxes and
+    // these fields in step both ways (identityBoxesChanged above).
     QString txtIDLista;            // Ident received in the handshake, 8 hex digits
     QString txtCodeLista;          // code received in the handshake, 6 digits
     QString tbMyCode;              // code box of tab 1, 6 digits

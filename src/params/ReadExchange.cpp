@@ -179,8 +179,11 @@ void endOfRead(AppState &st)
             st.ex.CodeNot6 = !BoardCodeText(st, ps.PeriphCode, st.ex.tbMyCode);
         }
         IdentToHex(st, st.ex.tbOmissis);
-        Ui(st).AggiornaGsm();
+        Ui(st).identityBoxesChanged();
+        // The as-read copy is taken before the pages are filled: the choices
+        // a filler makes (the APN list) compare with this read, not an earlier one.
         st.par.ParamSetRead = st.par.ParamSet;
+        Ui(st).AggiornaGsm();
         st.ex.ArchiveView = false;
         st.rec.ParamText = st.rec.ParamTextRx;
         SetWarning(st, QStringLiteral("LETTURA TERMINATA"));
@@ -371,6 +374,7 @@ void handshakeReply(AppState &st)
     IdentToHex(st, st.ex.txtIDLista);
     ReadRxCode(st);
     BoardCodeText(st, st.par.ParamSet.PeriphCode, st.ex.txtCodeLista);
+    Ui(st).identityBoxesChanged();
     std::copy(st.link.RxBuf.begin() + 7, st.link.RxBuf.begin() + 11, st.link.scr.DevNonce.begin());
 
     if (st.ex.txtIDLista == QLatin1String("00000000")) {
@@ -476,7 +480,9 @@ void sendClosingLine(AppState &st, const QByteArray &line)
 // about another board, so none is sent and the status says why.
 bool identityTail(AppState &st, QByteArray &tail)
 {
-    if (!CodeText6(st.ex.tbMyCode)) {
+    const bool six = CodeText6(st.ex.tbMyCode);
+    Ui(st).identityBoxesChanged();  // the padded code is written back into its box
+    if (!six) {
         SetWarning(st, st.shell.warning() + CRLF + CodeNot6Text(st.ex.tbMyCode)
                            + QStringLiteral(" RIGA DI CHIUSURA NON INVIATA."));
         return false;

@@ -3,13 +3,17 @@
 #include "editor/pages/ConnectionPage.h"
 #include "editor/pages/EditorPage.h"
 #include "editor/pages/DiagnosticsPage.h"
-#include "editor/pages/PlantsPage.h"
+#include "editor/pages/GeneralPage.h"
+#include "editor/pages/GsmPage.h"
 #include "editor/pages/InputsPage.h"
 #include "editor/pages/OutputsPage.h"
+#include "editor/pages/PlantsPage.h"
 
 EditorPage *MakeEditorPage(int tab, AppState &st, editor::EventGate &gate, QWidget *parent)
 {
     switch (tab) {
+    case 1: return new GeneralPage(st, gate, parent);
+    case 2: return new GsmPage(st, gate, parent);
     case 3: return new ConnectionPage(st, gate, parent);
     case 4: return new InputsPage(st, gate, parent);
     case 5: return new OutputsPage(st, gate, parent);
