@@ -154,4 +154,20 @@ TEST(ConnectionRules, FillerCorrections)
     EXPECT_EQ(Marked(fine), std::vector<int>{ParIdx::CNTO});
 }
 
+// A single-value board: the GPRS element (as the tab shows it) in every element.
+TEST(ConnectionRules, OneDataLessTimeForEveryCarrier)
+{
+    struct Case {
+        std::array<int32_t, 3> before;
+        bool marked;
+    };
+    for (const Case &c : {Case{{14, 25, 14}, true}, Case{{25, 25, 10}, true}, Case{{30, 30, 30}, false}}) {
+        ParamState par;
+        par.ParamSet.CNTO = c.before;
+        editor::KeepOneCnto(par);
+        EXPECT_EQ(par.ParamSet.CNTO, (std::array<int32_t, 3>{c.before[1], c.before[1], c.before[1]}));
+        EXPECT_EQ(Marked(par), c.marked ? std::vector<int>{ParIdx::CNTO} : std::vector<int>{});
+    }
+}
+
 }  // namespace

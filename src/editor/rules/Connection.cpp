@@ -176,4 +176,12 @@ void MarkCntoPair(ParamState &par, bool fw428)
     MarkIfChanged(par, ParIdx::CNTO, fw428 || c[0] != c[1]);
 }
 
+void KeepOneCnto(ParamState &par)
+{
+    auto &c = par.ParamSet.CNTO;
+    const bool changed = c[0] != c[1] || c[2] != c[1];
+    c[0] = c[2] = c[1];
+    MarkIfChanged(par, ParIdx::CNTO, changed);
+}
+
 }  // namespace editor

@@ -64,5 +64,9 @@ void CorrectGprsWait(ParamState &par);
 // The GPRS data-less time: firmware 4.28 sends it alone and always; older
 // firmware keeps one value for LAN and GPRS, marked when they differ.
 void MarkCntoPair(ParamState &par, bool fw428);
+// A board that keeps one data-less time (ID2, or before 3.10) sends element
+// 0 alone, while the tab shows the GPRS element in all three places: elements
+// 0 and 2 take element 1, CNTO marked when that changes either.
+void KeepOneCnto(ParamState &par);
 
 }  // namespace editor
