@@ -20,6 +20,7 @@
 #include "editor/pages/GeneralPage.h"
 #include "editor/pages/GsmPage.h"
 #include "editor/pages/PageFactory.h"
+#include "editor/rules/Connection.h"
 #include "link/Conversions.h"
 #include "link/Frames.h"
 #include "link/Send.h"
@@ -228,10 +229,7 @@ void FormProgGPRS::IniListe()
     // The lists of the window itself; each page fills its own at build.
     const QSignalBlocker b(comboIP);
     comboIP->clear();
-    comboIP->addItem(QStringLiteral(" Non previsto"));
-    comboIP->addItem(QStringLiteral(" Ogni 60 minuti"));
-    for (int i = 2; i <= 250; ++i)
-        comboIP->addItem(QStringLiteral(" Ogni %1 ore").arg(i));
+    comboIP->addItems(editor::ComboIPItems());
 }
 
 void FormProgGPRS::fitTabs()
@@ -474,19 +472,19 @@ void FormProgGPRS::openArchiveWindow()
     // The archive window is not part of this build: the notice stays answered.
 }
 
-// The address boxes sit on the connection page; without it the stored
-// addresses are judged as they are.
+// The address boxes sit on tab 1; without it the stored addresses are
+// judged as they are.
 bool FormProgGPRS::CheckQuery()
 {
-    if (auto *p = dynamic_cast<ConnectionPage *>(pages[2]))
-        return p->addresses->CheckQuery();
+    if (GeneralPage *g = generalPage())
+        return g->addresses->CheckQuery();
     return editor::ServersAcceptable(st_.par.ParamSet);
 }
 
 bool FormProgGPRS::CheckIpLan()
 {
-    if (auto *p = dynamic_cast<ConnectionPage *>(pages[2]))
-        return p->addresses->CheckIpLan();
+    if (GeneralPage *g = generalPage())
+        return g->addresses->CheckIpLan();
     return editor::LanBoxesAcceptable(editor::BoxesFromParamSet(st_.par.ParamSet));
 }
 
@@ -494,8 +492,8 @@ void FormProgGPRS::SalvaIndirizzi()
 {
     // The channel of tab 1 (formProgGPRS.SalvaCanale) goes into ParamSet
     // first, then the server and LAN boxes.
-    if (GeneralPage *g = generalPage())
+    if (GeneralPage *g = generalPage()) {
         g->SalvaCanale();
-    if (auto *p = dynamic_cast<ConnectionPage *>(pages[2]))
-        p->addresses->SalvaIndirizzi();
+        g->addresses->SalvaIndirizzi();
+    }
 }

@@ -15,6 +15,7 @@
 #include "editor/FormProgGPRS.h"
 #include "editor/pages/AddressFields.h"
 #include "editor/pages/ConnectionPage.h"
+#include "editor/pages/GeneralPage.h"
 #include "editor/rules/Connection.h"
 #include "params/ExchangeStates.h"
 
@@ -38,6 +39,12 @@ ConnectionPage *PageOf(FormProgGPRS *w)
     return dynamic_cast<ConnectionPage *>(w->pages[2]);
 }
 
+// The address boxes and their checks are on tab 1.
+AddressFields *AddressesOf(FormProgGPRS *w)
+{
+    return dynamic_cast<GeneralPage *>(w->pages[0])->addresses;
+}
+
 QString Num(int v) { return QString::number(v); }
 
 class FillFromBoard : public ::testing::TestWithParam<const char *> {};
@@ -52,6 +59,7 @@ TEST_P(FillFromBoard, ShowsTheSetReadAndMarksTheLanTimes)
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(rig.fullRead());
     ASSERT_TRUE(rig.st.ex.EsitoOk);
+    AddressFields *addresses = AddressesOf(w);
 
     const auto &ps = rig.st.par.ParamSet;
     ASSERT_TRUE(ps.AbilitaFw310);
@@ -69,7 +77,7 @@ TEST_P(FillFromBoard, ShowsTheSetReadAndMarksTheLanTimes)
     EXPECT_EQ(page->opbLAN[0]->isChecked(), ps.TCbt > 0);
     EXPECT_EQ(page->opbLISTEN[0]->isChecked(), ps.GPls);
     EXPECT_EQ(page->chkRiavvio->isChecked(), ps.WRKmRiavvio);
-    EXPECT_EQ(page->addresses->tbDNS[0]->text(), QString::fromLatin1(ps.GPip[0]));
+    EXPECT_EQ(addresses->tbDNS[0]->text(), QString::fromLatin1(ps.GPip[0]));
     // Filling tab 3 runs the LAN option's handler: DTTO and CNTO stay marked.
     EXPECT_TRUE(IsMarked(rig.st.par, ParIdx::DTTO));
     EXPECT_TRUE(IsMarked(rig.st.par, ParIdx::CNTO));
@@ -85,10 +93,10 @@ TEST_P(FillFromBoard, ShowsTheSetReadAndMarksTheLanTimes)
         // The board's GPRS wait of 30 s is not below its answer time-out of 30 s.
         EXPECT_EQ(ps.ASTO, 32);
         EXPECT_TRUE(IsMarked(rig.st.par, ParIdx::ASTO));
-        EXPECT_EQ(page->addresses->labelFormato[0]->text(), QStringLiteral("Indirizzo IP"));
-        EXPECT_EQ(page->addresses->labelFormato[1]->text(), QStringLiteral("Nome Host alfanumerico"));
-        EXPECT_TRUE(page->addresses->chkDNS[1]->isChecked());
-        EXPECT_FALSE(page->addresses->chkDNS[0]->isChecked());
+        EXPECT_EQ(addresses->labelFormato[0]->text(), QStringLiteral("Indirizzo IP"));
+        EXPECT_EQ(addresses->labelFormato[1]->text(), QStringLiteral("Nome Host alfanumerico"));
+        EXPECT_TRUE(addresses->chkDNS[1]->isChecked());
+        EXPECT_FALSE(addresses->chkDNS[0]->isChecked());
     }
     w->close();
 }
@@ -111,15 +119,27 @@ TEST(ConnectionPage, SingleValueBoardKeepsTheListAndCorrectsItsTimes)
     EXPECT_TRUE(page.comboPing->isEnabled());
     EXPECT_EQ(page.comboPing->currentIndex(), 13);
     EXPECT_EQ(ps.SYNT[0], 90);
-    EXPECT_EQ(page.comboIP->currentIndex(), 0);
     EXPECT_EQ(page.txtVivo[1]->text(), QStringLiteral("-"));
     EXPECT_EQ(page.tbCoda[1]->text(), QStringLiteral("25"));
     EXPECT_EQ(page.tbCoda[0]->text(), QStringLiteral("25"));
+    EXPECT_EQ(ps.CNTO, (std::array<int32_t, 3>{25, 25, 25}));  // the one value, as it travels
     EXPECT_EQ(page.tbWaitGprs->text(), QStringLiteral("22"));
     EXPECT_FALSE(page.opbLISTEN[0]->isEnabled());
     EXPECT_TRUE(page.opbLISTEN[1]->isChecked());
     for (int code : {ParIdx::SYNT, ParIdx::CNTO, ParIdx::DPdl})
         EXPECT_TRUE(IsMarked(st.par, code)) << code;
+}
+
+// comboIP is the window's; tab 3's filler shows the period on it.
+TEST(ConnectionPage, ARefreshPeriodOffTheListShowsTheFirstEntry)
+{
+    AppState st;
+    FormProgGPRS w(st, nullptr);
+    st.par.ParamSet.IPlf = 251;
+    PageOf(&w)->fill();
+    EXPECT_EQ(w.comboIP->currentIndex(), 0);
+    EXPECT_EQ(st.par.ParamSet.IPlf, 251);
+    EXPECT_EQ(w.findChildren<QComboBox *>(QStringLiteral("comboIP")).size(), 1);
 }
 
 TEST(ConnectionPage, AlwaysConnectShowsItsHours)
@@ -297,7 +317,7 @@ TEST_P(ProgramAddresses, RefusedWithItsText)
     ASSERT_TRUE(rig.start({QStringLiteral("--profile"), QStringLiteral("GPRS 3.10")}));
     auto *w = new FormProgGPRS(rig.st, &rig.pump);
     ASSERT_TRUE(rig.fullRead());
-    AddressFields *a = PageOf(w)->addresses;
+    AddressFields *a = AddressesOf(w);
     if (c.server) {
         a->tbDNS[0]->setText(QString::fromLatin1(c.text));
         emit a->tbDNS[0]->editingFinished();

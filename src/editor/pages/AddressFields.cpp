@@ -1,8 +1,6 @@
 #include "editor/pages/AddressFields.h"
 
 #include <QCheckBox>
-#include <QFrame>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -27,46 +25,33 @@ QLineEdit *box(const QString &name, int maxLen, const QString &tip, QWidget *par
 
 }  // namespace
 
-AddressFields::AddressFields(AppState &st, editor::EventGate &gate, QWidget *parent)
-    : QWidget(parent), st_(st), gate_(gate)
+AddressFields::AddressFields(AppState &st, editor::EventGate &gate, QWidget *page)
+    : QObject(page), st_(st), gate_(gate)
 {
-    auto *grid = new QGridLayout(this);
     const QString ipTip = QStringLiteral("Formato IP: xxx.xxx.xxx.xxx");
-    const char *const dnsCaptions[5] = {"Server 1:", "Server 2:", "Server SMTP:", "Email 1:", "Email 2:"};
     // One character over the limit reaches the check, which puts the stored text back.
     for (int i = 0; i < 5; ++i) {
         tbDNS[i] = box(QStringLiteral("tbDNS(%1)").arg(i), 41,
                        i < 2 ? QStringLiteral("Formato IP o Nome Host. max. 40 caratteri")
                              : QStringLiteral("Max. 40 caratteri"),
-                       this);
-        grid->addWidget(new QLabel(QString::fromUtf8(dnsCaptions[i]), this), i, 0);
-        grid->addWidget(tbDNS[i], i, 1);
+                       page);
         connect(tbDNS[i], &QLineEdit::editingFinished, this, [this, i] { tbDNS_Validate(i); });
     }
     for (int k = 0; k < 2; ++k) {
-        labelFormato[k] = new QLabel(this);
+        labelFormato[k] = new QLabel(page);
         labelFormato[k]->setObjectName(QStringLiteral("labelFormato(%1)").arg(k));
-        chkDNS[k] = new QCheckBox(QStringLiteral("Risolvi DNS in IP"), this);
+        chkDNS[k] = new QCheckBox(QStringLiteral("Risolvi DNS in IP"), page);
         chkDNS[k]->setObjectName(QStringLiteral("chkDNS(%1)").arg(k));
-        grid->addWidget(labelFormato[k], k, 2);
-        grid->addWidget(chkDNS[k], k, 3);
     }
-    const char *const lanCaptions[4] = {"Indirizzo IP:", "Subnet mask:", "Gateway predefinito:", "Server DNS:"};
     for (int i = 0; i < 4; ++i) {
-        tbLAN[i] = box(QStringLiteral("tbLAN(%1)").arg(i), 16, ipTip, this);
-        grid->addWidget(new QLabel(QString::fromUtf8(lanCaptions[i]), this), 5 + i, 0);
-        grid->addWidget(tbLAN[i], 5 + i, 1);
+        tbLAN[i] = box(QStringLiteral("tbLAN(%1)").arg(i), 16, ipTip, page);
         connect(tbLAN[i], &QLineEdit::editingFinished, this, [this, i] { tbLAN_Validate(i); });
     }
-    // The firewall fields are filled by code only.
-    frameFirewall_ = new QFrame(this);
     for (int i = 0; i < 4; ++i) {
         tbIPFw[i] = box(QStringLiteral("tbIPFw(%1)").arg(i), 40,
-                        i % 2 == 0 ? QStringLiteral("Formato IP o Nome Host per Query DNS") : ipTip,
-                        frameFirewall_);
-        tbIPFw[i]->setReadOnly(true);
+                        i % 2 == 0 ? QStringLiteral("Formato IP o Nome Host per Query DNS") : ipTip, page);
+        tbIPFw[i]->setReadOnly(true);  // locked: the code fills them
     }
-    frameFirewall_->hide();
 }
 
 editor::AddressBoxes AddressFields::boxes() const
@@ -79,22 +64,6 @@ editor::AddressBoxes AddressFields::boxes() const
         b.tbLAN[i] = Cp1252::fromText(tbLAN[i]->text());
     }
     return b;
-}
-
-void AddressFields::showBoxes(const editor::AddressBoxes &b)
-{
-    for (size_t i = 0; i < 5; ++i)
-        tbDNS[i]->setText(Cp1252::toText(b.tbDNS[i]));
-    for (size_t i = 0; i < 4; ++i) {
-        tbIPFw[i]->setText(Cp1252::toText(b.tbIPFw[i]));
-        tbLAN[i]->setText(Cp1252::toText(b.tbLAN[i]));
-    }
-}
-
-void AddressFields::fill()
-{
-    showBoxes(editor::BoxesFromParamSet(st_.par.ParamSet));
-    CheckQuery();
 }
 
 bool AddressFields::CheckQuery()
@@ -154,7 +123,7 @@ void AddressFields::tbLAN_Validate(int index)
         return;
     const QByteArray text = Cp1252::fromText(tbLAN[size_t(index)]->text());
     if (!text.isEmpty() && !editor::CheckIpLan(text)) {
-        MsgBox::plain(this, QStringLiteral("Formato indirizzo IP non valido!"), QMessageBox::Warning);
+        MsgBox::plain(tbLAN[size_t(index)], QStringLiteral("Formato indirizzo IP non valido!"), QMessageBox::Warning);
         tbLAN[size_t(index)]->setFocus();
         return;
     }

@@ -1,8 +1,9 @@
 #pragma once
-// The server, mail and LAN address boxes with their verdict labels and
-// "Risolvi DNS in IP" boxes. A widget of its own so the page that shows it
-// only places it; the programming command reaches it through the window.
-#include <QWidget>
+// The server, mail and LAN address boxes of tab 1 with their verdict labels
+// and "Risolvi DNS in IP" boxes, and their checks. It builds the boxes as
+// children of its page, which places them in its frames; the programming
+// command reaches it through the window.
+#include <QObject>
 #include <array>
 
 #include "editor/rules/Addresses.h"
@@ -11,16 +12,14 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QFrame;
+class QWidget;
 struct AppState;
 
-class AddressFields : public QWidget {
+class AddressFields : public QObject {
     Q_OBJECT
 public:
-    AddressFields(AppState &st, editor::EventGate &gate, QWidget *parent = nullptr);
+    AddressFields(AppState &st, editor::EventGate &gate, QWidget *page);
 
-    // The boxes from ParamSet, then the verdicts.
-    void fill();
     // formProgGPRS.CheckQuery: the verdict of each server address shown;
     // false when one is an invalid IP address.
     bool CheckQuery();
@@ -33,7 +32,7 @@ public:
     editor::AddressBoxes boxes() const;
 
     std::array<QLineEdit *, 5> tbDNS{};
-    std::array<QLineEdit *, 4> tbIPFw{};   // in a container the user never sees
+    std::array<QLineEdit *, 4> tbIPFw{};   // filled by code only
     std::array<QLineEdit *, 4> tbLAN{};
     std::array<QLabel *, 2> labelFormato{};
     std::array<QCheckBox *, 2> chkDNS{};
@@ -41,9 +40,7 @@ public:
 private:
     void tbDNS_Validate(int index);
     void tbLAN_Validate(int index);
-    void showBoxes(const editor::AddressBoxes &b);
 
     AppState &st_;
     editor::EventGate &gate_;
-    QFrame *frameFirewall_ = nullptr;
 };

@@ -13,34 +13,14 @@
 #include <QVBoxLayout>
 
 #include "AppState.h"
-#include "editor/pages/AddressFields.h"
+#include "editor/pages/PageWidgets.h"
 #include "editor/rules/Connection.h"
 #include "editor/rules/Marking.h"
 #include "shell/ui/MsgBox.h"
 
+using namespace editor::pages;
+
 namespace {
-
-QLabel *label(const QString &name, const char *caption, QWidget *parent)
-{
-    auto *l = new QLabel(QString::fromUtf8(caption), parent);
-    l->setObjectName(name);
-    return l;
-}
-
-QLineEdit *field(const QString &name, QWidget *parent)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(name);
-    e->setMaximumWidth(90);
-    return e;
-}
-
-QRadioButton *option(const QString &name, const char *caption, QWidget *parent)
-{
-    auto *r = new QRadioButton(QString::fromUtf8(caption), parent);
-    r->setObjectName(name);
-    return r;
-}
 
 QString num(int v) { return QString::number(v); }
 
@@ -77,7 +57,7 @@ void ConnectionPage::buildControls()
     labelTsms = label(QStringLiteral("labelTsms"), "Tx periodica SMS [ore]:", vivo);
     QLabel *vivoLabels[4] = {labelan[5], labelPeriodica1, Label16_4, labelTsms};
     for (int i = 0; i < 4; ++i) {
-        txtVivo[i] = field(QStringLiteral("txtVivo(%1)").arg(i), vivo);
+        txtVivo[i] = entry(QStringLiteral("txtVivo(%1)").arg(i), vivo, 90);
         gv->addWidget(vivoLabels[i], 1 + i, 0);
         gv->addWidget(txtVivo[i], 1 + i, 1);
     }
@@ -108,7 +88,7 @@ void ConnectionPage::buildControls()
     frameAlwaysConnect = new QGroupBox(QStringLiteral("Permanenza connessione"), Frame8);
     frameAlwaysConnect->setObjectName(QStringLiteral("frameAlwaysConnect"));
     auto *ga = new QHBoxLayout(frameAlwaysConnect);
-    txtORE = field(QStringLiteral("txtORE"), frameAlwaysConnect);
+    txtORE = entry(QStringLiteral("txtORE"), frameAlwaysConnect, 90);
     ga->addWidget(new QLabel(QStringLiteral("Ore:"), frameAlwaysConnect));
     ga->addWidget(txtORE);
     lablAlwaysConnect = label(QStringLiteral("lablAlwaysConnect"), "[SCELTA: 2 - 3 - 4 minuti]", Frame8);
@@ -119,11 +99,11 @@ void ConnectionPage::buildControls()
     label2[2] = label(QStringLiteral("label2(2)"), "Durata connessione senza scambio dati [secondi]:", Frame8);
     label2[3] = label(QStringLiteral("label2(3)"), "Tempo di massima attesa connessione GPRS [secondi]:", Frame8);
     label2[4] = label(QStringLiteral("label2(4)"), "Massima durata scambio dati [secondi]:", Frame8);
-    txtWaitRetry = field(QStringLiteral("txtWaitRetry"), Frame8);
-    tbNMax1 = field(QStringLiteral("tbNMax(1)"), Frame8);
-    tbCoda[1] = field(QStringLiteral("tbCoda(1)"), Frame8);
-    tbWaitGprs = field(QStringLiteral("tbWaitGprs"), Frame8);
-    tbMAXCONN[1] = field(QStringLiteral("tbMAXCONN(1)"), Frame8);
+    txtWaitRetry = entry(QStringLiteral("txtWaitRetry"), Frame8, 90);
+    tbNMax1 = entry(QStringLiteral("tbNMax(1)"), Frame8, 90);
+    tbCoda[1] = entry(QStringLiteral("tbCoda(1)"), Frame8, 90);
+    tbWaitGprs = entry(QStringLiteral("tbWaitGprs"), Frame8, 90);
+    tbMAXCONN[1] = entry(QStringLiteral("tbMAXCONN(1)"), Frame8, 90);
     QLineEdit *gprsFields[5] = {txtWaitRetry, tbNMax1, tbCoda[1], tbWaitGprs, tbMAXCONN[1]};
     for (int i = 0; i < 5; ++i) {
         gg->addWidget(label2[i], 4 + i, 0, 1, 2);
@@ -147,9 +127,9 @@ void ConnectionPage::buildControls()
         lanGroup->addButton(opbLAN[i], i);
         connect(opbLAN[i], &QRadioButton::clicked, this, [this, i] { opbLAN_Click(i); });
     }
-    tbMAXCONN[0] = field(QStringLiteral("tbMAXCONN(0)"), frameLAN);
-    tbCoda[0] = field(QStringLiteral("tbCoda(0)"), frameLAN);
-    tbPingLan = field(QStringLiteral("tbPingLan"), frameLAN);
+    tbMAXCONN[0] = entry(QStringLiteral("tbMAXCONN(0)"), frameLAN, 90);
+    tbCoda[0] = entry(QStringLiteral("tbCoda(0)"), frameLAN, 90);
+    tbPingLan = entry(QStringLiteral("tbPingLan"), frameLAN, 90);
     gl->addWidget(labelan[0], 0, 0);
     gl->addWidget(opbLAN[0], 0, 1);
     gl->addWidget(opbLAN[1], 0, 2);
@@ -169,11 +149,6 @@ void ConnectionPage::buildControls()
     frameScheda3->hide();
     root->addWidget(frameScheda3, 2, 1);
 
-    addresses = new AddressFields(st_, gate_, this);
-    auto *addrBox = new QGroupBox(QStringLiteral("Indirizzi server e LAN"), this);
-    (new QVBoxLayout(addrBox))->addWidget(addresses);
-    root->addWidget(addrBox, 3, 0, 1, 2);
-
     // Values shown but not offered to the user.
     auto *hidden = new QFrame(this);
     hidden->setObjectName(QStringLiteral("frameGarbage3"));
@@ -186,13 +161,9 @@ void ConnectionPage::buildControls()
     gprsGroup->addButton(opbGPRS[1]);
     lablmodel18 = label(QStringLiteral("lablmodel(18)"),
                         "Intervallo tra chiamate di presenza in vita con richiesta di un nuovo IP:", hidden);
-    comboIP = new QComboBox(hidden);
-    comboIP->setObjectName(QStringLiteral("comboIP"));
-    comboIP->addItems(editor::ComboIPItems());
     gh->addWidget(opbGPRS[0], 0, 1);
     gh->addWidget(opbGPRS[1], 0, 2);
     gh->addWidget(lablmodel18, 1, 0);
-    gh->addWidget(comboIP, 1, 1);
     hidden->hide();
 
     connect(comboPing, &QComboBox::activated, this, [this](int) { comboPing_Click(); });
@@ -270,9 +241,8 @@ void ConnectionPage::opbLAN_Click(int index)
 
 void ConnectionPage::copyToGsmField(const char *name, const QString &text)
 {
-    if (QWidget *w = window())
-        if (auto *e = w->findChild<QLineEdit *>(QString::fromLatin1(name)))
-            e->setText(text);
+    if (auto *e = WindowControl<QLineEdit>(this, QString::fromLatin1(name)))
+        e->setText(text);
 }
 
 void ConnectionPage::fill()
@@ -305,16 +275,16 @@ void ConnectionPage::fill()
         }
     }
     CalcolaTraffico();
-    comboIP->setCurrentIndex(ps.IPlf >= 0 && ps.IPlf <= 250 ? ps.IPlf : 0);
+    // comboIP is the window's (frameGarbage); a page on its own has none.
+    QComboBox *comboIP = WindowControl<QComboBox>(this, QStringLiteral("comboIP"));
+    if (comboIP)
+        comboIP->setCurrentIndex(ps.IPlf >= 0 && ps.IPlf <= 250 ? ps.IPlf : 0);
     tbNMax1->setText(num(ps.GPcn));
     txtWaitRetry->setText(num(ps.RPTO / 10));
 
     // GPRS options.
     if (!id2) {
-        for (QWidget *w : {static_cast<QWidget *>(opbGPRS[0]), static_cast<QWidget *>(opbGPRS[1]),
-                           static_cast<QWidget *>(opbLISTEN[0]), static_cast<QWidget *>(opbLISTEN[1]),
-                           static_cast<QWidget *>(cmdHpCon), static_cast<QWidget *>(tbWaitGprs)})
-            w->setEnabled(true);
+        SetEnabled({opbGPRS[0], opbGPRS[1], opbLISTEN[0], opbLISTEN[1], cmdHpCon, tbWaitGprs}, true);
         const int mode = editor::ConnectionModeOption(ps, fw428);
         opbLISTEN[size_t(mode)]->setChecked(true);
         // Shown again here: a choice of the listening mode only hides it.
@@ -322,11 +292,8 @@ void ConnectionPage::fill()
         opbGPRS[ps.GPao ? 0 : 1]->setChecked(true);
         tbCoda[1]->setEnabled(!ps.GPao);
     } else {
-        for (QWidget *w : {static_cast<QWidget *>(cmdHpCon), static_cast<QWidget *>(opbGPRS[0]),
-                           static_cast<QWidget *>(opbGPRS[1]), static_cast<QWidget *>(label2[2]),
-                           static_cast<QWidget *>(tbCoda[1]), static_cast<QWidget *>(tbWaitGprs),
-                           static_cast<QWidget *>(opbLISTEN[0]), static_cast<QWidget *>(opbLISTEN[1])})
-            w->setEnabled(false);
+        SetEnabled({cmdHpCon, opbGPRS[0], opbGPRS[1], label2[2], tbCoda[1], tbWaitGprs, opbLISTEN[0],
+                    opbLISTEN[1]}, false);
         opbLISTEN[1]->setChecked(true);
     }
 
@@ -365,11 +332,8 @@ void ConnectionPage::fill()
     }
 
     if (id2) {
-        for (QWidget *w : {static_cast<QWidget *>(opbLISTEN[0]), static_cast<QWidget *>(opbLISTEN[1]),
-                           static_cast<QWidget *>(opbGPRS[0]), static_cast<QWidget *>(opbGPRS[1]),
-                           static_cast<QWidget *>(lablmodel18), static_cast<QWidget *>(comboIP),
-                           static_cast<QWidget *>(label2[3]), static_cast<QWidget *>(tbWaitGprs)})
-            w->setEnabled(false);
+        SetEnabled({opbLISTEN[0], opbLISTEN[1], opbGPRS[0], opbGPRS[1], lablmodel18, comboIP, label2[3],
+                    tbWaitGprs}, false);
     } else {
         lablmodel18->setEnabled(true);
         label2[3]->setEnabled(true);
@@ -393,33 +357,22 @@ void ConnectionPage::fill()
     chkRiavvio->setChecked(ps.WRKmRiavvio);
 
     if (!id2 && fw310) {
-        for (QWidget *w : {static_cast<QWidget *>(label2[0]), static_cast<QWidget *>(label2[1]),
-                           static_cast<QWidget *>(label2[2]), static_cast<QWidget *>(label2[4]),
-                           static_cast<QWidget *>(Label16_4), static_cast<QWidget *>(labelPeriodica1),
-                           static_cast<QWidget *>(labelTsms), static_cast<QWidget *>(tbNMax1),
-                           static_cast<QWidget *>(opbLAN[0]), static_cast<QWidget *>(opbLAN[1]),
-                           static_cast<QWidget *>(txtWaitRetry), static_cast<QWidget *>(tbCoda[0]),
-                           static_cast<QWidget *>(tbMAXCONN[0]), static_cast<QWidget *>(tbCoda[1]),
-                           static_cast<QWidget *>(tbMAXCONN[1])})
-            w->setEnabled(true);
+        SetEnabled({label2[0], label2[1], label2[2], label2[4], Label16_4, labelPeriodica1, labelTsms,
+                    tbNMax1, opbLAN[0], opbLAN[1], txtWaitRetry, tbCoda[0], tbMAXCONN[0], tbCoda[1],
+                    tbMAXCONN[1]}, true);
         // The LAN field enabling follows the option again.
         showLanChoice(opbLAN[0]->isChecked() ? 0 : 1);
     } else {
         // One value for every carrier, shown in all three places.
-        for (QWidget *w : {static_cast<QWidget *>(label2[1]), static_cast<QWidget *>(label2[2]),
-                           static_cast<QWidget *>(label2[4]), static_cast<QWidget *>(tbNMax1),
-                           static_cast<QWidget *>(tbCoda[1]), static_cast<QWidget *>(tbMAXCONN[1]),
-                           static_cast<QWidget *>(txtWaitRetry)})
-            w->setEnabled(!id2);
+        SetEnabled({label2[1], label2[2], label2[4], tbNMax1, tbCoda[1], tbMAXCONN[1], txtWaitRetry}, !id2);
         opbLAN[1]->setChecked(true);
         opbLAN_Click(1);
-        for (QWidget *w : {static_cast<QWidget *>(opbLAN[0]), static_cast<QWidget *>(opbLAN[1]),
-                           static_cast<QWidget *>(tbCoda[0]), static_cast<QWidget *>(tbMAXCONN[0]),
-                           static_cast<QWidget *>(Label16_4), static_cast<QWidget *>(labelPeriodica1),
-                           static_cast<QWidget *>(labelTsms)})
-            w->setEnabled(false);
+        SetEnabled({opbLAN[0], opbLAN[1], tbCoda[0], tbMAXCONN[0], Label16_4, labelPeriodica1, labelTsms},
+                    false);
         for (auto *l : labelan)
             l->setEnabled(false);
+        // The one value travels as element 0: ParamSet holds it everywhere it shows.
+        editor::KeepOneCnto(par);
         tbCoda[0]->setText(tbCoda[1]->text());
         copyToGsmField("tbCoda(2)", tbCoda[1]->text());
         tbMAXCONN[0]->setText(tbMAXCONN[1]->text());
@@ -429,12 +382,8 @@ void ConnectionPage::fill()
     const bool lanOnly = ps.PerifericaLAN;
     frameScheda3->setVisible(lanOnly);
     if (lanOnly) {
-        for (QWidget *w : {static_cast<QWidget *>(Frame8), static_cast<QWidget *>(txtVivo[1]),
-                           static_cast<QWidget *>(txtVivo[2]), static_cast<QWidget *>(txtVivo[3]),
-                           static_cast<QWidget *>(comboPing), static_cast<QWidget *>(lablmodel4),
-                           static_cast<QWidget *>(Label16_4), static_cast<QWidget *>(labelTsms),
-                           static_cast<QWidget *>(labelPeriodica1)})
-            w->setEnabled(false);
+        SetEnabled({Frame8, txtVivo[1], txtVivo[2], txtVivo[3], comboPing, lablmodel4, Label16_4, labelTsms,
+                    labelPeriodica1}, false);
     } else {
         Frame8->setEnabled(true);
     }
@@ -452,6 +401,4 @@ void ConnectionPage::fill()
     tbCoda[1]->setToolTip(fw428 ? QStringLiteral("15..32767 secondi [tipico: 30]")
                                 : QStringLiteral("15..65000 secondi [tipico: 30]"));
     tbCoda[1]->setText(num(ps.CNTO[1]));
-
-    addresses->fill();
 }

@@ -1,13 +1,12 @@
 #pragma once
 // Tab 3 "Modalità di connessione": the keep-alive periods per carrier, the
 // GPRS connection options and the LAN options, with the monthly traffic
-// estimate. It also carries the server and LAN address boxes.
+// estimate.
 #include <array>
 #include <functional>
 
 #include "editor/pages/EditorPage.h"
 
-class AddressFields;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -35,10 +34,7 @@ public:
     // Asks the connection-mode question; true for Yes. Tests answer it.
     std::function<bool(const QString &)> confirm;
 
-    AddressFields *addresses = nullptr;
-
     QComboBox *comboPing = nullptr;
-    QComboBox *comboIP = nullptr;                 // not offered (hidden)
     std::array<QLineEdit *, 4> txtVivo{};
     QLabel *labelTraffico1 = nullptr;             // labelTraffico(1)
     QCheckBox *chkRiavvio = nullptr;
@@ -61,7 +57,7 @@ public:
 
     // Labels by the names the code uses.
     QLabel *lablmodel4 = nullptr;                 // "Tempo unico:"
-    QLabel *lablmodel18 = nullptr;                // comboIP's (hidden)
+    QLabel *lablmodel18 = nullptr;                // the window's comboIP's (hidden)
     std::array<QLabel *, 6> labelan{};
     std::array<QLabel *, 5> label2{};
     QLabel *Label16_4 = nullptr;                  // Label16(4)

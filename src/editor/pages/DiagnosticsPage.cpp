@@ -12,11 +12,11 @@
 #include <QVBoxLayout>
 
 #include "AppState.h"
-#include "editor/pages/PageControls.h"
+#include "editor/pages/PageWidgets.h"
 #include "editor/rules/TabValues.h"
 #include "params/ParamCommands.h"
 
-using namespace editorpages;
+using namespace editor::pages;
 
 namespace {
 
@@ -24,8 +24,8 @@ namespace {
 std::array<QRadioButton *, 2> yesNo(const char *name, QWidget *box)
 {
     auto *l = new QHBoxLayout(box);
-    std::array<QRadioButton *, 2> o{option(indexed(name, 0), QStringLiteral("SI"), box),
-                                    option(indexed(name, 1), QStringLiteral("NO"), box)};
+    std::array<QRadioButton *, 2> o{option(Indexed(name, 0), QStringLiteral("SI"), box),
+                                    option(Indexed(name, 1), QStringLiteral("NO"), box)};
     l->addWidget(o[0]);
     l->addWidget(o[1]);
     return o;
@@ -57,7 +57,7 @@ DiagnosticsPage::DiagnosticsPage(AppState &st, editor::EventGate &gate, QWidget 
 
     const char *const dia[3] = {" Trasmetti mancanza rete:", "Trasmetti batteria scarica:", "   Trasmetti manomissione:"};
     for (int i = 0; i < 3; ++i) {
-        chkTxDia[i] = check(indexed("chkTxDia", i), QString::fromUtf8(dia[i]), body);
+        chkTxDia[i] = check(Indexed("chkTxDia", i), QString::fromUtf8(dia[i]), body);
         chkTxDia[i]->setLayoutDirection(Qt::RightToLeft);  // caption before the box, as the colons say
         g->addWidget(chkTxDia[i], row++, 0, 1, 2, Qt::AlignLeft);
     }
@@ -109,7 +109,7 @@ DiagnosticsPage::DiagnosticsPage(AppState &st, editor::EventGate &gate, QWidget 
                                  "        Trasmetti stato MODEM DEREGISTRATO:", "  Trasmetti JAMMER DETECT:",
                                  "    Trasmetti indicazione \"vettore di RISERVA\":"};
     for (int k = 0; k < 4; ++k) {
-        chkNewDiag[k] = check(indexed("chkNewDiag", k), QString::fromUtf8(diag[k]), body);
+        chkNewDiag[k] = check(Indexed("chkNewDiag", k), QString::fromUtf8(diag[k]), body);
         chkNewDiag[k]->setLayoutDirection(Qt::RightToLeft);
         g->addWidget(chkNewDiag[k], row++, 0, 1, 2, Qt::AlignLeft);
     }

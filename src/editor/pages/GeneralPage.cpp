@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "AppState.h"
+#include "editor/pages/AddressFields.h"
 #include "editor/pages/PageWidgets.h"
 #include "editor/rules/Marking.h"
 #include "editor/rules/Tab12Rules.h"
@@ -54,6 +55,12 @@ void GeneralPage::build()
 {
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(6, 6, 6, 6);
+
+    // The address boxes and their checks; this tab places them.
+    addresses = new AddressFields(st_, gate_, this);
+    tbDNS = addresses->tbDNS;
+    tbIPFw = addresses->tbIPFw;
+    tbLAN = addresses->tbLAN;
 
     // Identity, protocol and channel.
     auto *idBox = new QGridLayout;
@@ -142,8 +149,6 @@ void GeneralPage::build()
     lblMyCod[4] = Named<QLabel>(framInternet[0], Indexed("lblMyCod", 4), QStringLiteral("Server 2:"));
     lblMyCod[5] = Named<QLabel>(framInternet[0], Indexed("lblMyCod", 5), QStringLiteral("Porta remota:"));
     lablmodel7 = Named<QLabel>(framInternet[0], Indexed("lablmodel", 7), QStringLiteral("Porta locale:"));
-    for (int i = 0; i < 2; ++i)
-        tbDNS[i] = Named<QLineEdit>(framInternet[0], Indexed("tbDNS", i));
     for (int i = 0; i < 4; ++i) {
         tbPorta[i] = Named<QLineEdit>(framInternet[0], Indexed("tbPorta", i));
         tbPorta[i]->setMaxLength(5);
@@ -160,6 +165,10 @@ void GeneralPage::build()
     s->addWidget(tbPorta[2], 2, 2);
     s->addWidget(tbPorta[3], 2, 3);
     s->addWidget(chkPriority, 3, 1);
+    for (int k = 0; k < 2; ++k) {
+        s->addWidget(addresses->labelFormato[size_t(k)], 1 + k, 4);
+        s->addWidget(addresses->chkDNS[size_t(k)], 1 + k, 5);
+    }
     root->addWidget(framInternet[0]);
 
     // framInternet(1), "Remota n° 2": not offered; it takes framInternet(0)'s place, hidden.
@@ -172,7 +181,6 @@ void GeneralPage::build()
     auto *l = new QGridLayout(framInternet[2]);
     const char *const lanCaps[4] = {"Indirizzo IP:", "Subnet mask:", "Gateway predefinito:", "Server DNS:"};
     for (int i = 0; i < 4; ++i) {
-        tbLAN[i] = Named<QLineEdit>(framInternet[2], Indexed("tbLAN", i));
         l->addWidget(new QLabel(QString::fromLatin1(lanCaps[i]), framInternet[2]), i, 0);
         l->addWidget(tbLAN[i], i, 1);
     }
@@ -183,7 +191,6 @@ void GeneralPage::build()
     l->addWidget(opbRete[1], 4, 1);
     const char *const mailCaps[3] = {"Server SMTP:", "Email 1:", "Email 2:"};
     for (int i = 2; i < 5; ++i) {
-        tbDNS[i] = Named<QLineEdit>(framInternet[2], Indexed("tbDNS", i));
         l->addWidget(new QLabel(QString::fromLatin1(mailCaps[i - 2]), framInternet[2]), i - 2, 2);
         l->addWidget(tbDNS[i], i - 2, 3);
     }
@@ -215,8 +222,6 @@ void GeneralPage::build()
     hidden = Named<QFrame>(this, QStringLiteral("frameGarbageTab1"));
     auto *h = new QHBoxLayout(hidden);
     for (int i = 0; i < 4; ++i) {
-        tbIPFw[i] = Named<QLineEdit>(hidden, Indexed("tbIPFw", i));
-        tbIPFw[i]->setReadOnly(true);  // locked: the code fills them
         h->addWidget(tbIPFw[i]);
     }
     comboGestore = Named<QComboBox>(hidden, QStringLiteral("comboGestore"));

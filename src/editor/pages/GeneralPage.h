@@ -8,6 +8,7 @@
 
 #include "editor/pages/EditorPage.h"
 
+class AddressFields;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -55,6 +56,9 @@ public:
     std::array<QLabel *, 5> lbltf{};
     std::array<QLabel *, 7> lblMyCod{};
     QLabel *lablmodel7 = nullptr;
+    // The address boxes and their checks (PROGRAM's address refusals).
+    AddressFields *addresses = nullptr;
+    // AddressFields' boxes, placed on this tab.
     std::array<QLineEdit *, 5> tbDNS{};
     std::array<QLineEdit *, 4> tbIPFw{};
     std::array<QLineEdit *, 4> tbPorta{};

@@ -10,12 +10,12 @@
 #include <QVBoxLayout>
 
 #include "AppState.h"
-#include "editor/pages/PageControls.h"
+#include "editor/pages/PageWidgets.h"
 #include "editor/rules/PlantInputs.h"
 #include "editor/rules/TabValues.h"
 #include "shell/ui/MsgBox.h"
 
-using namespace editorpages;
+using namespace editor::pages;
 
 namespace {
 
@@ -47,10 +47,10 @@ InputsPage::InputsPage(AppState &st, editor::EventGate &gate, QWidget *parent)
     digital->addWidget(label(QStringLiteral("LablSo(0)"), QStringLiteral("Tempo di antirimbalzo [100-2500 ms]"), this), 0, 2);
     digital->addWidget(label(QStringLiteral("LablSo(1)"), QStringLiteral("Ritardo aggiuntivo [0-65000 s]"), this), 0, 3);
     for (int i = 0; i < 8; ++i) {
-        digital->addWidget(label(indexed("Label1", 44 + i), QString::number(i + 1), this), i + 1, 0);
-        comboTx[i] = combo(indexed("comboTx", i), digitalItems(), this);
-        tbTimFILT[i] = entry(indexed("tbTimFILT", i), this);
-        tbRITARDO[i] = entry(indexed("tbRITARDO", i), this);
+        digital->addWidget(label(Indexed("Label1", 44 + i), QString::number(i + 1), this), i + 1, 0);
+        comboTx[i] = combo(Indexed("comboTx", i), digitalItems(), this);
+        tbTimFILT[i] = entry(Indexed("tbTimFILT", i), this);
+        tbRITARDO[i] = entry(Indexed("tbRITARDO", i), this);
         digital->addWidget(comboTx[i], i + 1, 1);
         digital->addWidget(tbTimFILT[i], i + 1, 2);
         digital->addWidget(tbRITARDO[i], i + 1, 3);
@@ -69,10 +69,10 @@ InputsPage::InputsPage(AppState &st, editor::EventGate &gate, QWidget *parent)
     analog->addWidget(LablSo[0], 1, 2);
     analog->addWidget(LablSo[1], 1, 3);
     for (int k = 0; k < 4; ++k) {
-        Label1[k] = label(indexed("Label1", 52 + k), QString::number(k + 1), frameAnalogici);
-        comboTx[8 + k] = combo(indexed("comboTx", 8 + k), analogItems(), frameAnalogici);
-        tbSOGLIA[2 * k] = entry(indexed("tbSOGLIA", 2 * k), frameAnalogici, 50);
-        tbSOGLIA[2 * k + 1] = entry(indexed("tbSOGLIA", 2 * k + 1), frameAnalogici, 50);
+        Label1[k] = label(Indexed("Label1", 52 + k), QString::number(k + 1), frameAnalogici);
+        comboTx[8 + k] = combo(Indexed("comboTx", 8 + k), analogItems(), frameAnalogici);
+        tbSOGLIA[2 * k] = entry(Indexed("tbSOGLIA", 2 * k), frameAnalogici, 50);
+        tbSOGLIA[2 * k + 1] = entry(Indexed("tbSOGLIA", 2 * k + 1), frameAnalogici, 50);
         analog->addWidget(Label1[k], k + 2, 0);
         analog->addWidget(comboTx[8 + k], k + 2, 1);
         analog->addWidget(tbSOGLIA[2 * k], k + 2, 2);

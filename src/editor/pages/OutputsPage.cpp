@@ -6,10 +6,10 @@
 #include <QVBoxLayout>
 
 #include "AppState.h"
-#include "editor/pages/PageControls.h"
+#include "editor/pages/PageWidgets.h"
 #include "editor/rules/TabValues.h"
 
-using namespace editorpages;
+using namespace editor::pages;
 
 OutputsPage::OutputsPage(AppState &st, editor::EventGate &gate, QWidget *parent)
     : EditorPage(st, gate, parent)
@@ -21,8 +21,8 @@ OutputsPage::OutputsPage(AppState &st, editor::EventGate &gate, QWidget *parent)
     auto *grid = new QGridLayout;
     grid->addWidget(label(QStringLiteral("Label5"), QStringLiteral("Range: 200 ... 25000 ms"), this), 0, 1);
     for (int i = 0; i < 8; ++i) {
-        chkUImpU[i] = check(indexed("chkUImpU", i), QString::number(i + 1), this);
-        tbTU[i] = entry(indexed("tbTU", i), this);
+        chkUImpU[i] = check(Indexed("chkUImpU", i), QString::number(i + 1), this);
+        tbTU[i] = entry(Indexed("tbTU", i), this);
         grid->addWidget(chkUImpU[i], i + 1, 0);
         grid->addWidget(tbTU[i], i + 1, 1);
     }

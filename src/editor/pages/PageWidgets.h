@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers the page classes share: controls named as the code names
-// them ("tbNumGsm(2)"), so tests and neighbouring pages find them by name.
+// them ("tbNumGsm(2)"), so tests, neighbouring pages and the next developer
+// find them by name.
 #include <QByteArray>
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include "link/Cp1252.h"
@@ -25,6 +27,41 @@ T *Named(QWidget *parent, const QString &name, A &&...args)
 inline QString Indexed(const char *name, int i)
 {
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
+}
+
+inline QLabel *label(const QString &name, const QString &text, QWidget *parent)
+{
+    return Named<QLabel>(parent, name, text);
+}
+
+inline QLineEdit *entry(const QString &name, QWidget *parent, int width = 70)
+{
+    auto *e = Named<QLineEdit>(parent, name);
+    e->setFixedWidth(width);
+    return e;
+}
+
+inline QComboBox *combo(const QString &name, const QStringList &items, QWidget *parent)
+{
+    auto *c = Named<QComboBox>(parent, name);
+    c->addItems(items);
+    return c;
+}
+
+inline QCheckBox *check(const QString &name, const QString &text, QWidget *parent)
+{
+    return Named<QCheckBox>(parent, name, text);
+}
+
+inline QRadioButton *option(const QString &name, const QString &text, QWidget *parent)
+{
+    return Named<QRadioButton>(parent, name, text);
+}
+
+// A list entry from code; -1 shows no selection.
+inline void select(QComboBox *c, int entry)
+{
+    c->setCurrentIndex(entry >= 0 && entry < c->count() ? entry : -1);
 }
 
 // Parameter texts are bytes; the controls show them as Windows-1252.

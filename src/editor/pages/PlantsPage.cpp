@@ -9,11 +9,11 @@
 
 #include "AppState.h"
 #include "controls/QxButton.h"
-#include "editor/pages/PageControls.h"
+#include "editor/pages/PageWidgets.h"
 #include "editor/rules/PlantInputs.h"
 #include "editor/rules/TabValues.h"
 
-using namespace editorpages;
+using namespace editor::pages;
 
 namespace {
 
@@ -48,13 +48,13 @@ PlantsPage::PlantsPage(AppState &st, editor::EventGate &gate, QWidget *parent)
     for (int k = 1; k <= 8; ++k)
         outputs << QStringLiteral(" Uscita ") + QString::number(k);
     for (int i = 0; i < 4; ++i) {
-        lablimp[i] = label(indexed("lablimp", i), QStringLiteral("Impianto ") + QString::number(i + 1), this);
-        lblImpianto[i] = label(indexed("lblImpianto", i), QString(), this);
+        lablimp[i] = label(Indexed("lablimp", i), QStringLiteral("Impianto ") + QString::number(i + 1), this);
+        lblImpianto[i] = label(Indexed("lblImpianto", i), QString(), this);
         lblImpianto[i]->setMinimumWidth(110);
-        comboSTATOIN[i] = combo(indexed("comboSTATOIN", i), {QStringLiteral(" Aperto"), QStringLiteral(" Chiuso")}, this);
-        tbFILTROIMP[i] = entry(indexed("tbFILTROIMP", i), this);
-        ComboUAUT[i] = combo(indexed("ComboUAUT", i), outputs, this);
-        lablSTUSC[i] = label(indexed("lablSTUSC", i), QString(), this);
+        comboSTATOIN[i] = combo(Indexed("comboSTATOIN", i), {QStringLiteral(" Aperto"), QStringLiteral(" Chiuso")}, this);
+        tbFILTROIMP[i] = entry(Indexed("tbFILTROIMP", i), this);
+        ComboUAUT[i] = combo(Indexed("ComboUAUT", i), outputs, this);
+        lablSTUSC[i] = label(Indexed("lablSTUSC", i), QString(), this);
         lablSTUSC[i]->setMinimumWidth(80);
         grid->addWidget(lablimp[i], i + 1, 0);
         grid->addWidget(lblImpianto[i], i + 1, 1);
