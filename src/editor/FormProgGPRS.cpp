@@ -20,6 +20,7 @@
 #include "editor/pages/GeneralPage.h"
 #include "editor/pages/GsmPage.h"
 #include "editor/pages/PageFactory.h"
+#include "editor/pages/PageWidgets.h"
 #include "editor/rules/Connection.h"
 #include "link/Conversions.h"
 #include "link/Frames.h"
@@ -39,17 +40,9 @@ const char *const kTabCaptions[7] = {
     "Uscite", "Impianti e fasce orarie", "Diagnostica e servizi",
 };
 
-qxButtons_H *commandButton(const QString &caption, QWidget *parent)
-{
-    auto *b = new qxButtons_H(caption, parent);
-    b->Mode = 0;
-    b->Value = false;
-    b->ButtonStyle = 2;
-    b->CaptionAlign = 2;
-    return b;
-}
-
 }  // namespace
+
+using editor::pages::CommandButton;
 
 FormProgGPRS::FormProgGPRS(AppState &st, Pump *pump, QWidget *parent)
     : QWidget(parent), st_(st), pump_(pump)
@@ -74,11 +67,11 @@ void FormProgGPRS::buildControls()
     auto *frameParTop = new QFrame(this);
     frameParTop->setObjectName(QStringLiteral("frameParTop"));
     auto *top = new QHBoxLayout(frameParTop);
-    cmdREAD = commandButton(QStringLiteral("Leggi parametri"), frameParTop);
-    cmdPROG = commandButton(QStringLiteral("Scrivi parametri"), frameParTop);
-    qxRdWrFile = commandButton(QStringLiteral("Apri Archivio"), frameParTop);
-    qxButtons_close = commandButton(QStringLiteral("Fine"), frameParTop);
-    cmdBOOT = commandButton(QStringLiteral("Riavvia Periferica"), frameParTop);
+    cmdREAD = CommandButton(QStringLiteral("Leggi parametri"), frameParTop);
+    cmdPROG = CommandButton(QStringLiteral("Scrivi parametri"), frameParTop);
+    qxRdWrFile = CommandButton(QStringLiteral("Apri Archivio"), frameParTop);
+    qxButtons_close = CommandButton(QStringLiteral("Fine"), frameParTop);
+    cmdBOOT = CommandButton(QStringLiteral("Riavvia Periferica"), frameParTop);
     for (auto *b : {cmdREAD, cmdPROG, qxRdWrFile, cmdBOOT, qxButtons_close})
         top->addWidget(b);
     Label10 = new QLabel(frameParTop);
@@ -136,7 +129,7 @@ void FormProgGPRS::buildControls()
     auto *answers = new QHBoxLayout;
     const char *const designed[3] = {"Sì", "No", "Annulla"};
     for (int i = 0; i < 3; ++i) {
-        cmdResponse[i] = commandButton(QString::fromUtf8(designed[i]), frameWARN);
+        cmdResponse[i] = CommandButton(QString::fromUtf8(designed[i]), frameWARN);
         answers->addWidget(cmdResponse[i]);
         connect(cmdResponse[i], &qxButtons_H::Click, this, [this, i] { cmdResponse_Click(i); });
     }

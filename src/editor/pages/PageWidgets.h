@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "controls/QxButton.h"
 #include "link/Cp1252.h"
 
 namespace editor::pages {
@@ -56,6 +57,19 @@ inline QCheckBox *check(const QString &name, const QString &text, QWidget *paren
 inline QRadioButton *option(const QString &name, const QString &text, QWidget *parent)
 {
     return Named<QRadioButton>(parent, name, text);
+}
+
+// A command button as the editor draws them (flat, caption centred).
+inline qxButtons_H *CommandButton(const QString &caption, QWidget *parent, const QString &name = {})
+{
+    auto *b = new qxButtons_H(caption, parent);
+    if (!name.isEmpty())
+        b->setObjectName(name);
+    b->Mode = 0;
+    b->Value = false;
+    b->ButtonStyle = 2;
+    b->CaptionAlign = 2;
+    return b;
 }
 
 // A list entry from code; -1 shows no selection.

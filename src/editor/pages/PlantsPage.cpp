@@ -15,21 +15,6 @@
 
 using namespace editor::pages;
 
-namespace {
-
-qxButtons_H *pageButton(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *b = new qxButtons_H(caption, parent);
-    b->setObjectName(name);
-    b->Mode = 0;
-    b->Value = false;
-    b->ButtonStyle = 2;
-    b->CaptionAlign = 2;
-    return b;
-}
-
-}  // namespace
-
 PlantsPage::PlantsPage(AppState &st, editor::EventGate &gate, QWidget *parent)
     : EditorPage(st, gate, parent)
 {
@@ -70,8 +55,8 @@ PlantsPage::PlantsPage(AppState &st, editor::EventGate &gate, QWidget *parent)
     auto *buttons = new QHBoxLayout;
     // The calendar editor that cmdFASCE opens comes with its own window;
     // btnConf has no action.
-    cmdFASCE = pageButton(QStringLiteral("cmdFASCE"), QStringLiteral("Imposta fasce orarie e festività"), this);
-    btnConf = pageButton(QStringLiteral("btnConf"), QStringLiteral("Conferma nuove impostazioni"), this);
+    cmdFASCE = CommandButton(QStringLiteral("Imposta fasce orarie e festività"), this, QStringLiteral("cmdFASCE"));
+    btnConf = CommandButton(QStringLiteral("Conferma nuove impostazioni"), this, QStringLiteral("btnConf"));
     buttons->addWidget(cmdFASCE);
     buttons->addWidget(btnConf);
     buttons->addStretch(1);
