@@ -22,6 +22,7 @@
 #include "editor/pages/GsmPage.h"
 #include "editor/rules/Tab12Rules.h"
 #include "link/Cp1252.h"
+#include "params/ParamCommands.h"
 #include "shell/ui/MsgBox.h"
 
 using testsupport::BoardRig;
@@ -199,6 +200,34 @@ INSTANTIATE_TEST_SUITE_P(Boards, EachProfile, ::testing::ValuesIn(kProfiles),
                              n.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
                              return n.toStdString();
                          });
+
+// A board before 3.10 keeps one data-less time: the corrected value is what
+// tabs 2 and 3 show, what ParamSet holds and what the board receives.
+TEST(Tabs12, ASingleValueBoardProgramsTheDataLessTimeItsTabsShow)
+{
+    BoardRig rig;
+    ASSERT_TRUE(rig.start({QStringLiteral("--profile"), QStringLiteral("GSM 3.0x")}));
+    auto w = std::make_unique<FormProgGPRS>(rig.st, &rig.pump);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    ASSERT_TRUE(rig.fullRead());
+    AppState &st = rig.st;
+    ASSERT_FALSE(st.par.ParamSet.AbilitaFw310);
+    st.par.ParamSet.CNTO = {14, 14, 14};
+    w->AggiornaGsm();
+    EXPECT_EQ(w->gsmPage()->tbCoda2->text(), QStringLiteral("25"));
+    EXPECT_EQ(st.par.ParamSet.CNTO, (std::array<int32_t, 3>{25, 25, 25}));
+    ASSERT_TRUE(st.par.ParamTable[ParIdx::CNTO].Modified);
+    const int mark = rig.boardLog().size();
+    ASSERT_TRUE(params::cmdPROG_Click(st));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.writesReceived(mark).contains(QStringLiteral("CNTO")); }, 3000));
+    // One element (Count 1, Len 2): the 25 the tabs show.
+    for (const QByteArray &f : rig.writeFrames(mark))
+        if (f.mid(7, 4) == "CNTO") {
+            EXPECT_EQ(uint8_t(f[12]), 1);
+            EXPECT_EQ(uint8_t(f[13]) | uint8_t(f[14]) << 8, 2);
+            EXPECT_EQ(uint8_t(f[15]) | uint8_t(f[16]) << 8, 25);
+        }
+}
 
 TEST(Tabs12, ProfilesAreTheBoardsTheTestsMeanToCover)
 {
