@@ -142,6 +142,18 @@ TEST(ConnectionPage, ARefreshPeriodOffTheListShowsTheFirstEntry)
     EXPECT_EQ(w.findChildren<QComboBox *>(QStringLiteral("comboIP")).size(), 1);
 }
 
+// One editor per address field: the boxes are tab 1's, and tab 3 has none.
+TEST(ConnectionPage, TheAddressBoxesAreTabOnesAlone)
+{
+    AppState st;
+    FormProgGPRS w(st, nullptr);
+    for (const char *name : {"tbDNS(0)", "tbDNS(4)", "tbIPFw(0)", "tbLAN(0)", "labelFormato(0)", "chkDNS(1)"}) {
+        const auto found = w.findChildren<QWidget *>(QString::fromLatin1(name));
+        ASSERT_EQ(found.size(), 1) << name;
+        EXPECT_TRUE(w.pages[0]->isAncestorOf(found[0])) << name;
+    }
+}
+
 TEST(ConnectionPage, AlwaysConnectShowsItsHours)
 {
     AppState st;
