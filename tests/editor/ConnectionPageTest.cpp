@@ -353,6 +353,34 @@ TEST_P(ProgramAddresses, RefusedWithItsText)
     w->close();
 }
 
+// A board with its Ethernet off shows the LAN and mail boxes empty; PROGRAM
+// must not take those empty boxes for new addresses and wipe the board's.
+TEST(ProgramAddressesLanOff, EmptyLanAndMailBoxesLeaveTheBoardsAddresses)
+{
+    BoardRig rig;
+    ASSERT_TRUE(rig.start({QStringLiteral("--profile"), QStringLiteral("GPRS 3.10")}));
+    auto *w = new FormProgGPRS(rig.st, &rig.pump);
+    ASSERT_TRUE(rig.fullRead());
+    auto &ps = rig.st.par.ParamSet;
+    ps.WRKmLan = false;
+    ps.MLip = "mail.example.it";
+    ps.TCPH = "192.168.0.9";
+    rig.st.par.ParamSetRead.MLip = ps.MLip;
+    rig.st.par.ParamSetRead.TCPH = ps.TCPH;
+    w->AggiornaGsm();
+    AddressFields *a = AddressesOf(w);
+    ASSERT_TRUE(a->tbDNS[2]->text().isEmpty());
+    ASSERT_TRUE(a->tbLAN[0]->text().isEmpty());
+    for (auto &e : rig.st.par.ParamTable)
+        e.Modified = false;
+    w->cmdPROG_Click();
+    EXPECT_EQ(ps.MLip, QByteArray("mail.example.it"));
+    EXPECT_EQ(ps.TCPH, QByteArray("192.168.0.9"));
+    EXPECT_FALSE(IsMarked(rig.st.par, ParIdx::MLip));
+    EXPECT_FALSE(IsMarked(rig.st.par, ParIdx::TCPH));
+    w->close();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, ProgramAddresses,
     ::testing::Values(
