@@ -8,12 +8,9 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
-#include "BoardRig.h"
-#include "Launcher.h"
 #include "Memory.h"
 #include "OverTheLine.h"
 #include "params/ExchangeStates.h"
-#include "shell/core/SerialPort.h"
 
 namespace {
 
@@ -23,26 +20,15 @@ TEST(LongTextsOverTheLine, MaxProfileReadsAtLineSpeed)
     ASSERT_TRUE(simboard::profileByName(QStringLiteral("GPRS 3.10 MAX"), info));
     QTemporaryDir dir;
     const QString logPath = dir.filePath(QStringLiteral("board.log"));
-    simlauncher::BoardProcess sim;
-    ASSERT_TRUE(sim.start(QStringLiteral(PERIPH_SIM_PATH), {QStringLiteral("--profile"), QStringLiteral("GPRS 3.10 MAX"),
-                                                            QStringLiteral("--pace"), QStringLiteral("19200"),
-                                                            QStringLiteral("--log"), logPath}))
-        << sim.errorOutput().toStdString();
-    AppState st;
-    SerialPort port;
-    Pump pump{st};
-    testsupport::CountingBeeper beeper;
-    testsupport::RecordingUi ui;
-    QStringList labels;
-    port.setExplicitPath(sim.ptyPath());
-    port.setSettings(QStringLiteral("19200,n,8,1"));
-    ASSERT_TRUE(port.open()) << port.errorString().toStdString();
-    port.onComm = [&pump](int code) { pump.onComm(code); };
-    testsupport::plugParameterWindow(st, pump, port, beeper, ui, labels);
+    e2e::LineRig rig;
+    ASSERT_TRUE(rig.start({QStringLiteral("--profile"), QStringLiteral("GPRS 3.10 MAX"), QStringLiteral("--pace"),
+                           QStringLiteral("19200"), QStringLiteral("--log"), logPath}));
+    AppState &st = rig.st;
+    const QStringList &labels = rig.labels;
 
     params::cmdread_Click(st);
-    ASSERT_TRUE(e2e::runUntil(
-        st, pump, [&] { return st.ex.ExchangeState == params::ExState::Idle && !st.ex.ReadDone && !st.ex.TimerOndaEnabled; },
+    ASSERT_TRUE(rig.runUntil(
+        [&] { return st.ex.ExchangeState == params::ExState::Idle && !st.ex.ReadDone && !st.ex.TimerOndaEnabled; },
         5000));
     EXPECT_TRUE(st.ex.EsitoOk) << labels.join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(labels.last(),
@@ -59,8 +45,8 @@ TEST(LongTextsOverTheLine, MaxProfileReadsAtLineSpeed)
     want.replace(at + 8, 7, got.mid(at + 8, 7));
     EXPECT_EQ(got.toHex().toStdString(), want.toHex().toStdString());
     EXPECT_GT(got.size(), 2000) << "every text at its longest";
-    port.close();
-    EXPECT_TRUE(sim.stop());  // its log is complete once it has ended
+    rig.port.close();
+    EXPECT_TRUE(rig.sim.stop());  // its log is complete once it has ended
     // Each block asked for once: the long third one was not cut off.
     QFile log(logPath);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));

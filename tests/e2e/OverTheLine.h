@@ -8,10 +8,15 @@
 #include <algorithm>
 #include <functional>
 
+#include <gtest/gtest.h>
+
 #include "AppState.h"
+#include "BoardRig.h"
+#include "Launcher.h"
 #include "params/ExchangeStates.h"
 #include "params/WriteExchange.h"
 #include "shell/core/Pump.h"
+#include "shell/core/SerialPort.h"
 
 namespace e2e {
 
@@ -48,5 +53,36 @@ inline bool runUntil(AppState &st, Pump &pump, const std::function<bool()> &done
         tick(st, pump);
     return done();
 }
+
+// periph-sim started with the given arguments, the tool's real serial port
+// open on its pseudo-terminal and the parameter window's state plugged in.
+struct LineRig {
+    simlauncher::BoardProcess sim;
+    AppState st;
+    SerialPort port;
+    Pump pump{st};
+    testsupport::CountingBeeper beeper;
+    testsupport::RecordingUi ui;
+    QStringList labels;
+
+    // False, with a test failure saying why, when the board or the port did not come up.
+    bool start(const QStringList &args)
+    {
+        if (!sim.start(QStringLiteral(PERIPH_SIM_PATH), args)) {
+            ADD_FAILURE() << sim.errorOutput().toStdString();
+            return false;
+        }
+        port.setExplicitPath(sim.ptyPath());
+        port.setSettings(QStringLiteral("19200,n,8,1"));
+        if (!port.open()) {
+            ADD_FAILURE() << port.errorString().toStdString();
+            return false;
+        }
+        port.onComm = [this](int code) { pump.onComm(code); };
+        testsupport::plugParameterWindow(st, pump, port, beeper, ui, labels);
+        return true;
+    }
+    bool runUntil(const std::function<bool()> &done, int maxTicks) { return e2e::runUntil(st, pump, done, maxTicks); }
+};
 
 } // namespace e2e

@@ -2,20 +2,13 @@
 // LAN format check, and what the save routines store and mark.
 #include <gtest/gtest.h>
 
+#include "Marks.h"
+
 #include "editor/rules/Addresses.h"
 
 using editor::ServerVerdict;
 
 namespace {
-
-std::vector<int> Marked(const ParamState &par)
-{
-    std::vector<int> out;
-    for (int i = 0; i < ParIdx::Count; ++i)
-        if (par.ParamTable[size_t(i)].Modified)
-            out.push_back(i);
-    return out;
-}
 
 struct AddressCase {
     const char *text;

@@ -3,6 +3,8 @@
 // for a bad server or LAN address typed into its boxes.
 #include <gtest/gtest.h>
 
+#include "Marks.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -22,17 +24,6 @@
 using testsupport::BoardRig;
 
 namespace {
-
-std::vector<int> Marked(const ParamState &par)
-{
-    std::vector<int> out;
-    for (int i = 0; i < ParIdx::Count; ++i)
-        if (par.ParamTable[size_t(i)].Modified)
-            out.push_back(i);
-    return out;
-}
-
-bool IsMarked(const ParamState &par, int i) { return par.ParamTable[size_t(i)].Modified; }
 
 ConnectionPage *PageOf(FormProgGPRS *w)
 {

@@ -2,18 +2,11 @@
 // connection mode, the LAN always-on option and the filler's corrections.
 #include <gtest/gtest.h>
 
+#include "Marks.h"
+
 #include "editor/rules/Connection.h"
 
 namespace {
-
-std::vector<int> Marked(const ParamState &par)
-{
-    std::vector<int> out;
-    for (int i = 0; i < ParIdx::Count; ++i)
-        if (par.ParamTable[size_t(i)].Modified)
-            out.push_back(i);
-    return out;
-}
 
 TEST(ConnectionRules, PingListMatchesTheMinutesBothWays)
 {

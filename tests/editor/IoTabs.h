@@ -4,6 +4,7 @@
 #include <set>
 
 #include "AppState.h"
+#include "Marks.h"
 #include "editor/pages/DiagnosticsPage.h"
 #include "editor/pages/PageFactory.h"
 #include "editor/pages/PlantsPage.h"
@@ -37,11 +38,3 @@ struct IoTabs {
     }
 };
 
-inline std::set<int> Marked(const ParamState &par)
-{
-    std::set<int> m;
-    for (int i = 0; i < ParIdx::Count; ++i)
-        if (par.ParamTable[size_t(i)].Modified)
-            m.insert(i);
-    return m;
-}

@@ -71,7 +71,7 @@ TEST_P(IoTabsChoice, StoresItsFieldAndMarksExactlyItsParameters)
     MsgBox::setObserverForTests(nullptr);
 
     c.check(st.par.ParamSet, tabs);
-    EXPECT_EQ(Marked(st.par), c.marks);
+    EXPECT_EQ(MarkedSet(st.par), c.marks);
     EXPECT_EQ(shown, c.message.isEmpty() ? QStringList() : QStringList{c.message});
 }
 
@@ -163,7 +163,7 @@ TEST(IoTabsChoiceSilent, HandlersReturnWhileAFillRuns)
         tabs.diag->opbJ[0]->click();
     }
     EXPECT_EQ(st.par.ParamSet, before);
-    EXPECT_EQ(Marked(st.par), std::set<int>{});
+    EXPECT_EQ(MarkedSet(st.par), std::set<int>{});
 }
 
 struct FillCase {
@@ -186,7 +186,7 @@ TEST_P(IoTabsFillCorrection, ShowsAndMarks)
     IoTabs tabs(st);
     tabs.fillAll();
     c.check(st.par.ParamSet, tabs);
-    EXPECT_EQ(Marked(st.par), c.marks);
+    EXPECT_EQ(MarkedSet(st.par), c.marks);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -111,13 +111,13 @@ void expectShows(IoTabs &t, const ParGPRS &p)
 void expectFillIsSettled(AppState &st, IoTabs &t)
 {
     const std::set<int> allowed{ParIdx::INTP, ParIdx::ISDL, ParIdx::ALsm, ParIdx::JAMM};
-    for (int m : Marked(st.par))
+    for (int m : MarkedSet(st.par))
         EXPECT_TRUE(allowed.count(m)) << "marked " << m;
     const ParGPRS after = st.par.ParamSet;
-    const std::set<int> marks = Marked(st.par);
+    const std::set<int> marks = MarkedSet(st.par);
     t.fillAll();
     EXPECT_EQ(st.par.ParamSet, after);
-    EXPECT_EQ(Marked(st.par), marks);
+    EXPECT_EQ(MarkedSet(st.par), marks);
 }
 
 class IoTabsFill : public ::testing::TestWithParam<const char *> {};

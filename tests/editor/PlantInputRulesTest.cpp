@@ -2,6 +2,8 @@
 // already has its input, and how a treatment choice moves inputs between plants.
 #include <gtest/gtest.h>
 
+#include "Marks.h"
+
 #include <set>
 
 #include "editor/rules/PlantInputs.h"
@@ -10,15 +12,6 @@
 namespace {
 
 constexpr uint8_t kNone = 255;  // the defaults' "no plant"
-
-std::set<int> marked(const ParamState &par)
-{
-    std::set<int> m;
-    for (int i = 0; i < ParIdx::Count; ++i)
-        if (par.ParamTable[size_t(i)].Modified)
-            m.insert(i);
-    return m;
-}
 
 struct CheckCase {
     const char *name;
@@ -87,7 +80,7 @@ TEST_P(ChooseInputTable, StoresMovesAndMarks)
         EXPECT_EQ(par.ParamSet.INTP[size_t(c.index)], c.entry);
     else
         EXPECT_EQ(par.ParamSet.INTPAn[size_t(c.index - 8)], c.entry == 0 ? 3 : 0);
-    EXPECT_EQ(marked(par), c.marks);
+    EXPECT_EQ(MarkedSet(par), c.marks);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -117,10 +110,10 @@ TEST(ChooseArmedState, OnlyAPlantWithAnInputKeepsIt)
     editor::ChooseArmedState(par, 2, 1);
     editor::ChooseArmedState(par, 1, 1);
     EXPECT_EQ(par.ParamSet.INPL, (std::array<bool, 4>{true, true, true, true}));
-    EXPECT_EQ(marked(par), std::set<int>{});
+    EXPECT_EQ(MarkedSet(par), std::set<int>{});
     editor::ChooseArmedState(par, 0, 1);
     EXPECT_FALSE(par.ParamSet.INPL[0]);
-    EXPECT_EQ(marked(par), std::set<int>{ParIdx::INPL});
+    EXPECT_EQ(MarkedSet(par), std::set<int>{ParIdx::INPL});
 }
 
 }  // namespace

@@ -2,21 +2,14 @@
 // simple choices of those tabs, without widgets.
 #include <gtest/gtest.h>
 
+#include "Marks.h"
+
 #include <set>
 
 #include "editor/rules/TabValues.h"
 #include "params/ParamTable.h"
 
 namespace {
-
-std::set<int> marked(const ParamState &par)
-{
-    std::set<int> m;
-    for (int i = 0; i < ParIdx::Count; ++i)
-        if (par.ParamTable[size_t(i)].Modified)
-            m.insert(i);
-    return m;
-}
 
 struct FilterCase {
     const char *name;
@@ -37,7 +30,7 @@ TEST_P(PlantFilterTable, CorrectsAndMarksIsdl)
     par.ParamSetRead = par.ParamSet;
     EXPECT_EQ(editor::CorrectPlantFilter(par, 1), c.after);
     EXPECT_EQ(par.ParamSet.ISDL[1], c.after);
-    EXPECT_EQ(marked(par), c.marks ? std::set<int>{ParIdx::ISDL} : std::set<int>{});
+    EXPECT_EQ(MarkedSet(par), c.marks ? std::set<int>{ParIdx::ISDL} : std::set<int>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlantFilterTable,
@@ -72,12 +65,12 @@ TEST(FillCorrections, BoardWithoutMeasuresPutsAnalogInputsOnRequest)
     EXPECT_EQ(editor::AnalogEntry(0), 1);
     EXPECT_TRUE(editor::ForceAnalogOnRequest(par));
     EXPECT_EQ(par.ParamSet.INTPAn, (std::array<uint8_t, 4>{3, 3, 3, 3}));
-    EXPECT_EQ(marked(par), std::set<int>{ParIdx::INTP});
+    EXPECT_EQ(MarkedSet(par), std::set<int>{ParIdx::INTP});
 
     ParamState quiet;
     quiet.ParamSet.INTPAn = {3, 3, 3, 3};
     EXPECT_FALSE(editor::ForceAnalogOnRequest(quiet));
-    EXPECT_EQ(marked(quiet), std::set<int>{});
+    EXPECT_EQ(MarkedSet(quiet), std::set<int>{});
 }
 
 TEST(ListValues, AValueOnNoEntryShowsNoSelection)
