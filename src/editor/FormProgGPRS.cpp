@@ -21,6 +21,8 @@
 #include "editor/pages/GsmPage.h"
 #include "editor/pages/PageFactory.h"
 #include "editor/pages/PageWidgets.h"
+#include "editor/pages/PlantsPage.h"
+#include "editor/FormFASCE.h"
 #include "editor/rules/Connection.h"
 #include "link/Conversions.h"
 #include "link/Frames.h"
@@ -175,6 +177,8 @@ void FormProgGPRS::buildControls()
     connect(cmdBOOT, &qxButtons_H::Click, this, &FormProgGPRS::cmdBOOT_Click);
     connect(qxButtons_close, &qxButtons_H::Click, this, &FormProgGPRS::qxButtons_close_Click);
     connect(tbsPROG, &QTabWidget::currentChanged, this, [this](int) { tbsPROG_Click(); });
+    if (auto *plants = qobject_cast<PlantsPage *>(pages[5]))
+        connect(plants->cmdFASCE, &qxButtons_H::Click, this, &FormProgGPRS::cmdFASCE_Click);
 }
 
 void FormProgGPRS::loadStep()
@@ -253,6 +257,8 @@ void FormProgGPRS::unloadStep()
         return;
     unloaded_ = true;
     st_.shell.FormAperti.ProgGPRS = false;
+    if (fasce_)
+        fasce_->close();
     if (pump_) {
         pump_->hooks.ReadParamID3 = nullptr;
         pump_->hooks.WriteParamID3 = nullptr;
@@ -279,6 +285,12 @@ void FormProgGPRS::qxButtons_close_Click()
         st_.shell.ContaRientro = 2;
     st_.par.PerifericaID2 = false;
     close();
+}
+
+void FormProgGPRS::cmdFASCE_Click()
+{
+    if (FormFASCE *f = OpenFormFASCE(st_, this, qxButtons_close))
+        fasce_ = f;
 }
 
 void FormProgGPRS::cmdread_Click()

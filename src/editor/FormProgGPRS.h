@@ -2,6 +2,7 @@
 // formProgGPRS: the window of the parameter programming function. It owns
 // the command buttons, the seven-tab strip and the inline question panel;
 // the exchanges themselves run in the params library.
+#include <QPointer>
 #include <QWidget>
 #include <array>
 
@@ -35,6 +36,8 @@ public:
     void cmdPROG_Click();
     void cmdBOOT_Click();
     void qxButtons_close_Click();
+    // Opens the calendar window (formFASCE) unless it is open.
+    void cmdFASCE_Click();
 
     // The tab strip: tab k (1..7) shows page k-1.
     void selectTab(int k);
@@ -136,4 +139,5 @@ private:
     int previousTab_ = 1;
     quint32 normalTabColor_ = kNormalTab;
     bool unloaded_ = false;
+    QPointer<QWidget> fasce_;  // the calendar window while open
 };
