@@ -31,6 +31,12 @@ struct TimeCase {
     int keptHour, keptMinute;   // the bytes stored back
 };
 
+void PrintTo(const TimeCase &c, std::ostream *os)
+{
+    *os << "stored " << c.storedHour << ":" << c.storedMinute << ", left at " << c.edited.hour << ":"
+        << c.edited.minute;
+}
+
 class BandTime : public ::testing::TestWithParam<TimeCase> {};
 
 TEST_P(BandTime, ShownAndStoredBack)

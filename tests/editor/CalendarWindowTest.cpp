@@ -11,6 +11,8 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTimeEdit>
@@ -360,6 +362,28 @@ TEST(CalendarBeforeRead, PagesStayDisabledUntilTheCalendarIsRead)
     EXPECT_EQ(MarkedSet(st.par), before);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(w);
+}
+
+TEST(CalendarInWorkArea, OpensBesideTheEditorAndGoesWithItsFrame)
+{
+    AppState st;
+    QMdiArea area;
+    area.resize(1400, 1000);
+    auto *editor = new FormProgGPRS(st, nullptr);
+    editor->setAttribute(Qt::WA_DeleteOnClose, false);
+    area.addSubWindow(editor)->show();
+    QPointer<FormFASCE> w = OpenFormFASCE(st, editor, editor->qxButtons_close);
+    ASSERT_TRUE(w);
+    ASSERT_EQ(area.subWindowList().size(), 2);
+    auto *frame = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->mdiArea(), &area);
+    frame->close();  // the close box of the calendar's frame
+    EXPECT_FALSE(st.shell.FormAperti.FASCE);
+    EXPECT_TRUE(editor->isEnabled());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(w);
+    EXPECT_EQ(area.subWindowList().size(), 1);
 }
 
 }  // namespace
