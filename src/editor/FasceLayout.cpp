@@ -178,6 +178,7 @@ void FormFASCE::buildControls()
                 connect(chkFeste[size_t(i)], &QCheckBox::clicked, this, [this, i] { chkFeste_Click(i); });
             }
         }
+        grid->setColumnStretch(6, 1);
         v->addLayout(grid);
         chkTOT = check(QStringLiteral("chkTOT"), QStringLiteral("Abilita il comando generale di <controllo totale> impianti"),
                        frameFestivi);
