@@ -166,6 +166,23 @@ TEST_F(CalendarWindow, BandEditedOnAPageSurvivesPageSwitchesAndClosing)
     EXPECT_EQ(w->DTPickDa[i]->time(), QTime(7, 15));
 }
 
+TEST_F(CalendarWindow, PickerStillFocusedWhenAPageButtonIsUsedIsStored)
+{
+    FormFASCE *w = open();
+    ASSERT_NE(w, nullptr);
+    const int i = 1 * 4 + 2;  // Monday, band 3
+    w->cmdImp_Click(1);
+    w->DTPickA[i]->setFocus();
+    w->DTPickA[i]->setTime(QTime(21, 30));
+    ASSERT_EQ(w->focusWidget(), w->DTPickA[i]);
+    w->cmdImp_Click(5);  // not a plant page: only the picker's own handler stores it
+    w->DTPickFest[0]->setFocus();
+    w->qxButtons_close_Click();
+    EXPECT_EQ(par().ParamSet.Fasce[1][1][2][2], 21);
+    EXPECT_EQ(par().ParamSet.Fasce[1][1][2][3], 30);
+    EXPECT_TRUE(IsMarked(par(), ParIdx::CALD));
+}
+
 TEST_F(CalendarWindow, BandEndingAt24SurvivesOpeningAndClosing)
 {
     // Plant 1 Wednesday 23:00-24:00 as read; plant 2 has all of Sunday, 0:00-24:00.
