@@ -8,11 +8,14 @@
 
 #include "AppState.h"
 #include "FakePort.h"
-#include "UpLoadTestUtil.h"
+#include "FirmwareFiles.h"
 #include "maintenance/FirmwareFile.h"
 #include "maintenance/MaintStates.h"
 
-using namespace uploadtest;
+using testsupport::firmwareFile;
+using testsupport::selectAndLoad;
+using testsupport::WindowStub;
+using testsupport::writeFile;
 using maintenance::LoadSelectedFile;
 using maintenance::SelectFile;
 
@@ -53,19 +56,19 @@ protected:
 
 TEST_F(FirmwareFileTest, EachKindOfFileEndsWithItsOutcome)
 {
-    const QByteArray valid = firmware(3000, 7);
+    const QByteArray valid = firmwareFile(3000, 7);
     QByteArray wrongCrc = valid;
     wrongCrc[1] = char(wrongCrc[1] ^ 0x01);
     const QList<FileCase> cases = {
         {"valid", [&] { return valid; }, true, true, "FILE VALIDO PRONTO PER UP LOAD."},
-        {"largest", [] { return firmware(128001, 3); }, true, true, "FILE VALIDO PRONTO PER UP LOAD."},
+        {"largest", [] { return firmwareFile(128001, 3); }, true, true, "FILE VALIDO PRONTO PER UP LOAD."},
         {"four-bytes-good", [] { return kFourGood; }, true, true, "FILE VALIDO PRONTO PER UP LOAD."},
         {"crc-wrong", [&] { return wrongCrc; }, true, false, "IL FORMATO DEL FILE NON E' VALIDO!"},
         {"four-bytes-bad", [] { return QByteArray::fromHex("E623F883"); }, true, false,
          "IL FORMATO DEL FILE NON E' VALIDO!"},
         {"three-bytes", [] { return QByteArray::fromHex("E623F8"); }, true, false, "IL FORMATO DEL FILE NON E' VALIDO!"},
         {"empty", [] { return QByteArray(); }, true, false, "IL FORMATO DEL FILE NON E' VALIDO!"},
-        {"too-long", [] { return firmware(128002, 3); }, false, false, "ERRORE NELLA PROCEDURA DI LETTURA"},
+        {"too-long", [] { return firmwareFile(128002, 3); }, false, false, "ERRORE NELLA PROCEDURA DI LETTURA"},
         {"folder", nullptr, true, false, "IL FORMATO DEL FILE NON E' VALIDO!"},
     };
     for (const FileCase &c : cases) {
@@ -121,7 +124,7 @@ TEST_F(FirmwareFileTest, EachKindOfFileEndsWithItsOutcome)
 
 TEST_F(FirmwareFileTest, TheCrcCoversIndices4To0x1BFFFOnly)
 {
-    const QByteArray good = firmware(0x1C000 + 500, 11);
+    const QByteArray good = firmwareFile(0x1C000 + 500, 11);
     for (int at : {4, 0x1BFFF, 0x1C000, 0x1C000 + 499}) {
         SCOPED_TRACE(at);
         QByteArray f = good;
@@ -142,17 +145,17 @@ TEST_F(FirmwareFileTest, CancelAndAClosedPortShowTheirTexts)
     EXPECT_FALSE(st.upl.Timer1Enabled);
 
     port.opened = false;
-    EXPECT_TRUE(selectAndLoad(st, ui, put("ok.bin", firmware(100))));
+    EXPECT_TRUE(selectAndLoad(st, ui, put("ok.bin", firmwareFile(100))));
     EXPECT_TRUE(st.upl.lablUpLoad.endsWith(QStringLiteral("\r\n[Prima scegliere ed aprire la porta seriale!]")));
     EXPECT_EQ(ui.focus, QList<int>{1});
 }
 
 TEST_F(FirmwareFileTest, NoNewImageWhileAnUploadRuns)
 {
-    ASSERT_TRUE(selectAndLoad(st, ui, put("a.bin", firmware(2000, 1))));
+    ASSERT_TRUE(selectAndLoad(st, ui, put("a.bin", firmwareFile(2000, 1))));
     const QByteArray image = st.upl.fw.FwImage;
     st.maint.PassoUpLoad = maintenance::UpLoadStep::BlockReply;
-    ui.path = put("b.bin", firmware(2000, 2));
+    ui.path = put("b.bin", firmwareFile(2000, 2));
     EXPECT_FALSE(SelectFile(st));
     EXPECT_EQ(st.upl.fw.FwImage, image);
     EXPECT_TRUE(ui.dialogTitles.size() == 1) << "the dialog does not even open";

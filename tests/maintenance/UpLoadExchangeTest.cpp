@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "BoardRig.h"
-#include "UpLoadTestUtil.h"
+#include "FirmwareFiles.h"
 #include "maintenance/MaintStates.h"
 #include "maintenance/UpLoad.h"
 
-using namespace uploadtest;
+using testsupport::firmwareFile;
+using testsupport::selectAndLoad;
+using testsupport::WindowStub;
+using testsupport::writeFile;
 namespace S = maintenance::UpLoadStep;
 
 namespace {
@@ -50,7 +53,7 @@ protected:
 
     void load(int size, int block = 1000, uint32_t seed = 5)
     {
-        file = firmware(size, seed);
+        file = firmwareFile(size, seed);
         const QString path = rig.dir.filePath(QStringLiteral("FW-GPRS-1.BIN"));
         ASSERT_TRUE(writeFile(path, file));
         rig.plugUpLoad();

@@ -13,12 +13,12 @@
 #include "maintenance/FirmwareFile.h"
 #include "maintenance/UpLoadState.h"
 
-namespace uploadtest {
+namespace testsupport {
 
 // A firmware file of `size` bytes (at least 4) whose leading CRC is right:
 // the CRC of image indices 4..0x1BFFF, the image being the file followed by
 // 0xFF. seed varies the content.
-inline QByteArray firmware(int size, uint32_t seed = 1)
+inline QByteArray firmwareFile(int size, uint32_t seed = 1)
 {
     QByteArray f(size, '\0');
     uint32_t x = seed * 2654435761u + 12345u;
@@ -74,4 +74,4 @@ inline bool selectAndLoad(AppState &st, WindowStub &ui, const QString &path)
     return maintenance::SelectFile(st) && maintenance::LoadSelectedFile(st);
 }
 
-} // namespace uploadtest
+} // namespace testsupport
