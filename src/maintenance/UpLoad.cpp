@@ -1,6 +1,7 @@
 #include "maintenance/UpLoad.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "AppState.h"
 #include "link/Crc.h"
@@ -230,6 +231,9 @@ void UpLoad(AppState &st)
     if (u.Busy || st.maint.ContaAttesaUpLoad > 0)
         return;
     u.Busy = true;
+    // Most calls only wait: the window is told only when something it shows changed.
+    const auto shown = std::tie(u.lablUpLoad, u.lablUpLoadCentred, u.lablROM, u.lablSIZE, u.cmdUpLoad);
+    const auto before = std::make_tuple(u.lablUpLoad, u.lablUpLoadCentred, u.lablROM, u.lablSIZE, u.cmdUpLoad);
     switch (st.maint.PassoUpLoad) {
     case S::Connect:
         stepConnect(st);
@@ -253,7 +257,8 @@ void UpLoad(AppState &st)
         break;  // 7..10 do nothing
     }
     u.Busy = false;
-    uiOf(st).refresh();
+    if (shown != before)
+        uiOf(st).refresh();
 }
 
 void StartConnection(AppState &st)

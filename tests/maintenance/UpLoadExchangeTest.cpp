@@ -387,6 +387,21 @@ TEST_F(UpLoadExchangeTest, AClosedPortIsToldAtEachSendAndNoStepRunsMeanwhile)
     EXPECT_TRUE(st().upl.lablUpLoad.startsWith(QStringLiteral("RETRY DI BLOCCO FALLITA!")));
 }
 
+TEST_F(UpLoadExchangeTest, WaitingStepsLeaveTheWindowAlone)
+{
+    load(3000);
+    rig.port.onWrite = nullptr;
+    maintenance::StartTransfer(st());
+    rig.tick();
+    ASSERT_EQ(blocksWritten().size(), 1);
+    const int refreshes = ui.refreshes;
+    for (int i = 0; i < 100; ++i)
+        rig.tick();
+    EXPECT_EQ(ui.refreshes, refreshes);
+    rig.feed(reply('W', 'E'));
+    EXPECT_GT(ui.refreshes, refreshes) << "lablUpLoad emptied by the refusal";
+}
+
 TEST_F(UpLoadExchangeTest, StopEndsTheMachineInAnyStep)
 {
     load(5000);

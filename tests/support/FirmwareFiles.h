@@ -64,6 +64,8 @@ public:
         return path;
     }
     void focusButton(int index) override { focus << index; }
+    void refresh() override { ++refreshes; }
+    int refreshes = 0;
 };
 
 // Selects and loads `path` as the upload window's first two steps do.
