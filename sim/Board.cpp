@@ -168,6 +168,12 @@ void Board::receive(const QByteArray &bytes)
 {
     if (closeRequested_)
         return;
+    if (boot_.take(bytes, now_, opt_.faults)) {  // upload mode: the bootloader has the line
+        rx_.clear();
+        tried_ = 0;
+        relayBootloader();
+        return;
+    }
     if (!bytes.isEmpty()) {
         rx_.append(bytes);
         lastRxUs_ = now_;

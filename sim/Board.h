@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "BoardLink.h"
+#include "Bootloader.h"
 #include "Faults.h"
 #include "Memory.h"
 
@@ -84,6 +85,8 @@ public:
     int handshakesSeen() const { return handshakes_; }
     bool restarting() const { return now_ < bootUntil_; }
     bool rxPending() const { return !rx_.isEmpty(); }
+    // The firmware-upload mode and the image it rebuilt.
+    const Bootloader &bootloader() const { return boot_; }
 
     std::function<void(const LogEntry &)> onLog;
 
@@ -124,6 +127,7 @@ private:
     // Logs a frame the board sends (t.wire) and queues it, unless silent.
     void transmit(LogEntry t);
     void log(LogEntry e);
+    void relayBootloader();  // Bootloader.cpp
     QByteArray timeRecordData() const;
 
     BoardOptions opt_;
@@ -149,6 +153,7 @@ private:
     bool unsolicitedLong_ = false;
     bool closeRequested_ = false;
     QList<QByteArray> textLines_;
+    Bootloader boot_;
     QByteArray lastRxWire_;   // the frame being handled, as it came (fault echo-write)
 };
 

@@ -11,7 +11,7 @@ QStringList Faults::names()
             QStringLiteral("unsolicited[=MS]"), QStringLiteral("unsolicited-long[=MS]"),
             QStringLiteral("unsolicited-on-write=CODE"), QStringLiteral("handshake-on-write=CODE"),
             QStringLiteral("echo-write=CODE"), QStringLiteral("other-code-ack=CODE"), QStringLiteral("close-after=N"),
-            QStringLiteral("addr-bit3")};
+            QStringLiteral("addr-bit3"), QStringLiteral("refuse-block=N"), QStringLiteral("drop-block=N")};
 }
 
 namespace {
@@ -90,6 +90,10 @@ bool Faults::add(const QString &option, QString &error)
     } else if (name == QLatin1String("addr-bit3")) {
         addrBit3 = true;
         ok = !has;
+    } else if (name == QLatin1String("refuse-block")) {
+        ok = has && number(arg, has, 0, 1, refuseBlock);
+    } else if (name == QLatin1String("drop-block")) {
+        ok = has && number(arg, has, 0, 1, dropBlock);
     } else {
         error = QStringLiteral("unknown fault \"%1\"; known: %2").arg(name, names().join(QStringLiteral(", ")));
         return false;

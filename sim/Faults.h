@@ -24,6 +24,8 @@ struct Faults {
     QByteArray otherCodeOnWrite;     // other-code-ack=CODE: that write is acknowledged by another code (the board's + 1)
     int closeAfter = 0;              // close-after=N: the board closes the line on receiving its N-th frame
     bool addrBit3 = false;           // addr-bit3: the board's frames carry bit 3 in the address byte
+    int refuseBlock = 0;             // refuse-block=N: the N-th upload block received is refused ('E')
+    int dropBlock = 0;               // drop-block=N: the N-th upload block received gets no reply
 
     // Parses one NAME[=ARG]; false with a reason for an unknown name or a bad argument.
     bool add(const QString &option, QString &error);

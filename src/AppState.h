@@ -8,6 +8,7 @@
 #include "params/RecordState.h"
 #include "params/ExchangeVars.h"
 #include "maintenance/MaintState.h"
+#include "maintenance/UpLoadState.h"
 #include "archive/ArchiveState.h"
 
 struct AppState {
@@ -17,5 +18,6 @@ struct AppState {
     RecordState rec;     // encoder archive mode, parameter blob
     ExchangeVars ex;     // read and programming exchange
     MaintState maint;    // maintenance / upload words the pump tests
+    UpLoadState upl;     // firmware file, its image, the upload
     ArchiveState arc;    // archive connection and duplicate-Ident mode
 };

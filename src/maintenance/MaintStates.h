@@ -20,7 +20,13 @@ namespace maintenance::UpLoadStep {
 
 inline constexpr int16_t Idle = 0;
 inline constexpr int16_t First = 1;
-inline constexpr int16_t Last = 10;  // the pump calls the upload step while 1..10
+inline constexpr int16_t Connect = 1;       // send U while the connect window is open
+inline constexpr int16_t ConnectReply = 2;  // wait for the reply to U
+inline constexpr int16_t SendBlock = 3;     // send W for the block at UpLoadOffset
+inline constexpr int16_t BlockReply = 4;    // wait for the reply to W
+inline constexpr int16_t SendEnd = 5;       // send X
+inline constexpr int16_t EndReply = 6;      // wait for the reply to X
+inline constexpr int16_t Last = 10;  // the pump calls the upload step while 1..10 (7..10 do nothing)
 
 constexpr bool IsRunning(int s) { return s >= First && s <= Last; }
 

@@ -1,5 +1,7 @@
 #include "BoardRig.h"
 #include "params/ExchangeStates.h"
+#include "maintenance/MaintStates.h"
+#include "maintenance/UpLoad.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -33,6 +35,17 @@ void plugParameterWindow(AppState &st, Pump &pump, Port &port, Beeper &beeper, E
     pump.hooks.ReadParamID3 = [s] { params::ReadParamID3(*s); };
     pump.hooks.WriteParamID3 = [s] { params::WriteParamID3(*s); };
     pump.hooks.cmdread_Click = [s] { params::cmdread_Click(*s); };
+}
+
+void plugUpLoadWindow(AppState &st, Pump &pump)
+{
+    st.shell.TipoFunzione = 3;
+    st.shell.FormAperti.ProgGPRS = false;
+    st.shell.FormAperti.Target = true;
+    st.shell.FormAperti.UpLoad = true;
+    st.maint.StatoTarget = maintenance::TargetState::Listening;
+    AppState *s = &st;
+    pump.hooks.UpLoad = [s] { maintenance::UpLoad(*s); };
 }
 
 BoardRig::BoardRig(const QString &profile) : board(optionsOf(profile))
@@ -89,6 +102,8 @@ void BoardRig::tick()
     pump.tick();
     if (st.ex.TimerOndaEnabled)
         params::TimerOnda_Timer(st);
+    if (st.upl.Timer3Enabled)
+        maintenance::Timer3_Timer(st);
     ++ticks;
 }
 

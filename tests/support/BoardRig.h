@@ -43,6 +43,10 @@ public:
 // the beeper, function 1, the status texts collected, the steps in the pump.
 void plugParameterWindow(AppState &st, Pump &pump, Port &port, Beeper &beeper, ExchangeUi &ui, QStringList &labels);
 
+// What the upload window's load step does for the upload engine: function 3
+// with the maintenance and upload windows loaded, the upload step in the pump.
+void plugUpLoadWindow(AppState &st, Pump &pump);
+
 class BoardRig {
 public:
     static constexpr qint64 kTickUs = 50'000;
@@ -73,7 +77,10 @@ public:
     void feed(const QByteArray &bytes);
     // What the board has answered so far, as one receive event.
     void deliver() { feed(board.takeAll()); }
-    // One tick of the main window's timer, then one of the window's TimerOnda.
+    // The upload window instead of the parameter window.
+    void plugUpLoad() { plugUpLoadWindow(st, pump); }
+    // One tick of the main window's timer, then one of the window's TimerOnda
+    // (and of the upload window's Timer3 while it runs).
     void tick();
     // Ticks until done() or maxTicks; true when done() held. Built with a
     // profile, what the board has answered is handed over before each tick.

@@ -61,7 +61,8 @@ QString FakePort::path() const
 void FakePort::receive(const QByteArray &bytes)
 {
     pending += bytes;
-    if (onComm)
+    // As the real port: the event comes once the threshold's worth is waiting.
+    if (onComm && (threshold_ <= 1 || pending.size() >= threshold_))
         onComm(2);
 }
 

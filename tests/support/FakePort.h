@@ -47,7 +47,8 @@ public:
     QString explicitPath() const override { return path_; }
     QString errorString() const override { return error_; }
 
-    // Bytes from the line: queued, then the receive event.
+    // Bytes from the line: queued, then the receive event (once at least
+    // the threshold's worth waits).
     void receive(const QByteArray &bytes);
     // Everything written, back to back.
     QByteArray written() const;

@@ -1,0 +1,400 @@
+#include "maintenance/UpLoad.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "AppState.h"
+#include "link/Crc.h"
+#include "link/Port.h"
+#include "maintenance/MaintStates.h"
+
+namespace maintenance {
+
+namespace {
+
+namespace S = UpLoadStep;
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kRepeat = QStringLiteral("RIPETERE LA SEQUENZA DI CONNESSIONE PRIMA DI UN NUOVO TENTATIVO!");
+
+// Replies are six bytes: letter, verdict, CRC of the two.
+constexpr int kReplyLen = 6;
+// Time-outs and pauses, in ticks of 50 ms.
+constexpr int16_t kConnectWindow = 400;
+constexpr int16_t kPauseBeforeU = 5;
+constexpr int16_t kWaitU = 300;
+constexpr int16_t kWaitW = 250;
+constexpr int16_t kWaitX = 130;
+constexpr int16_t kReplyRest = 4;
+constexpr int16_t kPauseAfterConnect = 10;
+constexpr int16_t kPauseRefused = 20;
+constexpr int16_t kPauseBeforeX = 20;
+// Sends: UpLoadRetry is decremented before each, and 0 means none left.
+constexpr int16_t kRetryFirstBlock = 4;
+constexpr int16_t kRetryNext = 3;
+// The block length the upload window allows.
+constexpr int32_t kBlockMin = 232;
+constexpr int32_t kBlockMax = 1000;
+
+UpLoadUi &uiOf(AppState &st)
+{
+    static UpLoadUi none;
+    return st.upl.ui ? *st.upl.ui : none;
+}
+
+bool portOpen(const AppState &st)
+{
+    if (st.link.PortaSeriale)
+        return st.link.PortaSeriale->isOpen();
+    return st.shell.PortaAperta[st.shell.IndiceClient];
+}
+
+void setThreshold(AppState &st, int chars)
+{
+    if (st.link.PortaSeriale)
+        st.link.PortaSeriale->setThreshold(chars);
+}
+
+// To empty the receive text.
+void emptyRx(AppState &st)
+{
+    st.shell.BufferRx.clear();
+    st.shell.NuoviDatiRx = false;
+}
+
+void centred(UpLoadState &u, const QString &text)
+{
+    u.lablUpLoad = text;
+    u.lablUpLoadCentred = true;
+}
+
+// The selection and connection buttons back after an end.
+void enableRestart(UpLoadState &u)
+{
+    u.cmdUpLoad[0] = u.cmdUpLoad[1] = true;
+}
+
+// The transfer is over, however it went: one event per character again.
+void endTransfer(AppState &st)
+{
+    setThreshold(st, kThresholdIdle);
+    st.maint.PassoUpLoad = S::Idle;
+}
+
+void putCrc(AppState &st, int at)
+{
+    PutCrcLE(st.link.TxBuf.data() + at, Id3Crc(st.link.TxBuf.data(), at));
+}
+
+void stepConnect(AppState &st)
+{
+    UpLoadState &u = st.upl;
+    if (u.ContaConnessione > 0) {
+        CaseTx(st, BuildLetterMsg(st, 'U'));
+        st.maint.ContaAttesaTarget = kWaitU;
+        st.shell.AttesaInCorso = true;
+        st.maint.PassoUpLoad = S::ConnectReply;
+        return;
+    }
+    u.lablUpLoad = QStringLiteral("SCADUTO IL TEMPO DI ATTESA. PROCEDURA INTERROTTA!");
+    enableRestart(u);
+    emptyRx(st);
+    st.shell.AttesaInCorso = false;
+    st.maint.PassoUpLoad = S::Idle;
+}
+
+void stepConnectReply(AppState &st)
+{
+    UpLoadState &u = st.upl;
+    bool timedOut = false;
+    if (CheckEnd(st, timedOut)) {
+        if (st.link.RxBuf[1] == 'O') {
+            u.cmdUpLoad[2] = true;
+            uiOf(st).focusButton(2);
+            centred(u, QStringLiteral("TARGET PRONTO PER UP LOAD") + kCrLf + kCrLf
+                           + QStringLiteral("Per iniziare il trasferimento, click su <Avvio Up Load>"));
+            st.maint.ContaAttesaUpLoad = kPauseAfterConnect;
+            st.shell.AttesaInCorso = false;
+            st.maint.PassoUpLoad = S::Idle;
+        } else {
+            u.lablUpLoad.clear();
+            emptyRx(st);
+            st.maint.PassoUpLoad = S::Connect;
+        }
+    } else if (timedOut) {
+        emptyRx(st);
+        st.maint.PassoUpLoad = S::Connect;
+    }
+}
+
+void stepSendBlock(AppState &st)
+{
+    UpLoadState &u = st.upl;
+    u.UpLoadRetry = int16_t(u.UpLoadRetry - 1);
+    if (u.UpLoadRetry > 0) {
+        CaseTx(st, BuildBlockMsg(st));
+        st.maint.ContaAttesaTarget = kWaitW;
+        st.maint.PassoUpLoad = S::BlockReply;
+        return;
+    }
+    st.shell.AttesaInCorso = false;
+    centred(u, QStringLiteral("RETRY DI BLOCCO FALLITA! PROCEDURA INTERROTTA!") + kCrLf + kCrLf + kRepeat);
+    enableRestart(u);
+    emptyRx(st);
+    endTransfer(st);
+}
+
+void stepBlockReply(AppState &st)
+{
+    UpLoadState &u = st.upl;
+    MaintState &m = st.maint;
+    bool timedOut = false;
+    if (!CheckEnd(st, timedOut)) {
+        if (timedOut) {
+            emptyRx(st);
+            m.PassoUpLoad = S::SendBlock;  // the same block again at once
+        }
+        return;
+    }
+    if (st.link.RxBuf[1] == 'O') {
+        u.UpLoadRetry = kRetryNext;
+        if (u.UpLoadNextOffset < u.fw.FwFileSize) {
+            u.UpLoadOffset = u.UpLoadNextOffset;
+            m.ContaAttesaUpLoad = 0;
+            m.RipetiUpLoad = true;  // the next block leaves in this same event
+            m.PassoUpLoad = S::SendBlock;
+        } else {
+            m.ContaAttesaUpLoad = kPauseBeforeX;
+            st.shell.AttesaInCorso = false;
+            m.PassoUpLoad = S::SendEnd;
+        }
+    } else {
+        u.lablUpLoad.clear();
+        m.ContaAttesaUpLoad = kPauseRefused;
+        m.PassoUpLoad = S::SendBlock;
+    }
+    emptyRx(st);
+}
+
+void stepSendEnd(AppState &st)
+{
+    UpLoadState &u = st.upl;
+    u.UpLoadRetry = int16_t(u.UpLoadRetry - 1);
+    if (u.UpLoadRetry > 0) {
+        st.shell.AttesaInCorso = true;
+        CaseTx(st, BuildLetterMsg(st, 'X'));
+        st.maint.ContaAttesaTarget = kWaitX;
+        st.maint.PassoUpLoad = S::EndReply;
+        return;
+    }
+    st.shell.AttesaInCorso = false;
+    centred(u, QStringLiteral("RETRY <X> FALLITA! PROCEDURA INTERROTTA!") + kCrLf + kCrLf + kRepeat);
+    enableRestart(u);
+    emptyRx(st);
+    endTransfer(st);
+}
+
+void stepEndReply(AppState &st)
+{
+    UpLoadState &u = st.upl;
+    bool timedOut = false;
+    if (!CheckEnd(st, timedOut)) {
+        if (timedOut) {
+            emptyRx(st);
+            st.maint.PassoUpLoad = S::SendEnd;
+        }
+        return;
+    }
+    if (st.link.RxBuf[1] == 'O') {
+        st.shell.AttesaInCorso = false;
+        enableRestart(u);
+        centred(u, QStringLiteral("UP LOAD PERIFERICA COMPLETATO!") + kCrLf + kCrLf
+                       + QStringLiteral("Per un nuovo up load con la stessa periferica occorre disporla nuovamente nello stato ")
+                       + QStringLiteral("di attesa up load (2 led lampeggianti a luce rossa) e ripetere la sequenza di connessione.")
+                       + kCrLf + kCrLf + QStringLiteral("LA PERIFERICA TORNERA' OPERATIVA TRA CIRCA 10 SECONDI."));
+        u.lablROM = u.lablSIZE;
+        u.cmdUpLoad[2] = false;
+        emptyRx(st);
+        endTransfer(st);
+    } else {
+        u.lablUpLoad.clear();
+        emptyRx(st);
+        st.maint.PassoUpLoad = S::SendEnd;
+    }
+}
+
+} // namespace
+
+void UpLoad(AppState &st)
+{
+    UpLoadState &u = st.upl;
+    if (u.Busy || st.maint.ContaAttesaUpLoad > 0)
+        return;
+    u.Busy = true;
+    // Most calls only wait: the window is told only when something it shows changed.
+    const auto shown = std::tie(u.lablUpLoad, u.lablUpLoadCentred, u.lablROM, u.lablSIZE, u.cmdUpLoad);
+    const auto before = std::make_tuple(u.lablUpLoad, u.lablUpLoadCentred, u.lablROM, u.lablSIZE, u.cmdUpLoad);
+    switch (st.maint.PassoUpLoad) {
+    case S::Connect:
+        stepConnect(st);
+        break;
+    case S::ConnectReply:
+        stepConnectReply(st);
+        break;
+    case S::SendBlock:
+        stepSendBlock(st);
+        break;
+    case S::BlockReply:
+        stepBlockReply(st);
+        break;
+    case S::SendEnd:
+        stepSendEnd(st);
+        break;
+    case S::EndReply:
+        stepEndReply(st);
+        break;
+    default:
+        break;  // 7..10 do nothing
+    }
+    u.Busy = false;
+    if (shown != before)
+        uiOf(st).refresh();
+}
+
+void StartConnection(AppState &st)
+{
+    setThreshold(st, kThresholdIdle);
+    st.upl.ContaConnessione = kConnectWindow;
+    st.upl.Timer3Enabled = true;
+    st.maint.ContaAttesaUpLoad = kPauseBeforeU;
+    st.maint.PassoUpLoad = S::Connect;
+    st.shell.DatiRicevuti.clear();
+    emptyRx(st);
+    st.shell.AttesaInCorso = true;
+}
+
+void StartTransfer(AppState &st)
+{
+    st.maint.UpLoadEseguito = true;
+    emptyRx(st);
+    st.upl.UpLoadOffset = 0;
+    st.upl.UpLoadRetry = kRetryFirstBlock;
+    st.maint.PassoUpLoad = S::SendBlock;
+    setThreshold(st, kThresholdTransfer);
+    st.shell.AttesaInCorso = true;
+}
+
+void StopUpLoad(AppState &st)
+{
+    st.maint.PassoUpLoad = S::Idle;
+    st.maint.RipetiUpLoad = false;
+    st.upl.fw.FwFileNumber.reset();
+}
+
+void Timer3_Timer(AppState &st)
+{
+    UpLoadState &u = st.upl;
+    if (u.ContaConnessione > 0)
+        --u.ContaConnessione;
+    if (u.ContaConnessione <= 0) {
+        u.ContaConnessione = 0;
+        u.Timer3Enabled = false;
+    }
+}
+
+bool CaseTx(AppState &st, int len)
+{
+    st.shell.DatiRicevuti.clear();
+    st.shell.BufferRx.clear();
+    if (!portOpen(st)) {
+        uiOf(st).messageBox(QStringLiteral("Porta seriale chiusa!"), st.shell.TitoloMsg);
+        return false;
+    }
+    const int n = std::clamp(len, 0, LinkState::BufSize);
+    st.link.PortaSeriale->write(QByteArray(reinterpret_cast<const char *>(st.link.TxBuf.data()), n));
+    st.upl.lablROM = QString::number(st.upl.UpLoadOffset);
+    return true;
+}
+
+bool CheckEnd(AppState &st, bool &timedOut)
+{
+    MaintState &m = st.maint;
+    ShellState &sh = st.shell;
+    timedOut = m.ContaAttesaTarget == 0;
+    const int count = int(sh.BufferRx.size());
+    if (count == 0)
+        return false;
+    if (m.ContaAttesaTarget > kReplyRest && count < kReplyLen) {
+        // A reply has begun: the rest must follow within 4 ticks.
+        m.ContaAttesaTarget = kReplyRest;
+        sh.NuoviDatiRx = false;
+        return false;
+    }
+    if (m.ContaAttesaTarget == 0 || count == kReplyLen) {
+        const int n = std::min(count, LinkState::BufSize);
+        std::copy_n(reinterpret_cast<const uint8_t *>(sh.BufferRx.constData()), n, st.link.RxBuf.begin());
+        st.link.RxLen = n;
+        const bool valid = CheckMsgUpLoad(st);
+        emptyRx(st);
+        timedOut = !valid;  // an invalid reply counts as a missing one
+        return valid;
+    }
+    return false;
+}
+
+bool CheckMsgUpLoad(AppState &st)
+{
+    LinkState &lk = st.link;
+    if (lk.RxLen < kReplyLen)
+        return false;
+    const uint8_t l = lk.RxBuf[0];
+    const uint8_t v = lk.RxBuf[1];
+    if ((l != 'U' && l != 'W' && l != 'X') || (v != 'E' && v != 'O'))
+        return false;
+    lk.RxLen = kReplyLen;
+    return GetCrcLE(lk.RxBuf.data() + 2) == Id3Crc(lk.RxBuf.data(), 2);
+}
+
+int BuildLetterMsg(AppState &st, char letter)
+{
+    auto &tx = st.link.TxBuf;
+    tx[0] = uint8_t(letter);
+    tx[1] = 0x00;
+    putCrc(st, 2);
+    st.link.TxLen = 6;
+    return 6;
+}
+
+int32_t BlockLength(const UpLoadState &u, int32_t offset)
+{
+    // A length outside what the window allows would never advance the
+    // offset (0) or overrun the transmit buffer.
+    const int32_t size = std::clamp(u.UpLoadBlockSize, kBlockMin, kBlockMax);
+    if (offset + size < u.fw.FwFileSize - 1)
+        return size;
+    return std::max<int32_t>(0, u.fw.FwFileSize - offset);
+}
+
+int BuildBlockMsg(AppState &st)
+{
+    UpLoadState &u = st.upl;
+    auto &tx = st.link.TxBuf;
+    const int32_t offset = u.UpLoadOffset;
+    // Never past the image.
+    const int32_t n = std::clamp<int32_t>(BlockLength(u, offset), 0,
+                                          std::max<int32_t>(0, int32_t(u.fw.FwImage.size()) - offset));
+    u.UpLoadNextOffset = offset + n;
+    tx[0] = 'W';
+    tx[1] = uint8_t(n & 0xFF);
+    tx[2] = uint8_t((n >> 8) & 0xFF);
+    tx[3] = uint8_t(offset & 0xFF);
+    tx[4] = uint8_t((offset >> 8) & 0xFF);
+    tx[5] = uint8_t((offset >> 16) & 0xFF);
+    tx[6] = 0x00;
+    std::copy_n(reinterpret_cast<const uint8_t *>(u.fw.FwImage.constData()) + offset, n, tx.begin() + 7);
+    putCrc(st, n + 7);
+    st.link.TxLen = n + 11;
+    return n + 11;
+}
+
+} // namespace maintenance

@@ -1,0 +1,50 @@
+#pragma once
+// formUpLoad.UpLoad: the firmware upload protocol, one step per call, driven
+// by the pump's tick and receive event while PassoUpLoad is 1..10. The PC
+// asks for a connection with U, sends the image in W blocks and ends with X;
+// the board answers each with six bytes that accept ('O') or refuse ('E').
+// Step numbers: maintenance/MaintStates.h (UpLoadStep).
+#include <cstdint>
+#include <QByteArray>
+
+struct AppState;
+struct UpLoadState;
+
+namespace maintenance {
+
+// One step (the pump's hook). Nothing while ContaAttesaUpLoad > 0 or while
+// another step is running.
+void UpLoad(AppState &st);
+
+// The upload window's buttons and timers.
+// "Collegamento con la Periferica": receive threshold 1, the connect window
+// of 400 ticks (Timer3), a pause of 5 ticks, then U (PassoUpLoad 1).
+void StartConnection(AppState &st);
+// "Avvio Up Load": from offset 0, receive threshold 6 (PassoUpLoad 3).
+void StartTransfer(AppState &st);
+// Reinit and unload: the machine stops in any step.
+void StopUpLoad(AppState &st);
+// One tick of Timer3: the connect window runs down; at 0 the timer stops.
+void Timer3_Timer(AppState &st);
+
+// Sends TxBuf[0..len-1] in one write after dropping what was received;
+// false (with the message box) when the port is closed.
+bool CaseTx(AppState &st, int len);
+// Collects and checks a reply; true for a valid one. timedOut: no valid
+// reply will come any more (time-out, or an invalid reply).
+bool CheckEnd(AppState &st, bool &timedOut);
+// Checks the reply in RxBuf/RxLen (cut to 6 when valid).
+bool CheckMsgUpLoad(AppState &st);
+
+// The message builders (into TxBuf; the result is the length).
+int BuildLetterMsg(AppState &st, char letter);   // U or X
+int BuildBlockMsg(AppState &st);                 // W for the block at UpLoadOffset; sets UpLoadNextOffset
+// Image bytes of the block at offset: UpLoadBlockSize, or the rest of the file
+// when no more than UpLoadBlockSize + 1 bytes remain.
+int32_t BlockLength(const UpLoadState &u, int32_t offset);
+
+// Receive threshold while the blocks go and after.
+inline constexpr int kThresholdTransfer = 6;
+inline constexpr int kThresholdIdle = 1;
+
+} // namespace maintenance
