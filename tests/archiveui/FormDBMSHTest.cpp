@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTableWidget>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include "AppState.h"
 #include "archive/ArchiveStore.h"
@@ -158,6 +159,22 @@ TEST_F(FormDBMSHTest, LeggiHandsTheSelectedRowToTheOpener)
     EXPECT_EQ(st.arc.DbVersione, "3.10");
     EXPECT_FALSE(st.shell.FormAperti.DBMSH) << "the window unloads after handing the row over";
     EXPECT_EQ(spy.closed, 1);
+}
+
+TEST_F(FormDBMSHTest, EnterOrSpaceOnTheGridSelectsTheCurrentRow)
+{
+    addParam("000120", "000000A1", "A");
+    addParam("000003", "000000B2", "B");
+    FormDBMSH &w = open();
+    for (auto [key, row] : {std::pair{Qt::Key_Return, 2}, std::pair{Qt::Key_Space, 1}}) {
+        w.msFlex->setCurrentCell(row - 1, 4);
+        QTest::keyClick(w.msFlex, key);
+        EXPECT_EQ(w.txtCode->text(), w.cell(row, 2)) << key;
+        EXPECT_EQ(w.txtID->text(), w.cell(row, 1)) << key;
+        EXPECT_EQ(w.msFlex->currentColumn(), 2) << "the Codice cell is made current";
+        EXPECT_EQ(w.msFlex->item(row - 1, 2)->background().color(), QColor(0x6D, 0x96, 0xCD));
+        EXPECT_EQ(w.msFlex->item(2 - row, 2)->background().color(), QColor(0xCE, 0xE3, 0xEA));
+    }
 }
 
 TEST_F(FormDBMSHTest, LeggiRefusals)
