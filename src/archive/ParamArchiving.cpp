@@ -1,5 +1,6 @@
 #include "archive/ParamArchiving.h"
 
+#include "archive/ArchiveLoad.h"
 #include "archive/ArchiveStore.h"
 #include "link/Conversions.h"
 #include "params/ReadExchange.h"
@@ -147,10 +148,8 @@ void cmdResponse(AppState &st, ArchivePanelUi &ui, int index, const QString &cap
         else
             st.arc.IdentDuplicato = false;
         break;
-    case kWarnCopyCode:
-    case kWarnCopyCodeAlt:
-        // The copy question belongs to loading a set from the archive
-        // window; answering it is handled with that load.
+    case kWarnLoadCopy:
+        AnswerCopyQuestion(st, ui, caption);
         break;
     case kWarnNotice:
     default:

@@ -15,10 +15,14 @@ namespace archive {
 // WarnQuestion values: which question or notice frameWARN shows.
 inline constexpr int16_t kWarnNone = 0;
 inline constexpr int16_t kWarnSaveRead = 1;     // save the set just read
-inline constexpr int16_t kWarnCopyCode = 2;     // archive load: copy a set of another code
-inline constexpr int16_t kWarnCopyCodeAlt = 3;  // archive load: the same, other wording
+inline constexpr int16_t kWarnCopyCode = 2;     // archive load: the stored set does not decode
+inline constexpr int16_t kWarnCopyCodeAlt = 3;  // archive load: copy a set of another code
 inline constexpr int16_t kWarnNotice = 4;       // archive failure notice
 inline constexpr int16_t kWarnDuplicate = 5;    // Ident already held by another code
+// The archive load's two: the stored set does not decode, and the copy of a
+// set of another board's code.
+inline constexpr int16_t kWarnLoadNotValid = 2;
+inline constexpr int16_t kWarnLoadCopy = 3;
 
 // One question or notice of the panel.
 struct WarnPanel {
@@ -40,6 +44,10 @@ public:
     // What the archive button does: the archive window on tabParam, the
     // parameter window disabled until it closes.
     virtual void openArchiveWindow() {}
+    // formProgGPRS.MostraGenerali: tab 1 shows code, Ident and the loaded values.
+    virtual void MostraGenerali() {}
+    // tbMyCode's background: kForeignCodeColor for another board's code, else tbPIN's.
+    virtual void codeBoxForeign(bool /*foreign*/) {}
 };
 
 // Shows p when no other question is open: WarnQuestion = p.question. False

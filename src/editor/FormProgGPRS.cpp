@@ -33,6 +33,7 @@
 #include "params/ReadExchange.h"
 #include "params/WriteExchange.h"
 #include "AppState.h"
+#include "archive/ArchiveLoad.h"
 #include "shell/core/Pump.h"
 
 namespace {
@@ -176,6 +177,7 @@ void FormProgGPRS::buildControls()
     connect(cmdPROG, &qxButtons_H::Click, this, &FormProgGPRS::cmdPROG_Click);
     connect(cmdBOOT, &qxButtons_H::Click, this, &FormProgGPRS::cmdBOOT_Click);
     connect(qxButtons_close, &qxButtons_H::Click, this, &FormProgGPRS::qxButtons_close_Click);
+    connect(qxRdWrFile, &qxButtons_H::Click, this, &FormProgGPRS::qxRdWrFile_Click);
     connect(tbsPROG, &QTabWidget::currentChanged, this, [this](int) { tbsPROG_Click(); });
     if (auto *plants = qobject_cast<PlantsPage *>(pages[5]))
         connect(plants->cmdFASCE, &qxButtons_H::Click, this, &FormProgGPRS::cmdFASCE_Click);
@@ -256,6 +258,9 @@ void FormProgGPRS::unloadStep()
     if (unloaded_)
         return;
     unloaded_ = true;
+    // The archive window answers this window: it cannot outlive it.
+    if (archiveWindow_)
+        delete archiveWindow_.data();
     st_.shell.FormAperti.ProgGPRS = false;
     if (fasce_)
         fasce_->close();
@@ -474,7 +479,45 @@ void FormProgGPRS::hideWarnPanel()
 
 void FormProgGPRS::openArchiveWindow()
 {
-    // The archive window is not part of this build: the notice stays answered.
+    qxRdWrFile_Click();
+}
+
+void FormProgGPRS::qxRdWrFile_Click()
+{
+    if (st_.shell.FormAperti.DBMSH)
+        return;
+    st_.rec.ArchiveMode = false;
+    st_.arc.ChiamanteArchivio = 1;
+    // A window of its own: disabling this one must not disable it too.
+    archiveWindow_ = new FormDBMSH(st_, this);
+    archiveWindow_->setAttribute(Qt::WA_DeleteOnClose);
+    archiveWindow_->show();
+    setEnabled(false);
+    st_.ex.Cmd.qxButtons_close = st_.ex.Cmd.qxRdWrFile = false;
+    commandsChanged();
+    st_.shell.setWarning(QString());
+}
+
+void FormProgGPRS::archiveWindowClosed()
+{
+    setEnabled(true);
+    st_.ex.Cmd.qxButtons_close = st_.ex.Cmd.qxRdWrFile = true;
+    commandsChanged();
+}
+
+void FormProgGPRS::WaitReadDataBase(int16_t result)
+{
+    archive::WaitReadDataBase(st_, *this, result);
+}
+
+void FormProgGPRS::codeBoxForeign(bool foreign)
+{
+    GeneralPage *g = generalPage();
+    if (!g)
+        return;
+    QPalette p = g->tbMyCode->palette();
+    p.setColor(QPalette::Base, foreign ? vbColor(archive::kForeignCodeColor) : g->tbPIN->palette().color(QPalette::Base));
+    g->tbMyCode->setPalette(p);
 }
 
 // The address boxes sit on tab 1; without it the stored addresses are

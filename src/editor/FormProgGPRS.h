@@ -7,6 +7,7 @@
 #include <array>
 
 #include "archive/ParamArchiving.h"
+#include "archive/ui/FormDBMSH.h"
 #include "editor/rules/EventGate.h"
 #include "params/ExchangeVars.h"
 
@@ -24,7 +25,7 @@ class qxButtons_H;
 class Pump;
 struct AppState;
 
-class FormProgGPRS : public QWidget, public ExchangeUi, public archive::ArchivePanelUi {
+class FormProgGPRS : public QWidget, public ExchangeUi, public archive::ArchivePanelUi, public ArchiveCaller {
     Q_OBJECT
 public:
     // pump may be null (tests drive the steps themselves).
@@ -63,11 +64,20 @@ public:
     void showWarnPanel(const archive::WarnPanel &p) override;
     void hideWarnPanel() override;
     void openArchiveWindow() override;
+    void codeBoxForeign(bool foreign) override;
+
+    // The archive button: the archive window on tabParam, this window
+    // disabled until it closes.
+    void qxRdWrFile_Click();
+    FormDBMSH *archiveWindow() const { return archiveWindow_; }
+    // ArchiveCaller: a stored set picked in the archive window.
+    void WaitReadDataBase(int16_t result) override;
+    void archiveWindowClosed() override;
 
     // The fillers of the pages, each under the filler rule (a filler that
     // finds NoEventi set returns at once). Tab k (1..7).
     void MostraPagina(int k);
-    void MostraGenerali() { MostraPagina(1); }
+    void MostraGenerali() override { MostraPagina(1); }
     void MostraGsm() { MostraPagina(2); }
     GeneralPage *generalPage() const;
     GsmPage *gsmPage() const;
@@ -140,4 +150,5 @@ private:
     quint32 normalTabColor_ = kNormalTab;
     bool unloaded_ = false;
     QPointer<QWidget> fasce_;  // the calendar window while open
+    QPointer<FormDBMSH> archiveWindow_;
 };

@@ -1,0 +1,106 @@
+#include "archive/ArchiveLoad.h"
+
+#include "AppState.h"
+#include "archive/ParamArchiving.h"
+#include "params/CheckVariati.h"
+#include "params/Records.h"
+
+namespace archive {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kEight = QString(8, QLatin1Char(' '));
+
+ExchangeUi *exUi(AppState &st) { return st.ex.ui; }
+
+void refreshEditor(AppState &st)
+{
+    if (ExchangeUi *u = exUi(st)) {
+        u->identityBoxesChanged();
+        u->AggiornaGsm();
+    }
+}
+
+}  // namespace
+
+QString ConsultationText()
+{
+    return QStringLiteral("PARAMETRI MOSTRATI SOLO PER CONSULTAZIONE. PER INVIARLI ALLA PERIFERICA PRIMA OCCORRE") +
+           kCrLf +
+           QStringLiteral("EFFETTUARE UNA CONNESSIONE CON TELELETTURA. Alcuni parametri mostrati potrebbero non") +
+           kCrLf +
+           QStringLiteral("essere disponibili a seconda della <Versione> di Fw a bordo della periferica. ");
+}
+
+void WaitReadDataBase(AppState &st, ArchivePanelUi &ui, int16_t result)
+{
+    if (result == 0)
+        return;
+    ParGPRS &set = st.par.ParamSet;
+    st.par.ParamSetRead = set;
+    const bool decoded = params::WalkArchiveBlob(st);
+    if (decoded) {
+        if (st.ex.ArchiveView) {
+            // Nothing was read: the stored version decides what applies.
+            set.VersioneFw = st.arc.DbVersione;
+            params::DecodificaVersione(st.par);
+        } else {
+            set.PINN = st.par.ParamSetRead.PINN;  // the connected board's SIM PIN stays
+        }
+    }
+    set.FWnt = st.par.ParamSetRead.FWnt;
+
+    if (!decoded) {
+        WarnPanel p;
+        p.question = kWarnLoadNotValid;
+        p.text = QStringLiteral("I parametri selezionati dal file archivio") + kCrLf +
+                 QStringLiteral("della periferica con codice: ") + st.arc.DbCodice + kCrLf +
+                 QStringLiteral("non sono validi !");
+        p.captions = {QString(), QStringLiteral("Ok"), QString()};
+        ShowWarn(st, ui, p);
+        return;
+    }
+    if (st.ex.txtCodeLista == st.arc.DbCodice) {
+        st.ex.tbMyCode = st.arc.DbCodice;
+        st.ex.tbOmissis = st.arc.DbIdent;
+        refreshEditor(st);
+        if (st.ex.ArchiveView)
+            st.shell.setWarning(ConsultationText());
+        params::ControllaVariati(st.par, true);
+    } else {
+        WarnPanel p;
+        p.question = kWarnLoadCopy;
+        p.text = QStringLiteral("Copia parametri dalla periferica con codice:") + kCrLf + kEight + st.arc.DbCodice +
+                 kCrLf + QStringLiteral("sulla periferica con codice:") + kCrLf + kEight + st.ex.txtCodeLista + kCrLf +
+                 QStringLiteral("Se la risposta è <No>, il <Codice> mostrato sarà "
+                                "quello della periferica letta dall'archivio.") +
+                 kCrLf + QStringLiteral("Se la risposta è <Sì>, verrà mantenuto il <Codice> originale.") + kCrLf;
+        if (!st.ex.ArchiveView)
+            p.text += QStringLiteral("NOTA: PIN E IDENT RESTANO INVARIATI!");
+        p.captions = {QStringLiteral("Sì"), QString(), QStringLiteral("No")};
+        ShowWarn(st, ui, p);
+    }
+    ui.MostraGenerali();
+}
+
+void AnswerCopyQuestion(AppState &st, ArchivePanelUi &ui, const QString &caption)
+{
+    if (caption == QStringLiteral("Sì")) {
+        st.ex.tbMyCode = st.ex.txtCodeLista;
+        st.ex.tbOmissis = st.ex.txtIDLista;
+        st.par.ParamSet.PeriphCode = st.ex.tbMyCode.toUInt();
+        ui.codeBoxForeign(false);
+    } else {
+        st.ex.tbMyCode = st.arc.DbCodice;
+        st.ex.tbOmissis = st.arc.DbIdent;
+        ui.codeBoxForeign(true);
+    }
+    refreshEditor(st);
+    for (int i = 0; i < int(st.par.ParamTableLen) && i < int(st.par.ParamTable.size()); ++i)
+        st.par.ParamTable[size_t(i)].Modified = true;
+    if (st.ex.ArchiveView)
+        st.shell.setWarning(ConsultationText());
+}
+
+}  // namespace archive

@@ -1,0 +1,36 @@
+#pragma once
+// A stored parameter set brought back into the parameter window: the row the
+// archive window handed over (ArchiveBlob / ArchiveLen, DbCodice, DbIdent,
+// DbVersione) decoded into ParamSet, and the question when it belongs to
+// another board's code. No widgets: the window acts through ArchivePanelUi
+// and ExchangeUi.
+#include <cstdint>
+#include <QString>
+
+struct AppState;
+
+namespace archive {
+
+class ArchivePanelUi;
+
+// The code box's background when it shows the code of a stored board other
+// than the connected one (red 240, green 128, blue 128).
+inline constexpr quint32 kForeignCodeColor = 8421616;
+
+// formProgGPRS.WaitReadDataBase (result): nothing for 0. Otherwise the blob
+// is walked into ParamSet (ParamSetRead holding the set as it was), the
+// connected board's PIN (after a read) and the FWnt bytes are kept, and:
+// a set that does not decode asks question 2 ("non sono validi"); one of the
+// connected board's code marks what differs; one of another code asks
+// question 3 (whose answer marks the whole set).
+void WaitReadDataBase(AppState &st, ArchivePanelUi &ui, int16_t result);
+
+// The answer to question 3 by its caption: "Sì" keeps the connected board's
+// code and Ident, any other shows the stored board's. Either marks every
+// entry of the table to be programmed.
+void AnswerCopyQuestion(AppState &st, ArchivePanelUi &ui, const QString &caption);
+
+// The main window's text while the editor shows archived values.
+QString ConsultationText();
+
+}  // namespace archive

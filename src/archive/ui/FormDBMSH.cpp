@@ -1,0 +1,756 @@
+#include "archive/ui/FormDBMSH.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "AppState.h"
+#include "archive/ArchiveStore.h"
+#include "controls/VbColor.h"
+#include "editor/pages/PageWidgets.h"
+#include "link/Conversions.h"
+#include "link/Cp1252.h"
+#include "params/Records.h"
+
+using editor::pages::CommandButton;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kZeroIdent = QStringLiteral("00000000");
+
+// Grid columns: 0 the fixed column, 1 ID (both hidden), 2 Codice, 3 Ident,
+// 4 Data, 5 Versione (parameters archive only).
+constexpr int kColId = 1;
+constexpr int kColCodice = 2;
+constexpr int kColIdent = 3;
+constexpr int kColData = 4;
+constexpr int kColVersione = 5;
+
+// The longest stored texts an opener can take: a parameter blob, an event memory.
+constexpr int kMaxParamText = 3073;
+
+// Codice sorts by its numeric value, as the system's grid sorted it.
+class CodeItem : public QTableWidgetItem {
+public:
+    explicit CodeItem(const QString &text) : QTableWidgetItem(text) { setData(Qt::UserRole, text.toLongLong()); }
+    bool operator<(const QTableWidgetItem &o) const override
+    {
+        return data(Qt::UserRole).toLongLong() < o.data(Qt::UserRole).toLongLong();
+    }
+};
+
+QString lines(std::initializer_list<const char *> l)
+{
+    QStringList out;
+    for (const char *s : l)
+        out << QString::fromUtf8(s);
+    return out.join(kCrLf);
+}
+
+bool paramsArchive(const AppState &st) { return st.arc.ArchivioParametri; }
+
+ArchiveTable table(const AppState &st) { return paramsArchive(st) ? ArchiveTable::Param : ArchiveTable::Eventi; }
+
+}  // namespace
+
+FormDBMSH::FormDBMSH(AppState &st, ArchiveCaller *caller, QWidget *parent, FileChooser chooser)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+      st_(st), caller_(caller), chooser_(std::move(chooser))
+{
+    setObjectName(QStringLiteral("formDBMSH"));
+    buildControls();
+    Form_Load();
+}
+
+FormDBMSH::~FormDBMSH()
+{
+    unload();
+}
+
+void FormDBMSH::buildControls()
+{
+    auto *top = new QVBoxLayout(this);
+
+    auto *buttons = new QHBoxLayout;
+    cmdReadDB = CommandButton(QStringLiteral("Leggi"), this, QStringLiteral("cmdReadDB"));
+    cmdSavePar = CommandButton(QStringLiteral("Salva"), this, QStringLiteral("cmdSavePar"));
+    cmdClear = CommandButton(QStringLiteral("Cancella"), this, QStringLiteral("cmdClear"));
+    cmdSearchDB = CommandButton(QStringLiteral("Data Base"), this, QStringLiteral("cmdSearchDB"));
+    Command1 = CommandButton(QStringLiteral("Chiudi"), this, QStringLiteral("Command1"));
+    for (auto *b : {cmdReadDB, cmdSavePar, cmdClear, cmdSearchDB, Command1})
+        buttons->addWidget(b);
+    top->addLayout(buttons);
+    connect(cmdReadDB, &QAbstractButton::clicked, this, &FormDBMSH::cmdReadDB_Click);
+    connect(cmdSavePar, &QAbstractButton::clicked, this, &FormDBMSH::cmdSavePar_Click);
+    connect(cmdClear, &QAbstractButton::clicked, this, &FormDBMSH::cmdClear_Click);
+    connect(cmdSearchDB, &QAbstractButton::clicked, this, &FormDBMSH::cmdSearchDB_Click);
+    connect(Command1, &QAbstractButton::clicked, this, &FormDBMSH::Command1_Click);
+
+    auto *idents = new QGridLayout;
+    labelCodeRif = new QLabel(QStringLiteral("Periferica di riferimento"), this);
+    labelIdentSel = new QLabel(QStringLiteral("Periferica selezionata"), this);
+    auto box = [this](const char *name, int maxLen, const char *tip) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        e->setMaxLength(maxLen);
+        if (tip)
+            e->setToolTip(QString::fromUtf8(tip));
+        return e;
+    };
+    txtCodeConn = box("txtCodeConn", 6, nullptr);
+    txtIdentConn = box("txtIdentConn", 8, nullptr);
+    txtCode = box("txtCode", 6, "6 cifre. Valore compreso tra 000001 e 999999");
+    txtIdent = box("txtIdent", 8, "8 DIGIT HEX TIPO: 11ABEF33");
+    txtRow = box("txtRow", 32767, nullptr);
+    txtID = box("txtID", 32767, nullptr);
+    for (QLineEdit *hidden : {txtRow, txtID}) {
+        hidden->setReadOnly(true);
+        hidden->hide();
+    }
+    idents->addWidget(labelCodeRif, 0, 0, 1, 2);
+    idents->addWidget(new QLabel(QStringLiteral("Codice"), this), 1, 0);
+    idents->addWidget(new QLabel(QStringLiteral("Ident."), this), 1, 1);
+    idents->addWidget(txtCodeConn, 2, 0);
+    idents->addWidget(txtIdentConn, 2, 1);
+    idents->addWidget(labelIdentSel, 0, 2, 1, 2);
+    idents->addWidget(new QLabel(QStringLiteral("Codice"), this), 1, 2);
+    idents->addWidget(new QLabel(QStringLiteral("Ident."), this), 1, 3);
+    idents->addWidget(txtCode, 2, 2);
+    idents->addWidget(txtIdent, 2, 3);
+    top->addLayout(idents);
+    connect(txtCode, &QLineEdit::editingFinished, this, &FormDBMSH::CheckCode);
+
+    lablNome = new QLabel(this);
+    QFont bold = lablNome->font();
+    bold.setBold(true);
+    lablNome->setFont(bold);
+    top->addWidget(lablNome);
+
+    msFlex = new QTableWidget(this);
+    msFlex->setObjectName(QStringLiteral("msFlex"));
+    msFlex->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    msFlex->setSelectionMode(QAbstractItemView::NoSelection);
+    msFlex->verticalHeader()->hide();
+    msFlex->installEventFilter(this);
+    connect(msFlex, &QTableWidget::cellClicked, this, [this](int, int) { msFlex_Click(); });
+    connect(msFlex, &QTableWidget::currentCellChanged, this, [this](int, int, int, int) { paintCurrent(true); });
+    top->addWidget(msFlex, 1);
+
+    labelWarn = new QLabel(this);
+    labelWarn->setObjectName(QStringLiteral("labelWarn"));
+    labelWarn->setFrameShape(QFrame::Box);
+    labelWarn->setAlignment(Qt::AlignCenter);
+    labelWarn->setMinimumHeight(90);
+    top->addWidget(labelWarn);
+
+    frameWARN = new QFrame(this);
+    frameWARN->setObjectName(QStringLiteral("frameWARN"));
+    frameWARN->setFrameShape(QFrame::Box);
+    auto *fw = new QVBoxLayout(frameWARN);
+    fw->addWidget(new QLabel(QStringLiteral("ATTENZIONE"), frameWARN));
+    labelWarnClear = new QLabel(frameWARN);
+    fw->addWidget(labelWarnClear);
+    auto *yn = new QHBoxLayout;
+    cmdYesNo[0] = CommandButton(QStringLiteral("Sì"), frameWARN, QStringLiteral("cmdYesNo(0)"));
+    cmdYesNo[1] = CommandButton(QStringLiteral("No"), frameWARN, QStringLiteral("cmdYesNo(1)"));
+    for (int i = 0; i < 2; ++i) {
+        yn->addWidget(cmdYesNo[i]);
+        connect(cmdYesNo[i], &QAbstractButton::clicked, this, [this, i] { cmdYesNo_Click(i); });
+    }
+    fw->addLayout(yn);
+    top->addWidget(frameWARN);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(50);
+    connect(Timer1, &QTimer::timeout, this, &FormDBMSH::Timer1_Timer);
+}
+
+// --- load ----------------------------------------------------------------------
+
+void FormDBMSH::Form_Load()
+{
+    ArchiveState &a = st_.arc;
+    st_.shell.FormAperti.DBMSH = true;
+    questionPending_ = false;
+    answer_ = 255;
+    firstShow_ = true;
+    for (QLineEdit *e : {txtID, txtCode, txtIdent, txtRow})
+        e->clear();
+
+    cmdReadDB->setEnabled(true);
+    cmdSavePar->setEnabled(true);
+    cmdClear->setEnabled(true);
+    txtCode->setReadOnly(false);
+    QString code = QString::number(st_.par.CodiceCorrente);
+    PadCode6(code);
+    txtCodeConn->setText(code);
+    if (st_.par.IdentText.size() == 8)
+        txtIdentConn->setText(st_.par.IdentText);
+    a.ArchivioParametri = true;
+    labelWarn->setText(QStringLiteral(" "));
+    setWindowTitle(QStringLiteral("  ARCHIVIO PERIFERICHE PROGRAMMATE"));
+
+    if (a.ChiamanteArchivio == 3 || a.ChiamanteArchivio == 4) {
+        a.ArchivioParametri = false;
+        setWindowTitle(QStringLiteral("  ARCHIVIO EVENTI"));
+        cmdSavePar->setEnabled(false);
+        cmdClear->setEnabled(false);
+        for (QLineEdit *e : {txtCodeConn, txtIdentConn, txtCode, txtIdent}) {
+            e->setReadOnly(true);
+            e->clear();
+        }
+        cmdReadDB->setCaption(QStringLiteral("Leggi eventi"));
+    } else if (a.IdentDuplicato) {
+        cmdClear->setEnabled(true);
+        cmdSavePar->setEnabled(false);
+        labelWarn->setText(QStringLiteral("CLICK SU <Cancella> PER CANCELLARE LA VECCHIA PERIFERICA") + kCrLf +
+                           QStringLiteral("CHE HA IDENT = ") + a.IdentDuplicatoValore + kCrLf +
+                           QStringLiteral("Dopo la cancellazione, cliccare su <Salva>"));
+        labelCodeRif->setText(QStringLiteral("Nuova periferica"));
+        txtIdentConn->setText(a.IdentDuplicatoValore);
+        labelIdentSel->setText(QStringLiteral("Periferica da cancellare"));
+        txtCode->clear();
+        txtIdent->setText(a.IdentDuplicatoValore);
+        QString dup = QString::number(a.CodiceDuplicato);
+        PadCode6(dup);
+        txtCodeConn->setText(dup);
+    }
+
+    frameWARN->hide();
+    msFlex->setUpdatesEnabled(false);
+    msFlex->hide();
+
+    RebuildDbPath(a);
+    if (!openAndBind())
+        return;
+    LayoutGrid();
+    msFlex->setUpdatesEnabled(true);
+    Timer1->start();
+
+    cmdSearchDB->setEnabled(false);
+    lablNome->setText(paramsArchive(st_) ? QStringLiteral("TABELLA PARAMETRI ARCHIVIATI")
+                                         : QStringLiteral("TABELLA EVENTI ARCHIVIATI"));
+    SelectIdent(txtIdentConn->text());
+}
+
+// Opens the archive for browsing and lists the table; a missing file, or one
+// that cannot be opened, is looked for with the file dialog until one opens
+// or the user gives up. False when the load ends here.
+bool FormDBMSH::openAndBind()
+{
+    ArchiveState &a = st_.arc;
+    for (;;) {
+        ArchiveResult r = OpenForBrowsing(a);
+        if (r.ok()) {
+            r = ListArchive(a, table(st_));
+            if (r.ok()) {
+                BindTable();
+                return true;
+            }
+        }
+        if (r.Kind != ArchiveFailure::FileNotFound && r.Kind != ArchiveFailure::CannotOpen) {
+            labelWarn->setText(QStringLiteral("ERRORE  %1  %2").arg(r.Number).arg(r.Description));
+            return false;
+        }
+        for (auto *b : {cmdReadDB, cmdSavePar, cmdClear, cmdSearchDB})
+            b->setEnabled(false);
+        const QString file = chooseFile();
+        if (file.isEmpty()) {
+            labelWarn->setText(lines({"ATTENZIONE: NON C'E' NESSUNA TABELLA DISPONIBILE!",
+                                      "CONTINUARE LA RICERCA OPPURE CHIUDERE L'APPLICAZIONE E",
+                                      "VERIFICARE PRESENZA E POSIZIONE DEL DATA BASE DI RIFERIMENTO"}));
+            cmdSearchDB->setEnabled(true);
+            return false;
+        }
+        if (!matchesArchiveName(file))
+            return false;  // only "Chiudi" is left
+        a.DbPath = QFileInfo(file).absoluteFilePath();
+        enableRowButtons();
+    }
+}
+
+void FormDBMSH::enableRowButtons()
+{
+    cmdReadDB->setEnabled(true);
+    if (paramsArchive(st_)) {
+        cmdSavePar->setEnabled(true);
+        cmdClear->setEnabled(true);
+    }
+}
+
+bool FormDBMSH::matchesArchiveName(const QString &file) const
+{
+    return file.endsWith(st_.arc.DbFileName, Qt::CaseInsensitive);
+}
+
+QString FormDBMSH::chooseFile()
+{
+    if (chooser_)
+        return chooser_(this);
+    return QFileDialog::getOpenFileName(this,
+                                        QStringLiteral("Cercare la posizione del file <%1>").arg(st_.arc.DbFileName),
+                                        QDir::currentPath(), QStringLiteral("(*.mdb)"));
+}
+
+// --- grid ----------------------------------------------------------------------
+
+// The rows of the last list (DbRs) into the grid; the recordset is closed.
+void FormDBMSH::BindTable()
+{
+    ArchiveState &a = st_.arc;
+    const bool params = paramsArchive(st_);
+    msFlex->setSortingEnabled(false);
+    msFlex->clearContents();
+    msFlex->setColumnCount(params ? 6 : 5);
+    msFlex->setRowCount(int(a.DbRs.size()));
+    QStringList heads{QString(), QStringLiteral("ID"), QStringLiteral("Codice"), QStringLiteral("Ident"),
+                      QStringLiteral("Data")};
+    if (params)
+        heads << QStringLiteral("Versione");
+    msFlex->setHorizontalHeaderLabels(heads);
+    const QColor back = vbColor(kCellBack);
+    const QColor text = vbColor(kCellText);
+    for (int r = 0; r < int(a.DbRs.size()); ++r) {
+        const ArchiveRow &row = a.DbRs[size_t(r)];
+        QList<QTableWidgetItem *> items{new QTableWidgetItem, new QTableWidgetItem(QString::number(row.ID)),
+                                        new CodeItem(row.Codice), new QTableWidgetItem(row.Ident),
+                                        new QTableWidgetItem(row.Data)};
+        if (params)
+            items << new QTableWidgetItem(Cp1252::toText(row.Versione));
+        for (int c = 0; c < items.size(); ++c) {
+            items[c]->setTextAlignment(Qt::AlignCenter);
+            items[c]->setBackground(back);
+            items[c]->setForeground(text);
+            msFlex->setItem(r, c, items[c]);
+        }
+    }
+    a.DbRs.clear();
+    paintedRow_ = 0;
+}
+
+void FormDBMSH::LayoutGrid()
+{
+    if (dataRows() > 0 && currentRow() > 0)
+        setCurrentRow(1);
+    msFlex->setColumnHidden(0, true);
+    msFlex->setColumnHidden(kColId, true);
+    // 1200 twips a column (2200 for Data), at 15 twips a pixel.
+    int width = 0;
+    for (int c = kColCodice; c < msFlex->columnCount(); ++c) {
+        const int w = (c == kColData ? 2200 : 1200) / 15;
+        msFlex->setColumnWidth(c, w);
+        width += w;
+    }
+    width += 380 / 15;
+    if (st_.arc.DbRecordCount < 13)
+        width -= 330 / 15;  // no scroll bar
+    msFlex->setMinimumWidth(width + 2 * msFlex->frameWidth());
+    const int rowH = msFlex->horizontalHeader()->sizeHint().height();
+    msFlex->setMinimumHeight(13 * rowH + 4);
+}
+
+void FormDBMSH::SortGrid()
+{
+    if (dataRows() == 0)
+        return;
+    const QString id = txtID->text();
+    msFlex->sortItems(kColCodice, Qt::AscendingOrder);
+    // The selection stays on its row when the sort moves it.
+    int row = 1;
+    if (!id.isEmpty())
+        for (int r = 1; r <= dataRows(); ++r)
+            if (cell(r, kColId) == id) {
+                row = r;
+                break;
+            }
+    setCurrentRow(row);
+}
+
+int FormDBMSH::dataRows() const { return msFlex->rowCount(); }
+
+QString FormDBMSH::cell(int row, int col) const
+{
+    const QTableWidgetItem *it = row >= 1 && row <= dataRows() ? msFlex->item(row - 1, col) : nullptr;
+    return it ? it->text() : QString();
+}
+
+int FormDBMSH::currentRow() const
+{
+    const int r = msFlex->currentRow();
+    return r >= 0 && r < dataRows() ? r + 1 : 0;
+}
+
+void FormDBMSH::setCurrentRow(int row)
+{
+    if (row < 1 || row > dataRows())
+        return;
+    msFlex->setCurrentCell(row - 1, kColCodice);
+    msFlex->scrollToItem(msFlex->item(row - 1, kColCodice), QAbstractItemView::PositionAtTop);
+}
+
+// The Codice cell of the current row wears the highlight; the one that wore
+// it before gets the normal colours back.
+void FormDBMSH::paintCurrent(bool highlight)
+{
+    if (paintedRow_ >= 1 && paintedRow_ <= dataRows())
+        if (QTableWidgetItem *it = msFlex->item(paintedRow_ - 1, kColCodice)) {
+            it->setBackground(vbColor(kCellBack));
+            it->setForeground(vbColor(kCellText));
+        }
+    paintedRow_ = 0;
+    const int row = currentRow();
+    if (!highlight || row == 0)
+        return;
+    if (QTableWidgetItem *it = msFlex->item(row - 1, kColCodice)) {
+        it->setBackground(vbColor(kCurrentBack));
+        it->setForeground(vbColor(kCurrentText));
+        paintedRow_ = row;
+    }
+}
+
+void FormDBMSH::msFlex_Click()
+{
+    gridToFirst_ = false;
+    if (const int row = currentRow())
+        msFlex->setCurrentCell(row - 1, kColCodice);
+    SelectRow(currentRow());
+}
+
+void FormDBMSH::clickRow(int row)
+{
+    setCurrentRow(row);
+    msFlex_Click();
+}
+
+bool FormDBMSH::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == msFlex && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            paintCurrent(false);
+            msFlex_Click();
+            paintCurrent(true);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void FormDBMSH::SelectRow(int row)
+{
+    txtRow->setText(QString::number(row));
+    txtID->setText(cell(row, kColId));
+    if (dataRows() == 0) {
+        txtCode->setReadOnly(false);
+        txtIdent->setReadOnly(false);
+        return;
+    }
+    txtCode->setReadOnly(true);
+    txtIdent->setReadOnly(true);
+    txtCode->setText(cell(row, kColCodice));
+    txtIdent->setText(cell(row, kColIdent));
+}
+
+void FormDBMSH::SelectIdent(const QString &ident)
+{
+    // The archive keeps an Ident once whatever its case, so it is found so.
+    for (int r = 1; r <= dataRows(); ++r)
+        if (cell(r, kColIdent).compare(ident, Qt::CaseInsensitive) == 0) {
+            txtCode->setText(cell(r, kColCodice));
+            setCurrentRow(r);
+            msFlex_Click();
+            return;
+        }
+}
+
+void FormDBMSH::Timer1_Timer()
+{
+    msFlex->hide();
+    SortGrid();
+    if (firstShow_) {
+        paintCurrent(true);
+        firstShow_ = false;
+    }
+    Timer1->stop();
+    msFlex->show();
+}
+
+void FormDBMSH::CheckCode()
+{
+    QString t = txtCode->text();
+    PadCode6(t);
+    txtCode->setText(t);
+    bool ok = false;
+    const int v = t.toInt(&ok);
+    if (!t.isEmpty() && ok && v >= 1 && v <= 999998)
+        labelWarn->setText(QStringLiteral("LETTURA PARAMETRI DELLA PERIFERICA") + kCrLf + QStringLiteral("Codice: ") +
+                           QString::number(v));
+    else
+        labelWarn->setText(QStringLiteral("CODICE NON VALIDO!"));
+}
+
+// --- Leggi, Salva, Cancella --------------------------------------------------------
+
+void FormDBMSH::cmdReadDB_Click()
+{
+    ArchiveState &a = st_.arc;
+    a.DbData.clear();
+    a.DbIdent.clear();
+    a.DbCodice.clear();
+    if (txtCode->text().size() == 6 && txtIdent->text().size() != 8) {
+        labelWarn->setText(lines({"PER ESEGUIRE L'OPERAZIONE", "OCCORRE SELEZIONARE UN CODICE",
+                                  "DI PERIFERICA COMPLETO DI IDENT"}));
+        return;
+    }
+    std::optional<qint64> id;
+    if (!txtID->text().isEmpty())
+        id = txtID->text().toLongLong();
+    const bool params = paramsArchive(st_);
+    QByteArray text;
+    bool found = false;
+    const ArchiveResult r = ReadArchiveRow(a, table(st_), id, txtCode->text(), txtIdent->text(), text, found);
+    if (!r.ok()) {
+        labelWarn->setText(ArchiveErrorText(r));
+        return;
+    }
+    if (!found) {
+        labelWarn->setText(params ? lines({"ATTENZIONE: IL CODICE O", "L'IDENT NON SONO CORRETTI!"})
+                                  : QStringLiteral("ATTENZIONE: IL CODICE NON ESISTE!"));
+        return;
+    }
+    // A stored text the opener cannot take is refused here: handing it the
+    // blob of an earlier read would show that one as this row.
+    const int maxLen = params ? kMaxParamText : archive::kEventRawSize;
+    if (text.isEmpty() || text.size() > maxLen) {
+        labelWarn->setText(params ? QStringLiteral("I parametri selezionati dal file archivio") + kCrLf +
+                                        QStringLiteral("della periferica con codice: ") + txtCode->text() + kCrLf +
+                                        QStringLiteral("non sono validi !")
+                                  : QStringLiteral("Gli eventi selezionati dal file archivio") + kCrLf +
+                                        QStringLiteral("della periferica con codice: ") + txtCode->text() + kCrLf +
+                                        QStringLiteral("non sono validi !"));
+        return;
+    }
+    labelWarn->setText(params ? lines({"LETTURA PARAMETRI DI", "PROGRAMMAZIONE DELLA PERIFERICA"}) + kCrLf +
+                                    QStringLiteral("Codice: ") + txtCode->text()
+                              : QStringLiteral("LETTURA EVENTI DELLA PERIFERICA") + kCrLf + QStringLiteral("Codice: ") +
+                                    txtCode->text());
+    st_.rec.ParamText = text;
+    params::BlobFromParamText(st_, text);
+    if (caller_) {
+        caller_->WaitReadDataBase(-1);
+        unload();
+        close();
+    }
+}
+
+void FormDBMSH::cmdSavePar_Click()
+{
+    if (txtCode->text().isEmpty()) {
+        labelWarn->setText(lines({"Funzione non ammessa.", "Manca la selezione di periferica"}));
+        return;
+    }
+    if (txtIdentConn->text() == kZeroIdent || txtCodeConn->text() == QLatin1String("000000")) {
+        labelWarn->setText(lines({"Funzione non ammessa.", "La Periferica di Riferimento ha il codice",
+                                  "o l'Ident non valido."}));
+        return;
+    }
+    txtIdentConn->setReadOnly(false);
+    txtCodeConn->setReadOnly(false);
+    params::BuildParamBlob(st_);
+    labelWarn->clear();
+    const bool reference = txtCodeConn->text().size() == 6 && txtIdentConn->text().size() == 8;
+    if (!st_.rec.ParamText.isEmpty() && (reference || !txtID->text().isEmpty())) {
+        gridToFirst_ = false;
+        rememberedRow_ = currentRow();
+        st_.arc.IdentDuplicato = false;
+        StoreRecord(0);
+    } else {
+        labelWarn->setText(lines({"RICHIESTA NON VALIDA.", "NON CI SONO DATI DA SALVARE!"}));
+    }
+}
+
+void FormDBMSH::cmdClear_Click()
+{
+    if (dataRows() == 0) {
+        labelWarn->setText(QStringLiteral("Non ci sono record da cancellare."));
+        return;
+    }
+    if (txtID->text().isEmpty()) {
+        labelWarn->setText(lines({"PER ESEGUIRE L'OPERAZIONE", "OCCORRE SELEZIONARE UN CODICE",
+                                  "DI PERIFERICA COMPLETO DI IDENT"}));
+        return;
+    }
+    if (txtIdent->text() == kZeroIdent) {
+        labelWarn->setText(lines({"Funzione non ammessa.", "La Periferica Selezionata ha il codice",
+                                  "o l'Ident non valido."}));
+        return;
+    }
+    if (!questionPending_) {
+        questionPending_ = true;
+        answer_ = 255;
+        labelWarnClear->setText(QStringLiteral("Sei sicuro di voler cancellare i dati archiviati?"));
+        frameWARN->show();
+        frameWARN->raise();
+        return;
+    }
+    if (answer_ == 1) {
+        gridToFirst_ = true;
+        StoreRecord(1);
+    }
+}
+
+void FormDBMSH::cmdYesNo_Click(int index)
+{
+    frameWARN->hide();
+    if (index == 0) {
+        answer_ = 1;
+        cmdClear_Click();
+    } else {
+        answer_ = 0;
+    }
+    questionPending_ = false;
+    answer_ = 255;
+}
+
+void FormDBMSH::StoreRecord(int action)
+{
+    ArchiveState &a = st_.arc;
+    std::optional<qint64> id;
+    if (!txtID->text().isEmpty())
+        id = txtID->text().toLongLong();
+    const QString code = txtCodeConn->text();
+    const QString ident = txtIdentConn->text();
+    ArchiveResult r;
+    bool deleted = false;
+    if (action == 0)
+        r = StoreParamRow(a, id, code, ident, st_.par.ParamSet.VersioneFw, st_.rec.ParamText);
+    else
+        r = DeleteParamRow(a, id, code, ident, deleted);
+    if (!r.ok()) {
+        if (r.duplicate()) {
+            labelWarn->setText(IdentDuplicatoTextArchivio());
+        } else {
+            labelWarn->setText(ArchiveErrorText(r));
+            if (r.Kind == ArchiveFailure::NullValue)
+                ReleaseArchive(a);
+        }
+        return;
+    }
+    if (action == 0) {
+        labelWarn->setText(QStringLiteral("SALVATAGGIO PARAMETRI PERIFERICA") + kCrLf + QStringLiteral("con codice: ") +
+                           txtCode->text() + QStringLiteral(" COMPLETATO"));
+        cmdSavePar->setEnabled(false);
+    } else if (deleted) {
+        rememberedRow_ = 0;
+        labelWarn->setText(QStringLiteral("CANCELLAZIONE RECORD PERIFERICA") + kCrLf + QStringLiteral("con codice: ") +
+                           txtCode->text() + QStringLiteral(" COMPLETATO"));
+    }
+
+    a.DbRs.clear();
+    ArchiveResult listed = a.DbConn ? ArchiveResult{} : OpenArchive(a, ArchiveOpen::Plain);
+    if (listed.ok())
+        listed = ListArchive(a, table(st_));
+    if (!listed.ok()) {
+        labelWarn->setText(labelWarn->text() + kCrLf + ArchiveErrorText(listed));
+        return;
+    }
+    BindTable();
+    LayoutGrid();
+    msFlex->hide();
+    SortGrid();
+    if (dataRows() > 0) {
+        if (gridToFirst_)
+            setCurrentRow(1);
+        else if (rememberedRow_ > 0)
+            setCurrentRow(std::min(rememberedRow_, dataRows()));
+    }
+    const QString keep = labelWarn->text();
+    msFlex_Click();
+    paintCurrent(true);
+    labelWarn->setText(keep);
+    if (action == 1 && deleted && a.IdentDuplicato) {
+        cmdClear->setEnabled(false);
+        cmdSavePar->setEnabled(true);
+        txtCode->setText(txtCodeConn->text());
+        txtIdent->setText(txtIdentConn->text());
+        labelCodeRif->setText(QStringLiteral("Periferica di riferimento"));
+        labelIdentSel->setText(QStringLiteral("Periferica da  salvare"));
+        txtID->clear();
+    }
+    SelectIdent(txtIdentConn->text());
+    msFlex->show();
+}
+
+// --- Data Base, Chiudi ---------------------------------------------------------------
+
+void FormDBMSH::cmdSearchDB_Click()
+{
+    ArchiveState &a = st_.arc;
+    for (auto *b : {cmdReadDB, cmdSavePar, cmdClear, cmdSearchDB})
+        b->setEnabled(false);
+    const QString file = chooseFile();
+    if (file.isEmpty()) {
+        labelWarn->setText(lines({"ATTENZIONE: NON C'E'", "NESSUNA TABELLA DISPONIBILE!",
+                                  "CONTINUARE LA RICERCA OPPURE", "CHIUDERE L'APPLICAZIONE E",
+                                  "VERIFICARE PRESENZA E POSIZIONE", "DEL DATA BASE DI RIFERIMENTO"}));
+        cmdSearchDB->setEnabled(true);
+        return;
+    }
+    if (!matchesArchiveName(file))
+        return;
+    a.DbPath = QFileInfo(file).absoluteFilePath();
+    ArchiveResult r = OpenForBrowsing(a);
+    if (r.ok())
+        r = ListArchive(a, table(st_));
+    if (!r.ok()) {
+        // A failure inside the search closes the window.
+        unload();
+        close();
+        return;
+    }
+    BindTable();
+    LayoutGrid();
+    msFlex->setUpdatesEnabled(true);
+    Timer1->start();
+    st_.shell.FormAperti.DBMSH = true;
+    enableRowButtons();
+    labelWarn->setText(QStringLiteral("TABELLA IN USO:") + kCrLf + QDir::toNativeSeparators(a.DbPath));
+}
+
+void FormDBMSH::Command1_Click()
+{
+    st_.arc.IdentDuplicato = false;
+    unload();
+    close();
+}
+
+void FormDBMSH::closeEvent(QCloseEvent *e)
+{
+    unload();
+    QWidget::closeEvent(e);
+}
+
+void FormDBMSH::unload()
+{
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    Timer1->stop();
+    ReleaseArchive(st_.arc);
+    st_.shell.FormAperti.DBMSH = false;
+    if (caller_)
+        caller_->archiveWindowClosed();
+    emit unloaded();
+}

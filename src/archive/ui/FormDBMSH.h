@@ -1,0 +1,125 @@
+#pragma once
+// formDBMSH: the archive window. It lists tabParam (the parameter window
+// opened it) or tabEventi (the event viewer did), hands a chosen row back to
+// its opener, and in the parameters archive saves the working set under a
+// peripheral or deletes a stored one. The duplicate-Ident mode guides the
+// user through deleting the old row before saving the new one.
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+class QTimer;
+class qxButtons_H;
+struct AppState;
+
+// The window that opened the archive window.
+class ArchiveCaller {
+public:
+    virtual ~ArchiveCaller() = default;
+    // The chosen row is in ArchiveBlob / ArchiveLen and DbData, DbCodice,
+    // DbIdent (and DbVersione for tabParam). Called with -1.
+    virtual void WaitReadDataBase(int16_t result) = 0;
+    // The archive window has closed: the opener enables itself again.
+    virtual void archiveWindowClosed() {}
+};
+
+class FormDBMSH : public QWidget {
+    Q_OBJECT
+public:
+    // The open-file dialog of the database search; returns the chosen file's
+    // path, empty when none was chosen.
+    using FileChooser = std::function<QString(QWidget *parent)>;
+
+    // Runs the load step: the mode (ChiamanteArchivio, IdentDuplicato), the
+    // archive beside the program, the grid. `caller` may be null.
+    FormDBMSH(AppState &st, ArchiveCaller *caller, QWidget *parent = nullptr, FileChooser chooser = {});
+    ~FormDBMSH() override;
+
+    // Click handlers.
+    void cmdReadDB_Click();
+    void cmdSavePar_Click();
+    void cmdClear_Click();
+    void cmdYesNo_Click(int index);
+    void cmdSearchDB_Click();
+    void Command1_Click();
+    void Timer1_Timer();
+    void msFlex_Click();
+    void CheckCode();
+
+    // The grid's data row `row` (1 .. rows) made current and clicked.
+    void clickRow(int row);
+    // Data rows in the grid (the heading row not counted).
+    int dataRows() const;
+    // Column `col` (2 Codice, 3 Ident, 4 Data, 5 Versione) of data row `row`.
+    QString cell(int row, int col) const;
+    int currentRow() const;  // 1 .. rows, 0 when none
+
+    // Controls, by the names the code uses.
+    qxButtons_H *cmdReadDB = nullptr;    // "Leggi"
+    qxButtons_H *cmdSavePar = nullptr;   // "Salva"
+    qxButtons_H *cmdClear = nullptr;     // "Cancella"
+    qxButtons_H *cmdSearchDB = nullptr;  // "Data Base"
+    qxButtons_H *Command1 = nullptr;     // "Chiudi"
+    QLabel *lablNome = nullptr;
+    QTableWidget *msFlex = nullptr;
+    QLabel *labelWarn = nullptr;
+    QLabel *labelCodeRif = nullptr;
+    QLabel *labelIdentSel = nullptr;
+    QLineEdit *txtCodeConn = nullptr;
+    QLineEdit *txtIdentConn = nullptr;
+    QLineEdit *txtCode = nullptr;
+    QLineEdit *txtIdent = nullptr;
+    QLineEdit *txtRow = nullptr;  // hidden: grid row of the selection
+    QLineEdit *txtID = nullptr;   // hidden: ID of the selected row
+    QFrame *frameWARN = nullptr;
+    QLabel *labelWarnClear = nullptr;
+    std::array<qxButtons_H *, 2> cmdYesNo{};
+    QTimer *Timer1 = nullptr;
+
+    // Grid colours (24-bit, red in the low byte).
+    static constexpr quint32 kCellBack = 15393742;
+    static constexpr quint32 kCellText = 4194304;
+    static constexpr quint32 kCurrentBack = 13473389;
+    static constexpr quint32 kCurrentText = 65535;
+
+signals:
+    void unloaded();
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void buildControls();
+    void Form_Load();
+    bool openAndBind();
+    void StoreRecord(int action);
+    void BindTable();
+    void LayoutGrid();
+    void SortGrid();
+    void SelectRow(int row);
+    void SelectIdent(const QString &ident);
+    void setCurrentRow(int row);
+    void paintCurrent(bool highlight);
+    void enableRowButtons();
+    bool matchesArchiveName(const QString &file) const;
+    QString chooseFile();
+    void unload();
+
+    AppState &st_;
+    ArchiveCaller *caller_;
+    FileChooser chooser_;
+
+    bool questionPending_ = false;
+    uint8_t answer_ = 255;      // 255 none, 1 yes, 0 no
+    bool gridToFirst_ = false;  // after a delete the grid goes to row 1
+    int rememberedRow_ = 0;
+    bool firstShow_ = true;
+    int paintedRow_ = 0;        // the row whose Codice cell wears the highlight
+    bool unloaded_ = false;
+};
