@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QComboBox>
 #include <QMap>
 #include <QRadioButton>
@@ -23,6 +24,7 @@
 #include "editor/pages/PlantsPage.h"
 #include "params/ExchangeStates.h"
 #include "params/Records.h"
+#include "Memory.h"
 
 using testsupport::BoardRig;
 
@@ -186,6 +188,43 @@ TEST(EditedTabsProgram, EachTabsEditReachesTheBoardAndNothingElseChanges)
     EXPECT_EQ(data("OUTM").toHex(), QByteArray("0404020402020202"));
     EXPECT_EQ(uint8_t(data("OUSY")[4]), 3);  // output 5 arms plant 3
     EXPECT_EQ(data("JAMM"), QByteArray(1, '\0'));
+}
+
+// A 3.10 board switched to ID2 keeps its three data exchange times, while
+// the tabs show one for every carrier. Programmed with nothing edited, the
+// board is left holding the value the tabs show in every element, as it is
+// for the data-less times.
+TEST(EditedTabsProgram, Id2BoardWithThreeTimesKeepsTheOneShown)
+{
+    simboard::Memory mem = simboard::profileMemory(simboard::Profile::Gprs310);
+    mem.find("IDNR")->data = QByteArray(1, char(0xAA));  // the ID2 protocol
+    ASSERT_EQ(mem.find("DTTO")->data.toHex(), QByteArray("f000c8000e01"));  // 240, 200, 270
+    BoardRig rig;
+    ASSERT_TRUE(rig.startWithMemory(QStringLiteral("GPRS 3.10"), mem));
+    auto w = std::make_unique<FormProgGPRS>(rig.st, &rig.pump);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    ASSERT_TRUE(rig.fullRead());
+    ASSERT_EQ(rig.st.par.ParamSet.Protocollo, 1);
+    ASSERT_TRUE(rig.st.par.ParamSet.AbilitaFw310);
+
+    auto *conn = static_cast<ConnectionPage *>(w->pages[2]);
+    auto shown = [&] {
+        return QStringList{conn->tbMAXCONN[0]->text(), conn->tbMAXCONN[1]->text(), w->gsmPage()->tbMAXCONN2->text()};
+    };
+    EXPECT_EQ(shown(), QStringList(3, QStringLiteral("200")));
+    EXPECT_EQ(rig.st.par.ParamSet.DTTO, (std::array<int32_t, 3>{200, 200, 200}));
+
+    w->cmdPROG_Click();
+    ASSERT_TRUE(rig.runUntil(
+        [&] { return rig.st.ex.ExchangeState == params::ExState::Idle && rig.st.ex.Cmd.cmdREAD && !rig.st.ex.TimerOndaEnabled; },
+        6000));
+    EXPECT_EQ(rig.board.memory().find("DTTO")->data.toHex(), QByteArray("c800c800c800"));
+    EXPECT_EQ(rig.board.memory().find("CNTO")->data.toHex(), QByteArray("1e001e001e00"));
+
+    // Read back, the board shows the same.
+    ASSERT_TRUE(rig.fullRead());
+    EXPECT_EQ(rig.st.par.ParamSetRead.DTTO, (std::array<int32_t, 3>{200, 200, 200}));
+    EXPECT_EQ(shown(), QStringList(3, QStringLiteral("200")));
 }
 
 }  // namespace

@@ -399,6 +399,7 @@ void ConnectionPage::fill()
             l->setEnabled(false);
         // The one value travels as element 0: ParamSet holds it everywhere it shows.
         editor::KeepOneCnto(par);
+        editor::KeepOneDtto(par);
         tbCoda[0]->setText(tbCoda[1]->text());
         copyToGsmField("tbCoda(2)", tbCoda[1]->text());
         tbMAXCONN[0]->setText(tbMAXCONN[1]->text());
