@@ -163,4 +163,25 @@ TEST(ConnectionRules, OneDataLessTimeForEveryCarrier)
     }
 }
 
+// The longest data exchange of a single-value board: the element the tab
+// shows (GPRS from 3.10 on, element 0 before) in every element.
+TEST(ConnectionRules, OneDataExchangeTimeForEveryCarrier)
+{
+    struct Case {
+        bool fw310;
+        std::array<int32_t, 3> before;
+        int32_t shown;
+        bool marked;
+    };
+    for (const Case &c : {Case{true, {240, 200, 270}, 200, true}, Case{false, {240, 200, 270}, 240, true},
+                          Case{true, {180, 180, 180}, 180, false}}) {
+        ParamState par;
+        par.ParamSet.AbilitaFw310 = c.fw310;
+        par.ParamSet.DTTO = c.before;
+        editor::KeepOneDtto(par);
+        EXPECT_EQ(par.ParamSet.DTTO, (std::array<int32_t, 3>{c.shown, c.shown, c.shown}));
+        EXPECT_EQ(Marked(par), c.marked ? std::vector<int>{ParIdx::DTTO} : std::vector<int>{});
+    }
+}
+
 }  // namespace

@@ -3,9 +3,11 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 #include "AppState.h"
 #include "controls/VbColor.h"
+#include "editor/rules/CheckBoxes.h"
 #include "link/Cp1252.h"
 #include "shell/ui/MsgBox.h"
 
@@ -42,6 +44,7 @@ AddressFields::AddressFields(AppState &st, editor::EventGate &gate, QWidget *pag
         labelFormato[k]->setObjectName(QStringLiteral("labelFormato(%1)").arg(k));
         chkDNS[k] = new QCheckBox(QStringLiteral("Risolvi DNS in IP"), page);
         chkDNS[k]->setObjectName(QStringLiteral("chkDNS(%1)").arg(k));
+        connect(chkDNS[k], &QCheckBox::toggled, this, [this, k] { chkDNS_Click(k); });
     }
     for (int i = 0; i < 4; ++i) {
         tbLAN[i] = box(QStringLiteral("tbLAN(%1)").arg(i), 16, ipTip, page);
@@ -74,8 +77,13 @@ bool AddressFields::CheckQuery()
         QPalette pal = labelFormato[k]->palette();
         pal.setColor(QPalette::WindowText, vbColor(editor::VerdictIsError(v) ? kError : kNeutral));
         labelFormato[k]->setPalette(pal);
-        // The box's own handler (which carries GPdn) comes with the check-box rules.
-        chkDNS[k]->setChecked(editor::VerdictWantsDns(v));
+        {
+            const QSignalBlocker quiet(chkDNS[k]);
+            chkDNS[k]->setChecked(editor::VerdictWantsDns(v));
+        }
+        // GPdn follows the verdict of a server named; an empty one keeps its flag.
+        if (v != editor::ServerVerdict::Empty)
+            chkDNS_Click(int(k));
     }
     return editor::ServersAcceptable(st_.par.ParamSet);
 }
@@ -101,6 +109,13 @@ void AddressFields::SalvaIndirizzi()
     editor::EventGate::Scope quiet(gate_);
     for (size_t i = 0; i < 4; ++i)
         tbIPFw[i]->setText(Cp1252::toText(b.tbIPFw[i]));
+}
+
+void AddressFields::chkDNS_Click(int k)
+{
+    if (k < 0 || k > 1)
+        return;
+    editor::StoreDnsResolution(st_.par, k, chkDNS[size_t(k)]->isChecked());
 }
 
 void AddressFields::tbDNS_Validate(int index)

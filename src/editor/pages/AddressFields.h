@@ -28,6 +28,10 @@ public:
     // PROGRAM: SalvaIndirizzoServer 0..4, then SalvaIndirizzoLan 0..3.
     void SalvaIndirizzi();
 
+    // chkDNS(k): GPdn[k] follows the box, once GPdn has been read or loaded.
+    // It ignores NoEventi: CheckQuery runs it while the tab is filled.
+    void chkDNS_Click(int k);
+
     // The box texts as bytes.
     editor::AddressBoxes boxes() const;
 

@@ -14,7 +14,9 @@
 
 #include "AppState.h"
 #include "editor/pages/PageWidgets.h"
+#include "editor/rules/CheckBoxes.h"
 #include "editor/rules/Connection.h"
+#include "editor/rules/HelpTexts.h"
 #include "editor/rules/Marking.h"
 #include "shell/ui/MsgBox.h"
 
@@ -70,7 +72,7 @@ void ConnectionPage::buildControls()
     root->addWidget(vivo, 0, 0);
 
     // GPRS options.
-    Frame8 = new QGroupBox(QStringLiteral("Connessione GPRS"), this);
+    Frame8 = new QGroupBox(QStringLiteral("Opzioni e parametri GPRS"), this);
     Frame8->setObjectName(QStringLiteral("Frame8"));
     auto *gg = new QGridLayout(Frame8);
     const char *const modes[3] = {"Connessione in Entrata ed in Uscita", "Connessione tradizionale",
@@ -109,6 +111,9 @@ void ConnectionPage::buildControls()
         gg->addWidget(label2[i], 4 + i, 0, 1, 2);
         gg->addWidget(gprsFields[i], 4 + i, 2);
     }
+    btnInfo = new QPushButton(QStringLiteral("?"), Frame8);
+    btnInfo->setObjectName(QStringLiteral("btnInfo"));
+    gg->addWidget(btnInfo, 4, 3);
     root->addWidget(Frame8, 0, 1, 2, 1);
 
     // LAN options.
@@ -167,6 +172,9 @@ void ConnectionPage::buildControls()
     hidden->hide();
 
     connect(comboPing, &QComboBox::activated, this, [this](int) { comboPing_Click(); });
+    connect(chkRiavvio, &QCheckBox::toggled, this, &ConnectionPage::chkRiavvio_Click);
+    connect(btnInfo, &QPushButton::clicked, this, &ConnectionPage::btnInfo_Click);
+    connect(cmdHpCon, &QPushButton::clicked, this, &ConnectionPage::cmdHpCon_Click);
     // Entry fields: value checks come with the entry-field rules.
 }
 
@@ -216,6 +224,24 @@ void ConnectionPage::opbLISTEN_Click(int index)
     } else {
         selectConnectionMode(2);
     }
+}
+
+void ConnectionPage::chkRiavvio_Click()
+{
+    if (silent())
+        return;
+    editor::EventGate::Scope quiet(gate_);
+    editor::StoreSafetyRestart(st_.par, chkRiavvio->isChecked());
+}
+
+void ConnectionPage::btnInfo_Click()
+{
+    ShowHelp(btnInfo, editor::RetryWaitHelpText());
+}
+
+void ConnectionPage::cmdHpCon_Click()
+{
+    ShowHelp(cmdHpCon, editor::ConnectionModeHelpText());
 }
 
 void ConnectionPage::showLanChoice(int index)
@@ -373,6 +399,7 @@ void ConnectionPage::fill()
             l->setEnabled(false);
         // The one value travels as element 0: ParamSet holds it everywhere it shows.
         editor::KeepOneCnto(par);
+        editor::KeepOneDtto(par);
         tbCoda[0]->setText(tbCoda[1]->text());
         copyToGsmField("tbCoda(2)", tbCoda[1]->text());
         tbMAXCONN[0]->setText(tbMAXCONN[1]->text());

@@ -30,6 +30,10 @@ public:
     void comboPing_Click();
     void opbLISTEN_Click(int index);
     void opbLAN_Click(int index);
+    void chkRiavvio_Click();
+    // Help buttons: the retry wait, the connection modes.
+    void btnInfo_Click();
+    void cmdHpCon_Click();
 
     // Asks the connection-mode question; true for Yes. Tests answer it.
     std::function<bool(const QString &)> confirm;
@@ -51,6 +55,7 @@ public:
     QLineEdit *tbPingLan = nullptr;
     std::array<QRadioButton *, 2> opbGPRS{};      // not offered (hidden container)
     QPushButton *cmdHpCon = nullptr;
+    QPushButton *btnInfo = nullptr;               // beside txtWaitRetry
     QGroupBox *Frame8 = nullptr;                     // GPRS options
     QGroupBox *frameLAN = nullptr;
     QFrame *frameScheda3 = nullptr;               // LAN-only note

@@ -13,6 +13,7 @@
 
 #include "AppState.h"
 #include "editor/pages/PageWidgets.h"
+#include "editor/rules/CheckBoxes.h"
 #include "editor/rules/TabValues.h"
 #include "params/ParamCommands.h"
 
@@ -129,8 +130,11 @@ DiagnosticsPage::DiagnosticsPage(AppState &st, editor::EventGate &gate, QWidget 
     connect(opbJ[0], &QRadioButton::clicked, this, [this] { opbJ_Click(0); });
     connect(opbJ[1], &QRadioButton::clicked, this, [this] { opbJ_Click(1); });
     connect(comboTamper, &QComboBox::activated, this, &DiagnosticsPage::comboTamper_Click);
-    // The check boxes' handlers and the value checks of the entry fields come
-    // with the check-box and entry-field rules.
+    for (int i = 0; i < 3; ++i)
+        connect(chkTxDia[size_t(i)], &QCheckBox::toggled, this, [this, i] { chkTxDia_Click(i); });
+    for (int k = 0; k < 4; ++k)
+        connect(chkNewDiag[size_t(k)], &QCheckBox::toggled, this, [this, k] { chkNewDiag_Click(k); });
+    // The value checks of the entry fields come with the entry-field rules.
 }
 
 void DiagnosticsPage::fill()
@@ -212,4 +216,23 @@ void DiagnosticsPage::comboTamper_Click()
     if (silent())
         return;
     editor::ChooseTamper(st_.par, comboTamper->currentIndex());
+}
+
+void DiagnosticsPage::chkTxDia_Click(int index)
+{
+    if (silent() || index < 0 || index >= 3)
+        return;
+    editor::StoreDiagnosticTransmission(st_.par, index, chkTxDia[size_t(index)]->isChecked());
+}
+
+void DiagnosticsPage::chkNewDiag_Click(int index)
+{
+    if (silent() || index < 0 || index >= 4)
+        return;
+    if (editor::StoreNewDiagnostic(st_.par, index, chkNewDiag[size_t(index)]->isChecked())) {
+        // Jammer detection comes on with its transmission.
+        editor::EventGate::Scope quiet(gate_);
+        opbJ[0]->setChecked(true);
+        opbJ[1]->setChecked(false);
+    }
 }

@@ -23,6 +23,8 @@ public:
 
     void opbJ_Click(int option);
     void comboTamper_Click();
+    void chkTxDia_Click(int index);
+    void chkNewDiag_Click(int index);
 
     // Everything but lblScheda7: what a LAN-only board disables.
     QFrame *body = nullptr;

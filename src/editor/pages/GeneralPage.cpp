@@ -9,6 +9,8 @@
 #include "AppState.h"
 #include "editor/pages/AddressFields.h"
 #include "editor/pages/PageWidgets.h"
+#include "editor/rules/CheckBoxes.h"
+#include "editor/rules/HelpTexts.h"
 #include "editor/rules/Marking.h"
 #include "editor/rules/Tab12Rules.h"
 #include "link/Conversions.h"
@@ -94,11 +96,13 @@ void GeneralPage::build()
     idBox->addWidget(lablCENTRO, 1, 1, 1, 3);
     idBox->addWidget(lbltf[1], 1, 4);
     idBox->addWidget(ComboIC, 1, 5);
+    Check2 = Named<QCheckBox>(this, QStringLiteral("Check2"), QStringLiteral("Nota per collegamento con Orba Maxi"));
+    idBox->addWidget(Check2, 2, 2, 1, 4);
     root->addLayout(idBox);
 
     // Interfaces of the board and the LAN-only note.
     auto *ifRow = new QHBoxLayout;
-    auto *frameIf = Named<QGroupBox>(this, QStringLiteral("frameInterfacce"), QStringLiteral("Interfacce disponibili"));
+    auto *frameIf = Named<QGroupBox>(this, QStringLiteral("frameInterfacce"), QStringLiteral("Modem e Controller Disponibili"));
     auto *ifl = new QHBoxLayout(frameIf);
     chkInterfacce[0] = Named<QCheckBox>(frameIf, Indexed("chkInterfacce", 0), QStringLiteral("Gsm-Gprs"));
     chkInterfacce[1] = Named<QCheckBox>(frameIf, Indexed("chkInterfacce", 1), QStringLiteral("Ethernet"));
@@ -113,7 +117,7 @@ void GeneralPage::build()
     root->addLayout(ifRow);
 
     // SIM, GPRS and APN.
-    Frame10 = Named<QGroupBox>(this, QStringLiteral("Frame10"), QStringLiteral("Modem Gsm-Gprs"));
+    Frame10 = Named<QGroupBox>(this, QStringLiteral("Frame10"), QStringLiteral("Impostazioni gsm-gprs"));
     auto *g = new QGridLayout(Frame10);
     lbltf[0] = Named<QLabel>(Frame10, Indexed("lbltf", 0), QStringLiteral("PIN:"));
     tbPIN = Named<QLineEdit>(Frame10, QStringLiteral("tbPIN"));
@@ -267,6 +271,15 @@ void GeneralPage::build()
             if (on && !silent())
                 opbRete_Click(i);
         });
+
+    // A box changed by code runs its handler as a click would; each handler
+    // returns at once while a filler holds NoEventi.
+    connect(chkGSM, &QCheckBox::toggled, this, &GeneralPage::chkGSM_Click);
+    connect(chkPriority, &QCheckBox::toggled, this, &GeneralPage::chkPriority_Click);
+    for (int i = 0; i < 2; ++i)
+        connect(chkInterfacce[size_t(i)], &QCheckBox::toggled, this, [this, i] { chkInterfacce_Click(i); });
+    connect(Check1, &QCheckBox::toggled, this, &GeneralPage::Check1_Click);
+    connect(Check2, &QCheckBox::toggled, this, &GeneralPage::Check2_Click);
 }
 
 // formProgGPRS.MostraGenerali (the window holds NoEventi around it).
@@ -549,4 +562,57 @@ void GeneralPage::PulisciServer(int index)
     tbIPFw[size_t(2 * index + 1)]->clear();
     tbPorta[size_t(2 * index)]->clear();
     tbPorta[size_t(2 * index + 1)]->clear();
+}
+
+void GeneralPage::chkGSM_Click()
+{
+    if (silent())
+        return;
+    const EventGate::Scope quiet(gate_);
+    StoreGprsEnabled(st_.par, chkGSM->isChecked());
+}
+
+void GeneralPage::chkPriority_Click()
+{
+    if (silent())
+        return;
+    StorePriority(st_.par, chkPriority->isChecked());
+}
+
+void GeneralPage::chkInterfacce_Click(int index)
+{
+    if (silent() || index < 0 || index > 1)
+        return;
+    const EventGate::Scope quiet(gate_);
+    const bool ticked = chkInterfacce[size_t(index)]->isChecked();
+    if (index == 1) {
+        StoreEthernetInterface(st_.par, ticked);
+        return;
+    }
+    if (StoreGsmInterface(st_.par, ticked))
+        chkGSM->setChecked(false);
+}
+
+namespace {
+
+// Check1 and Check2 are help buttons drawn as check boxes.
+void HelpFromBox(QCheckBox *box, EventGate &gate, const QString &text)
+{
+    if (gate.NoEventi())
+        return;
+    const EventGate::Scope quiet(gate);
+    box->setChecked(false);
+    ShowHelp(box, text);
+}
+
+}  // namespace
+
+void GeneralPage::Check1_Click()
+{
+    HelpFromBox(Check1, gate_, SimApnHelpText());
+}
+
+void GeneralPage::Check2_Click()
+{
+    HelpFromBox(Check2, gate_, PeripheralCodeHelpText());
 }

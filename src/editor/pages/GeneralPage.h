@@ -42,6 +42,14 @@ public:
     void opbMostra_Click(int index);
     void PulisciServer(int index);
 
+    // Check boxes of the tab (the address boxes' chkDNS is AddressFields').
+    void chkGSM_Click();
+    void chkPriority_Click();
+    void chkInterfacce_Click(int index);
+    // Help boxes that act as buttons: never left ticked.
+    void Check1_Click();
+    void Check2_Click();
+
     QLineEdit *tbDATA = nullptr;
     QLineEdit *tbMyCode = nullptr;
     QLineEdit *tbOmissis = nullptr;
@@ -52,6 +60,7 @@ public:
     QLineEdit *tbAPN = nullptr;
     QCheckBox *chkGSM = nullptr;
     QCheckBox *Check1 = nullptr;
+    QCheckBox *Check2 = nullptr;  // "Nota per collegamento con Orba Maxi"
     QComboBox *comboGestore = nullptr;
     std::array<QLabel *, 5> lbltf{};
     std::array<QLabel *, 7> lblMyCod{};

@@ -8,6 +8,7 @@
 
 #include "AppState.h"
 #include "editor/pages/PageWidgets.h"
+#include "editor/rules/CheckBoxes.h"
 #include "editor/rules/Tab12Rules.h"
 #include "shell/ui/MsgBox.h"
 
@@ -116,6 +117,9 @@ void GsmPage::build()
         if (!silent())
             comboCALL_Click();
     });
+    for (int i = 0; i < 12; ++i)
+        connect(chkTx[size_t(i)], &QCheckBox::toggled, this, [this, i] { chkTx_Click(i); });
+    connect(chkVeloce, &QCheckBox::toggled, this, &GsmPage::chkVeloce_Click);
 }
 
 // formProgGPRS.MostraGsm (the window holds NoEventi around it).
@@ -194,4 +198,24 @@ void GsmPage::comboCALL_Click()
 {
     if (StoreCall(st_.par, comboCALL->currentIndex()))
         MsgBox::temporary(window(), CallWarningText(), QMessageBox::Information, MsgBox::RefusalDelayMs);
+}
+
+void GsmPage::chkTx_Click(int index)
+{
+    if (silent() || index < 0 || index >= 12)
+        return;
+    QCheckBox *box = chkTx[size_t(index)];
+    const bool numberEmpty = tbNumGsm[size_t(index / 3)]->text().isEmpty();
+    if (!StoreCallKind(st_.par, index, box->isChecked(), numberEmpty)) {
+        // No number to call: the tick is undone without a word.
+        const EventGate::Scope quiet(gate_);
+        box->setChecked(false);
+    }
+}
+
+void GsmPage::chkVeloce_Click()
+{
+    if (silent())
+        return;
+    StoreFastCall(st_.par, chkVeloce->isChecked());
 }

@@ -22,6 +22,9 @@ public:
     void fill() override;
 
     void comboCALL_Click();
+    // chkTx(3n + kind): SMS, DATI, FONIA of number n; chkVeloce: the fast data call.
+    void chkTx_Click(int index);
+    void chkVeloce_Click();
 
     std::array<QLineEdit *, 5> tbNumGsm{};
     std::array<QCheckBox *, 12> chkTx{};

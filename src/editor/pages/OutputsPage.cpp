@@ -7,6 +7,7 @@
 
 #include "AppState.h"
 #include "editor/pages/PageWidgets.h"
+#include "editor/rules/CheckBoxes.h"
 #include "editor/rules/TabValues.h"
 
 using namespace editor::pages;
@@ -28,8 +29,9 @@ OutputsPage::OutputsPage(AppState &st, editor::EventGate &gate, QWidget *parent)
     }
     root->addLayout(grid);
     root->addStretch(1);
-    // The check boxes' handlers and the value checks of the pulse times come
-    // with the check-box and entry-field rules.
+    for (int i = 0; i < 8; ++i)
+        connect(chkUImpU[i], &QCheckBox::toggled, this, [this, i] { chkUImpU_Click(i); });
+    // The value checks of the pulse times come with the entry-field rules.
 }
 
 void OutputsPage::fill()
@@ -48,4 +50,17 @@ void OutputsPage::MostraUscite()
         tbTU[i]->setEnabled(pulsed);
         tbTU[i]->setText(pulsed ? QString::number(p.OUTT[size_t(i)]) : QStringLiteral("----"));
     }
+}
+
+void OutputsPage::chkUImpU_Click(int index)
+{
+    if (silent() || index < 0 || index >= 8)
+        return;
+    const bool pulsed = chkUImpU[size_t(index)]->isChecked();
+    editor::StorePulsedOutput(st_.par, index, pulsed);
+    QLineEdit *t = tbTU[size_t(index)];
+    t->setEnabled(pulsed);
+    t->setText(editor::PulseTimeText(st_.par.ParamSet, index));
+    if (pulsed)
+        t->setFocus();
 }

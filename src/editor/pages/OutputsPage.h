@@ -15,6 +15,8 @@ public:
     void fill() override;
     // formProgGPRS.MostraUscite (under the event guard).
     void MostraUscite();
+    // chkUImpU(i): output i + 1 pulsed; its pulse-time field follows.
+    void chkUImpU_Click(int index);
 
     std::array<QCheckBox *, 8> chkUImpU{};
     std::array<QLineEdit *, 8> tbTU{};

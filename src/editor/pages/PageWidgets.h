@@ -14,6 +14,7 @@
 
 #include "controls/QxButton.h"
 #include "link/Cp1252.h"
+#include "shell/ui/MsgBox.h"
 
 namespace editor::pages {
 
@@ -95,6 +96,12 @@ inline void SetEnabled(std::initializer_list<QWidget *> ws, bool on)
     for (QWidget *w : ws)
         if (w)
             w->setEnabled(on);
+}
+
+// A help text: OK only, closing by itself after the help delay.
+inline void ShowHelp(QWidget *from, const QString &text)
+{
+    MsgBox::temporary(from->window(), text, QMessageBox::NoIcon, MsgBox::HelpDelayMs);
 }
 
 }  // namespace editor::pages

@@ -184,4 +184,13 @@ void KeepOneCnto(ParamState &par)
     MarkIfChanged(par, ParIdx::CNTO, changed);
 }
 
+void KeepOneDtto(ParamState &par)
+{
+    auto &d = par.ParamSet.DTTO;
+    const int32_t shown = d[par.ParamSet.AbilitaFw310 ? 1 : 0];
+    const bool changed = d[0] != shown || d[1] != shown || d[2] != shown;
+    d.fill(shown);
+    MarkIfChanged(par, ParIdx::DTTO, changed);
+}
+
 }  // namespace editor

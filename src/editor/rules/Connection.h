@@ -68,5 +68,10 @@ void MarkCntoPair(ParamState &par, bool fw428);
 // 0 alone, while the tab shows the GPRS element in all three places: elements
 // 0 and 2 take element 1, CNTO marked when that changes either.
 void KeepOneCnto(ParamState &par);
+// The same board's longest data exchange: the tab shows the GPRS element
+// from 3.10 on (element 0 before) in all three places, and an ID2 board with
+// 3.10 firmware still takes all three elements: every element takes the one
+// shown, DTTO marked when that changes any.
+void KeepOneDtto(ParamState &par);
 
 }  // namespace editor
