@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
@@ -90,9 +91,16 @@ bool EntryBinder::eventFilter(QObject *o, QEvent *e)
     switch (e->type()) {
     case QEvent::KeyPress: {
         // Printable characters go through the field's key filter; editing
-        // keys and shortcuts are the field's own.
-        const QString t = static_cast<QKeyEvent *>(e)->text();
-        if (t.size() != 1 || t.at(0).unicode() < 32 || t.at(0).unicode() == 127)
+        // keys and shortcuts (a paste is filtered as it lands) are the field's own.
+        const auto *k = static_cast<QKeyEvent *>(e);
+        if (k->matches(QKeySequence::Paste)) {
+            // Filtered before the width cuts it, as if typed key by key.
+            field->insert(FilterEntryText(rule.filter, QApplication::clipboard()->text()));
+            return true;
+        }
+        const QString t = k->text();
+        if (t.size() != 1 || t.at(0).unicode() < 32 || t.at(0).unicode() == 127
+            || (k->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
             break;
         QChar c = t.at(0);
         if (!EntryKeyPasses(rule.filter, c))
@@ -103,13 +111,12 @@ bool EntryBinder::eventFilter(QObject *o, QEvent *e)
         }
         break;
     }
-    case QEvent::FocusIn:
-        if (!pending_)
-            pending_ = field;
-        break;
     case QEvent::FocusOut:
-        // Judged once the focus has settled elsewhere, outside the focus change.
-        if (pending_ == field && Leaves(static_cast<QFocusEvent *>(e)->reason())) {
+        // Judged once the focus has settled elsewhere, outside the focus
+        // change; not when a refusal takes the focus back from it.
+        if (!busy_ && Leaves(static_cast<QFocusEvent *>(e)->reason())) {
+            if (!pending_)
+                pending_ = field;
             QPointer<QLineEdit> f(field);
             QTimer::singleShot(0, this, [this, f] {
                 if (f)
@@ -129,8 +136,13 @@ bool EntryBinder::eventFilter(QObject *o, QEvent *e)
 
 void EntryBinder::left(QLineEdit *field)
 {
-    // Already judged (by a command or the tab strip), or the focus came back.
-    if (busy_ || pending_ != field || page_->window()->focusWidget() == field)
+    // Already judged (by a command or the tab strip), or being judged.
+    if (busy_ || pending_ != field)
+        return;
+    pending_ = nullptr;
+    // The focus came back before the check: the field is judged when it is
+    // left again, or by the next command.
+    if (focusedField() == field)
         return;
     commit(field);
 }
@@ -139,18 +151,23 @@ bool EntryBinder::commitPending()
 {
     if (busy_)
         return false;  // a refusal of this page is still being shown
-    return !pending_ || commit(pending_);
+    // The field just left, when its check has not run yet, then the one
+    // that has the focus.
+    QLineEdit *focused = focusedField();
+    if (QLineEdit *left = pending_) {
+        pending_ = nullptr;
+        if (left != focused && !commit(left))
+            return false;
+    }
+    return !focused || commit(focused);
 }
 
 bool EntryBinder::commit(QLineEdit *field)
 {
     // A field that its tab or its page took out of reach was left by code:
     // there is nothing the user can correct, so nothing is judged.
-    if (!field->isVisible() || !field->isEnabled()) {
-        if (pending_ == field)
-            pending_ = focusedField();
+    if (!field->isVisible() || !field->isEnabled())
         return true;
-    }
     const Bound b = bound_.value(field);
     busy_ = true;
     const EntryOutcome o = CommitEntry(st_.par, *b.rule, b.index, field->text());
@@ -168,7 +185,6 @@ bool EntryBinder::commit(QLineEdit *field)
     if (!accepted)
         field->setFocus(Qt::OtherFocusReason);
     busy_ = false;
-    pending_ = accepted ? focusedField() : field;
     if (accepted && o.refillPage && !gate_.NoEventi()) {
         EventGate::Scope quiet(gate_);
         page_->fill();

@@ -4,9 +4,9 @@
 // pasted or dropped, and the check when the field is left.
 //
 // Qt cannot cancel a focus change, so leaving a field is judged in one
-// place, commitPending(): the field entered last is checked once the focus
-// has gone elsewhere, and the tab strip and the window's command buttons ask
-// for the same check before they act. A refused value keeps the focus in its
+// place, commitPending(): a field that lost the focus to another control is
+// checked once the focus has settled there, and the tab strip and the
+// window's command buttons ask for the same check before they act. A refused value keeps the focus in its
 // field and leaves ParamSet as it was; the tab or the command then does not
 // go ahead.
 #include <QHash>
@@ -28,12 +28,11 @@ public:
     // Binds every field of the page that a rule names.
     EntryBinder(AppState &st, editor::EventGate &gate, EditorPage *page);
 
-    // Checks the field entered last, if it has not been judged since; false
-    // when its value is refused (the focus is back in it).
+    // Checks the field just left, when its check has not run yet, and the
+    // field that has the focus; false when a value is refused (the focus is
+    // back in its field).
     bool commitPending();
 
-    // The field entered last and not judged since (null: none).
-    QLineEdit *pending() const { return pending_; }
     // The rule a field of this page is bound to, or null.
     const editor::EntryRule *ruleOf(QLineEdit *field) const;
 
@@ -60,7 +59,7 @@ private:
     editor::EventGate &gate_;
     EditorPage *page_;
     QHash<QLineEdit *, Bound> bound_;
-    QPointer<QLineEdit> pending_;
+    QPointer<QLineEdit> pending_;  // left, not judged yet
     bool busy_ = false;
 };
 
