@@ -530,6 +530,13 @@ TEST_F(EntryFieldsWindow, ARefusedValueHoldsTheTabStripBack)
     EXPECT_EQ(boxes, QStringList{QStringLiteral("Il tempo deve essere compreso tra 20 e 45 secondi")});
     EXPECT_EQ(focused(), f);
 
+    // Nor does the keyboard's tab change go ahead.
+    boxes.clear();
+    QTest::keyClick(f, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(w->tbsPROG->currentIndex(), 1);
+    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_EQ(focused(), f);
+
     type(f, QStringLiteral("30"));
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(4).center());
     EXPECT_EQ(w->tbsPROG->currentIndex(), 4);
