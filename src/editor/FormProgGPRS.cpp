@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -173,14 +174,24 @@ void FormProgGPRS::buildControls()
     TimerOnda->setInterval(50);
     connect(TimerOnda, &QTimer::timeout, this, [this] { params::TimerOnda_Timer(st_); });
 
-    connect(cmdREAD, &qxButtons_H::Click, this, &FormProgGPRS::cmdread_Click);
-    connect(cmdPROG, &qxButtons_H::Click, this, &FormProgGPRS::cmdPROG_Click);
-    connect(cmdBOOT, &qxButtons_H::Click, this, &FormProgGPRS::cmdBOOT_Click);
-    connect(qxButtons_close, &qxButtons_H::Click, this, &FormProgGPRS::qxButtons_close_Click);
-    connect(qxRdWrFile, &qxButtons_H::Click, this, &FormProgGPRS::qxRdWrFile_Click);
+    // A command runs only once the field being left is accepted.
+    auto command = [this](void (FormProgGPRS::*run)()) {
+        return [this, run] {
+            if (commitFields())
+                (this->*run)();
+        };
+    };
+    connect(cmdREAD, &qxButtons_H::Click, this, command(&FormProgGPRS::cmdread_Click));
+    connect(cmdPROG, &qxButtons_H::Click, this, command(&FormProgGPRS::cmdPROG_Click));
+    connect(cmdBOOT, &qxButtons_H::Click, this, command(&FormProgGPRS::cmdBOOT_Click));
+    connect(qxButtons_close, &qxButtons_H::Click, this, command(&FormProgGPRS::qxButtons_close_Click));
+    connect(qxRdWrFile, &qxButtons_H::Click, this, command(&FormProgGPRS::qxRdWrFile_Click));
+    // The tab changes only once the field being left is accepted.
+    tbsPROG->tabBar()->installEventFilter(this);
+    tbsPROG->installEventFilter(this);
     connect(tbsPROG, &QTabWidget::currentChanged, this, [this](int) { tbsPROG_Click(); });
     if (auto *plants = qobject_cast<PlantsPage *>(pages[5]))
-        connect(plants->cmdFASCE, &qxButtons_H::Click, this, &FormProgGPRS::cmdFASCE_Click);
+        connect(plants->cmdFASCE, &qxButtons_H::Click, this, command(&FormProgGPRS::cmdFASCE_Click));
 }
 
 void FormProgGPRS::loadStep()
@@ -311,6 +322,32 @@ void FormProgGPRS::cmdPROG_Click()
 void FormProgGPRS::cmdBOOT_Click()
 {
     params::cmdBOOT_Click(st_);
+}
+
+bool FormProgGPRS::commitFields()
+{
+    for (EditorPage *p : pages)
+        if (p && !p->commitFocused())
+            return false;
+    return true;
+}
+
+bool FormProgGPRS::eventFilter(QObject *o, QEvent *e)
+{
+    // Qt changes the tab on the press itself: the field is judged before.
+    bool changesTab = false;
+    if (o == tbsPROG->tabBar()) {
+        changesTab = e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick
+                     || e->type() == QEvent::Wheel || e->type() == QEvent::KeyPress;
+    } else if (o == tbsPROG && e->type() == QEvent::KeyPress) {
+        const auto *k = static_cast<QKeyEvent *>(e);
+        changesTab = (k->modifiers() & Qt::ControlModifier)
+                     && (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab || k->key() == Qt::Key_PageUp
+                         || k->key() == Qt::Key_PageDown);
+    }
+    if (changesTab && !commitFields())
+        return true;
+    return QWidget::eventFilter(o, e);
 }
 
 void FormProgGPRS::selectTab(int k)

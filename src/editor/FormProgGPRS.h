@@ -40,6 +40,10 @@ public:
     // Opens the calendar window (formFASCE) unless it is open.
     void cmdFASCE_Click();
 
+    // Judges the entry field being left, on whichever page: false when its
+    // value is refused. The tab strip and every command button ask first.
+    bool commitFields();
+
     // The tab strip: tab k (1..7) shows page k-1.
     void selectTab(int k);
     int currentTabIndex() const { return currentTab_; }
@@ -131,6 +135,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     void buildControls();

@@ -175,7 +175,7 @@ void ConnectionPage::buildControls()
     connect(chkRiavvio, &QCheckBox::toggled, this, &ConnectionPage::chkRiavvio_Click);
     connect(btnInfo, &QPushButton::clicked, this, &ConnectionPage::btnInfo_Click);
     connect(cmdHpCon, &QPushButton::clicked, this, &ConnectionPage::cmdHpCon_Click);
-    // Entry fields: value checks come with the entry-field rules.
+    // Entry fields (their checks are bound by EntryBinder).
 }
 
 void ConnectionPage::CalcolaTraffico()

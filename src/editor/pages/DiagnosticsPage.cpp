@@ -134,7 +134,6 @@ DiagnosticsPage::DiagnosticsPage(AppState &st, editor::EventGate &gate, QWidget 
         connect(chkTxDia[size_t(i)], &QCheckBox::toggled, this, [this, i] { chkTxDia_Click(i); });
     for (int k = 0; k < 4; ++k)
         connect(chkNewDiag[size_t(k)], &QCheckBox::toggled, this, [this, k] { chkNewDiag_Click(k); });
-    // The value checks of the entry fields come with the entry-field rules.
 }
 
 void DiagnosticsPage::fill()

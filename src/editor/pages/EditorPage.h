@@ -9,6 +9,10 @@
 
 struct AppState;
 
+namespace editor::pages {
+bool CommitEntryFields(QWidget *page);  // editor/pages/EntryBinder
+}
+
 class EditorPage : public QFrame {
     Q_OBJECT
 public:
@@ -25,7 +29,7 @@ public:
     // Commits the field that has the focus; false when its value is refused
     // (the focus then stays in it). The tab bar and every command button
     // call this first.
-    virtual bool commitFocused() { return true; }
+    virtual bool commitFocused() { return editor::pages::CommitEntryFields(this); }
 
 protected:
     // True while a fill runs: handlers return at once.

@@ -99,7 +99,7 @@ InputsPage::InputsPage(AppState &st, editor::EventGate &gate, QWidget *parent)
         connect(comboTx[i], &QComboBox::activated, this, [this, i] { comboTx_Click(i); });
     }
     connect(ComboIstMis, &QComboBox::activated, this, &InputsPage::ComboIstMis_Click);
-    // Value checks of the entry fields come with the entry-field rules.
+    // The entry fields get their filters and checks from MakeEditorPage (EntryBinder).
 }
 
 bool InputsPage::eventFilter(QObject *o, QEvent *e)

@@ -31,7 +31,6 @@ OutputsPage::OutputsPage(AppState &st, editor::EventGate &gate, QWidget *parent)
     root->addStretch(1);
     for (int i = 0; i < 8; ++i)
         connect(chkUImpU[i], &QCheckBox::toggled, this, [this, i] { chkUImpU_Click(i); });
-    // The value checks of the pulse times come with the entry-field rules.
 }
 
 void OutputsPage::fill()

@@ -2,6 +2,7 @@
 
 #include "editor/pages/ConnectionPage.h"
 #include "editor/pages/EditorPage.h"
+#include "editor/pages/EntryBinder.h"
 #include "editor/pages/DiagnosticsPage.h"
 #include "editor/pages/GeneralPage.h"
 #include "editor/pages/GsmPage.h"
@@ -9,7 +10,9 @@
 #include "editor/pages/OutputsPage.h"
 #include "editor/pages/PlantsPage.h"
 
-EditorPage *MakeEditorPage(int tab, AppState &st, editor::EventGate &gate, QWidget *parent)
+namespace {
+
+EditorPage *MakePage(int tab, AppState &st, editor::EventGate &gate, QWidget *parent)
 {
     switch (tab) {
     case 1: return new GeneralPage(st, gate, parent);
@@ -22,4 +25,15 @@ EditorPage *MakeEditorPage(int tab, AppState &st, editor::EventGate &gate, QWidg
     default:
         return nullptr;
     }
+}
+
+}  // namespace
+
+EditorPage *MakeEditorPage(int tab, AppState &st, editor::EventGate &gate, QWidget *parent)
+{
+    EditorPage *page = MakePage(tab, st, gate, parent);
+    // The entry fields of the page get their filters, widths and checks.
+    if (page)
+        new EntryBinder(st, gate, page);
+    return page;
 }

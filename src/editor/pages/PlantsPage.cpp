@@ -62,7 +62,7 @@ PlantsPage::PlantsPage(AppState &st, editor::EventGate &gate, QWidget *parent)
     buttons->addStretch(1);
     root->addLayout(buttons);
     root->addStretch(1);
-    // Value checks of the filter times come with the entry-field rules.
+    // The filter times get their filter and check from MakeEditorPage (EntryBinder).
 }
 
 void PlantsPage::fill()

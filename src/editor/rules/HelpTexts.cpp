@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "editor/rules/Tab12Rules.h"
+
 namespace editor {
 
 namespace {
@@ -87,6 +89,18 @@ QString PeripheralCodeHelpText()
         "",
         "Il campo <Canale> va sempre impostato a 0",
     });
+}
+
+QString ApnHelpText()
+{
+    auto line = [](const char *op, const QByteArray &apn) {
+        return QString::fromLatin1(op) + QStringLiteral(": ") + QString::fromLatin1(apn) + QStringLiteral("\r\n");
+    };
+    return QStringLiteral("APN comuni noti a Gennaio 2013\r\n\r\n") + line("Vodafone", GestorePreset(1))
+           + line("Vodafone", "web.omnitel.it") + line("Tim", GestorePreset(3)) + line("Wind", GestorePreset(2))
+           + line("CoopVoce", "internet.coopvoce.it")
+           + QStringLiteral("\r\nIn ogni caso, l'unico riferimento valido è quanto scritto\r\n"
+                            "nel contratto stipulato con il gestore della SIM");
 }
 
 }  // namespace editor

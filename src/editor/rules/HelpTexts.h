@@ -14,4 +14,7 @@ QString SimApnHelpText();
 // Check2, "Nota per collegamento con Orba Maxi".
 QString PeripheralCodeHelpText();
 
+// The box a double click on tbAPN shows: the operators' usual names.
+QString ApnHelpText();
+
 }  // namespace editor

@@ -1,0 +1,72 @@
+#pragma once
+// Binds the entry fields of a page to their value rules (editor/rules/
+// FieldRules): width, tool tip, the key filter on every character typed,
+// pasted or dropped, and the check when the field is left.
+//
+// Qt cannot cancel a focus change, so leaving a field is judged in one
+// place, commitPending(): a field that lost the focus to another control is
+// checked once the focus has settled there, and the tab strip and the
+// window's command buttons ask for the same check before they act. A refused value keeps the focus in its
+// field and leaves ParamSet as it was; the tab or the command then does not
+// go ahead.
+#include <QHash>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+#include "editor/rules/EventGate.h"
+#include "editor/rules/FieldRules.h"
+
+class EditorPage;
+struct AppState;
+
+class EntryBinder : public QObject {
+    Q_OBJECT
+public:
+    // Binds every field of the page that a rule names.
+    EntryBinder(AppState &st, editor::EventGate &gate, EditorPage *page);
+
+    // Checks the field just left, when its check has not run yet, and the
+    // field that has the focus; false when a value is refused (the focus is
+    // back in its field).
+    bool commitPending();
+
+    // The rule a field of this page is bound to, or null.
+    const editor::EntryRule *ruleOf(QLineEdit *field) const;
+
+    // Shows a refusal and returns the answer; tests answer it themselves.
+    std::function<QMessageBox::StandardButton(QWidget *, const editor::EntryOutcome &)> ask;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    struct Bound {
+        const editor::EntryRule *rule = nullptr;
+        int index = 0;
+    };
+    void bind(QLineEdit *field, const editor::EntryRule *rule, int index);
+    bool commit(QLineEdit *field);
+    void left(QLineEdit *field);
+    void filterEdited(QLineEdit *field);
+    void apply(const editor::EntryOutcome &o);
+    void showApnHelp();
+    QLineEdit *focusedField() const;
+
+    AppState &st_;
+    editor::EventGate &gate_;
+    EditorPage *page_;
+    QHash<QLineEdit *, Bound> bound_;
+    QPointer<QLineEdit> pending_;  // left, not judged yet
+    bool busy_ = false;
+};
+
+namespace editor::pages {
+
+// The commit of a page's entry fields (EditorPage::commitFocused): true when
+// the page has no binder or nothing is pending or the value is accepted.
+bool CommitEntryFields(QWidget *page);
+
+}  // namespace editor::pages
