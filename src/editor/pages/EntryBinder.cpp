@@ -247,7 +247,7 @@ void EntryBinder::showApnHelp()
     if (gate_.NoEventi())
         return;
     EventGate::Scope quiet(gate_);
-    ShowHelp(page_, ApnHelpText());
+    pages::ShowHelp(page_, ApnHelpText());
 }
 
 bool editor::pages::CommitEntryFields(QWidget *page)
