@@ -73,7 +73,12 @@ qxButtons_H::~qxButtons_H()
 
 void qxButtons_H::takeContainer()
 {
+    if (container_)
+        container_->removeEventFilter(this);
     container_ = parentWidget();
+    // The container's colour shows outside round and flat buttons.
+    if (container_)
+        container_->installEventFilter(this);
     if (container_)
         containerBackColor_ = vbValue(container_->palette().color(container_->backgroundRole()));
     else
@@ -405,6 +410,13 @@ void qxButtons_H::Rebuild()
     RedrawButton();
 }
 
+bool qxButtons_H::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == container_ && e->type() == QEvent::PaletteChange)
+        AmbientChanged(QStringLiteral("BackColor"));
+    return QAbstractButton::eventFilter(watched, e);
+}
+
 void qxButtons_H::AmbientChanged(const QString &name)
 {
     if (name.compare(QLatin1String("DisplayAsDefault"), Qt::CaseInsensitive) == 0) {
@@ -414,7 +426,8 @@ void qxButtons_H::AmbientChanged(const QString &name)
             stateBits_ &= ~IsDefault;
         RedrawButton();
     } else if (name.compare(QLatin1String("BackColor"), Qt::CaseInsensitive) == 0) {
-        takeContainer();
+        if (container_)
+            containerBackColor_ = vbValue(container_->palette().color(container_->backgroundRole()));
         if (buttonShape_ > 3 || buttonStyle_ == 5)
             RedrawButton();
     }

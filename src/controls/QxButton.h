@@ -152,6 +152,7 @@ protected:
     void focusOutEvent(QFocusEvent *) override;
     bool event(QEvent *e) override;
     bool hitButton(const QPoint &pos) const override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     friend class QxButtonPainter;

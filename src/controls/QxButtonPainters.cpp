@@ -397,8 +397,13 @@ void qxButtons_H::RedrawButton()
         result = painter.paint();
         outlineColor = painter.outlineColor();
     }
-    if (result == 0)
+    if (result == 0) {
+        // The button was just moved for its press: the moved window draws
+        // itself at once, pressed.
+        if (stateBits_ & IsMoved)
+            RedrawButton();
         return;
+    }
     outlineOn_ = false;
     if (result > 1) {
         quint32 color = quint32(outlineColor);

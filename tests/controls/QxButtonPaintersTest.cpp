@@ -334,3 +334,35 @@ TEST_F(Paint, CaptionLayout)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Paint, CustomShapeMovesWhilePressedAndBack)
+{
+    QImage pic(40, 24, QImage::Format_RGB32);
+    pic.fill(QColor(255, 0, 255));  // the key: cut out of the shape
+    for (int y = 2; y < 22; ++y)
+        for (int x = 2; x < 38; ++x)
+            pic.setPixelColor(x, y, QColor(0, 128, 0));
+    qxButtons_H *b = make(0);
+    b->setPicture(pic);
+    b->setButtonShape(7);
+    ASSERT_EQ(b->ButtonShape(), 7);
+    EXPECT_EQ(b->size(), QSize(40, 24));  // the picture's aspect within the old size
+    EXPECT_FALSE(b->mask().contains(QPoint(0, 0)));
+    EXPECT_TRUE(b->mask().contains(QPoint(20, 12)));
+    b->setCustomClick(4);
+    const QPoint at = b->pos();
+    const QSize size = b->size();
+    inside = true;
+    mouse(b, QEvent::MouseMove, Qt::NoButton);
+    mouse(b, QEvent::MouseButtonPress, Qt::LeftButton);
+    EXPECT_EQ(b->pos(), at + QPoint(1, 1));
+    EXPECT_TRUE(b->StateBits() & qxButtons_H::IsMoved);
+    mouse(b, QEvent::MouseButtonRelease, Qt::LeftButton);
+    EXPECT_EQ(b->pos(), at);
+    EXPECT_EQ(b->size(), size);
+    EXPECT_FALSE(b->StateBits() & qxButtons_H::IsMoved);
+}
+
+} // namespace
