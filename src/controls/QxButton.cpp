@@ -554,7 +554,7 @@ void qxButtons_H::resizeEvent(QResizeEvent *)
 
 bool qxButtons_H::hitButton(const QPoint &pos) const
 {
-    return windowRegion_.isEmpty() ? rect().contains(pos) : windowRegion_.contains(pos);
+    return rect().contains(pos) && (windowRegion_.isEmpty() || windowRegion_.contains(pos));
 }
 
 QSize qxButtons_H::sizeHint() const

@@ -50,8 +50,7 @@ public:
     void setPicture(const QImage &xPic, bool isIcon = false);
     int ImageAlign() const { return imageAlign_; }
     void setImageAlign(int imgAlign);  // 0..5
-    bool Enabled() const { return isEnabled(); }
-    void setEnabledValue(bool bEnabled) { setEnabled(bEnabled); }
+    bool Enabled() const { return isEnabled(); }  // set with setEnabled()
     bool ShowFocusRect() const { return showFocusRect_; }
     void setShowFocusRect(bool bShow);
     bool Value() const { return value_; }

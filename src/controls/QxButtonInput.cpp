@@ -232,7 +232,7 @@ QList<qxButtons_H *> qxButtons_H::OptionGroup(const QWidget *container)
 void qxButtons_H::mousePressEvent(QMouseEvent *e)
 {
     afterDoubleClick_ = false;
-    pressInside_ = rect().contains(e->position().toPoint());
+    pressInside_ = hitButton(e->position().toPoint());
     MouseDownHandler(vbMouseButton(e->button()), vbShift(e->modifiers()), float(e->position().x()),
                      float(e->position().y()));
     e->accept();
@@ -243,7 +243,7 @@ void qxButtons_H::mouseReleaseEvent(QMouseEvent *e)
     MouseUpHandler(vbMouseButton(e->button()), vbShift(e->modifiers()), float(e->position().x()),
                    float(e->position().y()));
     // The second release of a double click is not a click of its own.
-    const bool click = pressInside_ && !afterDoubleClick_ && rect().contains(e->position().toPoint());
+    const bool click = pressInside_ && !afterDoubleClick_ && hitButton(e->position().toPoint());
     afterDoubleClick_ = false;
     pressInside_ = false;
     if (click)

@@ -366,3 +366,25 @@ TEST_F(Paint, CustomShapeMovesWhilePressedAndBack)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Paint, EtchedStyleMarksTheCaptionAndTintedStyleRoundsItsCorners)
+{
+    qxButtons_H *e = make(3, 0, QStringLiteral("Ab"));
+    e->setFocus(Qt::TabFocusReason);
+    const QRect cr = e->CaptionRect();
+    const QImage ie = e->snapshot();
+    EXPECT_EQ(ie.pixelColor(cr.left() - 2, cr.center().y()), vbColor(13408665));
+    EXPECT_EQ(ie.pixelColor(cr.left() + cr.width() + 1, cr.center().y()), vbColor(13408665));
+
+    qxButtons_H *t = make(7);
+    const QImage it = t->snapshot();
+    EXPECT_EQ(it.pixelColor(1, 1), QColor(0, 0, 0));
+    EXPECT_EQ(it.pixelColor(78, 1), QColor(0, 0, 0));
+    const quint32 c = controls::DeriveFaceColors(7, kBack, kHover).Face;
+    EXPECT_EQ(it.pixelColor(2, 2), vbColor(Sb(c, 31)));  // the middle ring's top colour
+    EXPECT_EQ(it.pixelColor(0, 12), QColor(0, 0, 0));     // black frame
+}
+
+} // namespace
