@@ -533,13 +533,20 @@ void qxButtons_H::changeEvent(QEvent *e)
     QAbstractButton::changeEvent(e);
     if (e->type() == QEvent::EnabledChange) {
         if (buttonStyle_ == 3 && mode_ == 0 && buttonShape_ < 4) {
+            // Its trimmed corners come and go with the enabled state; drawn
+            // once, unless a batch of changes is still under way.
+            const bool batch = drawingDelayed_;
             DelayDrawing(true);
             CreateButtonRegion();
             CalcLayout();
-            DelayDrawing(false);
+            DelayDrawing(batch);
         } else {
             RedrawButton();
         }
+    } else if (e->type() == QEvent::PaletteChange) {
+        // System colours are read from the palette.
+        RefreshCache(QStringLiteral("BackColor"));
+        RedrawButton();
     } else if (e->type() == QEvent::FontChange) {
         RefreshCache(QStringLiteral("Font"));
         CalcLayout();

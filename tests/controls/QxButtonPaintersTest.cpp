@@ -388,3 +388,36 @@ TEST_F(Paint, EtchedStyleMarksTheCaptionAndTintedStyleRoundsItsCorners)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Paint, OuterEdgesOfEachStyleByState)
+{
+    const QColor white(255, 255, 255), black(0, 0, 0), grey(128, 128, 128);
+    const QColor light(231, 231, 231), dark(102, 102, 102), face = vbColor(kBack);
+    struct Case {
+        int style;
+        State state;
+        QColor left, right;
+    };
+    const Case cases[] = {
+        {0, State::Normal, white, black},   {0, State::Default, black, black},
+        {1, State::Normal, black, black},   {4, State::Normal, white, grey},
+        {4, State::Pressed, grey, white},   {5, State::Normal, face, face},  // flat: no edge while away
+        {5, State::Hover, white, grey},     {5, State::Checked, grey, white},
+        {6, State::Normal, light, grey},    {6, State::Pressed, grey, light},
+        {3, State::Normal, dark, white},    {3, State::Disabled, dark, dark},
+        {7, State::Normal, black, black},
+    };
+    for (const auto &c : cases) {
+        inside = false;
+        qxButtons_H *b = make(c.style);
+        enter(b, c.state);
+        const QImage img = b->snapshot();
+        EXPECT_EQ(img.pixelColor(0, 12), c.left) << c.style << " " << int(c.state);
+        EXPECT_EQ(img.pixelColor(79, 12), c.right) << c.style << " " << int(c.state);
+        delete b;
+    }
+}
+
+} // namespace
