@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcutEvent>
+#include <iterator>
 
 #include "controls/QxButtonColors.h"
 #include "controls/VbColor.h"
@@ -247,17 +248,26 @@ void qxButtons_H::setPictureSize(int nSize)
 void qxButtons_H::setMousePointer(int nPointer)
 {
     mousePointer_ = nPointer;
+    // Pointer numbers: 0 default, 1 arrow, 2 cross, 3 I-beam, 5-9 and 15 sizing,
+    // 10 up arrow, 11 hourglass, 12 no drop, 13 busy, 14 help, 99 MouseIcon.
+    static const Qt::CursorShape shapes[] = {
+        Qt::ArrowCursor,     Qt::ArrowCursor,   Qt::CrossCursor,     Qt::IBeamCursor,  Qt::ArrowCursor,
+        Qt::SizeAllCursor,   Qt::SizeBDiagCursor, Qt::SizeVerCursor, Qt::SizeFDiagCursor, Qt::SizeHorCursor,
+        Qt::UpArrowCursor,   Qt::WaitCursor,    Qt::ForbiddenCursor, Qt::BusyCursor,   Qt::WhatsThisCursor,
+        Qt::SizeAllCursor,
+    };
     switch (nPointer) {
-    case 1: setCursor(Qt::ArrowCursor); break;
-    case 2: setCursor(Qt::CrossCursor); break;
-    case 3: setCursor(Qt::IBeamCursor); break;
-    case 11: setCursor(Qt::WaitCursor); break;
-    case 12: setCursor(Qt::ForbiddenCursor); break;
     case 99:
         if (!mouseIcon_.isNull())
             setCursor(QCursor(QPixmap::fromImage(mouseIcon_)));
         break;
-    default: unsetCursor(); break;
+    case 0: unsetCursor(); break;
+    default:
+        if (nPointer > 0 && nPointer < int(std::size(shapes)))
+            setCursor(shapes[nPointer]);
+        else
+            unsetCursor();
+        break;
     }
 }
 

@@ -251,3 +251,21 @@ TEST_F(Props, SavedAndReadBack)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Props, MousePointerAndIcon)
+{
+    b->setMousePointer(11);
+    EXPECT_EQ(b->MousePointer(), 11);
+    EXPECT_EQ(b->cursor().shape(), Qt::WaitCursor);
+    b->setMouseIcon(QImage());  // none: the pointer stays
+    EXPECT_EQ(b->MousePointer(), 11);
+    QImage icon(16, 16, QImage::Format_ARGB32);
+    icon.fill(Qt::black);
+    b->setMouseIcon(icon);
+    EXPECT_EQ(b->MousePointer(), 99);
+    EXPECT_EQ(b->cursor().shape(), Qt::BitmapCursor);
+}
+
+} // namespace
