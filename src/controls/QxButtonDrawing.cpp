@@ -21,20 +21,6 @@ QColor qc(int c)
     return vbColor(quint32(c));
 }
 
-// Colour constants of the painters.
-constexpr int kDarkBlue = 7552000;
-constexpr int kDefault1 = 15782325;
-constexpr int kDefault2 = 16242621;
-constexpr int kDefault3 = 15183500;
-constexpr int kDefault4 = 16768959;
-constexpr int kDefault5 = 15696491;
-constexpr int kHot1 = 7064575;
-constexpr int kHot2 = 9231359;
-constexpr int kHot3 = 3257087;
-constexpr int kHot4 = 10938879;
-constexpr int kHot5 = 38631;
-constexpr int kLite = 15329769;
-constexpr int kStyle3Focus = 13408665;
 constexpr int kWhiteI = 0xFFFFFF;
 constexpr int kGreyI = 0x808080;
 

@@ -1,8 +1,5 @@
 // The eight painters of the button and the redraw that hands the back
 // buffer to the screen in one copy.
-#include <QGuiApplication>
-#include <QScreen>
-
 #include "controls/QxButtonColors.h"
 #include "controls/QxButtonPainter.h"
 #include "controls/VbColor.h"
@@ -14,11 +11,6 @@ namespace {
 int sig(quint32 c)
 {
     return int(c);
-}
-
-QColor qc(int c)
-{
-    return vbColor(quint32(c));
 }
 
 // Colour constants of the painters.

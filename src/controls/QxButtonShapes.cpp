@@ -18,16 +18,6 @@ QRect ltrb(int l, int t, int r, int b)
     return QRect(l, t, r - l, b - t);
 }
 
-int rightOf(const QRect &r)
-{
-    return r.left() + r.width();
-}
-
-int bottomOf(const QRect &r)
-{
-    return r.top() + r.height();
-}
-
 // The pixels whose centres lie inside a small corner triangle.
 QRegion cornerTriangle(QPoint a, QPoint b, QPoint c)
 {
