@@ -421,3 +421,64 @@ TEST_F(Paint, OuterEdgesOfEachStyleByState)
 }
 
 } // namespace
+
+namespace {
+
+int countColor(const QImage &img, const QRect &area, const QColor &c)
+{
+    int n = 0;
+    for (int y = qMax(0, area.top() - 2); y <= qMin(img.height() - 1, area.bottom() + 3); ++y)
+        for (int x = qMax(0, area.left() - 2); x <= qMin(img.width() - 1, area.right() + 3); ++x)
+            n += img.pixelColor(x, y) == c;
+    return n;
+}
+
+TEST_F(Paint, EmbossedAndEngravedCaptionsShadeFromTheFace)
+{
+    QFont f = host.font();
+    f.setPixelSize(16);
+    f.setBold(true);
+    const QColor darker = vbColor(controls::S(kBack, -40)), lighter = vbColor(controls::S(kBack, 40));
+    struct Case {
+        int captionStyle;
+        bool enabled;
+        bool shades;
+    };
+    const Case cases[] = {{0, true, false}, {1, true, true}, {2, true, true}, {1, false, false}};
+    for (const auto &c : cases) {
+        qxButtons_H *b = make(0, 0, QStringLiteral("HHH"));
+        b->setFont(f);
+        b->resize(80, 40);
+        b->setCaptionStyle(c.captionStyle);
+        b->setEnabled(c.enabled);
+        const QImage img = b->snapshot();
+        const QRect area = b->CaptionRect();
+        EXPECT_EQ(countColor(img, area, darker) > 0, c.shades) << c.captionStyle << c.enabled;
+        EXPECT_EQ(countColor(img, area, lighter) > 0, c.shades) << c.captionStyle << c.enabled;
+        delete b;
+    }
+}
+
+TEST_F(Paint, DisabledCaptionOnePassOrWhiteShadow)
+{
+    QFont f = host.font();
+    f.setPixelSize(16);
+    f.setBold(true);
+    const QColor white(255, 255, 255), grey(128, 128, 128);
+    for (int gradient : {0, 1}) {
+        qxButtons_H *b = make(0, 0, QStringLiteral("HHH"));
+        b->setFont(f);
+        b->resize(80, 40);
+        b->setMode(1);  // a check box's disabled caption is grey
+        b->setGradientColor(kBack);  // a gradient that keeps the face one colour
+        b->setGradientMode(gradient);
+        b->setEnabled(false);
+        const QImage img = b->snapshot();
+        const QRect area = b->CaptionRect();
+        EXPECT_GT(countColor(img, area, grey), 0) << gradient;
+        EXPECT_EQ(countColor(img, area, white) > 0, gradient == 1) << gradient;
+        delete b;
+    }
+}
+
+} // namespace
