@@ -17,6 +17,8 @@ class QxButtonPainter;
 // check box or option button. It draws itself into a back buffer that reaches
 // the screen in one copy. Colours are 24-bit values with red in the low byte
 // or system-colour codes (high bit set). Out-of-range settings are ignored.
+// A new button is style 0 in the system's button face; the windows' builders
+// choose style 2. The default-button look is shown while it has the focus.
 //
 // Click is raised once per completed left click (press and release inside),
 // per Space or access key, never while disabled or hidden; a double click
