@@ -66,10 +66,9 @@ inline qxButtons_H *CommandButton(const QString &caption, QWidget *parent, const
     auto *b = new qxButtons_H(caption, parent);
     if (!name.isEmpty())
         b->setObjectName(name);
-    b->Mode = 0;
-    b->Value = false;
-    b->ButtonStyle = 2;
-    b->CaptionAlign = 2;
+    b->setMode(0);
+    b->setButtonStyle(2);
+    b->setCaptionAlign(2);
     return b;
 }
 

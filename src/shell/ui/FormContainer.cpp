@@ -208,6 +208,8 @@ void FormContainer::buildUi()
         auto *b = new qxButtons_H(caption, parent);
         b->setGeometry(g);
         b->setFont(bf);
+        b->setButtonStyle(2);
+        b->setGradientColor(0xF2F6F2);
         b->setBackColor(12701121);
         b->setHoverBackColor(8454143);
         b->setHoverColorLocks(1);

@@ -41,6 +41,8 @@ bool isPty(const QString &path)
 qxButtons_H *commandButton(const QString &caption, QWidget *parent)
 {
     auto *b = new qxButtons_H(caption, parent);
+    b->setButtonStyle(2);
+    b->setGradientColor(0xF2F6F2);
     b->setBackColor(12701121);
     b->setHoverBackColor(8454143);
     b->setGradientMode(4);
