@@ -9,6 +9,7 @@
 #include "params/ExchangeVars.h"
 #include "maintenance/MaintState.h"
 #include "archive/ArchiveState.h"
+#include "archive/EventRecords.h"
 
 struct AppState {
     LinkState link;      // frame layer, buffers, scrambler, port
@@ -18,4 +19,5 @@ struct AppState {
     ExchangeVars ex;     // read and programming exchange
     MaintState maint;    // maintenance / upload words the pump tests
     ArchiveState arc;    // archive connection and duplicate-Ident mode
+    archive::EventState events;  // EventRaw, EventTable, EventCount
 };

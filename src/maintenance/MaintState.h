@@ -35,7 +35,6 @@ struct MaintState {
     // Scrambler nonces a bad handshake reply returns to (never stored).
     std::array<uint8_t, 4> PcNonceBackup{};
     std::array<uint8_t, 4> DevNonceBackup{};
-    std::array<uint8_t, 1600> EventRaw{};  // the event memory as read, 200 events of 8 bytes
 
     // The latest record (header and data) of each status code that a good
     // reply carried, for the window.

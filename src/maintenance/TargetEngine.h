@@ -7,8 +7,8 @@
 // Results land in AppState: the step's text in maint.TestoStatoTarget (and,
 // after every step, in shell.lablWarning), the window's texts and buttons in
 // maint.Target, each good status reply's records in maint.StatusRecords (and
-// through TargetUi::statusReply), the event memory in maint.EventRaw and
-// rec.ParamText, the board's identity and version in par.ParamSet.
+// through TargetUi::statusReply), the event memory in events.EventRaw (decoded
+// into events.EventTable) and rec.ParamText, the board's identity and version in par.ParamSet.
 #include <QByteArray>
 #include <QString>
 

@@ -161,7 +161,7 @@ void handshakeReply(AppState &st)
 void requestVersion(AppState &st)
 {
     MaintState &mt = st.maint;
-    Ui(st).resetStatusLabels(4);
+    steps::ResetLabels(st, 4);
     mt.Target.lablTIMO = QStringLiteral("Read VERS");
     mt.TestoStatoTarget = QStringLiteral("Lettura versione fw");
     steps::SetLastReq(st, "VERS", 0, 1);

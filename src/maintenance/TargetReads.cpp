@@ -7,6 +7,8 @@
 #include "link/Crc.h"
 #include "link/Frames.h"
 #include "link/Send.h"
+#include "archive/EventRecords.h"
+#include "maintenance/StatusRecords.h"
 #include "maintenance/TargetEngine.h"
 #include "maintenance/TargetSteps.h"
 #include "params/LinkOps.h"
@@ -101,7 +103,7 @@ void requestRead(AppState &st, const SingleRead &r)
     if (r.request == TS::ReadALst)
         Ui(st).greyConnectionLabels();
     if (r.resetGroup)
-        Ui(st).resetStatusLabels(r.resetGroup);
+        ResetLabels(st, r.resetGroup);
     mt.Target.lablTIMO = QString::fromLatin1(r.trace);
     mt.TestoStatoTarget = QString::fromLatin1(r.text);
     SetLastReq(st, r.code, 0, r.count);
@@ -277,7 +279,7 @@ void replyEvents(AppState &st)
     mt.Target.lablTIMO += kOk;
     mt.TestoStatoTarget += kOk;
     const int block = std::clamp<int>(mt.BloccoEventi, 0, 1);
-    std::copy_n(st.link.RxBuf.begin() + 15, 800, mt.EventRaw.begin() + block * 800);
+    std::copy_n(st.link.RxBuf.begin() + 15, 800, st.events.EventRaw.begin() + block * 800);
     if (mt.BloccoEventi == 0) {
         // The second block follows at once.
         mt.BloccoEventi = 1;
@@ -285,8 +287,10 @@ void replyEvents(AppState &st)
         mt.StatoTarget = TS::ReadEVNT;
         return;
     }
-    st.rec.ParamText = QByteArray(reinterpret_cast<const char *>(mt.EventRaw.data()), int(mt.EventRaw.size()));
-    Ui(st).decodeEvents();
+    const auto &raw = st.events.EventRaw;
+    st.rec.ParamText = QByteArray(reinterpret_cast<const char *>(raw.data()), int(raw.size()));
+    st.events.EventCount = 0;
+    archive::DecodeEvents(st.events);
     mt.TestoStatoTarget = QStringLiteral("LETTURA EVENTI COMPLETATA");
     mt.BloccoEventi = 0;
     NotifyEventi(st, 6);
@@ -305,7 +309,7 @@ void requestGeneral(AppState &st)
     static constexpr Item kItems[11] = {{"INst", 8, 8}, {"BTst", 1, 1}, {"ACst", 1, 1}, {"SNst", 1, 1},
                                         {"TPst", 1, 1}, {"SYst", 4, 4}, {"ANlv", 4, 4}, {"ANst", 4, 4},
                                         {"TOTc", 4, 4}, {"OTst", 8, 8}, {"ALst", 1, 4}};
-    Ui(st).resetStatusLabels(255);
+    ResetLabels(st, 255);
     mt.Target.lablTIMO = QStringLiteral("READ PLUS");
     mt.TestoStatoTarget = QStringLiteral("...LETTURA STATO GENERALE IN CORSO...");
     auto &tx = lk.TxBuf;
@@ -385,6 +389,23 @@ bool ReplyPasses(AppState &st, bool ackExpected, int exactLen)
     return ok && (exactLen <= 0 || st.maint.LenRicevuta == exactLen);
 }
 
+void ApplyEventiPaint(AppState &st, const StatusPaint &paint)
+{
+    MaintState &mt = st.maint;
+    if (const LabelPaint *l = paint.last(StatusLabel::lablEVENTI, 0); l && l->text)
+        mt.Target.lablEVENTI = *l->text;
+    if (paint.startTimerEventi)
+        mt.Target.TimerEventi = true;
+    if (paint.StatoImpianti)
+        mt.StatoImpianti = *paint.StatoImpianti;
+}
+
+void ResetLabels(AppState &st, int group)
+{
+    ApplyEventiPaint(st, ResetStatusLabels(group));
+    Ui(st).resetStatusLabels(group);
+}
+
 void KeepReply(AppState &st, int16_t state)
 {
     MaintState &mt = st.maint;
@@ -401,24 +422,19 @@ void KeepReply(AppState &st, int16_t state)
             break;
         const QByteArray code(reinterpret_cast<const char *>(lk.RxBuf.data() + p), 4);
         mt.StatusRecords[code] = reply.Frame.mid(p, 8 + len);
-        if (code == "SYst" && len >= 4) {
-            bool spontaneous = false;
-            for (int k = 0; k < 4; ++k) {
-                const uint8_t b = lk.RxBuf[p + 8 + k];
-                mt.StatoImpianti[k] = b & 0x7F;
-                spontaneous = spontaneous || (b & 0x80);
-            }
-            if (spontaneous) {
-                // The plant-state read asks for a check; a status walk flags the spontaneous report.
-                if (state == TS::ReplySYst) {
-                    mt.Target.lablEVENTI = QStringLiteral("VERIFICARE IMPIANTI!");
-                } else {
-                    mt.Target.lablEVENTI = QStringLiteral("SPONTANEA IMPIANTI!");
-                    mt.Target.TimerEventi = true;
-                }
-            }
-        }
         p += 8 + len;
+    }
+    if (state == TS::ReplySYst) {
+        // The plant-state read asks for a check of a plant reported on its own.
+        for (int k = 0; k < 4; ++k) {
+            const uint8_t b = lk.RxBuf[15 + k];
+            if (b & 0x80)
+                mt.Target.lablEVENTI = QStringLiteral("VERIFICARE IMPIANTI!");
+            mt.StatoImpianti[k] = b & 0x7F;
+        }
+    } else if (state == TS::ReplyPlus || state == TS::Listening) {
+        // The walk over every record: the plant states and the blinking warning.
+        ApplyEventiPaint(st, ShowStatus(QByteArrayView(reply.Frame)));
     }
     Ui(st).statusReply(reply);
 }

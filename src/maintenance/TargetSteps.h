@@ -6,6 +6,10 @@
 
 struct AppState;
 
+namespace maintenance {
+struct StatusPaint;
+}
+
 namespace maintenance::steps {
 
 // Single status reads, writes, events, general status, restart (TargetReads.cpp).
@@ -18,6 +22,11 @@ bool RunLinkStep(AppState &st, int state);
 void SetLastReq(AppState &st, const char *code4, int first, int count);
 // The good reply's records kept for the window, StatoImpianti from a SYst record.
 void KeepReply(AppState &st, int16_t state);
+// What a walk or a reset paints on lablEVENTI (the engine keeps that label's
+// text), the blinking it starts and the plant states it carries.
+void ApplyEventiPaint(AppState &st, const StatusPaint &paint);
+// modRdWrID3.ResetStatusLabels(group): lablEVENTI here, the rest by the window.
+void ResetLabels(AppState &st, int group);
 // The three beeps of a complete but bad reply.
 void BadReplyBeeps(AppState &st);
 // The request's code, element and count; the frame check; the exact wire

@@ -50,18 +50,19 @@ struct StatusReply {
 class TargetUi {
 public:
     virtual ~TargetUi() = default;
-    // modRdWrID3.ResetStatusLabels: label group 1..6, 255 all.
+    // modRdWrID3.ResetStatusLabels: label group 1..6, 255 all (paint it with
+    // maintenance::ResetStatusLabels; lablEVENTI is the engine's, in TargetControls).
     virtual void resetStatusLabels(int /*group*/) {}
     // Before the connection-diagnostics read: labelLink, labelRegistrato and
     // labelJammer on the system grey-text colour.
     virtual void greyConnectionLabels() {}
     // A good status reply (single read, general status, spontaneous message):
-    // render its records into the status labels.
+    // render its records into the status labels (maintenance::ShowStatus, or
+    // the single code's renderer from byte 15; lablEVENTI, TimerEventi and
+    // StatoImpianti are already the engine's).
     virtual void statusReply(const StatusReply & /*reply*/) {}
     // TargetControls changed (texts, buttons): show them again.
     virtual void controlsChanged() {}
-    // The event memory is in EventRaw: modRdWrID3.DecodeEvents into the event table.
-    virtual void decodeEvents() {}
     // Command 10: show formUpLoad; command 12: show formSCAN.
     virtual void showUpLoad() {}
     virtual void showScan() {}

@@ -158,10 +158,11 @@ TEST(TargetEvents, BothBlocksLandInEventRawAndParamText)
     rig.st.shell.FormAperti.Eventi = true;
     ASSERT_TRUE(rig.runTarget(Cmd::Events));
     const QByteArray board = simboard::eventMemory();
-    const QByteArray raw(reinterpret_cast<const char *>(rig.st.maint.EventRaw.data()), 1600);
+    const QByteArray raw(reinterpret_cast<const char *>(rig.st.events.EventRaw.data()), 1600);
     EXPECT_EQ(raw, board);
     EXPECT_EQ(rig.st.rec.ParamText, board);
-    EXPECT_EQ(rig.targetUi.decodes, 1);
+    // The board holds six events; the rest of its slots are empty.
+    EXPECT_EQ(rig.st.events.EventCount, 6);
     EXPECT_EQ(rig.targetUi.eventiCodes, QList<int>{6});
     EXPECT_EQ(rig.st.maint.BloccoEventi, 0);
     // The second block asks from event 100; both carry the longest reply 1006.

@@ -51,10 +51,8 @@ public:
     QList<maintenance::StatusReply> replies;
     QList<int> resets;
     QList<int> eventiCodes;  // formEventi.WaitEndFunction
-    int decodes = 0;
     void resetStatusLabels(int group) override { resets << group; }
     void statusReply(const maintenance::StatusReply &r) override { replies << r; }
-    void decodeEvents() override { ++decodes; }
     void WaitEndFunction(int code) override { eventiCodes << code; }
 };
 
