@@ -226,3 +226,23 @@ TEST(TargetLinkFault, BadHandshakeReplyGivesTheKeysBackAndKeepsTheIdentity)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TargetIdentity, LoadTakesTheBoxesIntoTheWorkingSet)
+{
+    testsupport::BoardRig rig;
+    rig.st.par.IdentText = QStringLiteral("4C3B2A19");
+    rig.st.par.ParamSet.PeriphCode = 777;
+    rig.openTarget();
+    EXPECT_EQ(rig.st.par.ParamSet.PeriphCode, 0u);
+    EXPECT_EQ(rig.st.par.ParamSet.IdentBytes, (std::array<uint8_t, 4>{0x4C, 0x3B, 0x2A, 0x19}));
+    // The handshake carries that Ident: the board's own, so only the code is reported.
+    ASSERT_TRUE(rig.runTarget(Cmd::Link));
+    EXPECT_TRUE(rig.st.maint.Target.lablWarn.startsWith(QStringLiteral("IL CODICE")));
+    rig.st.maint.Target.tbMyCode = QStringLiteral("1000000");
+    EXPECT_FALSE(SetTargetId(rig.st, false));
+    EXPECT_EQ(rig.st.par.ParamSet.PeriphCode, 123456u);
+}
+
+}  // namespace
