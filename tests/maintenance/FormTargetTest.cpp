@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "BoardRig.h"
+#include "controls/ColorTabBar.h"
 #include "controls/QxButton.h"
 #include "maintenance/ui/FormTarget.h"
 
@@ -71,6 +72,32 @@ TEST(FormTargetWindow, OutputChoicesReachTheBoard)
     ASSERT_TRUE(rig.click(Cmd::SwitchOutputs));
     EXPECT_EQ(rig.board.status().find("OTst")->data, QByteArray::fromHex("00ff0000ff000000"));
     EXPECT_EQ(rig.w->statusLabel(StatusLabel::lblOUT, 4)->text(), QStringLiteral("Chiusa"));
+}
+
+TEST(FormTargetWindow, EventReadShowsOnTheEventsPage)
+{
+    WindowRig rig;
+    ASSERT_TRUE(rig.click(Cmd::Link));
+    ASSERT_TRUE(rig.click(Cmd::Events));
+    rig.w->tbsCAMPO->setCurrentIndex(5);
+    EXPECT_EQ(rig.w->framEvents->lablNEv->text(), QStringLiteral("6"));
+    EXPECT_FALSE(rig.w->framEvents->lablDataEv->text().isEmpty());
+}
+
+TEST(FormTargetWindow, StatusMessageBlinksUntilClicked)
+{
+    WindowRig rig;
+    ASSERT_TRUE(rig.click(Cmd::Link));
+    rig.board.sendStatusMessage(false);
+    rig.deliver();
+    rig.tick();
+    QLabel *ev = rig.w->framInput->lablEVENTI;
+    EXPECT_EQ(ev->text(), QStringLiteral("SPONTANEA IMPIANTI!"));
+    EXPECT_EQ(rig.w->framInput->lablCount->text(), QStringLiteral("1"));
+    EXPECT_TRUE(rig.w->TimerEventi->isActive());
+    QTest::mouseClick(ev, Qt::LeftButton);
+    EXPECT_FALSE(rig.w->TimerEventi->isActive());
+    EXPECT_FALSE(rig.st.maint.Target.TimerEventi);
 }
 
 TEST(FormTargetWindow, ClosingGivesTheMainButtonsBackLater)
