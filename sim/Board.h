@@ -13,6 +13,7 @@
 #include "BoardLink.h"
 #include "Faults.h"
 #include "Memory.h"
+#include "Modem.h"
 
 namespace simboard {
 
@@ -45,6 +46,7 @@ struct BoardOptions {
     int staleRxMs = 500;              // undecodable input is dropped after this much quiet
     std::function<uint32_t()> random; // nonces; default: system generator, 1..536870910
     std::function<QDateTime()> clock; // the board's date and time (TIME); default: now
+    ModemOptions modem;               // the GSM modem behind transparent mode
 };
 
 // Options for a profile: its memory, code, address and Ident.
@@ -100,6 +102,8 @@ public:
     void sendSync();
     // Status-message acknowledgements received.
     int acksSeen() const { return acks_; }
+    // The GSM modem, reached after a handshake with '#'.
+    const Modem &modem() const { return modem_; }
 
 private:
     struct Segment {
@@ -163,6 +167,7 @@ private:
     bool ownHandshakeOut_ = false;  // the board's own handshake awaits the tool's
     uint32_t ownNonce_ = 0;
     int acks_ = 0;
+    Modem modem_{opt_.modem};
 };
 
 } // namespace simboard
