@@ -15,7 +15,7 @@ constexpr qint64 kPromptUs = 50'000;
 constexpr qint64 kSmsUs = 800'000;     // the network confirms the message
 constexpr qint64 kSurveyStartUs = 300'000;
 constexpr qint64 kFirstCellUs = 1'500'000;
-constexpr qint64 kCellGapUs = 400'000;
+constexpr qint64 kCellGapUs = 1'000'000;  // a survey takes its time: the tool sees it grow
 
 const QByteArray kOk = QByteArrayLiteral("0\r");
 const QByteArray kError = QByteArrayLiteral("4\r");
