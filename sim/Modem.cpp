@@ -11,7 +11,6 @@ constexpr char kCtrlZ = 26;
 constexpr char kEsc = 27;
 constexpr int kLineMax = 560;          // longer input is thrown away, as the modem's buffer would
 constexpr qint64 kAnswerUs = 20'000;   // a plain command's answer
-constexpr qint64 kPromptUs = 50'000;
 constexpr qint64 kSmsUs = 800'000;     // the network confirms the message
 constexpr qint64 kSurveyStartUs = 300'000;
 constexpr qint64 kFirstCellUs = 1'500'000;
@@ -155,7 +154,7 @@ void Modem::command(const QByteArray &line, qint64 nowUs)
         }
         smsText_ = true;
         line_.clear();
-        say(QByteArrayLiteral("\r\n> "), nowUs + kPromptUs);
+        say(QByteArrayLiteral("\r\n> "), t);
     } else {
         say(kOk, t);
     }
