@@ -18,6 +18,7 @@
 #include "shell/ui/FormContainer.h"
 #include "shell/ui/QtBeeper.h"
 #include "editor/FormProgGPRS.h"
+#include "maintenance/ui/FormTarget.h"
 
 namespace {
 
@@ -121,6 +122,9 @@ int main(int argc, char **argv)
     // The function windows; a main button stays disabled until its window exists.
     w.setFunctionFactory(FormContainer::Programmazione, [&st](FormContainer &fc) -> QWidget * {
         return new FormProgGPRS(*st, &fc.pump());
+    });
+    w.setFunctionFactory(FormContainer::TestUpLoad, [&st](FormContainer &fc) -> QWidget * {
+        return new maintenance::ui::FormTarget(*st, &fc.pump());
     });
     w.Form_Load();
     if (demo && !simStarted)

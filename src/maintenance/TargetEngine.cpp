@@ -89,12 +89,30 @@ void LoadTarget(AppState &st)
     st.par.ParamSet.PeriphAddr = 0;
     c.ComboIC = 0;
     c.tbOmissis = st.par.IdentText;
+    SetTargetId(st, false);
     if (c.tbOmissis.isEmpty())
         c.tbOmissis = QStringLiteral("00000000");
     mt.StatoTarget = TS::Listening;
     params::ClearRx(st);
     c.chkUS.fill(true);
     Ui(st).controlsChanged();
+}
+
+bool SetTargetId(AppState &st, bool identOnly)
+{
+    const TargetControls &c = st.maint.Target;
+    bool ok = true;
+    if (!identOnly) {
+        // The box's numeric value, as the nearest whole number.
+        const qint64 code = qRound64(c.tbMyCode.trimmed().toDouble());
+        if (code >= 0 && code <= 999999)
+            st.par.ParamSet.PeriphCode = uint32_t(code);
+        else
+            ok = false;
+        st.par.ParamSet.PeriphAddr = uint8_t(std::clamp(c.ComboIC, 0, 32));
+    }
+    params::HexToIdent(st, c.tbOmissis);
+    return ok;
 }
 
 void EnableCmd(AppState &st)

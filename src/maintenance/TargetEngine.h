@@ -45,6 +45,11 @@ inline constexpr int Restart = 22;      // "Riavvia Periferica"
 // boxes from CodiceCorrente and IdentText, StatoTarget 1500.
 void LoadTarget(AppState &st);
 
+// formTarget.SetTargetId: the identity boxes into ParamSet: the code (up to
+// 999999; false, code unchanged, above it) and the address unless
+// identOnly, the Ident when the box holds 8 hexadecimal digits.
+bool SetTargetId(AppState &st, bool identOnly);
+
 // formTarget.InputOutput: one step of the engine, then the step end.
 void InputOutput(AppState &st);
 // formTarget.Spontanea: one examination of the received text at 1500.

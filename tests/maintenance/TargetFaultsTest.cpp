@@ -195,3 +195,54 @@ TEST(TargetCommandsGuard, IndexWithoutCommandGivesTheButtonsBack)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TargetLinkFault, BadHandshakeReplyGivesTheKeysBackAndKeepsTheIdentity)
+{
+    testsupport::BoardRig rig;
+    rig.openTarget();
+    AppState &st = rig.st;
+    st.shell.FormAperti.Eventi = true;
+    const auto pcBefore = st.link.scr.PcNonce;
+    const auto devBefore = st.link.scr.DevNonce;
+    cmdread_Click(st, Cmd::Link);
+    QByteArray reply = rig.board.takeAll();
+    ASSERT_EQ(reply.size(), 19);
+    reply[18] = char(reply[18] ^ 0x01);  // CRC spoilt
+    rig.feed(reply);
+    EXPECT_EQ(st.maint.TestoStatoTarget, QStringLiteral("Scambio di collegamento preliminare fallito!"));
+    EXPECT_EQ(st.maint.Target.lablTIMO, QStringLiteral("Rx Client <@> sync NOT OK!"));
+    EXPECT_EQ(rig.beeper.count, 3);
+    EXPECT_EQ(st.link.scr.PcNonce, pcBefore);
+    EXPECT_EQ(st.link.scr.DevNonce, devBefore);
+    EXPECT_EQ(st.par.ParamSet.PeriphCode, 0u);
+    EXPECT_EQ(st.maint.Target.tbMyCode, QStringLiteral("000000"));
+    EXPECT_FALSE(st.shell.LinkUp);
+    EXPECT_EQ(rig.targetUi.eventiCodes, QList<int>{3});
+    // The Link command still asks for the version, which then goes out.
+    EXPECT_EQ(st.maint.StatoTarget, TS::ReadVERS);
+    EXPECT_FALSE(st.maint.LinkPoiVersione);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TargetIdentity, LoadTakesTheBoxesIntoTheWorkingSet)
+{
+    testsupport::BoardRig rig;
+    rig.st.par.IdentText = QStringLiteral("4C3B2A19");
+    rig.st.par.ParamSet.PeriphCode = 777;
+    rig.openTarget();
+    EXPECT_EQ(rig.st.par.ParamSet.PeriphCode, 0u);
+    EXPECT_EQ(rig.st.par.ParamSet.IdentBytes, (std::array<uint8_t, 4>{0x4C, 0x3B, 0x2A, 0x19}));
+    // The handshake carries that Ident: the board's own, so only the code is reported.
+    ASSERT_TRUE(rig.runTarget(Cmd::Link));
+    EXPECT_TRUE(rig.st.maint.Target.lablWarn.startsWith(QStringLiteral("IL CODICE")));
+    rig.st.maint.Target.tbMyCode = QStringLiteral("1000000");
+    EXPECT_FALSE(SetTargetId(rig.st, false));
+    EXPECT_EQ(rig.st.par.ParamSet.PeriphCode, 123456u);
+}
+
+}  // namespace

@@ -91,7 +91,7 @@ TEST(TargetClock, TextOfTheBoardClockMarksValuesOutOfRange)
         {{23, 59, 59, 6, 31, 12, 99}, "Sab 31/12/2099 23.59.59 "},
         {{0, 0, 0, 1, 1, 1, 5}, "Lun 1/1/2005 0.0.0 "},
         {{1, 2, 3, 4, 5, 6, 10}, "Gio 5/6/2010 1.2.3 "},
-        {{24, 60, 60, 7, 32, 13, 100}, "??? ??/??/???? ?.?.?"},
+        {{24, 60, 60, 7, 32, 13, 100}, "??? \?\?/\?\?/\?\?\?\? ?.?.?"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(TargetTimeText(c.t.data()), QString::fromLatin1(c.text));

@@ -1,0 +1,78 @@
+#pragma once
+// formTarget, " Scheda periferica": the window of main function 3. It links
+// to one board, reads and commands its live status and browses its event
+// memory. The engine (maintenance/TargetEngine.h) runs without it; the
+// window shows the engine's TargetControls, paints the status replies,
+// feeds its check boxes and options back, and plugs the engine's steps into
+// the pump while it is open.
+#include <QLineEdit>
+#include <QTimer>
+#include <QWidget>
+
+#include "maintenance/TargetUi.h"
+#include "maintenance/ui/TargetPages.h"
+
+struct AppState;
+class Pump;
+class ColorTabWidget;
+
+namespace maintenance::ui {
+
+class FormTarget : public QWidget, public TargetUi {
+    Q_OBJECT
+public:
+    FormTarget(AppState &st, Pump *pump, QWidget *parent = nullptr);
+    ~FormTarget() override;
+
+    // What the pages and the top band show.
+    qxButtons_H *cmdread(int index) const;
+    QLabel *statusLabel(StatusLabel l, int index) const;
+    QLineEdit *tbMyCode = nullptr;
+    QLineEdit *tbOmissis = nullptr;
+    QLabel *lablWarn = nullptr;
+    QLabel *lablTargetTime = nullptr;
+    qxButtons_H *qxButtons_close = nullptr;
+    ColorTabWidget *tbsCAMPO = nullptr;
+    InputsPage *framInput = nullptr;
+    OutputsPage *framOutput = nullptr;
+    PlantsPage *framImpianti = nullptr;
+    ControlsPage *framControlli = nullptr;
+    MeasuresPage *framMisure = nullptr;
+    EventsPage *framEvents = nullptr;
+    QTimer *TimerEventi = nullptr;
+
+    // formTarget.SetOutputPattern: 1 "aCaCaCaC", 0 "CaCaCaCa".
+    void SetOutputPattern(int index);
+    // A click on lablEVENTI: the blinking acknowledged.
+    void lablEVENTI_Click();
+
+    // TargetUi
+    void resetStatusLabels(int group) override;
+    void greyConnectionLabels() override;
+    void statusReply(const StatusReply &reply) override;
+    void controlsChanged() override;
+
+signals:
+    void unloaded();
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void build();
+    void apply(const StatusPaint &paint);
+    void takeChoices();
+    void qxButtons_close_Click();
+    void TimerEventi_Timer();
+    void unloadStep();
+
+    AppState &st_;
+    Pump *pump_;
+    LabelMap labels_;
+    ButtonMap buttons_;
+    bool unloaded_ = false;
+    bool showing_ = false;  // controls being set from the engine: no feedback
+};
+
+}  // namespace maintenance::ui

@@ -1,0 +1,117 @@
+// The maintenance window offscreen against the simulated board: its buttons
+// start the engine's commands and its labels show what the board answered.
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "BoardRig.h"
+#include "controls/ColorTabBar.h"
+#include "controls/QxButton.h"
+#include "maintenance/ui/FormTarget.h"
+
+namespace {
+
+using namespace maintenance;
+using maintenance::ui::FormTarget;
+
+struct WindowRig : testsupport::BoardRig {
+    FormTarget *w = nullptr;
+    WindowRig()
+    {
+        st.shell.TipoFunzione = 3;
+        st.shell.FormAperti.ProgGPRS = false;
+        w = new FormTarget(st, &pump);
+        w->show();
+    }
+    ~WindowRig() { delete w; }
+    bool click(int index)
+    {
+        qxButtons_H *b = w->cmdread(index);
+        if (!b || !b->isEnabled())
+            return false;
+        QTest::mouseClick(b, Qt::LeftButton);
+        return runUntil([this] { return st.maint.StatoTarget == TargetState::Listening; }, 2000);
+    }
+};
+
+TEST(FormTargetWindow, OpensWithOnlyLinkScanAndUpLoadOffered)
+{
+    WindowRig rig;
+    for (int i : {0, 1, 2, 3, 4, 6, 7, 8, 9, 11, 22})
+        EXPECT_FALSE(rig.w->cmdread(i)->isEnabled()) << i;
+    for (int i : {5, 10, 12})
+        EXPECT_TRUE(rig.w->cmdread(i)->isEnabled()) << i;
+    EXPECT_EQ(rig.w->tbMyCode->text(), QStringLiteral("000000"));
+    EXPECT_FALSE(rig.w->cmdread(15)->isVisibleTo(rig.w));
+    EXPECT_TRUE(rig.st.shell.FormAperti.Target);
+}
+
+TEST(FormTargetWindow, LinkThenGeneralStatusFillsTheLabels)
+{
+    WindowRig rig;
+    ASSERT_TRUE(rig.click(Cmd::Link));
+    EXPECT_EQ(rig.w->tbMyCode->text(), QStringLiteral("123456"));
+    EXPECT_EQ(rig.w->tbOmissis->text(), QStringLiteral("4C3B2A19"));
+    EXPECT_TRUE(rig.w->cmdread(Cmd::General)->isEnabled());
+    EXPECT_TRUE(rig.w->cmdread(15)->isVisibleTo(rig.w));
+    ASSERT_TRUE(rig.click(Cmd::General));
+    EXPECT_EQ(rig.w->statusLabel(StatusLabel::lblINP, 1)->text(), QStringLiteral("Chiuso"));
+    EXPECT_EQ(rig.w->statusLabel(StatusLabel::lblOUT, 1)->text(), QStringLiteral("Chiusa"));
+    EXPECT_EQ(rig.w->statusLabel(StatusLabel::lblIMP, 0)->text(), QStringLiteral("Inserito regolare"));
+    EXPECT_EQ(rig.w->statusLabel(StatusLabel::lablCONTROL, 0)->text(), QStringLiteral("Totale"));
+    EXPECT_EQ(rig.w->statusLabel(StatusLabel::lblDia, 4)->text(), QStringLiteral("Presenza rete"));
+}
+
+TEST(FormTargetWindow, OutputChoicesReachTheBoard)
+{
+    WindowRig rig;
+    ASSERT_TRUE(rig.click(Cmd::Link));
+    auto *page = rig.w->framOutput;
+    for (int k = 0; k < 8; ++k)
+        page->chkUS[k]->setChecked(k == 4);
+    page->opbSTATO[4][1]->setChecked(true);  // output 5 "Chiudi"
+    ASSERT_TRUE(rig.click(Cmd::SwitchOutputs));
+    EXPECT_EQ(rig.board.status().find("OTst")->data, QByteArray::fromHex("00ff0000ff000000"));
+    EXPECT_EQ(rig.w->statusLabel(StatusLabel::lblOUT, 4)->text(), QStringLiteral("Chiusa"));
+}
+
+TEST(FormTargetWindow, EventReadShowsOnTheEventsPage)
+{
+    WindowRig rig;
+    ASSERT_TRUE(rig.click(Cmd::Link));
+    ASSERT_TRUE(rig.click(Cmd::Events));
+    rig.w->tbsCAMPO->setCurrentIndex(5);
+    EXPECT_EQ(rig.w->framEvents->lablNEv->text(), QStringLiteral("6"));
+    EXPECT_FALSE(rig.w->framEvents->lablDataEv->text().isEmpty());
+}
+
+TEST(FormTargetWindow, StatusMessageBlinksUntilClicked)
+{
+    WindowRig rig;
+    ASSERT_TRUE(rig.click(Cmd::Link));
+    rig.board.sendStatusMessage(false);
+    rig.deliver();
+    rig.tick();
+    QLabel *ev = rig.w->framInput->lablEVENTI;
+    EXPECT_EQ(ev->text(), QStringLiteral("SPONTANEA IMPIANTI!"));
+    EXPECT_EQ(rig.w->framInput->lablCount->text(), QStringLiteral("1"));
+    EXPECT_TRUE(rig.w->TimerEventi->isActive());
+    QTest::mouseClick(ev, Qt::LeftButton);
+    EXPECT_FALSE(rig.w->TimerEventi->isActive());
+    EXPECT_FALSE(rig.st.maint.Target.TimerEventi);
+}
+
+TEST(FormTargetWindow, ClosingGivesTheMainButtonsBackLater)
+{
+    WindowRig rig;
+    int returns = 0;
+    rig.st.shell.AbilitaAlRientro = [&] { ++returns; };
+    ASSERT_TRUE(rig.click(Cmd::Link));
+    QTest::mouseClick(rig.w->qxButtons_close, Qt::LeftButton);
+    EXPECT_EQ(rig.st.shell.ContaRientro, 2);
+    EXPECT_FALSE(rig.st.shell.FormAperti.Target);
+    EXPECT_EQ(returns, 1);
+    EXPECT_FALSE(rig.pump.hooks.InputOutput);
+    rig.w = nullptr;  // deleted on close
+}
+
+}  // namespace
