@@ -15,6 +15,7 @@
 namespace {
 
 using namespace maintenance;
+using maintenance::ui::FormScan;
 namespace TS = TargetState;
 
 struct ScanLine : e2e::LineRig {

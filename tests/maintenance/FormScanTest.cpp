@@ -7,15 +7,18 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableWidget>
+#include <QTest>
 
 #include "BoardRig.h"
 #include "controls/QxButton.h"
 #include "maintenance/TargetEngine.h"
 #include "maintenance/ui/FormScan.h"
+#include "maintenance/ui/FormTarget.h"
 
 namespace {
 
 using namespace maintenance;
+using maintenance::ui::FormScan;
 namespace TS = TargetState;
 
 struct ScanWindow : testsupport::BoardRig {
@@ -202,6 +205,28 @@ TEST(FormScan, ClosingStopsTheEngineAndReminds)
                              "PULSANTE DI RESET DELLA PERIFERICA PER TORNARE ALLE NORMALI FUNZIONI."));
     EXPECT_EQ(w.st.maint.ui, before);
     EXPECT_TRUE(w.st.maint.Target.cmdread[Cmd::Link]);
+}
+
+TEST(FormScan, OpenedByTheMaintenanceWindowAndClosedWithIt)
+{
+    testsupport::BoardRig rig;
+    rig.st.shell.TipoFunzione = 3;
+    rig.st.shell.FormAperti.ProgGPRS = false;
+    auto *target = new maintenance::ui::FormTarget(rig.st, &rig.pump);
+    target->show();
+    QTest::mouseClick(target->cmdread(Cmd::Scan), Qt::LeftButton);
+    auto *scan = target->findChild<FormScan *>();
+    ASSERT_NE(scan, nullptr);
+    EXPECT_TRUE(rig.st.shell.FormAperti.SCAN);
+    EXPECT_NE(rig.st.maint.ui, static_cast<maintenance::TargetUi *>(target));  // the scan window hears the engine
+    scan->close();
+    EXPECT_EQ(rig.st.maint.ui, static_cast<maintenance::TargetUi *>(target));
+
+    QTest::mouseClick(target->cmdread(Cmd::Scan), Qt::LeftButton);
+    ASSERT_TRUE(rig.st.shell.FormAperti.SCAN);
+    delete target;
+    EXPECT_FALSE(rig.st.shell.FormAperti.SCAN);
+    EXPECT_EQ(rig.st.maint.ui, nullptr);
 }
 
 }  // namespace

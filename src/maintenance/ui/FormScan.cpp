@@ -23,6 +23,8 @@
 #include "maintenance/TargetModem.h"
 #include "maintenance/TargetUi.h"
 
+using maintenance::ui::FormScan;
+
 namespace {
 
 namespace TS = maintenance::TargetState;
@@ -105,6 +107,8 @@ QIcon levelIcon(int level)
 }
 
 }  // namespace
+
+namespace maintenance::ui {
 
 FormScan::FormScan(AppState &st, QWidget *parent) : QWidget(parent), st_(st)
 {
@@ -555,6 +559,10 @@ void FormScan::unload()
     }
     mt.ModemTestMode = false;
     sh.FormAperti.SCAN = false;
+    // The window that was there before gets the engine back, unless it is
+    // itself closing (this window closes with it).
     if (st_.maint.ui == bridge_.get())
-        st_.maint.ui = previousUi_;
+        st_.maint.ui = sh.FormAperti.Target ? previousUi_ : nullptr;
 }
+
+}  // namespace maintenance::ui

@@ -22,6 +22,8 @@ namespace maintenance {
 class TargetUi;
 }
 
+namespace maintenance::ui {
+
 class FormScan : public QWidget {
     Q_OBJECT
 public:
@@ -100,3 +102,5 @@ private:
     QStackedWidget *area_ = nullptr;
     bool unloaded_ = false;
 };
+
+}  // namespace maintenance::ui
