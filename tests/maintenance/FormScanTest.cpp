@@ -111,6 +111,14 @@ TEST(FormScan, SurveyFillsTheViews)
     EXPECT_EQ(w.cell(0, 0), QStringLiteral("Wind"));
     EXPECT_EQ(w.cell(0, 3), QStringLiteral("E-GSM 900   (885)"));
 
+    // After a survey the window is in test mode: "Forza Modem Test" does nothing.
+    const int before = int(w.board.modem().commands().size());
+    f.cmdTRANSPARENT_Click();
+    for (int i = 0; i < 10; ++i)
+        w.tick();
+    EXPECT_EQ(w.board.modem().commands().size(), before);
+    EXPECT_EQ(f.FunzioneAvviata, 1);
+
     // In test mode without a ready modem the poll changes only the caption.
     f.cmdCAMPO_Click();
     EXPECT_EQ(f.cmdCAMPO->Caption(), QStringLiteral("Stop Controllo Campo"));
@@ -227,6 +235,20 @@ TEST(FormScan, OpenedByTheMaintenanceWindowAndClosedWithIt)
     delete target;
     EXPECT_FALSE(rig.st.shell.FormAperti.SCAN);
     EXPECT_EQ(rig.st.maint.ui, nullptr);
+}
+
+TEST(FormScan, GridKeepsRoomForTheScrollBarFromEightRows)
+{
+    ScanWindow w;
+    FormScan &f = *w.form;
+    for (int rows : {7, 8}) {
+        f.ScanCells = ScanCellTable{};
+        for (int i = 0; i < rows; ++i)
+            f.ScanCells[i] = {"Tim", "-80", "", QByteArray::number(i + 1), "CELL_SUITABLE", ""};
+        f.ShowView(0);
+        EXPECT_EQ(f.msFlex->rowCount(), rows);
+        EXPECT_EQ(f.msFlex->width(), (rows == 7 ? 9030 - 330 : 9030) / 15) << rows;
+    }
 }
 
 }  // namespace
