@@ -342,14 +342,7 @@ void Board::handleHandshake(const QByteArray &f)
         return;
     }
     if (ownHandshakeOut_) {
-        // The tool's answer to the board's own handshake: keys set, no reply.
-        ownHandshakeOut_ = false;
-        keys_.pc = le32(f, 7);
-        keys_.dev = ownNonce_;
-        rxNonce_ = msbFirst(keys_.pc);
-        linked_ = true;
-        e.note = QStringLiteral("handshake answering the board's own");
-        log(e);
+        answerOwnHandshake(f, e);
         return;
     }
     e.note = QStringLiteral("handshake");

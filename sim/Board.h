@@ -164,6 +164,8 @@ private:
     bool closeRequested_ = false;
     QList<QByteArray> textLines_;
     QByteArray lastRxWire_;   // the frame being handled, as it came (fault echo-write)
+    // The tool's handshake answering the board's own: keys set, no reply.
+    void answerOwnHandshake(const QByteArray &f, LogEntry &e);
     bool ownHandshakeOut_ = false;  // the board's own handshake awaits the tool's
     uint32_t ownNonce_ = 0;
     int acks_ = 0;

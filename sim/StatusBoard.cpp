@@ -92,6 +92,18 @@ void Board::sendOwnHandshake()
     sendScrambled(f, false, {}, 0, QStringLiteral("handshake of the board's own"));
 }
 
+void Board::answerOwnHandshake(const QByteArray &f, LogEntry &e)
+{
+    ownHandshakeOut_ = false;
+    keys_.pc = uint32_t(uint8_t(f[7])) | uint32_t(uint8_t(f[8])) << 8 | uint32_t(uint8_t(f[9])) << 16
+             | uint32_t(uint8_t(f[10])) << 24;
+    keys_.dev = ownNonce_;
+    rxNonce_ = msbFirst(keys_.pc);
+    linked_ = true;
+    e.note = QStringLiteral("handshake answering the board's own");
+    log(e);
+}
+
 void Board::sendSync()
 {
     QByteArray f = header();
