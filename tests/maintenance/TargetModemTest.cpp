@@ -160,6 +160,31 @@ TEST(ModemSurvey, ReportWithoutEndIsTakenAfterItsTimeOut)
     EXPECT_FALSE(rig.st.maint.ScanText.contains("ended"));
 }
 
+TEST(ModemSurvey, LongReportIsKeptWhole)
+{
+    // Far more than the receive text holds: the report is collected as it comes.
+    testsupport::BoardRig rig;
+    ScanRecorder scan;
+    long ticks = 0;
+    scan.ticks = &ticks;
+    testsupport::plugTargetWindow(rig.st, rig.pump, scan);
+    rig.st.shell.FormAperti.SCAN = true;
+    rig.st.maint.StatoTarget = TS::SurveyRunning;
+    rig.feed("Network survey started ...\r\n");
+    InputOutput(rig.st);
+    ASSERT_EQ(rig.st.maint.StatoTarget, TS::SurveyEnded);
+    const QByteArray cell = simboard::Modem::surveyLines().first();
+    for (int i = 0; i < 300; ++i)
+        rig.feed(cell);
+    EXPECT_GT(300 * cell.size(), ShellState::BufferRxMax);
+    rig.feed("\r\nNetwork survey ended\r\n0\r");
+    ASSERT_EQ(rig.st.maint.StatoTarget, TS::Listening);
+    ASSERT_EQ(scan.codes.last(), 0);
+    EXPECT_TRUE(rig.st.maint.ScanText.startsWith("Network survey started"));
+    ScanCellTable cells;
+    EXPECT_EQ(ParseSurvey(rig.st.maint.ScanText, DefaultOperators(), cells), 300);
+}
+
 struct EarlyErrorCase {
     const char *name;
     QByteArray rx;
