@@ -14,6 +14,7 @@ bool parseArguments(const QStringList &args, Setup &out, QString &error, bool *b
     qint64 code = 0;
     int pace = 0, bootMs = 1500;
     Faults faults;
+    ModemOptions modem;
     Setup s;
 
     for (int i = 0; i < args.size(); ++i) {
@@ -64,6 +65,9 @@ bool parseArguments(const QStringList &args, Setup &out, QString &error, bool *b
                 return false;
         } else if (a == QLatin1String("--fault")) {
             if (!value(v) || !faults.add(v, error))
+                return false;
+        } else if (a == QLatin1String("--modem")) {
+            if (!value(v) || !modem.add(v, error))
                 return false;
         } else if (a == QLatin1String("--pace")) {
             if (!count(pace, QStringLiteral("--pace wants a baud rate")))
@@ -117,6 +121,7 @@ bool parseArguments(const QStringList &args, Setup &out, QString &error, bool *b
         return false;
     }
     opt.faults = faults;
+    opt.modem = modem;
     opt.paceBaud = pace;
     opt.bootMs = bootMs;
     s.options = opt;

@@ -154,6 +154,8 @@ void Board::setNowUs(qint64 us)
         if (linked_ && !restarting())
             sendSpontaneous(unsolicitedLong_);
     }
+    if (QByteArray m = modem_.takeDue(now_); !m.isEmpty())
+        transmit(LogEntry{now_, QStringLiteral("tx"), m, m, 0, {}, 0, QStringLiteral("modem"), m});
     if (!rx_.isEmpty() && now_ - lastRxUs_ >= qint64(opt_.staleRxMs) * 1000) {
         LogEntry e;
         e.dir = QStringLiteral("rx");
@@ -206,6 +208,11 @@ bool Board::parseOne()
 {
     if (rx_.isEmpty())
         return false;
+    if (modem_.transparent() && uint8_t(rx_[0]) != kSync) {
+        rx_.remove(0, modem_.receive(rx_, now_));
+        tried_ = 0;
+        return !rx_.isEmpty();
+    }
     if (uint8_t(rx_[0]) != kSync) {
         // A text line: the closing line after programming, or a command.
         int end = -1;
@@ -372,6 +379,8 @@ void Board::handleHandshake(const QByteArray &f)
     t.note = zero ? QStringLiteral("handshake reply, Ident 00000000 (fault zero-ident)")
                   : QStringLiteral("handshake reply");
     transmit(t);
+    if (f[6] == '#')
+        modem_.setTransparent();
 }
 
 void Board::handleFrame(const QByteArray &wire, const QByteArray &plain, uint32_t nonce)
@@ -787,6 +796,7 @@ qint64 Board::nextWakeUs() const
     if (bootPending_)
         take(bootUntil_);
     take(unsolicitedAt_);
+    take(modem_.nextWakeUs());
     if (!rx_.isEmpty())
         take(lastRxUs_ + qint64(opt_.staleRxMs) * 1000);
     return t;

@@ -14,6 +14,7 @@
 #include "Bootloader.h"
 #include "Faults.h"
 #include "Memory.h"
+#include "Modem.h"
 
 namespace simboard {
 
@@ -46,6 +47,7 @@ struct BoardOptions {
     int staleRxMs = 500;              // undecodable input is dropped after this much quiet
     std::function<uint32_t()> random; // nonces; default: system generator, 1..536870910
     std::function<QDateTime()> clock; // the board's date and time (TIME); default: now
+    ModemOptions modem;               // the GSM modem behind transparent mode
 };
 
 // Options for a profile: its memory, code, address and Ident.
@@ -103,6 +105,8 @@ public:
     void sendSync();
     // Status-message acknowledgements received.
     int acksSeen() const { return acks_; }
+    // The GSM modem, reached after a handshake with '#'.
+    const Modem &modem() const { return modem_; }
 
 private:
     struct Segment {
@@ -170,6 +174,7 @@ private:
     bool ownHandshakeOut_ = false;  // the board's own handshake awaits the tool's
     uint32_t ownNonce_ = 0;
     int acks_ = 0;
+    Modem modem_{opt_.modem};
 };
 
 } // namespace simboard

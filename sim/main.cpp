@@ -33,10 +33,12 @@ void usage(FILE *to)
     std::fprintf(to,
                  "usage: periph-sim [--profile NAME] [--blob FILE] [--code N] [--ident HEX8]\n"
                  "                  [--log FILE] [--fault NAME[=ARG]]... [--pace BAUD]\n"
-                 "                  [--boot-ms MS] [--ignore-stdin]\n"
+                 "                  [--boot-ms MS] [--ignore-stdin] [--modem NAME[=N]]...\n"
                  "profiles: GSM-ID2, \"GSM 3.0x\", \"GPRS 3.10\" (default), LAN\n"
-                 "faults: %s\n",
-                 simboard::Faults::names().join(QStringLiteral(", ")).toLocal8Bit().constData());
+                 "faults: %s\n"
+                 "modem: %s\n",
+                 simboard::Faults::names().join(QStringLiteral(", ")).toLocal8Bit().constData(),
+                 simboard::ModemOptions::names().join(QStringLiteral(", ")).toLocal8Bit().constData());
 }
 
 [[noreturn]] void fail(const QString &msg)

@@ -32,6 +32,13 @@ struct MaintState {
     std::array<uint8_t, 4> StatoImpianti{};  // plant states 0..3 of the last SYst record
     int32_t ContaSpontanee = 0;        // status messages since the window loaded
     bool ModemReady = false;
+    // The modem test (GSM scan window): the survey text handed over, the
+    // report collected so far, the test SMS, the time of the last survey.
+    QByteArray ScanText;
+    QByteArray SurveyReport;
+    QByteArray SmsText;                // ends with "\r\n"
+    QByteArray SmsNumber;
+    QString ScanLastTime = QStringLiteral("-");
     // Scrambler nonces a bad handshake reply returns to (never stored).
     std::array<uint8_t, 4> PcNonceBackup{};
     std::array<uint8_t, 4> DevNonceBackup{};

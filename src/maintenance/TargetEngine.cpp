@@ -223,7 +223,12 @@ void InputOutput(AppState &st)
         return;
     }
     const int s = mt.StatoTarget;
-    if (!steps::RunReadStep(st, s))
+    const int modem = steps::RunModemStep(st, s);
+    if (modem == steps::kLeaveAtOnce) {
+        mt.Occupato = false;
+        return;
+    }
+    if (modem == steps::kNotModem && !steps::RunReadStep(st, s))
         steps::RunLinkStep(st, s);
     stepEnd(st);
     mt.Occupato = false;

@@ -17,6 +17,10 @@ namespace maintenance::steps {
 bool RunReadStep(AppState &st, int state);
 // Link handshake, firmware version, answers to the board's frames (TargetLink.cpp).
 bool RunLinkStep(AppState &st, int state);
+// The modem test in transparent mode (TargetModem.cpp): kNotModem when the
+// state is not this group's, kModemRan, or kLeaveAtOnce (no step end).
+inline constexpr int kNotModem = 0, kModemRan = 1, kLeaveAtOnce = 2;
+int RunModemStep(AppState &st, int state);
 
 // Shared by the groups.
 void SetLastReq(AppState &st, const char *code4, int first, int count);

@@ -75,6 +75,10 @@ public:
     // formSCAN (only while FormAperti.SCAN): EndWaitScan and the modem-ready notice.
     virtual void EndWaitScan(int /*code*/) {}
     virtual void scanModemReady() {}
+    // formSCAN's log Text2: the text appended, caret at the end.
+    virtual void scanLog(const QByteArray & /*text*/) {}
+    // An answer shown: the buttons back and label1 in test mode.
+    virtual void scanCommandDone() {}
     // formUpLoad (only while FormAperti.UpLoad): tbVers and lablUpLoad.
     // tbVers is left as it is when the text given is null.
     virtual void upLoadVersion(const QString & /*tbVers*/, const QString & /*lablUpLoad*/) {}

@@ -1,4 +1,5 @@
 #include "maintenance/ui/FormTarget.h"
+#include "maintenance/ui/FormScan.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -298,6 +299,15 @@ void FormTarget::unloadStep()
     if (TimerEventi)
         TimerEventi->stop();
     emit unloaded();
+}
+
+void FormTarget::showScan()
+{
+    auto *scan = new FormScan(st_, this);
+    scan->setWindowFlag(Qt::Window);
+    scan->setAttribute(Qt::WA_DeleteOnClose);
+    connect(this, &FormTarget::unloaded, scan, &QWidget::close);
+    scan->show();
 }
 
 void FormTarget::closeEvent(QCloseEvent *e)

@@ -51,6 +51,8 @@ public:
     void greyConnectionLabels() override;
     void statusReply(const StatusReply &reply) override;
     void controlsChanged() override;
+    // "Scansione rete": formSCAN, closed with this window.
+    void showScan() override;
 
 signals:
     void unloaded();

@@ -1,0 +1,377 @@
+// The modem test in transparent mode: the board passes the line straight to
+// its modem, so these steps send plain AT command lines and look for the
+// modem's numeric result codes ("0" CR success, "4" CR error) anywhere in
+// the received text, whatever the letter case.
+#include "maintenance/TargetModem.h"
+
+#include "AppState.h"
+#include "maintenance/TargetEngine.h"
+#include "maintenance/TargetSteps.h"
+#include "params/LinkOps.h"
+
+namespace maintenance {
+
+namespace TS = TargetState;
+
+namespace {
+
+constexpr int kCheckSurveyTicks = 50;
+constexpr int kCheckTestTicks = 70;
+constexpr int kModemReplyTicks = 350;
+constexpr int kSurveyTicks = 4000;
+constexpr int kResendPause = 40;
+constexpr int kSurveyPause = 80;
+constexpr int kCommandTicks = 30;
+constexpr int kCsqTicks = 25;
+constexpr int kCsqFirst = 40;
+// Far more than the 601 cells the window keeps: the report is collected
+// whole, not cut to the size of the receive text.
+constexpr int kReportMax = 1 << 20;
+
+const QByteArray kOk = QByteArrayLiteral("0\r");
+const QByteArray kError = QByteArrayLiteral("4\r");
+const QByteArray kStarted = QByteArrayLiteral("network survey started");
+const QByteArray kEnded = QByteArrayLiteral("network survey ended");
+const QString kTestInCorso = QStringLiteral("...TEST IN CORSO...");
+
+int findIn(const QByteArray &text, const QByteArray &lowerKey, int from = 0)
+{
+    return int(text.toLower().indexOf(lowerKey, from));
+}
+
+bool found(const AppState &st, const QByteArray &lowerKey)
+{
+    return findIn(st.shell.BufferRx, lowerKey) >= 0;
+}
+
+void send(AppState &st, const QByteArray &bytes)
+{
+    // A closed port or a failed write only leaves the wait to time out.
+    params::SendDataClient(st, bytes);
+}
+
+void endWaitScan(AppState &st, int code)
+{
+    if (st.shell.FormAperti.SCAN)
+        Ui(st).EndWaitScan(code);
+}
+
+void scanLog(AppState &st, const QByteArray &text)
+{
+    if (st.shell.FormAperti.SCAN)
+        Ui(st).scanLog(text);
+}
+
+// A modem step's end: busy indicator off, the received text thrown away.
+void clearAll(AppState &st)
+{
+    st.shell.AttesaInCorso = false;
+    st.shell.BufferRx.clear();
+    st.link.RxLen = 0;
+    st.shell.NuoviDatiRx = false;
+}
+
+void modemCheck(AppState &st, int16_t next, int16_t ticks)
+{
+    st.maint.TestoStatoTarget = QStringLiteral("Check se modem attivo");
+    send(st, QByteArrayLiteral("AT\r\n"));
+    st.maint.StatoTarget = next;
+    st.maint.ContaAttesaTarget = ticks;
+    st.shell.BufferRx.clear();
+}
+
+// No answer to "AT": the modem is not transparent yet; the link handshake
+// with the scan window loaded switches it ("@" then "#").
+void fallBackToHandshake(AppState &st)
+{
+    st.link.HandshakeLetter = '@';
+    st.maint.StatoTarget = TS::HandshakeSend;
+}
+
+int modemReplySurvey(AppState &st)
+{
+    if (found(st, kOk)) {
+        st.maint.StatoTarget = TS::SurveyStart;
+        return steps::kLeaveAtOnce;
+    }
+    if (st.maint.ContaAttesaTarget <= 0)
+        fallBackToHandshake(st);
+    return steps::kModemRan;
+}
+
+int modemReplyTest(AppState &st)
+{
+    MaintState &mt = st.maint;
+    if (found(st, kOk)) {
+        mt.StatoTarget = TS::Listening;
+        if (st.shell.FormAperti.SCAN) {
+            mt.ModemReady = true;
+            mt.TestoStatoTarget = kTestInCorso;
+            Ui(st).scanModemReady();
+            st.shell.AttesaInCorso = false;
+        }
+        return steps::kLeaveAtOnce;
+    }
+    if (mt.ContaAttesaTarget <= 0)
+        fallBackToHandshake(st);
+    return steps::kModemRan;
+}
+
+void surveyFailed(AppState &st)
+{
+    clearAll(st);
+    endWaitScan(st, 3);
+    st.maint.StatoTarget = TS::Listening;
+}
+
+int surveyStart(AppState &st)
+{
+    ShellState &sh = st.shell;
+    if (sh.RetryCount > 0) {
+        --sh.RetryCount;
+        if (sh.RetryCount == 0) {
+            surveyFailed(st);
+            return steps::kLeaveAtOnce;
+        }
+    }
+    send(st, QByteArrayLiteral("AT#CSURV\r\n"));
+    st.maint.StatoTarget = TS::SurveyStarted;
+    st.maint.ContaAttesaTarget = kModemReplyTicks;
+    sh.BufferRx.clear();
+    return steps::kModemRan;
+}
+
+// The modem refused the survey: the command again after a pause.
+void surveyRefused(AppState &st)
+{
+    st.maint.StatoTarget = TS::SurveyStart;
+    st.maint.ContaAttesaTarget2 = kResendPause;
+    st.shell.BufferRx.clear();
+}
+
+int surveyStarted(AppState &st)
+{
+    if (found(st, kError)) {
+        surveyRefused(st);
+        return steps::kLeaveAtOnce;
+    }
+    if (found(st, kStarted)) {
+        st.maint.StatoTarget = TS::SurveyRunning;
+        st.maint.ContaAttesaTarget2 = kSurveyPause;
+    } else if (st.maint.ContaAttesaTarget <= 0) {
+        surveyFailed(st);
+    }
+    return steps::kModemRan;
+}
+
+int surveyRunning(AppState &st)
+{
+    MaintState &mt = st.maint;
+    QByteArray &rx = st.shell.BufferRx;
+    const int p = findIn(rx, kStarted);
+    if (p < 0)
+        return steps::kModemRan;
+    // An error right after the start, in a text too short to hold a cell.
+    if (rx.size() < 42 && findIn(rx, kError, p + 21) >= 0) {
+        surveyRefused(st);
+        return steps::kLeaveAtOnce;
+    }
+    // The report is collected here from now on, so that the receive text's
+    // bound never cuts it.
+    mt.SurveyReport = rx;
+    rx.clear();
+    mt.ScanText = mt.SurveyReport;
+    mt.TestoStatoTarget = QStringLiteral("SCANSIONE CELLE IN CORSO\r\n...attendere...");
+    endWaitScan(st, 1);
+    mt.ContaAttesaTarget = kSurveyTicks;
+    mt.StatoTarget = TS::SurveyEnded;
+    return steps::kModemRan;
+}
+
+int surveyCollect(AppState &st)
+{
+    MaintState &mt = st.maint;
+    ShellState &sh = st.shell;
+    const bool fresh = !sh.BufferRx.isEmpty();
+    const int from = std::max(0, int(mt.SurveyReport.size()) - int(kEnded.size()));
+    if (mt.SurveyReport.size() + sh.BufferRx.size() <= kReportMax)
+        mt.SurveyReport += sh.BufferRx;
+    sh.BufferRx.clear();
+    if (findIn(mt.SurveyReport, kEnded, from) >= 0)
+        mt.ContaAttesaTarget = 0;
+    if (mt.ContaAttesaTarget <= 0) {
+        sh.AttesaInCorso = false;
+        mt.ScanText = mt.SurveyReport;
+        mt.SurveyReport.clear();
+        st.link.RxLen = 0;
+        sh.NuoviDatiRx = false;
+        mt.TestoStatoTarget = QStringLiteral("SCANSIONE CELLE COMPLETATA.\r\nPERIFERICA IN MODALITA' TRASPARENTE");
+        endWaitScan(st, 0);
+        sh.BufferRx.clear();
+        mt.StatoTarget = TS::Listening;
+    } else if (fresh) {
+        mt.ScanText = mt.SurveyReport;
+        endWaitScan(st, 2);
+    }
+    return steps::kModemRan;
+}
+
+int smsNumber(AppState &st)
+{
+    st.maint.TestoStatoTarget = QStringLiteral("Richiesta invio SMS");
+    send(st, QByteArrayLiteral("AT+CMGS=") + st.maint.SmsNumber + QByteArrayLiteral("\r\n"));
+    st.maint.StatoTarget = TS::SmsText;
+    st.maint.ContaAttesaTarget = kModemReplyTicks;
+    st.shell.BufferRx.clear();
+    return steps::kModemRan;
+}
+
+void smsEnd(AppState &st, int code)
+{
+    clearAll(st);
+    endWaitScan(st, code);
+    st.maint.StatoTarget = TS::Listening;
+}
+
+int smsText(AppState &st)
+{
+    MaintState &mt = st.maint;
+    mt.TestoStatoTarget = QStringLiteral("Inoltro SMS");
+    if (found(st, QByteArrayLiteral(">"))) {
+        send(st, mt.SmsText + char(26));
+        mt.StatoTarget = TS::SmsResult;
+        mt.ContaAttesaTarget = kModemReplyTicks;
+    } else if (mt.ContaAttesaTarget <= 0) {
+        smsEnd(st, 5);
+    }
+    return steps::kModemRan;
+}
+
+int smsResult(AppState &st)
+{
+    MaintState &mt = st.maint;
+    if (found(st, kOk) && found(st, QByteArrayLiteral("+cmgs:"))) {
+        smsEnd(st, 4);
+        mt.TestoStatoTarget.clear();
+    } else if (mt.ContaAttesaTarget <= 0) {
+        smsEnd(st, 5);
+        mt.TestoStatoTarget.clear();
+    }
+    return steps::kModemRan;
+}
+
+// What arrived is shown in the log after the whole wait, never examined.
+void showAnswer(AppState &st)
+{
+    st.maint.StatoTarget = TS::Listening;
+    if (!st.shell.BufferRx.isEmpty()) {
+        scanLog(st, st.shell.BufferRx);
+        st.shell.BufferRx.clear();
+    }
+}
+
+int commandReply(AppState &st)
+{
+    MaintState &mt = st.maint;
+    mt.TestoStatoTarget = kTestInCorso;
+    if (mt.ContaAttesaTarget > 0)
+        return steps::kModemRan;
+    showAnswer(st);
+    if (st.shell.FormAperti.SCAN)
+        Ui(st).scanCommandDone();
+    mt.TestoStatoTarget.clear();
+    return steps::kModemRan;
+}
+
+bool testModeReady(const AppState &st)
+{
+    return st.maint.ModemTestMode && st.maint.ModemReady;
+}
+
+void notInTestMode(AppState &st)
+{
+    st.maint.StatoTarget = TS::Listening;
+    st.shell.BufferRx.clear();
+}
+
+int csqPoll(AppState &st)
+{
+    MaintState &mt = st.maint;
+    if (!testModeReady(st)) {
+        notInTestMode(st);
+        return steps::kModemRan;
+    }
+    const QByteArray line = QByteArrayLiteral("AT+CSQ\r\n");
+    scanLog(st, line);
+    mt.TestoStatoTarget = kTestInCorso;
+    send(st, line);
+    mt.ContaAttesaTarget = kCsqTicks;
+    mt.StatoTarget = TS::CsqReply;
+    return steps::kModemRan;
+}
+
+int csqReply(AppState &st)
+{
+    if (!testModeReady(st)) {
+        notInTestMode(st);
+        return steps::kModemRan;
+    }
+    if (st.maint.ContaAttesaTarget <= 0)
+        showAnswer(st);
+    return steps::kModemRan;
+}
+
+}  // namespace
+
+namespace steps {
+
+int RunModemStep(AppState &st, int state)
+{
+    switch (state) {
+    case TS::ModemCheckSurvey: modemCheck(st, TS::ModemReplySurvey, kCheckSurveyTicks); return kModemRan;
+    case TS::ModemReplySurvey: return modemReplySurvey(st);
+    case TS::ModemCheckTest: modemCheck(st, TS::ModemReplyTest, kCheckTestTicks); return kModemRan;
+    case TS::ModemReplyTest: return modemReplyTest(st);
+    case TS::SurveyStart: return surveyStart(st);
+    case TS::SurveyStarted: return surveyStarted(st);
+    case TS::SurveyRunning: return surveyRunning(st);
+    case TS::SurveyEnded: return surveyCollect(st);
+    case TS::SmsNumber: return smsNumber(st);
+    case TS::SmsText: return smsText(st);
+    case TS::SmsResult: return smsResult(st);
+    case TS::ModemCommandReply: return commandReply(st);
+    case TS::CsqPoll: return csqPoll(st);
+    case TS::CsqReply: return csqReply(st);
+    default: return kNotModem;
+    }
+}
+
+}  // namespace steps
+
+void SendScanCommand(AppState &st, const QByteArray &line)
+{
+    st.maint.ContaAttesaTarget = kCommandTicks;
+    send(st, line);
+    st.maint.StatoTarget = TS::ModemCommandReply;
+}
+
+void StartSms(AppState &st, const QByteArray &number, const QByteArray &text)
+{
+    st.maint.StatoTarget = TS::SmsNumber;
+    st.maint.SmsText = text + QByteArrayLiteral("\r\n");
+    st.maint.SmsNumber = number;
+}
+
+void StartCsqPoll(AppState &st)
+{
+    st.maint.CsqCountdown = kCsqFirst;
+    st.maint.StatoTarget = TS::CsqPoll;
+}
+
+void StopCsqPoll(AppState &st)
+{
+    st.maint.StatoTarget = TS::Listening;
+    st.maint.CsqCountdown = 0;
+}
+
+}  // namespace maintenance

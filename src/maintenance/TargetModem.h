@@ -1,0 +1,22 @@
+#pragma once
+// The GSM scan window's own commands to the modem in transparent mode: each
+// sends (or arms) its AT line and sets the engine's StatoTarget directly,
+// replacing whatever step was running. The engine's answers come back
+// through TargetUi (EndWaitScan, scanLog, scanCommandDone, scanModemReady).
+#include <QByteArray>
+
+struct AppState;
+
+namespace maintenance {
+
+// "Identifica Cella" and "Invia Comando AT": the line (with its "\r\n")
+// goes out now; whatever arrives in the next 30 ticks is shown (1233).
+void SendScanCommand(AppState &st, const QByteArray &line);
+// "Send sms": the number and the text (its "\r\n" added here) for 1224.
+void StartSms(AppState &st, const QByteArray &number, const QByteArray &text);
+// "Start Controllo Campo": the first "AT+CSQ" at once, then every 30 ticks.
+void StartCsqPoll(AppState &st);
+// "Stop Controllo Campo".
+void StopCsqPoll(AppState &st);
+
+}  // namespace maintenance

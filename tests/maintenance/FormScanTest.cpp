@@ -1,0 +1,254 @@
+// The GSM scan window offscreen, against the simulated board's modem in the
+// same process: what its buttons start, the grid after a survey, its
+// refusals and what closing it leaves behind.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTest>
+
+#include "BoardRig.h"
+#include "controls/QxButton.h"
+#include "maintenance/TargetEngine.h"
+#include "maintenance/ui/FormScan.h"
+#include "maintenance/ui/FormTarget.h"
+
+namespace {
+
+using namespace maintenance;
+using maintenance::ui::FormScan;
+namespace TS = TargetState;
+
+struct ScanWindow : testsupport::BoardRig {
+    std::unique_ptr<FormScan> form;
+    explicit ScanWindow(const QStringList &args = {QStringLiteral("--modem"), QStringLiteral("transparent")})
+    {
+        EXPECT_TRUE(start(args));
+        openTarget();
+        // The maintenance window opens the scan window once linked.
+        st.maint.CmdAbilitato.fill(true);
+        form = std::make_unique<FormScan>(st);
+    }
+    QString cell(int row, int col) const
+    {
+        const QTableWidgetItem *it = form->msFlex->item(row, col);
+        return it ? it->text() : QString();
+    }
+    int level(int row) const
+    {
+        const QTableWidgetItem *it = form->msFlex->item(row, 1);
+        return it && it->data(Qt::UserRole).isValid() ? it->data(Qt::UserRole).toInt() : -1;
+    }
+    bool surveyed()
+    {
+        form->cmdStart_Click();
+        return runUntil([&] { return st.maint.StatoTarget == TS::Listening && form->cmdVista[0]->isEnabled(); }, 1000);
+    }
+};
+
+TEST(FormScan, LoadsWithTheFunctionButtonsOnly)
+{
+    ScanWindow w;
+    FormScan &f = *w.form;
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("  Analisi della rete GSM-GPRS"));
+    EXPECT_TRUE(w.st.shell.FormAperti.SCAN);
+    EXPECT_EQ(f.label1->text(),
+              QStringLiteral("LA SCANSIONE ED IL TEST DEL MODEM GSM-GPRS E' POSSIBILE SOLO SE IL MODEM RISULTA ABILITATO."));
+    EXPECT_EQ(f.labelTime->text(), QStringLiteral("Ora ultimo LOG effettuato: -"));
+    EXPECT_TRUE(f.cmdStart->isEnabled());
+    EXPECT_TRUE(f.cmdTRANSPARENT->isEnabled());
+    for (auto *b : {f.cmdCAMPO, f.cmdCELL, f.cmdAT, f.cmdSendSMS})
+        EXPECT_FALSE(b->isEnabled()) << b->Caption().toStdString();
+    EXPECT_FALSE(f.Text1->isEnabled());
+    EXPECT_FALSE(f.Text3->isEnabled());
+    EXPECT_EQ(f.LarghezzaGriglia, 9030);
+    EXPECT_EQ(f.msFlex->columnCount(), 5);
+    EXPECT_EQ(f.msFlex->horizontalHeaderItem(1)->text(), QStringLiteral("Campo [dBm]"));
+    EXPECT_EQ(f.cmdStart->toolTip(), QStringLiteral("Analisi di tutte le celle: max 60-70 secondi"));
+}
+
+TEST(FormScan, SurveyFillsTheViews)
+{
+    ScanWindow w;
+    FormScan &f = *w.form;
+    ASSERT_TRUE(w.surveyed());
+    EXPECT_EQ(f.FunzioneAvviata, 1);
+    EXPECT_TRUE(w.st.maint.ModemTestMode);
+    EXPECT_FALSE(w.st.maint.ModemReady);
+    EXPECT_TRUE(f.label1->text().startsWith(QStringLiteral("LA PERIFERICA RESTA <TRASPARENTE> PER 10 MINUTI.")));
+    EXPECT_TRUE(f.labelTime->text().startsWith(QStringLiteral("Ora ultimo LOG effettuato: ")));
+    EXPECT_NE(w.st.maint.ScanLastTime, QStringLiteral("-"));
+    EXPECT_TRUE(f.Text2->toPlainText().contains(QStringLiteral("Network survey ended")));
+    EXPECT_TRUE(f.Text1->isEnabled());
+    EXPECT_TRUE(f.cmdSendSMS->isEnabled());
+    for (auto *b : {f.cmdStart, f.cmdTRANSPARENT, f.cmdCAMPO, f.cmdCELL, f.cmdAT})
+        EXPECT_TRUE(b->isEnabled());
+
+    f.cmdVista_Click(0);  // "Disponibili": the two Tim cells, stronger first
+    ASSERT_EQ(f.msFlex->rowCount(), 2);
+    EXPECT_EQ(w.cell(0, 0), QStringLiteral("Tim"));
+    EXPECT_EQ(w.cell(0, 1), QStringLiteral("-75"));
+    EXPECT_EQ(w.level(0), 4);
+    EXPECT_EQ(w.cell(0, 2), QStringLiteral("Disponibile"));
+    EXPECT_EQ(w.cell(0, 3), QStringLiteral("GSM 900      (902)"));
+    EXPECT_EQ(w.cell(0, 4), QStringLiteral("1A2B"));
+    EXPECT_EQ(w.cell(1, 1), QStringLiteral("-90"));
+    EXPECT_EQ(w.level(1), 3);
+    EXPECT_EQ(w.cell(1, 3), QStringLiteral("GSM 1800    (1748)"));
+    // Few rows: no room kept for the scroll bar.
+    EXPECT_EQ(f.msFlex->width(), (9030 - 330) / 15);
+
+    f.cmdVista_Click(3);  // "Non disponibili"
+    ASSERT_EQ(f.msFlex->rowCount(), 1);
+    EXPECT_EQ(w.cell(0, 0), QStringLiteral("2221"));
+    EXPECT_EQ(w.cell(0, 2), QStringLiteral("Non disponib."));
+    EXPECT_EQ(w.level(0), 0);
+
+    f.cmdVista_Click(2);  // "A ricezione bassa": E-GSM channel 1000
+    ASSERT_EQ(f.msFlex->rowCount(), 1);
+    EXPECT_EQ(w.cell(0, 0), QStringLiteral("Wind"));
+    EXPECT_EQ(w.cell(0, 3), QStringLiteral("E-GSM 900   (885)"));
+
+    // After a survey the window is in test mode: "Forza Modem Test" does nothing.
+    const int before = int(w.board.modem().commands().size());
+    f.cmdTRANSPARENT_Click();
+    for (int i = 0; i < 10; ++i)
+        w.tick();
+    EXPECT_EQ(w.board.modem().commands().size(), before);
+    EXPECT_EQ(f.FunzioneAvviata, 1);
+
+    // In test mode without a ready modem the poll changes only the caption.
+    f.cmdCAMPO_Click();
+    EXPECT_EQ(f.cmdCAMPO->Caption(), QStringLiteral("Stop Controllo Campo"));
+    for (int i = 0; i < 80; ++i)
+        w.tick();
+    EXPECT_EQ(w.board.modem().commands().count("AT+CSQ"), 0);
+    f.cmdCAMPO_Click();
+    EXPECT_EQ(f.cmdCAMPO->Caption(), QStringLiteral("Start Controllo Campo"));
+}
+
+TEST(FormScan, ModemTestSendsTheCommandBox)
+{
+    ScanWindow w;
+    FormScan &f = *w.form;
+    f.cmdTRANSPARENT_Click();
+    ASSERT_TRUE(w.runUntil([&] { return w.st.maint.ModemReady; }, 200));
+    EXPECT_EQ(f.FunzioneAvviata, 2);
+    EXPECT_EQ(f.label1->text(), QStringLiteral("MODEM DISPONIBILE IN MODALITA' TEST"));
+    for (auto *b : {f.cmdCAMPO, f.cmdCELL, f.cmdAT, f.cmdSendSMS})
+        EXPECT_TRUE(b->isEnabled());
+
+    f.cmdAT_Click();
+    EXPECT_EQ(f.label1->text(), QStringLiteral("ATTENZIONE: NON E' STATO IMPOSTATO NESSUN COMANDO DA INVIARE !"));
+    f.Text4->setText(QStringLiteral("ATI"));
+    w.st.shell.BufferRx.clear();
+    f.cmdAT_Click();
+    EXPECT_EQ(f.label1->text(), QStringLiteral("INVIO COMANDO AT GENERICO"));
+    EXPECT_FALSE(f.cmdAT->isEnabled());
+    ASSERT_TRUE(w.runUntil([&] { return f.cmdAT->isEnabled(); }, 40));
+    EXPECT_TRUE(f.Text2->toPlainText().endsWith(QStringLiteral("\nATI\nATI\n0\n")));
+    EXPECT_EQ(f.label1->text(), QStringLiteral("MODEM DISPONIBILE IN MODALITA' TEST"));
+}
+
+struct SmsInput {
+    const char *name;
+    const char *number;
+    const char *text;
+    bool portOpen;
+    const char *banner;  // label1 after "Send sms"
+};
+
+class FormScanSms : public ::testing::TestWithParam<SmsInput> {};
+
+TEST_P(FormScanSms, RefusesOrSends)
+{
+    const SmsInput &c = GetParam();
+    ScanWindow w;
+    FormScan &f = *w.form;
+    f.cmdTRANSPARENT_Click();
+    ASSERT_TRUE(w.runUntil([&] { return w.st.maint.ModemReady; }, 200));
+    f.EnableSmsInput();
+    f.Text3->setText(QString::fromLatin1(c.number));
+    f.Text1->setText(QString::fromLatin1(c.text));
+    w.port.opened = c.portOpen;
+    f.cmdSendSMS_Click();
+    if (*c.banner) {
+        EXPECT_EQ(f.label1->text(), QString::fromUtf8(c.banner));
+        EXPECT_EQ(w.st.maint.StatoTarget, TS::Listening);
+        EXPECT_TRUE(f.Text1->isEnabled());
+        return;
+    }
+    EXPECT_FALSE(f.Text1->isEnabled());
+    ASSERT_TRUE(w.runUntil([&] { return f.Text1->isEnabled(); }, 400));
+    EXPECT_EQ(f.label1->text(), QStringLiteral("\nSMS INOLTRATO CON SUCCESSO!"));
+    EXPECT_EQ(w.board.modem().smsSent(), (QList<QByteArray>{"Ciao\r\n"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, FormScanSms,
+    ::testing::Values(SmsInput{"ShortNumber", "3331234", "Ciao", true, "\nNumero di telefono errato o mancante!"},
+                      SmsInput{"NoText", "33312345", "", true, "\nNon c'è nessun testo da trasmettere!"},
+                      SmsInput{"PortClosed", "33312345", "Ciao", false, "\nPORTA SERIALE CHIUSA!"},
+                      SmsInput{"Sent", "33312345", "Ciao", true, ""}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(FormScan, ClosingStopsTheEngineAndReminds)
+{
+    ScanWindow w;
+    FormScan &f = *w.form;
+    maintenance::TargetUi *before = &w.targetUi;
+    f.cmdStart_Click();
+    ASSERT_TRUE(w.runUntil([&] { return w.st.maint.StatoTarget == TS::SurveyEnded; }, 400));
+    w.st.link.HandshakeLetter = '#';
+    f.close();
+    EXPECT_EQ(w.st.maint.StatoTarget, TS::Listening);
+    EXPECT_EQ(w.st.link.HandshakeLetter, '@');
+    EXPECT_FALSE(w.st.shell.FormAperti.SCAN);
+    EXPECT_FALSE(w.st.maint.ModemTestMode);
+    EXPECT_FALSE(w.st.shell.AttesaInCorso);
+    EXPECT_EQ(w.st.shell.lablWarning,
+              QStringLiteral("SCANSIONE RETE TERMINATA.  RICORDARSI DI PREMERE IL\r\n"
+                             "PULSANTE DI RESET DELLA PERIFERICA PER TORNARE ALLE NORMALI FUNZIONI."));
+    EXPECT_EQ(w.st.maint.ui, before);
+    EXPECT_TRUE(w.st.maint.Target.cmdread[Cmd::Link]);
+}
+
+TEST(FormScan, OpenedByTheMaintenanceWindowAndClosedWithIt)
+{
+    testsupport::BoardRig rig;
+    rig.st.shell.TipoFunzione = 3;
+    rig.st.shell.FormAperti.ProgGPRS = false;
+    auto *target = new maintenance::ui::FormTarget(rig.st, &rig.pump);
+    target->show();
+    QTest::mouseClick(target->cmdread(Cmd::Scan), Qt::LeftButton);
+    auto *scan = target->findChild<FormScan *>();
+    ASSERT_NE(scan, nullptr);
+    EXPECT_TRUE(rig.st.shell.FormAperti.SCAN);
+    EXPECT_NE(rig.st.maint.ui, static_cast<maintenance::TargetUi *>(target));  // the scan window hears the engine
+    scan->close();
+    EXPECT_EQ(rig.st.maint.ui, static_cast<maintenance::TargetUi *>(target));
+
+    QTest::mouseClick(target->cmdread(Cmd::Scan), Qt::LeftButton);
+    ASSERT_TRUE(rig.st.shell.FormAperti.SCAN);
+    delete target;
+    EXPECT_FALSE(rig.st.shell.FormAperti.SCAN);
+    EXPECT_EQ(rig.st.maint.ui, nullptr);
+}
+
+TEST(FormScan, GridKeepsRoomForTheScrollBarFromEightRows)
+{
+    ScanWindow w;
+    FormScan &f = *w.form;
+    for (int rows : {7, 8}) {
+        f.ScanCells = ScanCellTable{};
+        for (int i = 0; i < rows; ++i)
+            f.ScanCells[i] = {"Tim", "-80", "", QByteArray::number(i + 1), "CELL_SUITABLE", ""};
+        f.ShowView(0);
+        EXPECT_EQ(f.msFlex->rowCount(), rows);
+        EXPECT_EQ(f.msFlex->width(), (rows == 7 ? 9030 - 330 : 9030) / 15) << rows;
+    }
+}
+
+}  // namespace
