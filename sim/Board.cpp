@@ -4,6 +4,8 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 
+#include "StatusBoard.h"
+
 namespace simboard {
 
 namespace {
@@ -338,6 +340,17 @@ void Board::handleHandshake(const QByteArray &f)
         log(e);
         return;
     }
+    if (ownHandshakeOut_) {
+        // The tool's answer to the board's own handshake: keys set, no reply.
+        ownHandshakeOut_ = false;
+        keys_.pc = le32(f, 7);
+        keys_.dev = ownNonce_;
+        rxNonce_ = msbFirst(keys_.pc);
+        linked_ = true;
+        e.note = QStringLiteral("handshake answering the board's own");
+        log(e);
+        return;
+    }
     e.note = QStringLiteral("handshake");
     log(e);
 
@@ -392,6 +405,7 @@ void Board::handleFrame(const QByteArray &wire, const QByteArray &plain, uint32_
         handleCommand(plain, e);
         break;
     case '+':
+        ++acks_;
         e.note = QStringLiteral("acknowledgement");
         log(e);
         break;
@@ -481,7 +495,7 @@ void Board::handleRead(const QByteArray &plain, LogEntry &e)
             }
             r = Record{"EVNT", uint8_t(it.first), uint8_t(it.count),
                        opt_.events.mid(it.first * 8, it.count * 8)};
-        } else if (!opt_.memory.recordFor(it.code, it.first, it.count, r)
+        } else if (status::refresh(opt_.status, now_); !opt_.memory.recordFor(it.code, it.first, it.count, r)
                    && !opt_.status.recordFor(it.code, it.first, it.count, r)) {
             missing << QString::fromLatin1(it.code);
             continue;
@@ -601,6 +615,12 @@ void Board::handleWrite(const QByteArray &plain, LogEntry &e)
         e.note = QStringLiteral("clock set to %1").arg(set.toString(Qt::ISODate));
         log(e);
         sendLetter('+', QStringLiteral("write acknowledged"));
+        return;
+    }
+    if (QString note; const char letter = status::applyWrite(opt_.status, r, note)) {
+        e.note = note;
+        log(e);
+        sendLetter(letter, letter == 'F' ? QStringLiteral("write refused") : QStringLiteral("write acknowledged"));
         return;
     }
     if (const Record *st = opt_.status.find(r.code)) {

@@ -94,6 +94,16 @@ public:
     // long: 79).
     static QByteArray spontaneousRecords(bool longForm);
 
+    // Frames of the board's own, sent now on the present link: a status
+    // message (acknowledged with '+'), its own handshake in a spontaneous
+    // frame (answered with the tool's handshake, which the board takes
+    // without a reply), a SYNC (the handshake scrambled, 23 bytes).
+    void sendStatusMessage(bool longForm) { sendSpontaneous(longForm); }
+    void sendOwnHandshake();
+    void sendSync();
+    // Status-message acknowledgements received.
+    int acksSeen() const { return acks_; }
+
 private:
     struct Segment {
         qint64 startUs;
@@ -155,6 +165,9 @@ private:
     QList<QByteArray> textLines_;
     Bootloader boot_;
     QByteArray lastRxWire_;   // the frame being handled, as it came (fault echo-write)
+    bool ownHandshakeOut_ = false;  // the board's own handshake awaits the tool's
+    uint32_t ownNonce_ = 0;
+    int acks_ = 0;
 };
 
 } // namespace simboard

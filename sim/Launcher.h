@@ -30,6 +30,9 @@ public:
     // What the board has written on its standard error (not forwarded).
     QByteArray errorOutput() { return proc_.readAllStandardError(); }
 
+    // A command line on the board's standard input ("spont", "hello", "sync").
+    bool sendLine(const QByteArray &line) { return proc_.write(line + '\n') == line.size() + 1; }
+
     bool isRunning() const { return proc_.state() != QProcess::NotRunning; }
     // The board serves until its standard input closes: closes it and waits
     // up to graceMs, then terminates it, then kills it. True when it ended

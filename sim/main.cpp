@@ -5,7 +5,9 @@
 //              [--boot-ms MS] [--ignore-stdin]
 //
 // Prints the path of the tool's end as its first line and serves until
-// standard input closes (or, with --ignore-stdin, until killed).
+// standard input closes (or, with --ignore-stdin, until killed). Lines on
+// standard input make the board send frames of its own: "spont" (a status
+// message), "spont-long", "hello" (its own handshake), "sync".
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -122,6 +124,7 @@ int main(int argc, char **argv)
     std::fflush(stdout);
 
     QByteArray pendingOut;
+    QByteArray stdinLine;
     bool stdinOpen = !ignoreStdin;
     // --pace holds the tool's bytes to the line's speed as well as ours.
     simboard::LinePacer intake(opt.paceBaud);
@@ -170,6 +173,19 @@ int main(int argc, char **argv)
             const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
             if (n <= 0)
                 break;   // standard input closed: stop serving
+            // Lines on standard input make the board send frames of its own.
+            stdinLine.append(buf, qsizetype(n));
+            for (qsizetype nl; (nl = stdinLine.indexOf('\n')) >= 0;) {
+                const QByteArray cmd = stdinLine.left(nl).trimmed();
+                stdinLine.remove(0, nl + 1);
+                board.setNowUs(monoUs() - t0);
+                if (cmd == "spont" || cmd == "spont-long")
+                    board.sendStatusMessage(cmd == "spont-long");
+                else if (cmd == "hello")
+                    board.sendOwnHandshake();
+                else if (cmd == "sync")
+                    board.sendSync();
+            }
         }
     }
     close(master);

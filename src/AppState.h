@@ -10,6 +10,7 @@
 #include "maintenance/MaintState.h"
 #include "maintenance/UpLoadState.h"
 #include "archive/ArchiveState.h"
+#include "archive/EventRecords.h"
 
 struct AppState {
     LinkState link;      // frame layer, buffers, scrambler, port
@@ -20,4 +21,5 @@ struct AppState {
     MaintState maint;    // maintenance / upload words the pump tests
     UpLoadState upl;     // firmware file, its image, the upload
     ArchiveState arc;    // archive connection and duplicate-Ident mode
+    archive::EventState events;  // EventRaw, EventTable, EventCount
 };

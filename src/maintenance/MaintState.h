@@ -1,7 +1,12 @@
 #pragma once
+#include <array>
 #include <cstdint>
+#include <QByteArray>
+#include <QMap>
+#include <QString>
 
 #include "maintenance/MaintStates.h"
+#include "maintenance/TargetUi.h"
 
 // Words of the maintenance engine and the firmware upload that the pump tests.
 struct MaintState {
@@ -16,4 +21,25 @@ struct MaintState {
     bool UpLoadEseguito = false;
     uint32_t SpontPeriphCode = 0;
     uint8_t SpontPeriphAddr = 0;
+
+    // The maintenance engine (formTarget.InputOutput, formTarget.Spontanea).
+    QString TestoStatoTarget;          // text of the current step, copied to lablWarning
+    bool Occupato = false;             // formTarget.Occupato: a step runs
+    std::array<bool, maintenance::TargetControls::kCommands> CmdAbilitato{};
+    int LenRicevuta = 0;               // bytes of the reply taken, as on the wire
+    bool LinkPoiVersione = false;      // the Link command reads the version after the handshake
+    int16_t BloccoEventi = 0;          // event-memory block being read, 0 or 1
+    std::array<uint8_t, 4> StatoImpianti{};  // plant states 0..3 of the last SYst record
+    int32_t ContaSpontanee = 0;        // status messages since the window loaded
+    bool ModemReady = false;
+    // Scrambler nonces a bad handshake reply returns to (never stored).
+    std::array<uint8_t, 4> PcNonceBackup{};
+    std::array<uint8_t, 4> DevNonceBackup{};
+
+    // The latest record (header and data) of each status code that a good
+    // reply carried, for the window.
+    QMap<QByteArray, QByteArray> StatusRecords;
+
+    maintenance::TargetControls Target;   // formTarget's controls
+    maintenance::TargetUi *ui = nullptr;  // not owned
 };

@@ -606,7 +606,9 @@ TEST(BoardStatusTest, OutputWriteIsConfirmedWithOAndReadBack)
     const QByteArray ack = s.send(toolside::writeRequest(s.code(), 0, "OTst", 0, 8, outs));
     ASSERT_EQ(ack.size(), 11);
     EXPECT_EQ(ack[6], 'O');
-    EXPECT_EQ(s.send(toolside::readRequest(s.code(), 0, {{"OTst", 0, 8, 1023}})).mid(15, 8), outs);
+    // 128 leaves an output as it is: output 2 stays closed, output 5 closes.
+    EXPECT_EQ(s.send(toolside::readRequest(s.code(), 0, {{"OTst", 0, 8, 1023}})).mid(15, 8),
+              QByteArray::fromHex("00ff0000ff000000"));
     EXPECT_EQ(s.send(toolside::writeRequest(s.code(), 0, "OTst", 0, 8, QByteArray(3, '\0')))[6], 'F');
 }
 

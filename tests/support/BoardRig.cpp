@@ -48,6 +48,23 @@ void plugUpLoadWindow(AppState &st, Pump &pump)
     pump.hooks.UpLoad = [s] { maintenance::UpLoad(*s); };
 }
 
+void plugTargetWindow(AppState &st, Pump &pump, maintenance::TargetUi &ui)
+{
+    st.shell.TipoFunzione = 3;
+    st.shell.FormAperti.ProgGPRS = false;
+    st.maint.ui = &ui;
+    maintenance::LoadTarget(st);
+    AppState *s = &st;
+    pump.hooks.InputOutput = [s] { maintenance::InputOutput(*s); };
+    pump.hooks.Spontanea = [s] { maintenance::Spontanea(*s); };
+}
+
+bool BoardRig::runTarget(int index, int maxTicks)
+{
+    maintenance::cmdread_Click(st, index);
+    return runUntil([this] { return st.maint.StatoTarget == maintenance::TargetState::Listening; }, maxTicks);
+}
+
 BoardRig::BoardRig(const QString &profile) : board(optionsOf(profile))
 {
     port.opened = true;

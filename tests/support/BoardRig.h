@@ -21,6 +21,8 @@
 #include "FakePort.h"
 #include "Memory.h"
 #include "Printers.h"
+#include "maintenance/TargetEngine.h"
+#include "maintenance/TargetUi.h"
 #include "params/ParamCommands.h"
 #include "params/ReadExchange.h"
 #include "params/WriteExchange.h"
@@ -47,6 +49,21 @@ void plugParameterWindow(AppState &st, Pump &pump, Port &port, Beeper &beeper, E
 // with the maintenance and upload windows loaded, the upload step in the pump.
 void plugUpLoadWindow(AppState &st, Pump &pump);
 
+// Counts what the maintenance window would have been asked to do.
+class RecordingTargetUi : public maintenance::TargetUi {
+public:
+    QList<maintenance::StatusReply> replies;
+    QList<int> resets;
+    QList<int> eventiCodes;  // formEventi.WaitEndFunction
+    void resetStatusLabels(int group) override { resets << group; }
+    void statusReply(const maintenance::StatusReply &r) override { replies << r; }
+    void WaitEndFunction(int code) override { eventiCodes << code; }
+};
+
+// What the maintenance window's load step does for its engine: function 3,
+// the window's controls in their first state, the engine's steps in the pump.
+void plugTargetWindow(AppState &st, Pump &pump, maintenance::TargetUi &ui);
+
 class BoardRig {
 public:
     static constexpr qint64 kTickUs = 50'000;
@@ -57,6 +74,7 @@ public:
     Pump pump{st};
     CountingBeeper beeper;
     RecordingUi ui;
+    RecordingTargetUi targetUi;
     QStringList labels;
     QList<simboard::LogEntry> log;  // what the board received and sent
     QTemporaryDir dir;
@@ -106,6 +124,12 @@ public:
     // The plain bytes of the write requests the board received since `from`.
     QList<QByteArray> writeFrames(int from = 0) const;
     int countHandshakesSent() const;
+
+    // The maintenance window in place of the parameter window.
+    void openTarget() { plugTargetWindow(st, pump, targetUi); }
+    // Command `index` of the maintenance window, then ticks until the engine
+    // is idle again; true when it is.
+    bool runTarget(int index, int maxTicks = 2000);
 
 private:
     void wire();

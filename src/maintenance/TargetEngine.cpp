@@ -1,0 +1,300 @@
+#include "maintenance/TargetEngine.h"
+
+#include <algorithm>
+
+#include "AppState.h"
+#include "link/Conversions.h"
+#include "link/Frames.h"
+#include "link/Port.h"
+#include "link/Scrambler.h"
+#include "link/Send.h"
+#include "maintenance/TargetSteps.h"
+#include "params/LinkOps.h"
+
+namespace maintenance {
+
+namespace TS = TargetState;
+
+namespace {
+
+TargetUi &defaultUi()
+{
+    static TargetUi none;
+    return none;
+}
+
+bool portOpen(const AppState &st)
+{
+    const ShellState &sh = st.shell;
+    const int ix = sh.IndiceClient;
+    return ix >= 0 && ix < int(sh.PortaAperta.size()) && sh.PortaAperta[ix];
+}
+
+// After every step: the step's text, with the window's note under it, in
+// the main status label; at idle the buttons come back.
+void stepEnd(AppState &st)
+{
+    MaintState &mt = st.maint;
+    TargetControls &c = mt.Target;
+    QString text = mt.TestoStatoTarget;
+    if (!c.LabelWarn.isEmpty()) {
+        text += QStringLiteral("\r\n") + c.LabelWarn;
+        c.LabelWarn.clear();
+    }
+    st.shell.setWarning(text);
+    if (mt.StatoTarget == TS::Listening) {
+        RestoreCmdIO(st);
+        st.ex.ExpectedRxLen = 2000;
+    }
+    Ui(st).controlsChanged();
+}
+
+}  // namespace
+
+TargetUi &Ui(AppState &st)
+{
+    return st.maint.ui ? *st.maint.ui : defaultUi();
+}
+
+void LoadTarget(AppState &st)
+{
+    MaintState &mt = st.maint;
+    TargetControls &c = mt.Target;
+    st.shell.FormAperti.Target = true;
+    st.par.AbilitaFw420 = false;
+    mt.LinkPoiVersione = false;
+    mt.UpLoadEseguito = false;
+    SplitLong(lnk::RandomNonce(st.link), st.link.scr.PcNonce);
+    IniReplyLengths(st.link);
+    c.LabelWarn.clear();
+    mt.ContaSpontanee = 0;
+    c.lablCount = QStringLiteral("0");
+    st.shell.AttesaInCorso = false;
+    mt.StatoImpianti.fill(0);
+    mt.StatusRecords.clear();
+    st.rec.ArchiveBlob.fill(0);
+    st.rec.ParamText.clear();
+    st.rec.ParamTextRx.clear();
+    c.cmdread.fill(false);
+    c.cmdread[Cmd::Link] = true;
+    c.cmdread[Cmd::Scan] = true;
+    c.cmdread[Cmd::UpLoad] = true;
+    mt.CmdAbilitato.fill(false);
+    st.shell.setWarning(QStringLiteral("CONNESSIONE PRELIMINARE PER IL TEST\r\nClick su <LINK>"));
+    QString code = QString::number(st.par.CodiceCorrente);
+    if (!PadCode6(code))
+        code = QStringLiteral("000000");
+    c.tbMyCode = code;
+    st.ex.ModoID3 = true;
+    st.par.ParamSet.PeriphAddr = 0;
+    c.ComboIC = 0;
+    c.tbOmissis = st.par.IdentText;
+    if (c.tbOmissis.isEmpty())
+        c.tbOmissis = QStringLiteral("00000000");
+    mt.StatoTarget = TS::Listening;
+    params::ClearRx(st);
+    c.chkUS.fill(true);
+    Ui(st).controlsChanged();
+}
+
+void EnableCmd(AppState &st)
+{
+    std::fill_n(st.maint.CmdAbilitato.begin(), 13, true);
+}
+
+void RestoreCmdIO(AppState &st)
+{
+    MaintState &mt = st.maint;
+    TargetControls &c = mt.Target;
+    for (int i = 0; i <= 12; ++i)
+        c.cmdread[i] = mt.CmdAbilitato[i];
+    c.cmdread[Cmd::Restart] = mt.CmdAbilitato[Cmd::Restart] && st.par.AbilitaFw420;
+    st.shell.AttesaInCorso = false;
+    Ui(st).controlsChanged();
+}
+
+void DiscardRx(AppState &st)
+{
+    st.shell.BufferRx.clear();
+    st.shell.NuoviDatiRx = false;
+}
+
+bool SendRequest(AppState &st, int kind, int len)
+{
+    MaintState &mt = st.maint;
+    LinkState &lk = st.link;
+    auto refuse = [&](const QString &why) {
+        mt.Target.LabelWarn = why;
+        mt.StatoTarget = TS::Listening;
+        DiscardRx(st);
+        return false;
+    };
+    if (kind < 0 || kind > 7)
+        return refuse(QStringLiteral("Richesta sconosciuta -1"));
+    if (!portOpen(st))
+        return refuse(QStringLiteral("PORTA SERIALE CHIUSA!"));
+    if (kind == 0)
+        params::SendReadRequest(st);
+    const int n = (kind == 0 || kind == 7) ? lk.TxLen : len;
+    const int bounded = std::clamp(n, 0, int(LinkState::BufSize));
+    params::SendDataClient(st, QByteArray(reinterpret_cast<const char *>(lk.TxBuf.data()), bounded));
+    mt.Target.LabelWarn.clear();
+    DiscardRx(st);
+    return true;
+}
+
+bool WaitReply(AppState &st, const QString &timeoutText)
+{
+    ShellState &sh = st.shell;
+    MaintState &mt = st.maint;
+    if (sh.NuoviDatiRx && sh.BufferRx.size() >= st.ex.ExpectedRxLen) {
+        sh.RetryCount = 3;
+        mt.ContaAttesaTarget = 0;
+        return true;
+    }
+    if (mt.ContaAttesaTarget > 0)
+        return false;
+    if (sh.RetryCount > 0) {
+        --sh.RetryCount;
+        if (mt.StatoTarget > TS::RequestFirst)
+            mt.StatoTarget = TS::ResendOf(mt.StatoTarget);
+        // A short reply is thrown away by the resend: the version read waits.
+        if (sh.NuoviDatiRx)
+            mt.LinkPoiVersione = false;
+        return false;
+    }
+    mt.Target.lablTIMO = timeoutText;
+    mt.StatoTarget = TS::Listening;
+    mt.TestoStatoTarget += QStringLiteral(": Time Out!");
+    if (sh.FormAperti.SCAN)
+        Ui(st).EndWaitScan(3);
+    NotifyEventi(st, 3);
+    sh.AttesaInCorso = false;
+    return false;
+}
+
+void TakeRxData(AppState &st)
+{
+    ShellState &sh = st.shell;
+    LinkState &lk = st.link;
+    if (sh.NuoviDatiRx) {
+        // The wire length is kept whole, so an over-long reply still fails
+        // its length test; the buffer takes what fits.
+        st.maint.LenRicevuta = int(sh.BufferRx.size());
+        lk.RxLen = std::min(int(sh.BufferRx.size()), int(LinkState::BufSize));
+        std::copy_n(reinterpret_cast<const uint8_t *>(sh.BufferRx.constData()), lk.RxLen, lk.RxBuf.begin());
+        sh.BufferRx.clear();
+        sh.NuoviDatiRx = false;
+        return;
+    }
+    st.maint.LenRicevuta = lk.RxLen;
+}
+
+void NotifyEventi(AppState &st, int code)
+{
+    if (st.shell.FormAperti.Eventi)
+        Ui(st).WaitEndFunction(code);
+}
+
+void InputOutput(AppState &st)
+{
+    MaintState &mt = st.maint;
+    mt.Occupato = true;
+    if (mt.ContaAttesaTarget2 > 0) {
+        mt.Occupato = false;
+        return;
+    }
+    const int s = mt.StatoTarget;
+    if (!steps::RunReadStep(st, s))
+        steps::RunLinkStep(st, s);
+    stepEnd(st);
+    mt.Occupato = false;
+}
+
+void cmdread_Click(AppState &st, int index)
+{
+    MaintState &mt = st.maint;
+    TargetControls &c = mt.Target;
+    c.lablWarn.clear();
+    if (!st.link.PortaSeriale || !st.link.PortaSeriale->isOpen()) {
+        st.shell.setWarning(QStringLiteral("PORTA SERIALE CHIUSA!"));
+        Ui(st).controlsChanged();
+        return;
+    }
+    for (int i = 0; i <= 12; ++i) {
+        mt.CmdAbilitato[i] = c.cmdread[i];
+        c.cmdread[i] = false;
+    }
+    if (c.cmdread[Cmd::Restart] && st.par.AbilitaFw420)
+        mt.CmdAbilitato[Cmd::Restart] = true;
+    c.cmdread[Cmd::Restart] = false;
+    st.shell.AttesaInCorso = true;
+
+    switch (index) {
+    case Cmd::Inputs: mt.StatoTarget = TS::ReadINst; break;
+    case Cmd::Analog: mt.StatoTarget = TS::ReadANlv; break;
+    case Cmd::Outputs: mt.StatoTarget = TS::ReadOTst; break;
+    case Cmd::Events:
+        mt.BloccoEventi = 0;
+        mt.StatoTarget = TS::ReadEVNT;
+        break;
+    case Cmd::SwitchOutputs: mt.StatoTarget = TS::WriteOTst; break;
+    case Cmd::Link:
+        mt.LinkPoiVersione = true;
+        mt.StatoTarget = TS::HandshakeSend;
+        break;
+    case Cmd::Plants: mt.StatoTarget = TS::ReadSYst; break;
+    case Cmd::SetClock: mt.StatoTarget = TS::WriteTIME; break;
+    case Cmd::SetControl: mt.StatoTarget = TS::WriteTOTc; break;
+    case Cmd::ReadControl: mt.StatoTarget = TS::ReadTOTc; break;
+    case Cmd::UpLoad:
+        // The buttons stay off until the upload window closes (RestoreCmdIO).
+        Ui(st).controlsChanged();
+        Ui(st).showUpLoad();
+        return;
+    case Cmd::General: mt.StatoTarget = TS::ReadPlus; break;
+    case Cmd::Scan:
+        if (!st.shell.FormAperti.SCAN) {
+            mt.TestoStatoTarget = QStringLiteral(
+                "FUNZIONI DI SCANSIONE E TEST DELLA RETE GSM-GPRS. LA PERIFERICA NON DEVE ESSERE\r\n"
+                "IN TRASMISSIONE. DOPO IL RESET O UNA ACCENSIONE ASPETTARE ALMENO 30 SECONDI PRIMA\r\n"
+                "DI ATTIVARE LE PROCEDURE DISPONIBILI. ");
+            Ui(st).showScan();
+        }
+        break;
+    case Cmd::ModemSurvey: mt.StatoTarget = TS::ModemCheckSurvey; break;
+    case Cmd::ModemTest: mt.StatoTarget = TS::ModemCheckTest; break;
+    case Cmd::Diagnostics: mt.StatoTarget = TS::ReadALst; break;
+    case Cmd::Restart: mt.StatoTarget = TS::BootSend; break;
+    default: break;
+    }
+    st.shell.RetryCount = 3;
+    st.link.HandshakePending = false;
+    InputOutput(st);
+}
+
+QString TargetTimeText(const uint8_t *t)
+{
+    const int hour = t[0], minute = t[1], second = t[2], weekday = t[3], day = t[4], month = t[5], year = t[6];
+    QString s;
+    QString name;
+    if (weekday < 7 && DayName(weekday + 1, name))
+        s += name;
+    else
+        s += QStringLiteral("??? ");
+    s += day < 32 ? QString::number(day) : QStringLiteral("??");
+    s += QLatin1Char('/');
+    s += month < 13 ? QString::number(month) : QStringLiteral("??");
+    s += QLatin1Char('/');
+    if (year < 100)
+        s += (year <= 9 ? QStringLiteral("200") : QStringLiteral("20")) + QString::number(year);
+    else
+        s += QStringLiteral("????");
+    s += QLatin1Char(' ');
+    s += hour < 24 ? QString::number(hour) + QLatin1Char('.') : QStringLiteral("?.");
+    s += minute < 60 ? QString::number(minute) + QLatin1Char('.') : QStringLiteral("?.");
+    s += second < 60 ? QString::number(second) + QLatin1Char(' ') : QStringLiteral("?");
+    return s;
+}
+
+}  // namespace maintenance

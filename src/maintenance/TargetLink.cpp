@@ -1,0 +1,436 @@
+// The link handshake and the firmware-version read of the engine, and the
+// answers to the frames the board sends on its own (Spontanea).
+#include <algorithm>
+
+#include "AppState.h"
+#include "link/Conversions.h"
+#include "link/Frames.h"
+#include "link/Scrambler.h"
+#include "link/Send.h"
+#include "maintenance/TargetEngine.h"
+#include "maintenance/TargetSteps.h"
+#include "params/LinkOps.h"
+
+namespace maintenance {
+
+namespace TS = TargetState;
+
+namespace {
+
+constexpr int kReplyTimeout = 80;
+
+QString addressText(const AppState &st)
+{
+    return QString::number(st.link.RxBuf[1] & 0xF7);
+}
+
+// Bytes 14, 13, 12, 11 of the frame: the Ident, first byte first.
+std::array<uint8_t, 4> rxIdent(const AppState &st)
+{
+    const auto &rx = st.link.RxBuf;
+    return {rx[14], rx[13], rx[12], rx[11]};
+}
+
+void sendHandshake(AppState &st)
+{
+    MaintState &mt = st.maint;
+    LinkState &lk = st.link;
+    mt.PcNonceBackup = lk.scr.PcNonce;
+    SplitLong(lnk::RandomNonce(lk), lk.scr.PcNonce);
+    mt.TestoStatoTarget = lk.HandshakeLetter == '#' ? QStringLiteral("Set modem gsm in modalità trasparente")
+                                                    : QStringLiteral("Scambio di collegamento preliminare");
+    mt.Target.lablTIMO = QStringLiteral("Send Sync ") + QString::number(lk.HandshakeLetter);
+    params::BuildHandshake(st);
+    lk.HandshakePending = true;
+    st.ex.ExpectedRxLen = lk.LenRxHand;
+    if (SendRequest(st, 2, 19)) {
+        mt.ContaAttesaTarget = kReplyTimeout;
+        mt.StatoTarget = TS::HandshakeReply;
+    }
+}
+
+// The identity of a good handshake reply becomes the board under test.
+void adoptIdentity(AppState &st)
+{
+    MaintState &mt = st.maint;
+    TargetControls &c = mt.Target;
+    LinkState &lk = st.link;
+    ParGPRS &ps = st.par.ParamSet;
+
+    c.lablTIMO = QStringLiteral("Rx Sync OK!");
+    mt.DevNonceBackup = lk.scr.DevNonce;
+    std::copy_n(lk.RxBuf.begin() + 7, 4, lk.scr.DevNonce.begin());
+    mt.PcNonceBackup = lk.scr.PcNonce;
+
+    const uint8_t addr = lk.RxBuf[1] & 0xF7;
+    c.lablCanRx = addressText(st);
+    params::ReadRxCode(st);
+    const uint32_t code = params::JoinRxCode(st);
+    c.lablCodeRx = QString::number(code);
+    ps.IdentBytes = rxIdent(st);
+    QString ident;
+    params::IdentToHex(st, ident);
+
+    QString report;
+    if (c.tbOmissis != ident)
+        report = QStringLiteral("L'IDENT DELLA PERIFERICA RICEVUTA E' DIVERSO DA QUELLO\r\n"
+                                "IMPOSTATO: PER IL TEST SI CONSIDERA IL NUOVO IDENT!");
+    if (c.tbMyCode.trimmed().toLongLong() != qint64(code))
+        report = QStringLiteral("IL CODICE DELLA PERIFERICA RICEVUTA E' DIVERSO DA QUELLO\r\n"
+                                "IMPOSTATO: PER IL TEST SI CONSIDERA IL NUOVO CODICE!");
+    const bool eventi = st.shell.FormAperti.Eventi;
+    if (!report.isEmpty()) {
+        if (eventi)
+            Ui(st).eventiWarning(report);
+        else
+            c.lablWarn = report;
+    }
+
+    ps.ModoGsm = true;
+    ps.PeriphAddr = addr;
+    ps.PeriphCode = params::JoinRxCode(st);
+    c.tbMyCode = QString::number(ps.PeriphCode);
+    st.par.ParamSetRead.PeriphCode = ps.PeriphCode;
+    st.par.ParamSetRead.PeriphAddr = ps.PeriphAddr;
+    mt.DevNonceBackup = lk.scr.DevNonce;
+    mt.PcNonceBackup = lk.scr.PcNonce;
+    c.tbOmissis = ident;
+    c.lablIdRx = ident;
+    c.ComboIC = addr;
+    if (eventi)
+        Ui(st).eventiIdentity(c.tbMyCode, ident);
+}
+
+void handshakeReply(AppState &st)
+{
+    MaintState &mt = st.maint;
+    LinkState &lk = st.link;
+    ShellState &sh = st.shell;
+    if (!WaitReply(st, QStringLiteral("Remote sync: TO!")))
+        return;
+    TakeRxData(st);
+    DiscardRx(st);
+    QString err;
+    const uint8_t letter = lk.HandshakeLetter;
+    const bool good = params::CheckRxFrame(st, err, false, false) && lk.RxBuf[6] == letter && lk.RxBuf[0] == kSync
+                      && mt.LenRicevuta == lk.LenRxHand;
+    if (good) {
+        mt.Target.lablTIMO += QStringLiteral(": OK!");
+        mt.TestoStatoTarget += QStringLiteral(": OK!");
+    } else {
+        steps::BadReplyBeeps(st);
+        mt.Target.lablTIMO += QStringLiteral(": NOK!");
+        mt.TestoStatoTarget += QStringLiteral(" fallito!");
+    }
+    lk.HandshakePending = false;
+
+    if (good) {
+        adoptIdentity(st);
+        EnableCmd(st);
+        sh.LinkUp = true;
+        NotifyEventi(st, 5);
+        if (letter == '@' && sh.FormAperti.SCAN) {
+            // The modem-test handshake follows at the next step.
+            lk.HandshakeLetter = '#';
+            mt.StatoTarget = TS::HandshakeSend;
+        } else if (letter == '#') {
+            if (mt.ModemTestMode) {
+                mt.StatoTarget = TS::Listening;
+                mt.ModemReady = true;
+                if (sh.FormAperti.SCAN)
+                    Ui(st).scanModemReady();
+                sh.AttesaInCorso = false;
+            } else {
+                mt.StatoTarget = TS::SurveyStart;
+                sh.RetryCount = 7;
+                mt.ContaAttesaTarget2 = 10;
+            }
+        }
+    } else {
+        // Back to the keys in force before this handshake.
+        lk.scr.PcNonce = mt.PcNonceBackup;
+        lk.scr.DevNonce = mt.DevNonceBackup;
+        mt.Target.lablTIMO = QStringLiteral("Rx Client <@> sync NOT OK!");
+        NotifyEventi(st, 3);
+    }
+    if (!sh.FormAperti.SCAN)
+        mt.StatoTarget = mt.LinkPoiVersione ? TS::ReadVERS : TS::Listening;
+    mt.LinkPoiVersione = false;
+}
+
+void requestVersion(AppState &st)
+{
+    MaintState &mt = st.maint;
+    steps::ResetLabels(st, 4);
+    mt.Target.lablTIMO = QStringLiteral("Read VERS");
+    mt.TestoStatoTarget = QStringLiteral("Lettura versione fw");
+    steps::SetLastReq(st, "VERS", 0, 1);
+    st.ex.ExpectedRxLen = st.link.LenRxVERS;
+    if (SendRequest(st, 0, 0)) {
+        mt.ContaAttesaTarget = kReplyTimeout;
+        mt.StatoTarget = TS::ReplyVERS;
+    }
+}
+
+// The value of the leading decimal digits of a text, 0 when there are none.
+int leadingNumber(const QByteArray &t)
+{
+    int v = 0;
+    for (char ch : t) {
+        if (ch < '0' || ch > '9')
+            break;
+        v = v * 10 + (ch - '0');
+    }
+    return v;
+}
+
+void decodeVersion(AppState &st)
+{
+    ParGPRS &ps = st.par.ParamSet;
+    ParamState &par = st.par;
+    TargetControls &c = st.maint.Target;
+    const auto &rx = st.link.RxBuf;
+    ps.VersioneFw = QByteArray(reinterpret_cast<const char *>(rx.data() + 15), 4);
+    const QByteArray &v = ps.VersioneFw;
+    ps.VersioneMaggiore = int16_t(leadingNumber(v.left(1)));
+    ps.VersioneMinore = int16_t(leadingNumber(v.mid(2, 2)));
+    const int major = ps.VersioneMaggiore;
+    const int minor = ps.VersioneMinore;
+    ps.AbilitaID3 = false;
+    ps.AbilitaFw3 = false;
+    par.PerifericaID2 = true;
+    ps.AbilitaFw310 = false;
+    if (major < 3) {
+        ps.AbilitaID3 = true;
+        par.PerifericaID2 = false;
+        const char last = v[3];
+        if (last == 'a' || last == 'b' || last == 'c' || last == 'd') {
+            ps.AbilitaID3 = false;
+            par.PerifericaID2 = true;
+        }
+    }
+    if (major > 2) {
+        ps.AbilitaFw3 = true;
+        ps.AbilitaID3 = true;
+        par.PerifericaID2 = false;
+        c.cmdread15Visible = minor >= 10;
+        if (minor >= 10)
+            ps.AbilitaFw310 = true;
+        c.cmdread[Cmd::Restart] = false;
+        st.maint.CmdAbilitato[Cmd::Restart] = false;
+        if (major > 3 && minor > 19) {
+            par.AbilitaFw420 = true;
+            c.cmdread[Cmd::Restart] = true;
+            st.maint.CmdAbilitato[Cmd::Restart] = true;
+        }
+    }
+    ps.PerifericaLAN = false;
+    if (v[1] == 'L' || v[1] == 'l') {
+        ps.AbilitaFw3 = ps.AbilitaID3 = ps.AbilitaFw310 = ps.PerifericaLAN = true;
+        par.AbilitaFw420 = true;
+        par.PerifericaID2 = false;
+    }
+    if (st.shell.FormAperti.UpLoad) {
+        const QString kind = ps.PerifericaLAN ? QStringLiteral(" SOLO ETHERNET versione ")
+                             : ps.AbilitaFw3  ? QStringLiteral("GSM-GPRS-ETHERNET versione ")
+                                              : QStringLiteral("GSM-GPRS versione ");
+        Ui(st).upLoadVersion(QStringLiteral("SCHEDA ") + kind + QString::fromLatin1(ps.VersioneFw),
+                             QStringLiteral("Lettura versione completata!\r\nE' possibile selezionare il FILE"));
+    }
+}
+
+void versionReply(AppState &st)
+{
+    MaintState &mt = st.maint;
+    if (!WaitReply(st, QStringLiteral("Read VERS: TO!")))
+        return;
+    TakeRxData(st);
+    // Only the reply's own 29 bytes are examined.
+    st.link.RxLen = std::min<int>(st.link.RxLen, st.link.LenRxVERS);
+    if (steps::ReplyPasses(st, false, 0)) {
+        mt.Target.lablTIMO += QStringLiteral(": OK!");
+        mt.TestoStatoTarget += QStringLiteral(": OK!");
+        steps::KeepReply(st, mt.StatoTarget);
+        decodeVersion(st);
+    } else {
+        steps::BadReplyBeeps(st);
+        mt.Target.lablTIMO += QStringLiteral(": NOK!");
+        mt.TestoStatoTarget += QStringLiteral(" fallita!");
+        if (st.shell.FormAperti.UpLoad)
+            Ui(st).upLoadVersion(QString(), QStringLiteral("Lettura versione fallita!\r\nUP LOAD FW NON ESEGUIBILE!"));
+    }
+    mt.StatoTarget = TS::Listening;
+}
+
+// The board asked for a link of its own: the handshake back, no reply awaited.
+void finalHandshake(AppState &st)
+{
+    MaintState &mt = st.maint;
+    mt.Target.lablTIMO = QStringLiteral("Send Server <@> sync");
+    mt.TestoStatoTarget = QStringLiteral("Scambio dati preliminare completato");
+    params::BuildHandshake(st);
+    SendRequest(st, 2, 19);
+    st.link.RxLen = 0;
+    mt.StatoTarget = TS::Listening;
+}
+
+void sendAck(AppState &st)
+{
+    MaintState &mt = st.maint;
+    mt.Target.lablTIMO = QStringLiteral("Send Ack");
+    mt.TestoStatoTarget = QStringLiteral("Trasmissione acknowledge");
+    st.link.TxLen = 11;
+    params::BuildShortCmd(st, '+', true);
+    st.ex.ExpectedRxLen = st.link.LenRxAck;
+    if (SendRequest(st, 3, st.link.TxLen)) {
+        mt.ContaAttesaTarget = kReplyTimeout;
+        mt.StatoTarget = TS::AckSent;
+    }
+}
+
+// Address and code of the frame in RxBuf as the sender of the board's own frames.
+void takeSender(AppState &st)
+{
+    MaintState &mt = st.maint;
+    mt.Target.lablCanRx = addressText(st);
+    mt.SpontPeriphAddr = st.link.RxBuf[1] & 0xF7;
+    params::ReadRxCode(st);
+    mt.SpontPeriphCode = params::JoinRxCode(st);
+    mt.Target.lablCodeRx = QString::number(mt.SpontPeriphCode);
+}
+
+void deviceHandshake(AppState &st)
+{
+    MaintState &mt = st.maint;
+    TargetControls &c = mt.Target;
+    ParGPRS &ps = st.par.ParamSet;
+    const auto &rx = st.link.RxBuf;
+    c.lablTIMO = QStringLiteral("Rx spontaneus Client <@> sync");
+    takeSender(st);
+    c.lablIdRx = QString::asprintf("%02X%02X%02X%02X", rx[14], rx[13], rx[12], rx[11]);
+    mt.StatoTarget = TS::FinalHandshake;
+    ps.ModoGsm = true;
+    ps.PeriphAddr = mt.SpontPeriphAddr;
+    ps.PeriphCode = params::JoinRxCode(st);
+    c.tbMyCode = QString::number(ps.PeriphCode);
+    c.ComboIC = ps.PeriphAddr;
+    std::copy_n(rx.begin() + 7, 4, st.link.scr.DevNonce.begin());
+    ps.IdentBytes = rxIdent(st);
+    params::IdentToHex(st, c.tbOmissis);
+    mt.ContaAttesaTarget2 = 5;
+}
+
+void statusMessage(AppState &st)
+{
+    MaintState &mt = st.maint;
+    TargetControls &c = mt.Target;
+    c.lablTIMO = QStringLiteral("Rx <-> spontanea");
+    c.lablEVENTI = QStringLiteral("RX SPONTANEE");
+    ++mt.ContaSpontanee;
+    c.lablCount = QString::number(mt.ContaSpontanee);
+    c.TimerEventi = true;
+    steps::KeepReply(st, TS::Listening);
+    Beeps(st.link, 3);
+    takeSender(st);
+    c.lablIdRx = QStringLiteral("-");
+    mt.StatoTarget = TS::SendAck;
+    mt.ContaAttesaTarget2 = 2;
+}
+
+}  // namespace
+
+namespace steps {
+
+bool RunLinkStep(AppState &st, int state)
+{
+    switch (state) {
+    case TS::HandshakeSend: sendHandshake(st); return true;
+    case TS::HandshakeReply: handshakeReply(st); return true;
+    case TS::ReadVERS: requestVersion(st); return true;
+    case TS::ReplyVERS: versionReply(st); return true;
+    case TS::FinalHandshake: finalHandshake(st); return true;
+    case TS::SendAck: sendAck(st); return true;
+    case TS::AckSent:
+        if (st.maint.ContaAttesaTarget == 0)
+            st.maint.StatoTarget = TS::Listening;
+        return true;
+    default: return false;
+    }
+}
+
+}  // namespace steps
+
+void Spontanea(AppState &st)
+{
+    MaintState &mt = st.maint;
+    ShellState &sh = st.shell;
+    LinkState &lk = st.link;
+    if (mt.StatoTarget != TS::Listening || !sh.NuoviDatiRx)
+        return;
+    const int n = int(sh.BufferRx.size());
+    lk.RxLen = n;
+    if (n == 0) {
+        sh.NuoviDatiRx = false;
+        return;
+    }
+    if (n > LinkState::BufSize) {
+        sh.NuoviDatiRx = false;
+        sh.BufferRx.clear();
+        lk.RxLen = 0;
+        return;
+    }
+    std::copy_n(reinterpret_cast<const uint8_t *>(sh.BufferRx.constData()), n, lk.RxBuf.begin());
+
+    const int spontLong = lk.LenRxSpont + 12;
+    bool ok = false;
+    if (n == spontLong || n == lk.LenRxSpont || n == lk.LenRxSpontBreve) {
+        QString err;
+        ok = params::CheckRxFrame(st, err, false, true);
+    }
+    bool clear = false;
+    if (!ok) {
+        if (lk.RxLen == lk.LenRxSync) {
+            mt.StatoTarget = TS::HandshakeSend;
+            sh.RetryCount = 3;
+            sh.setWarning(QStringLiteral("Messaggio di SYNC: avviato nuova procedura di scambio"));
+            clear = true;
+        } else if (lk.RxLen == spontLong || lk.RxLen == lk.LenRxSpont) {
+            mt.StatoTarget = TS::HandshakeSend;
+            sh.RetryCount = 3;
+            sh.setWarning(QStringLiteral("Messaggio spontaneo imprevisto: avviata nuova procedura di scambio"));
+            clear = true;
+        } else if (lk.RxLen == 6 && lk.RxBuf[0] == 0xAA && lk.RxBuf[5] == 0x55) {
+            clear = true;
+        }
+    }
+    if (lk.RxLen > spontLong) {
+        sh.RxWork.clear();
+        sh.BufferRx.clear();
+        sh.NuoviDatiRx = false;
+        lk.RxLen = 0;
+        return;
+    }
+    if (ok) {
+        switch (lk.RxBuf[6]) {
+        case '@':
+            deviceHandshake(st);
+            clear = true;
+            break;
+        case '-':
+            statusMessage(st);
+            clear = true;
+            break;
+        case 'O':
+        case 'R':
+            break;  // left for the next examination
+        default:
+            clear = true;
+            break;
+        }
+    }
+    if (clear)
+        params::ClearRx(st);
+    Ui(st).controlsChanged();
+}
+
+}  // namespace maintenance

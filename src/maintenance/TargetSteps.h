@@ -1,0 +1,36 @@
+#pragma once
+// The engine's steps by group, called by InputOutput's dispatch. Internal to
+// the maintenance library.
+#include <cstdint>
+#include <QString>
+
+struct AppState;
+
+namespace maintenance {
+struct StatusPaint;
+}
+
+namespace maintenance::steps {
+
+// Single status reads, writes, events, general status, restart (TargetReads.cpp).
+// True when the state belongs to this group (its step ran).
+bool RunReadStep(AppState &st, int state);
+// Link handshake, firmware version, answers to the board's frames (TargetLink.cpp).
+bool RunLinkStep(AppState &st, int state);
+
+// Shared by the groups.
+void SetLastReq(AppState &st, const char *code4, int first, int count);
+// The good reply's records kept for the window, StatoImpianti from a SYst record.
+void KeepReply(AppState &st, int16_t state);
+// What a walk or a reset paints on lablEVENTI (the engine keeps that label's
+// text), the blinking it starts and the plant states it carries.
+void ApplyEventiPaint(AppState &st, const StatusPaint &paint);
+// modRdWrID3.ResetStatusLabels(group): lablEVENTI here, the rest by the window.
+void ResetLabels(AppState &st, int group);
+// The three beeps of a complete but bad reply.
+void BadReplyBeeps(AppState &st);
+// The request's code, element and count; the frame check; the exact wire
+// length when exactLen > 0.
+bool ReplyPasses(AppState &st, bool ackExpected, int exactLen);
+
+}  // namespace maintenance::steps
