@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <tuple>
 
 #include "BoardRig.h"
 #include "FirmwareFiles.h"
@@ -304,3 +305,69 @@ TEST_F(UpLoadWindowTest, TheFirstClickReadsTheVersionThenOpensTheDialog)
 }
 
 }  // namespace
+
+TEST_F(UpLoadWindowTest, ModoHwShowsTheBoardKindAndTheChoiceSetsTheFiles)
+{
+    openOverIdleTarget();
+    EXPECT_TRUE(w->labltipo->isHidden());
+    struct Case {
+        bool fw3, fw310, lan;
+        int selected;  // -1: none
+    };
+    const Case cases[] = {
+        {false, false, false, 0}, {true, false, false, 1}, {true, true, false, 2},
+        {true, true, true, 3},    {false, false, true, 3}, {false, true, false, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.fw3 << c.fw310 << c.lan);
+        ParGPRS &p = st().par.ParamSet;
+        p.AbilitaFw3 = c.fw3;
+        p.AbilitaFw310 = c.fw310;
+        p.PerifericaLAN = c.lan;
+        w->Check1->click();
+        ASSERT_TRUE(w->Check1->isChecked());
+        EXPECT_FALSE(w->labltipo->isHidden());
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_FALSE(w->opbScheda[size_t(i)]->isHidden());
+            EXPECT_EQ(w->opbScheda[size_t(i)]->isChecked(), i == c.selected) << i;
+        }
+        EXPECT_EQ(std::tuple(p.AbilitaFw3, p.AbilitaFw310, p.PerifericaLAN), std::tuple(c.fw3, c.fw310, c.lan))
+            << "showing the kind does not change it";
+        w->Check1->click();
+        EXPECT_TRUE(w->labltipo->isHidden());
+        for (auto *o : w->opbScheda)
+            EXPECT_TRUE(o->isHidden());
+    }
+
+    // A LAN-only board chosen by hand as GSM-GPRS: the dialog offers its files.
+    st().par.ParamSet.PerifericaLAN = true;
+    w->Check1->click();
+    ASSERT_TRUE(w->opbScheda[3]->isChecked());
+    w->opbScheda[0]->click();
+    w->cmdUpLoad[0]->click();
+    ASSERT_EQ(dialogTitles, QStringList{QStringLiteral("File per up load FW Norv GSM-GPRS")});
+    EXPECT_EQ(dialogFilters, QStringList{QStringLiteral("FW GSM-GPRS (FW-GPRS-*.BIN)")});
+    EXPECT_EQ(st().upl.lablUpLoad, QStringLiteral("PROCEDURA INTERROTTA")) << "the dialog was cancelled";
+}
+
+TEST_F(UpLoadWindowTest, AVersionReadWithoutAnswerLeavesTheButtonsToReadAgain)
+{
+    rig.openTarget();
+    st().maint.ui = &forward;
+    ASSERT_TRUE(rig.runTarget(maintenance::Cmd::Link));
+    open();
+    forward.upload = w;
+    rig.port.onWrite = nullptr;  // the board hears nothing more
+
+    w->cmdUpLoad[0]->click();
+    ASSERT_EQ(st().maint.StatoTarget, TS::ReadVERS);
+    ASSERT_TRUE(rig.runUntil([this] { return st().maint.StatoTarget == TS::Listening; }, 3000));
+    w->TimerAttese_Timer();
+    EXPECT_FALSE(w->TimerAttese->isActive());
+    EXPECT_TRUE(w->tbVers->text().isEmpty());
+    EXPECT_TRUE(dialogTitles.isEmpty()) << "no file dialog without a version";
+
+    w->cmdUpLoad[0]->click();
+    EXPECT_EQ(st().maint.StatoTarget, TS::ReadVERS) << "the next click reads again";
+    EXPECT_TRUE(w->TimerAttese->isActive());
+}
