@@ -145,6 +145,16 @@ TEST_F(UpLoadWindowTest, UploadsTheChosenFileAndClosesTheMaintenanceWindowAfter)
     ASSERT_TRUE(connect());
     EXPECT_EQ(st().upl.lablUpLoad, QStringLiteral("TARGET PRONTO PER UP LOAD") + kCrLf + kCrLf
                                        + QStringLiteral("Per iniziare il trasferimento, click su <Avvio Up Load>"));
+    // The connect window is the window's own 50 ms timer: it runs down and stops.
+    ASSERT_TRUE(w->Timer3->isActive());
+    EXPECT_EQ(w->Timer3->interval(), 50);
+    int timer3Ticks = 0;
+    while (w->Timer3->isActive() && timer3Ticks < 1000) {
+        w->Timer3_Timer();
+        ++timer3Ticks;
+    }
+    EXPECT_EQ(timer3Ticks + rig.ticks, 400) << "the rig's ticks stood in for it while connecting";
+    EXPECT_EQ(st().upl.ContaConnessione, 0);
 
     QList<int> shown;
     QObject::connect(w->progress, &QProgressBar::valueChanged, [&shown](int v) { shown << v; });

@@ -143,6 +143,7 @@ void FormUpLoad::buildUi()
     lablUpLoad->setMinimumSize(520, 240);
     lablUpLoad->setTextFormat(Qt::PlainText);
     lablUpLoad->setWordWrap(true);
+    lablUpLoad->setMargin(6);
     body->addWidget(lablUpLoad, 1);
     top->addLayout(body);
 
@@ -150,15 +151,19 @@ void FormUpLoad::buildUi()
     values->addWidget(new QLabel(QStringLiteral("Lunghezza blocchi:"), this), 0, 0);
     tbBLK = new QLineEdit(this);
     tbBLK->setMaxLength(5);
+    tbBLK->setFixedWidth(tbBLK->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12);
     tbBLK->setToolTip(QStringLiteral("Blocco ROM: da 232 a 1000 (premi Enter)"));
     tbBLK->installEventFilter(this);
     values->addWidget(tbBLK, 0, 1);
     values->addWidget(new QLabel(QStringLiteral("Dimensione del file:"), this), 0, 2);
     lablSIZE = new QLabel(this);
+    lablSIZE->setMinimumWidth(70);
     values->addWidget(lablSIZE, 0, 3);
     values->addWidget(new QLabel(QStringLiteral("Offset corrente:"), this), 0, 4);
     lablROM = new QLabel(this);
+    lablROM->setMinimumWidth(70);
     values->addWidget(lablROM, 0, 5);
+    values->setColumnStretch(6, 1);
     top->addLayout(values);
 
     progress = new QProgressBar(this);
