@@ -381,3 +381,29 @@ TEST_F(UpLoadWindowTest, AVersionReadWithoutAnswerLeavesTheButtonsToReadAgain)
     EXPECT_EQ(st().maint.StatoTarget, TS::ReadVERS) << "the next click reads again";
     EXPECT_TRUE(w->TimerAttese->isActive());
 }
+
+TEST_F(UpLoadWindowTest, AfterARefusedNewChoiceTheEarlierImageIsNotSent)
+{
+    openOverIdleTarget();
+    byHand(0);
+    choose(firmwareFile(4000, 2));
+    ASSERT_TRUE(connect());
+    ASSERT_TRUE(w->cmdUpLoad[2]->isEnabled());
+
+    // A file past the limit: refused, and the length it measured is not the image's.
+    chosen = rig.dir.filePath(QStringLiteral("FW-GPRS-2.BIN"));
+    ASSERT_TRUE(writeFile(chosen, QByteArray(128002, 'x')));
+    boxes.clear();
+    w->cmdUpLoad[0]->click();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Il file selezionato non è nel formato corretto"));
+    EXPECT_EQ(st().upl.lablUpLoad, QStringLiteral("ERRORE NELLA PROCEDURA DI LETTURA"));
+
+    const auto written = rig.port.writes.size();
+    w->cmdUpLoad[2]->click();
+    rig.runUntil([] { return false; }, 50);
+    EXPECT_EQ(rig.port.writes.size(), written) << "no block without an accepted file";
+    EXPECT_FALSE(st().maint.UpLoadEseguito);
+    EXPECT_TRUE(st().upl.lablUpLoad.startsWith(QStringLiteral(" ATTENZIONE:")));
+    EXPECT_FALSE(w->cmdUpLoad[2]->isEnabled());
+}
