@@ -25,9 +25,10 @@ struct AppState;
 class FormUpLoad : public QWidget, public maintenance::UpLoadUi {
     Q_OBJECT
 public:
-    // target and targetClose: the maintenance window and its close button,
-    // disabled while this window is open (either may be null). pump may be
-    // null (the caller then drives the upload step itself).
+    // target and targetClose: the maintenance window (or its frame in the
+    // work area, whose title-bar buttons then go with it) and its close
+    // button, disabled while this window is open (either may be null). pump
+    // may be null (the caller then drives the upload step itself).
     FormUpLoad(AppState &st, Pump *pump, QWidget *target, QWidget *targetClose, QWidget *parent = nullptr);
     ~FormUpLoad() override;
 
