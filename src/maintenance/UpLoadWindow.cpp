@@ -1,0 +1,227 @@
+#include "maintenance/UpLoadWindow.h"
+
+#include <array>
+
+#include "AppState.h"
+#include "link/Port.h"
+#include "maintenance/FirmwareFile.h"
+#include "maintenance/MaintStates.h"
+#include "maintenance/TargetEngine.h"
+#include "maintenance/UpLoad.h"
+
+namespace maintenance {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The flags of each board option: AbilitaFw3, AbilitaFw310, PerifericaLAN.
+struct OptionRow {
+    const char *caption;
+    bool fw3, fw310, lan;
+};
+constexpr std::array<OptionRow, kBoardOptions> kOptions{{
+    {"GSM-GPRS", false, false, false},
+    {"GPRS+LAN V1", true, false, false},
+    {"GPRS+LAN V2", true, true, false},
+    {"SOLO-LAN", true, true, true},
+}};
+
+constexpr int kBlockMin = 232;
+constexpr int kBlockMax = 1000;
+
+UpLoadUi &uiOf(AppState &st)
+{
+    static UpLoadUi none;
+    return st.upl.ui ? *st.upl.ui : none;
+}
+
+bool portOpen(const AppState &st)
+{
+    if (st.link.PortaSeriale)
+        return st.link.PortaSeriale->isOpen();
+    return st.shell.PortaAperta[st.shell.IndiceClient];
+}
+
+void leftAligned(UpLoadState &u, const QString &text)
+{
+    u.lablUpLoad = text;
+    u.lablUpLoadCentred = false;
+}
+
+void centred(UpLoadState &u, const QString &text)
+{
+    u.lablUpLoad = text;
+    u.lablUpLoadCentred = true;
+}
+
+}  // namespace
+
+QString BoardOptionCaption(int index)
+{
+    if (index < 0 || index >= kBoardOptions)
+        return {};
+    return QString::fromLatin1(kOptions[size_t(index)].caption);
+}
+
+void SetBoardOption(ParGPRS &set, int index)
+{
+    if (index < 0 || index >= kBoardOptions)
+        return;
+    const OptionRow &r = kOptions[size_t(index)];
+    set.AbilitaFw3 = r.fw3;
+    set.AbilitaFw310 = r.fw310;
+    set.PerifericaLAN = r.lan;
+}
+
+int BoardOptionOf(const ParGPRS &set)
+{
+    if (set.PerifericaLAN)
+        return 3;
+    if (set.AbilitaFw3)
+        return set.AbilitaFw310 ? 2 : 1;
+    return set.AbilitaFw310 ? -1 : 0;
+}
+
+bool BlockLengthRule(const QString &text, int32_t &blockSize)
+{
+    bool ok = false;
+    const qlonglong v = text.trimmed().toLongLong(&ok);
+    if (!ok || v < kBlockMin || v > kBlockMax)
+        return false;
+    blockSize = int32_t(v) & ~1;
+    return true;
+}
+
+QString TextBlockLengthRange()
+{
+    return QStringLiteral("La dimensione del blocco è tra 232 e 1000 byte.");
+}
+
+QString TextSequence()
+{
+    return QStringLiteral("Sequenza:") + kCrLf + kCrLf
+         + QStringLiteral(" 1- Selezionare il file da utilizzare per Up Load del FW") + kCrLf
+         + QStringLiteral(" 2- Instaurare il collegamento con la periferica") + kCrLf
+         + QStringLiteral(" 3- Attivare il trasferimento di Up Load") + kCrLf
+         + QStringLiteral(" 4- Attendere il completamento e l'esito finale");
+}
+
+QString TextNoFile()
+{
+    return QStringLiteral(" ATTENZIONE:") + kCrLf + kCrLf
+         + QStringLiteral("      PER POTER AVVIARE LA PROCEDURA DI UP LOAD") + kCrLf
+         + QStringLiteral("      OCCORRE AVER PRIMA SELEZIONATO IL FILE CHE") + kCrLf
+         + QStringLiteral("      DEVE ESSERE TRASFERITO ALLA PERIFERICA!");
+}
+
+void ReinitUpLoad(AppState &st)
+{
+    UpLoadState &u = st.upl;
+    st.shell.AttesaInCorso = false;
+    leftAligned(u, TextSequence());
+    u.cmdUpLoad[UpLoadCmd::Select] = u.cmdUpLoad[UpLoadCmd::Connect] = true;
+    u.cmdUpLoad[UpLoadCmd::Start] = false;
+    u.Timer1Enabled = false;
+    u.lablROM.clear();
+    // The receive threshold, Timer3 and TimerAttese stay as they are.
+    StopUpLoad(st);
+    uiOf(st).refresh();
+}
+
+void LoadUpLoad(AppState &st, const QString &dialogFolder)
+{
+    UpLoadState &u = st.upl;
+    st.shell.FormAperti.UpLoad = true;
+    st.maint.UpLoadEseguito = false;
+    st.shell.AttesaInCorso = false;
+    u.cmdUpLoad[UpLoadCmd::Reinit] = u.cmdUpLoad[UpLoadCmd::Close] = true;
+    // A file accepted earlier in the same maintenance window stays selected.
+    u.tbNameFile = u.fw.FwFileName;
+    u.DialogFolder = dialogFolder;
+    ReinitUpLoad(st);
+    st.shell.setWarning(QStringLiteral("PROCEDURA DI AGGIORNAMENTO FW CON UP LOAD"));
+}
+
+bool VersionFirst(AppState &st, bool modoHw, int index, bool versionShown)
+{
+    if (!modoHw && index != UpLoadCmd::Close && st.maint.StatoTarget == TargetState::Listening && !versionShown) {
+        leftAligned(st.upl, kCrLf + QStringLiteral("LETTURA VERSIONE FW ATTUALE") + kCrLf + QStringLiteral("...attendere..."));
+        st.maint.StatoTarget = TargetState::ReadVERS;
+        uiOf(st).refresh();
+        return true;
+    }
+    st.maint.RipetiUpLoad = false;
+    st.upl.fw.FwSelCancelled = false;
+    return false;
+}
+
+bool VersionWaitOver(const AppState &st)
+{
+    return st.maint.StatoTarget == TargetState::Listening;
+}
+
+ConnectOutcome ConnectClick(AppState &st)
+{
+    UpLoadState &u = st.upl;
+    u.cmdUpLoad[UpLoadCmd::Connect] = false;
+    ConnectOutcome out = ConnectOutcome::Started;
+    if (u.fw.FwFileName.isEmpty()) {
+        leftAligned(u, TextNoFile());
+        out = ConnectOutcome::NoFile;
+    } else if (!portOpen(st)) {
+        uiOf(st).refresh();
+        uiOf(st).messageBox(QStringLiteral("Porta seriale chiusa!"), QStringLiteral("Attenzione"));
+        out = ConnectOutcome::PortClosed;
+    }
+    if (out != ConnectOutcome::Started) {
+        u.cmdUpLoad[UpLoadCmd::Select] = u.cmdUpLoad[UpLoadCmd::Connect] = true;
+        uiOf(st).refresh();
+        return out;
+    }
+    centred(u, QStringLiteral("PROCEDURA DI CONNESSIONE PER UP LOAD IN CORSO") + kCrLf + kCrLf
+                   + QStringLiteral("...connessione entro 20 secondi..."));
+    StartConnection(st);
+    uiOf(st).refresh();
+    return out;
+}
+
+bool StartClick(AppState &st)
+{
+    UpLoadState &u = st.upl;
+    if (u.fw.FwFileName.isEmpty() || u.Timer1Enabled) {
+        leftAligned(u, TextNoFile());
+        u.cmdUpLoad[UpLoadCmd::Start] = false;
+        u.cmdUpLoad[UpLoadCmd::Select] = u.cmdUpLoad[UpLoadCmd::Connect] = true;
+        uiOf(st).refresh();
+        return false;
+    }
+    centred(u, QStringLiteral("UP LOAD FW SU PERIFERICA IN CORSO") + kCrLf + kCrLf + QStringLiteral("...Attendere...")
+                   + kCrLf + QStringLiteral("(Il trasferimento richiede al massimo 40 secondi)"));
+    StartTransfer(st);
+    uiOf(st).refresh();
+    return true;
+}
+
+bool UnloadUpLoad(AppState &st)
+{
+    UpLoadState &u = st.upl;
+    StopUpLoad(st);
+    u.Timer1Enabled = false;
+    u.Timer3Enabled = false;
+    if (st.link.PortaSeriale)
+        st.link.PortaSeriale->setThreshold(kThresholdIdle);
+    st.shell.FormAperti.UpLoad = false;
+    if (st.shell.FormAperti.Target)
+        RestoreCmdIO(st);
+    st.shell.AttesaInCorso = false;
+    if (st.maint.UpLoadEseguito) {
+        st.shell.setWarning(QStringLiteral("PROCEDURA DI AGGIORNAMENTO FW TERMINATA") + kCrLf
+                            + QStringLiteral("ATTENDERE ALMENO 10 SECONDI PER LA RIPARTENZA DELLA PERIFERICA!"));
+        return true;
+    }
+    st.shell.setWarning(QStringLiteral("PROCEDURA DI AGGIORNAMENTO FW INTERROTTA"));
+    return false;
+}
+
+}  // namespace maintenance
