@@ -16,6 +16,7 @@
 
 #include "AppState.h"
 #include "controls/QxButton.h"
+#include "editor/pages/PageWidgets.h"
 #include "controls/VbColor.h"
 #include "link/Cp1252.h"
 #include "link/Port.h"
@@ -64,9 +65,7 @@ private:
 
 qxButtons_H *button(const QString &caption, QWidget *parent, const QString &tip = {})
 {
-    auto *b = new qxButtons_H(caption, parent);
-    b->CaptionAlign = 2;
-    b->ButtonStyle = 2;
+    auto *b = editor::pages::CommandButton(caption, parent);
     b->setBackColor(15658705);
     b->setFont(QFont(QStringLiteral("Tahoma"), 8));
     if (!tip.isEmpty())

@@ -1,5 +1,6 @@
 #include "maintenance/ui/FormTarget.h"
 #include "maintenance/ui/FormScan.h"
+#include "maintenance/ui/FormUpLoad.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -31,6 +32,12 @@ FormTarget::FormTarget(AppState &st, Pump *pump, QWidget *parent) : QWidget(pare
     setWindowTitle(QStringLiteral(" Scheda periferica"));
     setAttribute(Qt::WA_DeleteOnClose);
     build();
+    TimerFine = new QTimer(this);
+    TimerFine->setSingleShot(true);
+    connect(TimerFine, &QTimer::timeout, this, &QWidget::close);
+    // No firmware file is kept from an earlier opening.
+    st_.upl.fw.FwFileName.clear();
+    st_.upl.UpLoadBlockSize = 1000;
     st_.maint.ui = this;
     if (pump_) {
         AppState *s = &st_;
@@ -308,6 +315,24 @@ void FormTarget::showScan()
     scan->setAttribute(Qt::WA_DeleteOnClose);
     connect(this, &FormTarget::unloaded, scan, &QWidget::close);
     scan->show();
+}
+
+void FormTarget::showUpLoad()
+{
+    upLoad_ = OpenFormUpLoad(st_, pump_, this, qxButtons_close);
+    if (!upLoad_)
+        return;
+    connect(upLoad_, &FormUpLoad::TimerFine, this, [this](int ms) {
+        TimerFine->setInterval(ms);
+        TimerFine->start();
+    });
+    connect(this, &FormTarget::unloaded, upLoad_, &QWidget::close);
+}
+
+void FormTarget::upLoadVersion(const QString &tbVers, const QString &lablUpLoad)
+{
+    if (upLoad_)
+        upLoad_->upLoadVersion(tbVers, lablUpLoad);
 }
 
 void FormTarget::closeEvent(QCloseEvent *e)

@@ -6,6 +6,7 @@
 // feeds its check boxes and options back, and plugs the engine's steps into
 // the pump while it is open.
 #include <QLineEdit>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -15,6 +16,7 @@
 struct AppState;
 class Pump;
 class ColorTabWidget;
+class FormUpLoad;
 
 namespace maintenance::ui {
 
@@ -53,6 +55,11 @@ public:
     void controlsChanged() override;
     // "Scansione rete": formSCAN, closed with this window.
     void showScan() override;
+    // "Aggiornamento FW": formUpLoad; after a started transfer it has this
+    // window close itself through TimerFine.
+    void showUpLoad() override;
+    void upLoadVersion(const QString &tbVers, const QString &lablUpLoad) override;
+    QTimer *TimerFine = nullptr;
 
 signals:
     void unloaded();
@@ -75,6 +82,7 @@ private:
     ButtonMap buttons_;
     bool unloaded_ = false;
     bool showing_ = false;  // controls being set from the engine: no feedback
+    QPointer<::FormUpLoad> upLoad_;
 };
 
 }  // namespace maintenance::ui
