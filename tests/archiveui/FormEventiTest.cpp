@@ -57,13 +57,17 @@ struct ViewerRig : testsupport::BoardRig, testsupport::TempArchive {
     // the event loop runs them.
     void step()
     {
-        if (!lineMode)
+        const bool holdVersion = st.maint.StatoTarget == maintenance::TargetState::ReplyVERS && versionLateTicks > 0;
+        if (holdVersion)
+            --versionLateTicks;
+        else if (!lineMode)
             deliver();
         tick();
         if (w && w->TimerWait->isActive())
             w->TimerWait_Timer();
     }
-    bool lineMode = false;  // started from periph-sim's arguments: the ticks hand the bytes over
+    bool lineMode = false;
+    int versionLateTicks = 0;  // ticks the version reply is held back  // started from periph-sim's arguments: the ticks hand the bytes over
 
     bool until(const std::function<bool()> &done, int maxTicks = 3000)
     {
@@ -163,6 +167,20 @@ TEST(FormEventiWindow, ReadLinksThenReadsStoresAndShowsTheEvents)
     EXPECT_EQ(rig.countHandshakesSent(), 1);
     EXPECT_EQ(rig.received('R', "EVNT"), 4);
     EXPECT_EQ(rig.eventRows().size(), 2u);
+}
+
+// The version reply after the link is still on its way when the three
+// ticks are up: the events are asked for once it has come, and once only.
+TEST(FormEventiWindow, TheReadWaitsForALateVersionReply)
+{
+    ViewerRig rig;
+    rig.versionLateTicks = 8;
+    rig.startUp();
+    ASSERT_TRUE(rig.read());
+    EXPECT_EQ(rig.received('R', "VERS"), 1);
+    EXPECT_EQ(rig.received('R', "EVNT"), 2);
+    EXPECT_EQ(rig.w->lablNEv->text(), "6");
+    EXPECT_EQ(rig.eventRows().size(), 1u);
 }
 
 TEST(FormEventiWindow, EachSelectedEventShowsItsTextsAndColours)

@@ -66,6 +66,7 @@ TEST(FormTargetWindow, OutputChoicesReachTheBoard)
     WindowRig rig;
     ASSERT_TRUE(rig.click(Cmd::Link));
     auto *page = rig.w->framOutput;
+    rig.w->tbsCAMPO->setCurrentWidget(page);  // a button on a hidden page takes no click
     for (int k = 0; k < 8; ++k)
         page->chkUS[k]->setChecked(k == 4);
     page->opbSTATO[4][1]->setChecked(true);  // output 5 "Chiudi"
