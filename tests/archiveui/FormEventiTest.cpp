@@ -2,6 +2,7 @@
 // board's event memory through the hidden maintenance window, shows the
 // events, stores every read in tabEventi and shows a stored memory again.
 #include <QComboBox>
+#include <QMdiArea>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -19,6 +20,7 @@
 #include "controls/VbColor.h"
 #include "maintenance/MaintStates.h"
 #include "maintenance/ui/FormTarget.h"
+#include "shell/ui/FormContainer.h"
 
 namespace {
 
@@ -343,6 +345,32 @@ TEST(FormEventiWindow, FineUnloadsTheHiddenWindowAndGivesTheButtonsBackLater)
     EXPECT_EQ(rig.st.maint.ui, nullptr);
     EXPECT_GE(rig.returns, 1);
     rig.w = nullptr;  // deleted on close
+}
+
+TEST(FormEventiWindow, MemoriaEventiOpensItAndFineEndsTheFunction)
+{
+    AppState st;
+    testsupport::FakePort port;
+    FormContainer main(st, &port);
+    main.setFunctionFactory(FormContainer::MemoriaEventi,
+                            [](FormContainer &fc) -> QWidget * { return new FormEventi(fc.state(), &fc.pump()); });
+    main.Form_Load();
+    ASSERT_TRUE(main.qxButtons(1)->isEnabled());
+    main.qxButtons(1)->click();
+    auto *w = main.workArea()->findChild<FormEventi *>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(st.shell.TipoFunzione, 2);
+    EXPECT_TRUE(st.shell.FormAperti.Target);
+    for (int i = 0; i < 6; ++i)
+        w->TimerWait_Timer();
+    EXPECT_EQ(main.lablWarning()->text(), "GESTIONE MEMORIA EVENTI");
+    EXPECT_FALSE(main.qxButtons(1)->isEnabled());
+    w->qxButtons_close->click();
+    EXPECT_EQ(main.lablWarning()->text(), "FUNZIONE DI LETTURA EVENTI TERMINATA");
+    EXPECT_EQ(st.shell.TipoFunzione, 0);
+    EXPECT_FALSE(st.shell.FormAperti.Eventi);
+    EXPECT_FALSE(st.shell.FormAperti.Target);
+    EXPECT_TRUE(main.qxButtons(1)->isEnabled());
 }
 
 }  // namespace
