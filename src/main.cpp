@@ -19,6 +19,7 @@
 #include "shell/ui/QtBeeper.h"
 #include "editor/FormProgGPRS.h"
 #include "maintenance/ui/FormTarget.h"
+#include "archive/ui/FormEventi.h"
 
 namespace {
 
@@ -122,6 +123,9 @@ int main(int argc, char **argv)
     // The function windows; a main button stays disabled until its window exists.
     w.setFunctionFactory(FormContainer::Programmazione, [&st](FormContainer &fc) -> QWidget * {
         return new FormProgGPRS(*st, &fc.pump());
+    });
+    w.setFunctionFactory(FormContainer::MemoriaEventi, [&st](FormContainer &fc) -> QWidget * {
+        return new archive::ui::FormEventi(*st, &fc.pump());
     });
     w.setFunctionFactory(FormContainer::TestUpLoad, [&st](FormContainer &fc) -> QWidget * {
         return new maintenance::ui::FormTarget(*st, &fc.pump());

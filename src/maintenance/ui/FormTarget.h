@@ -60,6 +60,11 @@ public:
     void showUpLoad() override;
     void upLoadVersion(const QString &tbVers, const QString &lablUpLoad) override;
     QTimer *TimerFine = nullptr;
+    // formEventi, while it keeps this window loaded hidden: the engine's calls for it go there.
+    TargetUi *eventiUi = nullptr;
+    void WaitEndFunction(int code) override { if (eventiUi) eventiUi->WaitEndFunction(code); }
+    void eventiWarning(const QString &t) override { if (eventiUi) eventiUi->eventiWarning(t); }
+    void eventiIdentity(const QString &c, const QString &i) override { if (eventiUi) eventiUi->eventiIdentity(c, i); }
 
 signals:
     void unloaded();
