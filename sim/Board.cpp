@@ -375,8 +375,11 @@ void Board::handleHandshake(const QByteArray &f)
     r.append(char(id[1]));
     r.append(char(id[0]));
     appendCrc(r);
+    const bool spoilt = opt_.faults.badHandshakes < 0 || handshakes_ <= opt_.faults.badHandshakes;
+    if (spoilt)
+        r[r.size() - 1] = char(r[r.size() - 1] ^ 0x5A);
     LogEntry t = frameEntry("tx", r, r);
-    t.note = zero ? QStringLiteral("handshake reply, Ident 00000000 (fault zero-ident)")
+    t.note = spoilt ? QStringLiteral("handshake reply, CRC spoilt (fault bad-handshakes)") : zero ? QStringLiteral("handshake reply, Ident 00000000 (fault zero-ident)")
                   : QStringLiteral("handshake reply");
     transmit(t);
     if (f[6] == '#')

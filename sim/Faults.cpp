@@ -5,6 +5,7 @@ namespace simboard {
 QStringList Faults::names()
 {
     return {QStringLiteral("silence"), QStringLiteral("ignore-handshakes=N"),
+            QStringLiteral("bad-handshakes[=N]"),
             QStringLiteral("zero-ident[=N]"), QStringLiteral("bad-crc-once[=K]"),
             QStringLiteral("missing-block=N"), QStringLiteral("missing-record=CODE"),
             QStringLiteral("slow[=MS]"), QStringLiteral("refuse-write=CODE[:LETTER]"),
@@ -51,6 +52,8 @@ bool Faults::add(const QString &option, QString &error)
         ok = !has;
     } else if (name == QLatin1String("ignore-handshakes")) {
         ok = number(arg, has, 0, 1, ignoreHandshakes);
+    } else if (name == QLatin1String("bad-handshakes")) {
+        ok = number(arg, has, -1, -1, badHandshakes) && badHandshakes != 0;
     } else if (name == QLatin1String("zero-ident")) {
         ok = number(arg, has, -1, -1, zeroIdent) && zeroIdent != 0;
     } else if (name == QLatin1String("bad-crc-once")) {

@@ -9,6 +9,7 @@ namespace simboard {
 struct Faults {
     bool silence = false;            // silence: answers nothing at all
     int ignoreHandshakes = 0;        // ignore-handshakes=N: the first N handshakes get no reply
+    int badHandshakes = 0;           // bad-handshakes[=N]: the first N handshake replies (all: -1, the default) have a wrong CRC
     int zeroIdent = 0;               // zero-ident[=N]: the first N handshake replies (all: -1) carry Ident 00000000
     int badCrcFrame = 0;             // bad-crc-once[=K]: the K-th scrambled frame sent (default 1) has a wrong CRC
     int missingBlock = 0;            // missing-block=N: block read N (1 TELc.., 2 CALD, 3 PINN..) is never answered

@@ -110,40 +110,40 @@ int ParseSurvey(const QByteArray &report, const OperatorTable &ops, ScanCellTabl
             }
             a = q + 2;
         } else {
-            const int b = t.find("bsic", p + 6);
+            // Every key of a cell is looked for inside its own line only, so
+            // a line short of a key never takes it from the next cell.
+            auto in = [&](const char *key, int from) {
+                const int k = t.find(key, std::max(from, p));
+                return k > 0 && k < q ? k : 0;
+            };
+            const int b = in("bsic", p + 6);
             if (b > 0)
                 c.Arfcn = t.text(p + 6, b - 1);
-            const int lev = t.find("rxLev:", b + 5);
-            const int ber = t.find("ber:", lev + 6);
-            if (lev > 0 && ber > 0)
+            const int lev = in("rxLev:", b + 5);
+            const int ber = lev > 0 ? in("ber:", lev + 6) : 0;
+            if (ber > 0)
                 c.RxLev = trimmed(t.text(lev + 6, ber - 1));
-            const int m = t.find("mcc:", p + 6);
-            const int n = t.find("mnc:", m + 6);
-            const int l = t.find("lac:", n + 1);
+            const int m = in("mcc:", p + 6);
+            const int n = m > 0 ? in("mnc:", m + 6) : 0;
+            const int l = in("lac:", n + 1);
             if (m > 0 && n > 0 && l > 0) {
                 c.Operatore = trimmed(t.text(m + 4, n - 1)) + trimmed(t.text(n + 4, l - 1));
                 nameOperator(c.Operatore, ops);
             }
             if (l > 0) {
-                const int e = t.find("cellId:", l + 5);
-                const int s = t.find("cellStatus:", l + 5);
+                const int e = in("cellId:", l + 5);
+                const int s = in("cellStatus:", l + 5);
                 // Without a status after it, the identifier runs to its line end.
                 if (e > 0)
-                    c.CellId = t.text(e + 8, (s > e ? s : t.lineEnd(e)) - 1);
+                    c.CellId = t.text(e + 8, (s > e ? s : q) - 1);
             }
-            const int g = t.find("cellStatus:", l + 10);
-            const int h = t.find("numArfcn", g + 12);
-            if (g > 0 && h == 0)
-                return r + 1;
+            const int g = in("cellStatus:", l + 10);
+            const int h = g > 0 ? in("numArfcn", g + 12) : 0;
             if (g > 0)
-                c.CellStatus = trimmed(t.text(g + 11, h - 1));
-            if (h == 0)
-                return r + 1;
-            // Past the channel list, but never past the start of the next
-            // line: "numArfcn: 0" may end its line.
-            a = std::min(h + 18, t.lineEnd(h) + 2);
-            if (a <= p)
-                a = q + 2;  // a key found before this line must not take the parse back
+                c.CellStatus = trimmed(t.text(g + 11, (h > 0 ? h : q) - 1));
+            // The channel list ("numArfcn: 2 arfcn: 62 70") belongs to this
+            // line: the next cell starts on the next one.
+            a = q + 2;
         }
         ++r;
     }
@@ -161,12 +161,20 @@ QList<ViewRow> ViewList(const ScanCellTable &cells, int view)
     QList<ViewRow> list;
     if (view < 0 || view > 3)
         return list;
-    for (int i = 0; i < 600; ++i) {
-        const CellSurvey &c = cells[i];
-        if (c.Operatore.isEmpty())
-            break;
-        const auto &want = status[view];
-        if (c.CellStatus == want[0] || c.CellStatus == want[1] || c.CellStatus == want[2])
+    auto has = [&](int v, const QByteArray &st) {
+        return st == status[v][0] || st == status[v][1] || st == status[v][2];
+    };
+    // Every record of the table: one without an operator does not hide the
+    // ones after it, and a cell whose status no view names (a short line,
+    // a status unknown here) is listed with the unavailable ones, so each
+    // parsed cell shows in some view.
+    for (const CellSurvey &c : cells) {
+        const bool parsed = !(c.Operatore.isEmpty() && c.RxLev.isEmpty() && c.Arfcn.isEmpty() && c.CellId.isEmpty()
+                              && c.CellStatus.isEmpty());
+        if (!parsed)
+            continue;
+        const bool named = has(0, c.CellStatus) || has(1, c.CellStatus) || has(2, c.CellStatus);
+        if (has(view, c.CellStatus) || (view == 3 && !named))
             list.append({c.Operatore, c.RxLev, c.CellStatus, c.Arfcn, c.CellId});
     }
     return list;

@@ -44,8 +44,8 @@ struct ViewRow {
 };
 
 // formSCAN.ShowView's list for view 0..3 ("Disponibili", "A bassa priorità",
-// "A ricezione bassa", "Non disponibili"), in table order: it stops at the
-// first record without an operator.
+// "A ricezione bassa", "Non disponibili"), in table order over every record
+// the parse filled; view 3 also takes the cells of a status no view names.
 QList<ViewRow> ViewList(const ScanCellTable &cells, int view);
 // The grid's descending sort over columns 0 and 1 (numbers as numbers).
 void SortViewRows(QList<ViewRow> &rows);

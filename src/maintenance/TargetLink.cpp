@@ -101,11 +101,31 @@ void adoptIdentity(AppState &st)
         Ui(st).eventiIdentity(c.tbMyCode, ident);
 }
 
+// With the scan window open a bad reply is sent again like a missing one,
+// within the same count; when the sends are used up the window is told.
+void scanHandshakeFailed(AppState &st, int sendsLeft)
+{
+    ShellState &sh = st.shell;
+    MaintState &mt = st.maint;
+    if (sendsLeft > 0) {
+        sh.RetryCount = sendsLeft - 1;
+        mt.StatoTarget = TS::HandshakeSend;
+        return;
+    }
+    sh.RetryCount = 0;
+    mt.StatoTarget = TS::Listening;
+    sh.AttesaInCorso = false;
+    Ui(st).EndWaitScan(3);
+}
+
 void handshakeReply(AppState &st)
 {
     MaintState &mt = st.maint;
     LinkState &lk = st.link;
     ShellState &sh = st.shell;
+    // A reply refills the sends; a bad one must not, or a board answering
+    // wrongly keeps the scan window's handshake going for ever.
+    const int sendsLeft = sh.RetryCount;
     if (!WaitReply(st, QStringLiteral("Remote sync: TO!")))
         return;
     TakeRxData(st);
@@ -152,6 +172,8 @@ void handshakeReply(AppState &st)
         lk.scr.DevNonce = mt.DevNonceBackup;
         mt.Target.lablTIMO = QStringLiteral("Rx Client <@> sync NOT OK!");
         NotifyEventi(st, 3);
+        if (sh.FormAperti.SCAN)
+            scanHandshakeFailed(st, sendsLeft);
     }
     if (!sh.FormAperti.SCAN)
         mt.StatoTarget = mt.LinkPoiVersione ? TS::ReadVERS : TS::Listening;

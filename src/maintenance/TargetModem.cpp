@@ -1,7 +1,8 @@
 // The modem test in transparent mode: the board passes the line straight to
 // its modem, so these steps send plain AT command lines and look for the
-// modem's numeric result codes ("0" CR success, "4" CR error) anywhere in
-// the received text, whatever the letter case.
+// modem's numeric result codes ("0" CR success, "4" CR error) as whole
+// replies in the received text, and for its other answers anywhere in it,
+// whatever the letter case.
 #include "maintenance/TargetModem.h"
 
 #include "AppState.h"
@@ -42,6 +43,21 @@ int findIn(const QByteArray &text, const QByteArray &lowerKey, int from = 0)
 bool found(const AppState &st, const QByteArray &lowerKey)
 {
     return findIn(st.shell.BufferRx, lowerKey) >= 0;
+}
+
+// A result code is a reply of its own: at the start of the text or of a
+// line, never the tail of one ("rxLev: -84" CR holds "4" CR but is no error).
+bool resultCodeIn(const QByteArray &text, const QByteArray &code, int from = 0)
+{
+    for (int at = int(text.indexOf(code, from)); at >= 0; at = int(text.indexOf(code, at + 1)))
+        if (at == 0 || text[at - 1] == '\r' || text[at - 1] == '\n')
+            return true;
+    return false;
+}
+
+bool resultCode(const AppState &st, const QByteArray &code)
+{
+    return resultCodeIn(st.shell.BufferRx, code);
 }
 
 void send(AppState &st, const QByteArray &bytes)
@@ -90,7 +106,7 @@ void fallBackToHandshake(AppState &st)
 
 int modemReplySurvey(AppState &st)
 {
-    if (found(st, kOk)) {
+    if (resultCode(st, kOk)) {
         st.maint.StatoTarget = TS::SurveyStart;
         return steps::kLeaveAtOnce;
     }
@@ -102,7 +118,7 @@ int modemReplySurvey(AppState &st)
 int modemReplyTest(AppState &st)
 {
     MaintState &mt = st.maint;
-    if (found(st, kOk)) {
+    if (resultCode(st, kOk)) {
         mt.StatoTarget = TS::Listening;
         if (st.shell.FormAperti.SCAN) {
             mt.ModemReady = true;
@@ -151,7 +167,7 @@ void surveyRefused(AppState &st)
 
 int surveyStarted(AppState &st)
 {
-    if (found(st, kError)) {
+    if (resultCode(st, kError)) {
         surveyRefused(st);
         return steps::kLeaveAtOnce;
     }
@@ -172,7 +188,7 @@ int surveyRunning(AppState &st)
     if (p < 0)
         return steps::kModemRan;
     // An error right after the start, in a text too short to hold a cell.
-    if (rx.size() < 42 && findIn(rx, kError, p + 21) >= 0) {
+    if (rx.size() < 42 && resultCodeIn(rx, kError, p + 21)) {
         surveyRefused(st);
         return steps::kLeaveAtOnce;
     }
@@ -197,9 +213,18 @@ int surveyCollect(AppState &st)
     if (mt.SurveyReport.size() + sh.BufferRx.size() <= kReportMax)
         mt.SurveyReport += sh.BufferRx;
     sh.BufferRx.clear();
-    if (findIn(mt.SurveyReport, kEnded, from) >= 0)
+    const bool ended = findIn(mt.SurveyReport, kEnded, from) >= 0;
+    if (!ended && mt.ContaAttesaTarget <= 0) {
+        // Cut off by the time-out: the text so far stays in the log, but a
+        // partial list of cells is not passed off as the survey's result.
+        mt.ScanText = mt.SurveyReport;
+        mt.SurveyReport.clear();
+        mt.TestoStatoTarget = QStringLiteral("SCANSIONE CELLE INTERROTTA: REPORT INCOMPLETO!");
+        surveyFailed(st);
+        return steps::kModemRan;
+    }
+    if (ended) {
         mt.ContaAttesaTarget = 0;
-    if (mt.ContaAttesaTarget <= 0) {
         sh.AttesaInCorso = false;
         mt.ScanText = mt.SurveyReport;
         mt.SurveyReport.clear();
@@ -250,7 +275,7 @@ int smsText(AppState &st)
 int smsResult(AppState &st)
 {
     MaintState &mt = st.maint;
-    if (found(st, kOk) && found(st, QByteArrayLiteral("+cmgs:"))) {
+    if (resultCode(st, kOk) && found(st, QByteArrayLiteral("+cmgs:"))) {
         smsEnd(st, 4);
         mt.TestoStatoTarget.clear();
     } else if (mt.ContaAttesaTarget <= 0) {
@@ -347,6 +372,11 @@ int RunModemStep(AppState &st, int state)
 }
 
 }  // namespace steps
+
+bool BreaksModemLine(const QByteArray &bytes)
+{
+    return bytes.contains('\r') || bytes.contains('\n') || bytes.contains(char(26));
+}
 
 void SendScanCommand(AppState &st, const QByteArray &line)
 {

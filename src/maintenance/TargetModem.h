@@ -9,6 +9,11 @@ struct AppState;
 
 namespace maintenance {
 
+// True when the bytes hold CR, LF or Ctrl-Z: inside a number, an SMS text
+// or a free command they would end the line early and let the rest reach
+// the modem as commands of its own.
+bool BreaksModemLine(const QByteArray &bytes);
+
 // "Identifica Cella" and "Invia Comando AT": the line (with its "\r\n")
 // goes out now; whatever arrives in the next 30 ticks is shown (1233).
 void SendScanCommand(AppState &st, const QByteArray &line);

@@ -100,11 +100,22 @@ TEST(FormScan, SurveyFillsTheViews)
     // Few rows: no room kept for the scroll bar.
     EXPECT_EQ(f.msFlex->width(), (9030 - 330) / 15);
 
-    f.cmdVista_Click(3);  // "Non disponibili"
-    ASSERT_EQ(f.msFlex->rowCount(), 1);
+    f.cmdVista_Click(3);  // "Non disponibili", with the cell heard too weakly to decode
+    ASSERT_EQ(f.msFlex->rowCount(), 2);
     EXPECT_EQ(w.cell(0, 0), QStringLiteral("2221"));
     EXPECT_EQ(w.cell(0, 2), QStringLiteral("Non disponib."));
     EXPECT_EQ(w.level(0), 0);
+    EXPECT_EQ(w.cell(1, 0), QStringLiteral("-"));
+    EXPECT_EQ(w.cell(1, 1), QStringLiteral("-99"));
+
+    // Every cell of the report is in one of the views.
+    int rows = 0;
+    for (int view = 0; view < 4; ++view) {
+        f.cmdVista_Click(view);
+        if (!w.cell(0, 3).isEmpty())
+            rows += f.msFlex->rowCount();
+    }
+    EXPECT_EQ(rows, int(simboard::Modem::surveyLines().size()));
 
     f.cmdVista_Click(2);  // "A ricezione bassa": E-GSM channel 1000
     ASSERT_EQ(f.msFlex->rowCount(), 1);
@@ -178,6 +189,11 @@ TEST_P(FormScanSms, RefusesOrSends)
         EXPECT_EQ(f.label1->text(), QString::fromUtf8(c.banner));
         EXPECT_EQ(w.st.maint.StatoTarget, TS::Listening);
         EXPECT_TRUE(f.Text1->isEnabled());
+        for (int i = 0; i < 20; ++i)
+            w.tick();
+        for (const QByteArray &cmd : w.board.modem().commands())
+            EXPECT_FALSE(cmd.startsWith("AT+CMGS") || cmd.startsWith("ATD")) << cmd.constData();
+        EXPECT_TRUE(w.board.modem().smsSent().isEmpty());
         return;
     }
     EXPECT_FALSE(f.Text1->isEnabled());
@@ -191,8 +207,36 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SmsInput{"ShortNumber", "3331234", "Ciao", true, "\nNumero di telefono errato o mancante!"},
                       SmsInput{"NoText", "33312345", "", true, "\nNon c'è nessun testo da trasmettere!"},
                       SmsInput{"PortClosed", "33312345", "Ciao", false, "\nPORTA SERIALE CHIUSA!"},
+                      // A line end or Ctrl-Z would let the rest reach the modem as a command.
+                      SmsInput{"CarriageReturnInNumber", "33312345\rATD112;", "Ciao", true,
+                               "\nNumero di telefono con caratteri non ammessi (a capo o Ctrl-Z)!"},
+                      SmsInput{"LineFeedInNumber", "33312345\nATD112;", "Ciao", true,
+                               "\nNumero di telefono con caratteri non ammessi (a capo o Ctrl-Z)!"},
+                      SmsInput{"CtrlZInText", "33312345", "Ciao\x1a" "ATD112;", true,
+                               "\nTesto dell'SMS con caratteri non ammessi (a capo o Ctrl-Z)!"},
+                      SmsInput{"LineEndInText", "33312345", "Ciao\r\nATD112;", true,
+                               "\nTesto dell'SMS con caratteri non ammessi (a capo o Ctrl-Z)!"},
                       SmsInput{"Sent", "33312345", "Ciao", true, ""}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST(FormScan, FreeCommandWithALineEndIsRefused)
+{
+    ScanWindow w;
+    FormScan &f = *w.form;
+    f.cmdTRANSPARENT_Click();
+    ASSERT_TRUE(w.runUntil([&] { return w.st.maint.ModemReady; }, 200));
+    for (const char *command : {"ATI\rATD112;", "ATI\nATD112;", "ATI\x1a"}) {
+        f.Text4->setText(QString::fromLatin1(command));
+        f.cmdAT_Click();
+        EXPECT_EQ(f.label1->text(),
+                  QStringLiteral("ATTENZIONE: IL COMANDO CONTIENE CARATTERI NON AMMESSI (A CAPO O CTRL-Z) !"));
+        EXPECT_EQ(w.st.maint.StatoTarget, TS::Listening);
+        EXPECT_TRUE(f.cmdAT->isEnabled());
+    }
+    for (int i = 0; i < 40; ++i)
+        w.tick();
+    EXPECT_EQ(w.board.modem().commands(), (QList<QByteArray>{"AT"}));
+}
 
 TEST(FormScan, ClosingStopsTheEngineAndReminds)
 {

@@ -1,5 +1,7 @@
 // The survey report into cell records, and the words and pictures of the
 // scan window's views, over report fragments.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "maintenance/SurveyParser.h"
@@ -79,7 +81,31 @@ INSTANTIATE_TEST_SUITE_P(
         // A long line without operator codes keeps an empty operator.
         ParseCase{"NoOperator",
                   "arfcn: 62 bsic: 21 rxLev: -75 ber: 0.00 lac: 4E21 cellStatus: CELL_BARRED numArfcn: 1 arfcn: 62\r\n", 1,
-                  {{"", "-75", " 62 ", "", "CELL_BARRED"}}}),
+                  {{"", "-75", " 62 ", "", "CELL_BARRED"}}},
+        // Each key is looked for inside its own line: a line short of one
+        // neither takes it from the next cell nor skips that cell.
+        ParseCase{"NoOperatorBeforeACell",
+                  "arfcn: 62 bsic: 21 rxLev: -75 ber: 0.00 lac: 4E21 cellStatus: CELL_BARRED numArfcn: 1 arfcn: 62\r\n"
+                      + kTim,
+                  2, {{"", "-75", " 62 ", "", "CELL_BARRED"}, {"Tim", "-75", " 62 ", "1A2B ", "CELL_SUITABLE"}}},
+        ParseCase{"NoLacBeforeACell",
+                  "arfcn: 70 bsic: 21 rxLev: -80 ber: 0.00 mcc: 222 mnc: 01 cellId: 1A2B cellStatus: CELL_SUITABLE "
+                  "numArfcn: 1 arfcn: 70\r\n"
+                      + kDigits,
+                  2, {{"", "-80", " 70 ", "", "CELL_SUITABLE"}, {"2221", "-112", " 20 ", "7D01 ", "CELL_FORBIDDEN"}}},
+        ParseCase{"NoLevelBeforeACell", "arfcn: 70 bsic: 21 mcc: 222 mnc: 10 lac: 4E21 cellId: 1A2B numArfcn: 0\r\n" + kTim,
+                  2, {{"Vodafone", "", " 70 ", "1A2B numArfcn: 0", ""}, {"Tim", "-75", " 62 ", "1A2B ", "CELL_SUITABLE"}}},
+        // A status without a channel list after it: the parse goes on.
+        ParseCase{"StatusWithoutChannelList",
+                  "arfcn: 62 bsic: 21 rxLev: -75 ber: 0.00 mcc: 222 mnc: 01 lac: 4E21 cellId: 1A2B cellStatus: CELL_SUITABLE\r\n"
+                      + kShort,
+                  2, {{"Tim", "-75", " 62 ", "1A2B ", "CELL_SUITABLE"}, {"-", "-99", " 1000 ", "", ""}}},
+        // Channel lists whose own "arfcn:" keys run long: the next line is the next cell.
+        ParseCase{"LongChannelList",
+                  "arfcn: 62 bsic: 21 rxLev: -75 ber: 0.00 mcc: 222 mnc: 01 lac: 4E21 cellId: 1A2B cellStatus: CELL_SUITABLE "
+                  "numArfcn: 12 arfcn: 62 70 71 72 73 74 75 76 77 78 79 80\r\n"
+                      + kShort,
+                  2, {{"Tim", "-75", " 62 ", "1A2B ", "CELL_SUITABLE"}, {"-", "-99", " 1000 ", "", ""}}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(SurveyParse, StopsAtTheLastRecordOfTheTable)
@@ -111,7 +137,7 @@ TEST(SurveyParse, EndsOnKeysInAnyOrder)
     }
 }
 
-TEST(SurveyViews, ListCellsOfTheirStatusUpToTheFirstWithoutOperator)
+TEST(SurveyViews, ListEveryCellOfTheirStatus)
 {
     ScanCellTable cells;
     cells[0] = {"Tim", "-75", "", " 62 ", "CELL_SUITABLE", ""};
@@ -126,11 +152,34 @@ TEST(SurveyViews, ListCellsOfTheirStatusUpToTheFirstWithoutOperator)
             o << r.Operatore;
         return o;
     };
-    EXPECT_EQ(ops(0), (QList<QByteArray>{"Tim", "Wind"}));
+    cells[600] = {"-", "-99", "", " 1000 ", "", ""};
+    // A record without an operator hides neither itself nor the later ones,
+    // up to the last record of the table; a cell of no named status is
+    // listed with the unavailable ones.
+    EXPECT_EQ(ops(0), (QList<QByteArray>{"Tim", "Wind", "", "Blu"}));
     EXPECT_EQ(ops(1), (QList<QByteArray>{"Wind", "Vodafone"}));
     EXPECT_EQ(ops(2), (QList<QByteArray>{"Wind"}));
-    EXPECT_EQ(ops(3), (QList<QByteArray>{"2221"}));
+    EXPECT_EQ(ops(3), (QList<QByteArray>{"2221", "-"}));
     EXPECT_TRUE(ViewList(cells, 4).isEmpty());
+}
+
+TEST(SurveyViews, EveryParsedCellShowsInOneView)
+{
+    const QByteArray report =
+        "Network survey started ...\r\n" + kShort
+        + "arfcn: 62 bsic: 21 rxLev: -75 ber: 0.00 lac: 4E21 cellStatus: CELL_SUITABLE numArfcn: 1 arfcn: 62\r\n" + kTim
+        + kEmptyList + kDigits
+        + "arfcn: 90 bsic: 2 rxLev: -70 ber: 0.00 mcc: 222 mnc: 10 lac: 1 cellId: 2 cellStatus: CELL_NEW numArfcn: 0\r\n"
+        + "\r\nNetwork survey ended\r\n";
+    ScanCellTable cells;
+    const int n = ParseSurvey(report, DefaultOperators(), cells);
+    ASSERT_EQ(n, 6);
+    QList<QByteArray> shown;
+    for (int view = 0; view < 4; ++view)
+        for (const ViewRow &r : ViewList(cells, view))
+            shown << r.Arfcn;
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (QList<QByteArray>{" 1000 ", " 1000 ", " 20 ", " 62 ", " 62 ", " 90 "}));
 }
 
 TEST(SurveyViews, SortDescendingByOperatorThenLevel)

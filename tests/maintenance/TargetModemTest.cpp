@@ -147,14 +147,19 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"SilentBoard", {QStringLiteral("--fault"), QStringLiteral("silence")}, 0, 3}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(ModemSurvey, ReportWithoutEndIsTakenAfterItsTimeOut)
+TEST(ModemSurvey, ReportCutOffByItsTimeOutIsNotComplete)
 {
     ModemRig rig(modem({"transparent", "survey-no-end"}));
     cmdread_Click(rig.st, Cmd::ModemSurvey);
     ASSERT_TRUE(rig.runUntil([&] { return rig.st.maint.StatoTarget == TS::SurveyEnded; }, 1000));
     const long begun = rig.ticks;
-    ASSERT_TRUE(rig.ended(0, 4100));
+    ASSERT_TRUE(rig.ended(3, 4100));
     EXPECT_GE(rig.ticks - begun, 3999);
+    EXPECT_FALSE(rig.scan.codes.contains(0));
+    EXPECT_EQ(rig.st.maint.StatoTarget, TS::Listening);
+    EXPECT_FALSE(rig.st.shell.AttesaInCorso);
+    EXPECT_FALSE(rig.st.maint.TestoStatoTarget.contains(QStringLiteral("COMPLETATA")));
+    // What came is still there for the log.
     ScanCellTable cells;
     EXPECT_EQ(ParseSurvey(rig.st.maint.ScanText, DefaultOperators(), cells), 6);
     EXPECT_FALSE(rig.st.maint.ScanText.contains("ended"));
@@ -220,6 +225,51 @@ INSTANTIATE_TEST_SUITE_P(
                       EarlyErrorCase{"ErrorBeforeStart", "4\rNetwork survey started\r\n", TS::SurveyEnded}),
     [](const auto &info) { return std::string(info.param.name); });
 
+struct ResultCodeCase {
+    const char *name;
+    QByteArray rx;
+    int16_t state;
+    int16_t next;
+    QList<int> codes;
+};
+
+class ModemResultCode : public ::testing::TestWithParam<ResultCodeCase> {};
+
+// "0" CR and "4" CR count only as replies of their own, not as the tail of a
+// report line or of an information text.
+TEST_P(ModemResultCode, MatchesOnlyAWholeReply)
+{
+    const ResultCodeCase &c = GetParam();
+    testsupport::BoardRig rig;
+    ScanRecorder scan;
+    long ticks = 0;
+    scan.ticks = &ticks;
+    testsupport::plugTargetWindow(rig.st, rig.pump, scan);
+    rig.st.shell.FormAperti.SCAN = true;
+    rig.st.maint.StatoTarget = c.state;
+    rig.st.maint.ContaAttesaTarget = 100;
+    rig.st.shell.BufferRx = c.rx;
+    rig.st.shell.NuoviDatiRx = true;
+    InputOutput(rig.st);
+    EXPECT_EQ(rig.st.maint.StatoTarget, c.next);
+    EXPECT_EQ(scan.codes, c.codes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modem, ModemResultCode,
+    ::testing::Values(
+        ResultCodeCase{"LevelEndingInFourIsNoRefusal",
+                       "AT#CSURV\r\nNetwork survey started ...\r\narfcn: 600 bsic: 12 rxLev: -84\r", TS::SurveyStarted,
+                       TS::SurveyRunning, {}},
+        ResultCodeCase{"RefusalOnItsOwnLine", "AT#CSURV\r\n4\r", TS::SurveyStarted, TS::SurveyStart, {}},
+        ResultCodeCase{"MessageNumberEndingInZeroIsNoConfirmation", "Prova\r\n\x1a\r\n+CMGS: 10\r\n", TS::SmsResult,
+                       TS::SmsResult, {}},
+        ResultCodeCase{"ConfirmationAfterTheNumber", "+CMGS: 10\r\n\r\n0\r", TS::SmsResult, TS::Listening, {4}},
+        ResultCodeCase{"LevelEndingInZeroIsNoAnswer", "AT\r\n+CSQ: 17,0\r\n", TS::ModemReplyTest, TS::ModemReplyTest,
+                       {}},
+        ResultCodeCase{"AnswerToTheCheck", "AT\r\n0\r", TS::ModemReplySurvey, TS::SurveyStart, {}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST(ModemTest, ReadyThroughTheHandshake)
 {
     ModemRig rig;
@@ -228,6 +278,40 @@ TEST(ModemTest, ReadyThroughTheHandshake)
     EXPECT_EQ(rig.scan.ready, 1);
     EXPECT_FALSE(rig.st.shell.AttesaInCorso);
 }
+
+struct BadHandshakeCase {
+    const char *name;
+    const char *fault;
+    int cmd;
+    QList<char> letters;  // handshakes the board received
+    int lastCode;
+};
+
+class ModemBadHandshake : public ::testing::TestWithParam<BadHandshakeCase> {};
+
+// Bad handshake replies are sent again within the same count as missing
+// ones, and then the scan window hears of the failure.
+TEST_P(ModemBadHandshake, ResendsStopAtTheirLimit)
+{
+    const BadHandshakeCase &c = GetParam();
+    ModemRig rig({QStringLiteral("--fault"), QString::fromLatin1(c.fault)});
+    if (c.cmd == Cmd::ModemTest)
+        rig.st.maint.ModemTestMode = true;
+    cmdread_Click(rig.st, c.cmd);
+    ASSERT_TRUE(rig.ended(c.lastCode, 3000));
+    for (int i = 0; i < 300; ++i)
+        rig.tick();
+    EXPECT_EQ(rig.handshakeLetters(), c.letters);
+    EXPECT_EQ(rig.st.maint.StatoTarget, TS::Listening);
+    EXPECT_FALSE(rig.st.shell.AttesaInCorso);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modem, ModemBadHandshake,
+    ::testing::Values(BadHandshakeCase{"EveryReplyBad", "bad-handshakes", Cmd::ModemTest, {'@', '@', '@', '@'}, 3},
+                      BadHandshakeCase{"SurveyAfterOneBadReply", "bad-handshakes=1", Cmd::ModemSurvey,
+                                       {'@', '@', '#'}, 0}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 struct SmsCase {
     const char *name;

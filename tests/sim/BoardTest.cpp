@@ -420,6 +420,12 @@ TEST(BoardFaultTest, EachFaultHasItsEffect)
              EXPECT_TRUE(s.handshake().isEmpty());
              EXPECT_EQ(s.handshake().size(), 19);
          }},
+        {"bad-handshakes", {"bad-handshakes=2"},
+         [](Session &s) {
+             EXPECT_FALSE(toolside::crcOk(s.handshake()));
+             EXPECT_FALSE(toolside::crcOk(s.handshake()));
+             EXPECT_TRUE(toolside::crcOk(s.handshake()));
+         }},
         {"zero-ident", {"zero-ident=1"},
          [](Session &s) {
              EXPECT_EQ(s.handshake().mid(11, 4), QByteArray(4, '\0'));

@@ -496,7 +496,12 @@ void FormScan::cmdAT_Click()
         setLabel1(QStringLiteral("ATTENZIONE: NON E' STATO IMPOSTATO NESSUN COMANDO DA INVIARE !"));
         return;
     }
-    sendLine(Cp1252::fromText(Text4->text()) + QByteArrayLiteral("\r\n"), QStringLiteral("INVIO COMANDO AT GENERICO"));
+    const QByteArray command = Cp1252::fromText(Text4->text());
+    if (maintenance::BreaksModemLine(command)) {
+        setLabel1(QStringLiteral("ATTENZIONE: IL COMANDO CONTIENE CARATTERI NON AMMESSI (A CAPO O CTRL-Z) !"));
+        return;
+    }
+    sendLine(command + QByteArrayLiteral("\r\n"), QStringLiteral("INVIO COMANDO AT GENERICO"));
 }
 
 void FormScan::cmdSendSMS_Click()
@@ -505,8 +510,18 @@ void FormScan::cmdSendSMS_Click()
         setLabel1(QStringLiteral("\nNumero di telefono errato o mancante!"));
         return;
     }
+    const QByteArray number = Cp1252::fromText(Text3->text());
+    if (maintenance::BreaksModemLine(number)) {
+        setLabel1(QStringLiteral("\nNumero di telefono con caratteri non ammessi (a capo o Ctrl-Z)!"));
+        return;
+    }
     if (Text1->text().isEmpty()) {
         setLabel1(QStringLiteral("\nNon c'è nessun testo da trasmettere!"));
+        return;
+    }
+    const QByteArray text = Cp1252::fromText(Text1->text());
+    if (maintenance::BreaksModemLine(text)) {
+        setLabel1(QStringLiteral("\nTesto dell'SMS con caratteri non ammessi (a capo o Ctrl-Z)!"));
         return;
     }
     if (!st_.link.PortaSeriale || !st_.link.PortaSeriale->isOpen()) {
@@ -514,7 +529,7 @@ void FormScan::cmdSendSMS_Click()
         return;
     }
     DisableSmsInput();
-    maintenance::StartSms(st_, Cp1252::fromText(Text3->text()), Cp1252::fromText(Text1->text()));
+    maintenance::StartSms(st_, number, text);
 }
 
 void FormScan::cmdClear_Click()
