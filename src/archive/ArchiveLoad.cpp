@@ -38,6 +38,9 @@ void WaitReadDataBase(AppState &st, ArchivePanelUi &ui, int16_t result)
     if (result == 0)
         return;
     ParGPRS &set = st.par.ParamSet;
+    // A set that stops decoding half way would leave a mix of the stored
+    // and the shown values, marks and capabilities: it changes nothing.
+    const ParamState before = st.par;
     st.par.ParamSetRead = set;
     const bool decoded = params::WalkArchiveBlob(st);
     if (decoded) {
@@ -52,6 +55,7 @@ void WaitReadDataBase(AppState &st, ArchivePanelUi &ui, int16_t result)
     set.FWnt = st.par.ParamSetRead.FWnt;
 
     if (!decoded) {
+        st.par = before;
         WarnPanel p;
         p.question = kWarnLoadNotValid;
         p.text = QStringLiteral("I parametri selezionati dal file archivio") + kCrLf +

@@ -571,12 +571,41 @@ ArchiveResult ReadArchiveRow(ArchiveState &a, ArchiveTable t, std::optional<qint
     return {};
 }
 
+namespace {
+
+ArchiveResult DeleteParamById(QSqlDatabase &db, qint64 id)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(QStringLiteral("DELETE FROM tabParam WHERE ID = ?")))
+        return FromSqlError(q.lastError());
+    q.addBindValue(QVariant(static_cast<qlonglong>(id)));
+    if (!q.exec())
+        return FromSqlError(q.lastError());
+    return {};
+}
+
+}  // namespace
+
 ArchiveResult StoreParamRow(ArchiveState &a, std::optional<qint64> id, const QString &codice,
                             const QString &ident, const QByteArray &versione, const QByteArray &parametri,
                             const QDateTime &now)
 {
+    return ReplaceParamRow(a, std::nullopt, id, codice, ident, versione, parametri, now);
+}
+
+ArchiveResult ReplaceParamRow(ArchiveState &a, std::optional<qint64> replacedId, std::optional<qint64> id,
+                              const QString &codice, const QString &ident, const QByteArray &versione,
+                              const QByteArray &parametri, const QDateTime &now)
+{
     const ArchiveKey key = id ? ArchiveKey::byId(*id) : ArchiveKey::byCodeIdent(codice, ident);
     const ArchiveResult r = InParamTransaction(a, ArchiveOpen::Plain, key, [&](QSqlDatabase &db) {
+        if (replacedId) {
+            ArchiveResult d = DeleteParamById(db, *replacedId);
+            if (d.ok())   // the lookup again, without the deleted row
+                d = RunLookup(db, ArchiveTable::Param, key, a.DbSql, a.DbRs);
+            if (!d.ok())
+                return d;
+        }
         if (a.DbRs.empty())
             return InsertParam(db, codice, ident, versione, parametri, now);
         return UpdateParam(db, a.DbRs.front().ID, nullptr, nullptr, versione, parametri, now);
@@ -595,14 +624,9 @@ ArchiveResult DeleteParamRow(ArchiveState &a, std::optional<qint64> id, const QS
     const ArchiveResult r = InParamTransaction(a, ArchiveOpen::Plain, key, [&](QSqlDatabase &db) {
         if (a.DbRs.empty())
             return ArchiveResult{};
-        QSqlQuery q(db);
-        if (!q.prepare(QStringLiteral("DELETE FROM tabParam WHERE ID = ?")))
-            return FromSqlError(q.lastError());
-        q.addBindValue(QVariant(static_cast<qlonglong>(a.DbRs.front().ID)));
-        if (!q.exec())
-            return FromSqlError(q.lastError());
-        deleted = true;
-        return ArchiveResult{};
+        const ArchiveResult d = DeleteParamById(db, a.DbRs.front().ID);
+        deleted = d.ok();
+        return d;
     });
     if (!r.ok())
         deleted = false;

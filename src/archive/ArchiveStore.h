@@ -148,6 +148,14 @@ ArchiveResult StoreParamRow(ArchiveState &a, std::optional<qint64> id, const QSt
                             const QString &ident, const QByteArray &versione, const QByteArray &parametri,
                             const QDateTime &now = QDateTime::currentDateTime());
 
+// Archive window Salva after Cancella in the duplicate-Ident mode: the old
+// row `replacedId` is deleted and the set stored as StoreParamRow stores it,
+// in one transaction, so that the old board's set is never lost without the
+// new one saved. Without `replacedId`, StoreParamRow.
+ArchiveResult ReplaceParamRow(ArchiveState &a, std::optional<qint64> replacedId, std::optional<qint64> id,
+                              const QString &codice, const QString &ident, const QByteArray &versione,
+                              const QByteArray &parametri, const QDateTime &now = QDateTime::currentDateTime());
+
 // Archive window Cancella: the lookup of StoreParamRow; the first row found is
 // deleted. The connection stays in DbConn.
 ArchiveResult DeleteParamRow(ArchiveState &a, std::optional<qint64> id, const QString &codice,

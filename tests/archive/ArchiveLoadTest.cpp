@@ -89,6 +89,12 @@ TEST_F(ArchiveLoadTest, TheConnectedBoardsOwnSetMarksOnlyWhatDiffers)
     EXPECT_TRUE(st->par.ParamTable[ParIdx::ASTO].Modified);
     EXPECT_FALSE(st->par.ParamTable[ParIdx::TXNr].Modified);
     EXPECT_FALSE(st->par.ParamTable[ParIdx::PINN].Modified);
+    // Open fault, not of the load: the server ports (GPpt, GPpr) do not come
+    // back from a blob exactly as they went in, so they are not judged here.
+    for (int i = 0; i < st->par.ParamTableLen; ++i)
+        if (i != ParIdx::GPpt && i != ParIdx::GPpr)
+            EXPECT_EQ(st->par.ParamTable[size_t(i)].Modified, i == ParIdx::ASTO || i == ParIdx::YRLP)
+                << "only ASTO differs (the leap-year flag is always sent), entry " << i;
     EXPECT_TRUE(panel.shown.isEmpty());
     EXPECT_EQ(st->ex.WarnQuestion, kWarnNone);
     EXPECT_EQ(st->ex.tbMyCode, "000120");
@@ -175,6 +181,29 @@ TEST_F(ArchiveLoadTest, ASetThatDoesNotDecodeIsReportedAndTheSetBeforeKept)
     WaitReadDataBase(*st, panel, -1);
     EXPECT_TRUE(panel.shown.isEmpty());
     EXPECT_EQ(st->ex.WarnQuestion, kWarnDuplicate);
+}
+
+// The stored set decodes its first records, then one that runs past the
+// blob's end: nothing of it reaches the editor.
+TEST_F(ArchiveLoadTest, ASetThatFailsHalfWayLeavesTheWorkingSetAsItWas)
+{
+    const ParGPRS shown = st->par.ParamSet;
+    const ParGPRS read = st->par.ParamSetRead;
+    st->par.ParamTable[ParIdx::TXNr].Modified = true;
+    const auto marks = st->par.ParamTable;
+    const bool id2 = st->par.PerifericaID2;
+    st->ex.ArchiveView = true;   // the stored version would apply too
+    st->rec.ArchiveLen -= 1;     // the last record is cut
+    WaitReadDataBase(*st, panel, -1);
+    ASSERT_EQ(panel.shown.size(), 1);
+    EXPECT_EQ(st->ex.WarnQuestion, kWarnLoadNotValid);
+    EXPECT_TRUE(st->par.ParamSet == shown) << "ASTO " << int(st->par.ParamSet.ASTO) << " version "
+                                           << st->par.ParamSet.VersioneFw.toStdString();
+    EXPECT_TRUE(st->par.ParamSetRead == read);
+    for (size_t i = 0; i < marks.size(); ++i)
+        EXPECT_EQ(st->par.ParamTable[i].Modified, marks[i].Modified) << i;
+    EXPECT_EQ(st->par.PerifericaID2, id2);
+    EXPECT_TRUE(st->shell.lablWarning.isEmpty());
 }
 
 }  // namespace

@@ -239,6 +239,31 @@ TEST_F(ArchiveStoreTest, IdentOfAnotherCodeIsRefusedAsDuplicateAndChangesNothing
     EXPECT_EQ(RawDb(path).paramRows(), before);
 }
 
+// The old board's row goes and the new board's set comes in one transaction:
+// a store that fails after the delete leaves the old row where it was.
+TEST_F(ArchiveStoreTest, ReplaceDeletesTheOldRowOnlyTogetherWithTheStore)
+{
+    ASSERT_TRUE(SaveParamRow(st, "000001", "0000ABCD", "3.10", "OLD", kFirst).ok());
+    ASSERT_TRUE(SaveParamRow(st, "000002", "00000002", "3.10", "TWO", kFirst).ok());
+    ASSERT_TRUE(OpenForBrowsing(st).ok());
+    ASSERT_TRUE(LookupArchive(st, ArchiveTable::Param, ArchiveKey::byCodeIdent("000001", "0000ABCD")).ok());
+    ASSERT_EQ(st.DbRs.size(), 1u);
+    const qint64 oldId = st.DbRs.front().ID;
+    const QStringList before = RawDb(path).paramRows();
+
+    // The new set under an Ident a third row holds: refused, the delete undone.
+    const ArchiveResult refused = ReplaceParamRow(st, oldId, std::nullopt, "000003", "00000002", "3.11", "NEW", kSecond);
+    EXPECT_TRUE(refused.duplicate());
+    EXPECT_EQ(RawDb(path).paramRows(), before);
+
+    ASSERT_TRUE(ReplaceParamRow(st, oldId, std::nullopt, "000003", "0000ABCD", "3.11", "NEW", kSecond).ok());
+    QByteArray blob;
+    EXPECT_FALSE(storedRow("000001", "0000ABCD", blob));
+    ASSERT_TRUE(storedRow("000003", "0000ABCD", blob));
+    EXPECT_EQ(blob, "NEW");
+    EXPECT_EQ(rowCount(), 2);
+}
+
 TEST_F(ArchiveStoreTest, DeliveredTableKeepsIdentUnique)
 {
     // The database itself refuses a second row with the same Ident, whoever writes it.

@@ -267,10 +267,25 @@ TEST_F(FormDBMSHTest, SalvaAddsARowForTheReferencePeripheralOrRewritesTheSelecte
     EXPECT_EQ(w.dataRows(), 2);
     EXPECT_EQ(w.txtIdent->text(), "0A1B2C3D") << "the new row is selected";
 
-    // A selected row keeps its code and Ident and takes the working set.
+    // A selected row keeps its code and Ident and takes the working set,
+    // once the user has said yes to overwriting it.
     w.clickRow(rowOf("000000A1"));
     w.cmdSavePar->setEnabled(true);
     w.cmdSavePar_Click();
+    EXPECT_TRUE(w.frameWARN->isVisibleTo(&w));
+    EXPECT_EQ(w.labelWarnClear->text(), "Sei sicuro di voler sovrascrivere i dati archiviati?");
+    w.cmdSavePar_Click();   // a second click does not answer it
+    ASSERT_TRUE(storedRow("000120", "000000A1", stored));
+    EXPECT_EQ(stored, "OLD");
+    w.cmdYesNo_Click(1);   // No
+    EXPECT_FALSE(w.frameWARN->isVisibleTo(&w));
+    ASSERT_TRUE(storedRow("000120", "000000A1", stored));
+    EXPECT_EQ(stored, "OLD") << "No leaves the row";
+    EXPECT_TRUE(w.cmdSavePar->isEnabled());
+
+    w.cmdSavePar_Click();
+    w.cmdYesNo_Click(0);   // Sì
+    EXPECT_FALSE(w.frameWARN->isVisibleTo(&w));
     EXPECT_EQ(w.labelWarn->text(), "SALVATAGGIO PARAMETRI PERIFERICA" + CRLF + "con codice: 000120 COMPLETATO");
     ASSERT_TRUE(storedRow("000120", "000000A1", stored, &version));
     EXPECT_EQ(stored, st.rec.ParamText);
@@ -383,7 +398,10 @@ TEST_F(FormDBMSHTest, DuplicateIdentModeDeletesTheOldRowThenSavesTheNewBoard)
 
     w.cmdClear_Click();
     w.cmdYesNo_Click(0);
-    EXPECT_EQ(rowCount(), 1);
+    EXPECT_EQ(w.dataRows(), 1) << "the old row is shown deleted";
+    EXPECT_EQ(rowCount(), 2) << "and goes with the save";
+    EXPECT_EQ(w.labelWarn->text(), "CANCELLAZIONE RECORD PERIFERICA" + CRLF + "con codice: 000120 IN ATTESA" + CRLF +
+                                       "Cliccare su <Salva> per completarla");
     EXPECT_EQ(w.txtCode->text(), "004711");
     EXPECT_EQ(w.txtIdent->text(), "0A1B2C3D");
     EXPECT_TRUE(w.txtID->text().isEmpty());
@@ -398,6 +416,52 @@ TEST_F(FormDBMSHTest, DuplicateIdentModeDeletesTheOldRowThenSavesTheNewBoard)
     ASSERT_TRUE(storedRow("004711", "0A1B2C3D", stored));
     EXPECT_EQ(stored, st.rec.ParamText);
     EXPECT_FALSE(storedRow("000120", "0A1B2C3D", stored));
+    EXPECT_EQ(rowCount(), 2);
+}
+
+// Between the delete and the save the user may close the window, or the
+// save may fail: the old board's set is never lost without the new one stored.
+TEST_F(FormDBMSHTest, DuplicateIdentDeleteIsUndoneUnlessTheSaveHappens)
+{
+    addParam("000120", "0A1B2C3D", "OLD");
+    addParam("000003", "000000B2", "B");
+    auto openDuplicate = [&]() -> FormDBMSH & {
+        st.arc.IdentDuplicato = true;
+        st.arc.IdentDuplicatoValore = "0A1B2C3D";
+        st.arc.CodiceDuplicato = 4711;
+        FormDBMSH &w = open();
+        w.cmdClear_Click();
+        w.cmdYesNo_Click(0);
+        return w;
+    };
+    QByteArray stored;
+
+    openDuplicate().Command1_Click();
+    ASSERT_TRUE(storedRow("000120", "0A1B2C3D", stored));
+    EXPECT_EQ(stored, "OLD");
+    EXPECT_EQ(rowCount(), 2);
+    EXPECT_EQ(open().dataRows(), 2) << "listed again when the window opens next";
+
+    // The save fails (the Ident typed is another stored board's): nothing changes.
+    FormDBMSH &w = openDuplicate();
+    w.txtIdentConn->setText("000000B2");
+    w.cmdSavePar_Click();
+    EXPECT_EQ(w.labelWarn->text(), IdentDuplicatoTextArchivio());
+    ASSERT_TRUE(storedRow("000120", "0A1B2C3D", stored));
+    EXPECT_EQ(stored, "OLD");
+    ASSERT_TRUE(storedRow("000003", "000000B2", stored));
+    EXPECT_EQ(stored, "B");
+    EXPECT_EQ(rowCount(), 2);
+
+    // Saved under the duplicated Ident, the delete goes with it.
+    w.txtIdentConn->setText("0A1B2C3D");
+    w.cmdSavePar_Click();
+    EXPECT_EQ(w.labelWarn->text(), "SALVATAGGIO PARAMETRI PERIFERICA" + CRLF + "con codice: 004711 COMPLETATO");
+    EXPECT_FALSE(storedRow("000120", "0A1B2C3D", stored));
+    ASSERT_TRUE(storedRow("004711", "0A1B2C3D", stored));
+    EXPECT_EQ(stored, st.rec.ParamText);
+    EXPECT_EQ(rowCount(), 2);
+    w.Command1_Click();
     EXPECT_EQ(rowCount(), 2);
 }
 

@@ -183,8 +183,9 @@ void FormDBMSH::Form_Load()
 {
     ArchiveState &a = st_.arc;
     st_.shell.FormAperti.DBMSH = true;
-    questionPending_ = false;
+    question_ = Question::None;
     answer_ = 255;
+    pendingDelete_.reset();
     firstShow_ = true;
     for (QLineEdit *e : {txtID, txtCode, txtIdent, txtRow})
         e->clear();
@@ -311,6 +312,8 @@ void FormDBMSH::BindTable()
 {
     ArchiveState &a = st_.arc;
     const bool params = paramsArchive(st_);
+    if (pendingDelete_)   // shown as deleted already
+        std::erase_if(a.DbRs, [this](const ArchiveRow &row) { return row.ID == *pendingDelete_; });
     msFlex->setSortingEnabled(false);
     msFlex->clearContents();
     msFlex->setColumnCount(params ? 6 : 5);
@@ -572,6 +575,12 @@ void FormDBMSH::cmdSavePar_Click()
     labelWarn->clear();
     const bool reference = txtCodeConn->text().size() == 6 && txtIdentConn->text().size() == 8;
     if (!st_.rec.ParamText.isEmpty() && (reference || !txtID->text().isEmpty())) {
+        // The selected row's stored set is replaced: asked first, as a delete is.
+        if (!txtID->text().isEmpty() && !(question_ == Question::Overwrite && answer_ == 1)) {
+            if (question_ != Question::Overwrite)
+                ask(Question::Overwrite, QStringLiteral("Sei sicuro di voler sovrascrivere i dati archiviati?"));
+            return;
+        }
         gridToFirst_ = false;
         rememberedRow_ = currentRow();
         st_.arc.IdentDuplicato = false;
@@ -597,12 +606,8 @@ void FormDBMSH::cmdClear_Click()
                                   "o l'Ident non valido."}));
         return;
     }
-    if (!questionPending_) {
-        questionPending_ = true;
-        answer_ = 255;
-        labelWarnClear->setText(QStringLiteral("Sei sicuro di voler cancellare i dati archiviati?"));
-        frameWARN->show();
-        frameWARN->raise();
+    if (question_ != Question::Clear) {
+        ask(Question::Clear, QStringLiteral("Sei sicuro di voler cancellare i dati archiviati?"));
         return;
     }
     if (answer_ == 1) {
@@ -611,16 +616,28 @@ void FormDBMSH::cmdClear_Click()
     }
 }
 
+void FormDBMSH::ask(Question q, const QString &text)
+{
+    question_ = q;
+    answer_ = 255;
+    labelWarnClear->setText(text);
+    frameWARN->show();
+    frameWARN->raise();
+}
+
 void FormDBMSH::cmdYesNo_Click(int index)
 {
     frameWARN->hide();
     if (index == 0) {
         answer_ = 1;
-        cmdClear_Click();
+        if (question_ == Question::Clear)
+            cmdClear_Click();
+        else if (question_ == Question::Overwrite)
+            cmdSavePar_Click();
     } else {
         answer_ = 0;
     }
-    questionPending_ = false;
+    question_ = Question::None;
     answer_ = 255;
 }
 
@@ -634,10 +651,19 @@ void FormDBMSH::StoreRecord(int action)
     const QString ident = txtIdentConn->text();
     ArchiveResult r;
     bool deleted = false;
-    if (action == 0)
-        r = StoreParamRow(a, id, code, ident, st_.par.ParamSet.VersioneFw, st_.rec.ParamText);
-    else
+    const bool deferred = action == 1 && a.IdentDuplicato && id;
+    if (action == 0) {
+        r = ReplaceParamRow(a, pendingDelete_, id, code, ident, st_.par.ParamSet.VersioneFw, st_.rec.ParamText);
+        if (r.ok())
+            pendingDelete_.reset();
+    } else if (deferred) {
+        // The old board's row goes with the save of the new one, in one
+        // transaction: closing in between must not lose both.
+        pendingDelete_ = id;
+        deleted = true;
+    } else {
         r = DeleteParamRow(a, id, code, ident, deleted);
+    }
     if (!r.ok()) {
         if (r.duplicate()) {
             labelWarn->setText(IdentDuplicatoTextArchivio());
@@ -652,6 +678,11 @@ void FormDBMSH::StoreRecord(int action)
         labelWarn->setText(QStringLiteral("SALVATAGGIO PARAMETRI PERIFERICA") + kCrLf + QStringLiteral("con codice: ") +
                            txtCode->text() + QStringLiteral(" COMPLETATO"));
         cmdSavePar->setEnabled(false);
+    } else if (deferred) {
+        rememberedRow_ = 0;
+        labelWarn->setText(QStringLiteral("CANCELLAZIONE RECORD PERIFERICA") + kCrLf + QStringLiteral("con codice: ") +
+                           txtCode->text() + QStringLiteral(" IN ATTESA") + kCrLf +
+                           QStringLiteral("Cliccare su <Salva> per completarla"));
     } else if (deleted) {
         rememberedRow_ = 0;
         labelWarn->setText(QStringLiteral("CANCELLAZIONE RECORD PERIFERICA") + kCrLf + QStringLiteral("con codice: ") +
@@ -711,6 +742,7 @@ void FormDBMSH::cmdSearchDB_Click()
     if (!matchesArchiveName(file))
         return;
     a.DbPath = QFileInfo(file).absoluteFilePath();
+    pendingDelete_.reset();   // a row of the other file
     ArchiveResult r = OpenForBrowsing(a);
     if (r.ok())
         r = ListArchive(a, table(st_));

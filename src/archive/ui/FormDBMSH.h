@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <QtGlobal>
 
 class QFrame;
 class QLabel;
@@ -111,12 +113,19 @@ private:
     QString chooseFile();
     void unload();
 
+    // The question panel's questions: a delete, an overwrite.
+    enum class Question { None, Clear, Overwrite };
+    void ask(Question q, const QString &text);
+
     AppState &st_;
     ArchiveCaller *caller_;
     FileChooser chooser_;
 
-    bool questionPending_ = false;
+    Question question_ = Question::None;  // the question pending
     uint8_t answer_ = 255;      // 255 none, 1 yes, 0 no
+    // Duplicate-Ident mode: the old board's row, deleted only together with
+    // the save of the new one; closing before the save keeps it.
+    std::optional<qint64> pendingDelete_;
     bool gridToFirst_ = false;  // after a delete the grid goes to row 1
     int rememberedRow_ = 0;
     bool firstShow_ = true;
