@@ -21,13 +21,21 @@ QRect ltrb(int l, int t, int r, int b)
 // The pixels whose centres lie inside a small corner triangle.
 QRegion cornerTriangle(QPoint a, QPoint b, QPoint c)
 {
-    const QPolygonF tri(QList<QPointF>{a, b, c});
+    // Only pixels whose centre lies strictly inside are cut: a centre on the
+    // slanted side stays, so the pixel diagonally inside each cut corner is
+    // left for the painter to round the frame with.
     const QRect box = QPolygon(QList<QPoint>{a, b, c}).boundingRect();
+    auto side = [](QPoint p, QPoint q, double x, double y) {
+        return double(q.x() - p.x()) * (y - p.y()) - double(q.y() - p.y()) * (x - p.x());
+    };
     QRegion out;
     for (int y = box.top() - 1; y <= box.bottom() + 1; ++y)
-        for (int x = box.left() - 1; x <= box.right() + 1; ++x)
-            if (tri.containsPoint(QPointF(x + 0.5, y + 0.5), Qt::WindingFill))
+        for (int x = box.left() - 1; x <= box.right() + 1; ++x) {
+            const double cx = x + 0.5, cy = y + 0.5;
+            const double s1 = side(a, b, cx, cy), s2 = side(b, c, cx, cy), s3 = side(c, a, cx, cy);
+            if ((s1 > 0 && s2 > 0 && s3 > 0) || (s1 < 0 && s2 < 0 && s3 < 0))
                 out += QRect(x, y, 1, 1);
+        }
     return out;
 }
 

@@ -112,6 +112,9 @@ void FormTarget::build()
     tbsCAMPO->addTab(framControlli, QStringLiteral("Stati di controllo totale"));
     tbsCAMPO->addTab(framMisure, QStringLiteral("Misure analogiche"));
     tbsCAMPO->addTab(framEvents, QStringLiteral("Vista degli eventi"));
+    // All six captions in full: the window grows to the strip, no arrows.
+    tbsCAMPO->setElideMode(Qt::ElideNone);
+    tbsCAMPO->setUsesScrollButtons(false);
     ColorTabBar *bar = tbsCAMPO->colorTabBar();
     for (int k = 1; k <= 6; ++k)
         bar->TabColor[k] = kNormalTab;

@@ -18,6 +18,7 @@
 #include "shell/core/SerialPort.h"
 #include "shell/ui/FormPropComm.h"
 #include "shell/ui/MsgBox.h"
+#include "shell/ui/ShellButton.h"
 
 namespace {
 
@@ -205,15 +206,10 @@ void FormContainer::buildUi()
 
     const QFont bf = buttonFont();
     auto makeButton = [&](QWidget *parent, const QString &caption, const QRect &g) {
-        auto *b = new qxButtons_H(caption, parent);
+        qxButtons_H *b = ShellButton(caption, parent);
         b->setGeometry(g);
         b->setFont(bf);
-        b->setButtonStyle(2);
-        b->setGradientColor(0xF2F6F2);
-        b->setBackColor(12701121);
-        b->setHoverBackColor(8454143);
         b->setHoverColorLocks(1);
-        b->setGradientMode(4);
         return b;
     };
 

@@ -17,6 +17,7 @@
 #include "shell/core/AppSettings.h"
 #include "shell/core/SerialPort.h"
 #include "shell/ui/MsgBox.h"
+#include "shell/ui/ShellButton.h"
 
 namespace {
 
@@ -40,12 +41,7 @@ bool isPty(const QString &path)
 
 qxButtons_H *commandButton(const QString &caption, QWidget *parent)
 {
-    auto *b = new qxButtons_H(caption, parent);
-    b->setButtonStyle(2);
-    b->setGradientColor(0xF2F6F2);
-    b->setBackColor(12701121);
-    b->setHoverBackColor(8454143);
-    b->setGradientMode(4);
+    qxButtons_H *b = ShellButton(caption, parent);
     b->setMinimumSize(96, 28);
     return b;
 }
