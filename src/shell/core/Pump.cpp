@@ -67,7 +67,9 @@ void Pump::tick()
         callUpLoad();
 
     // 8. Maintenance engine; spontaneous messages are looked for only here.
-    if (sh.FormAperti.Target && mt.StatoTarget != maintenance::TargetState::None) {
+    // Not while an upload runs: the line is the board's upload mode's then.
+    const bool uploading = sh.FormAperti.UpLoad && maintenance::UpLoadStep::IsRunning(mt.PassoUpLoad);
+    if (sh.FormAperti.Target && mt.StatoTarget != maintenance::TargetState::None && !uploading) {
         const int s = mt.StatoTarget;
         if (maintenance::TargetState::IsRequest(s))
             call(hooks.InputOutput);
