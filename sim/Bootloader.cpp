@@ -147,7 +147,10 @@ void Bootloader::handleBlock(const QByteArray &msg, const Faults &faults)
         reply('W', false, QStringLiteral("refused: bad CRC"));
         return;
     }
-    if (offset + n > kImageSize) {
+    // The flash takes whole words: the longest file, of odd length, ends
+    // with a word whose second byte lies past the image and must be erased.
+    const bool pad = offset + n == kImageSize + 1 && n % 2 == 0 && uint8_t(msg[kBlockHead + n - 1]) == 0xFF;
+    if (offset + n > kImageSize && !pad) {
         received(msg, where + QStringLiteral(": past the image"));
         reply('W', false, QStringLiteral("refused: past the image"));
         return;
@@ -162,8 +165,9 @@ void Bootloader::handleBlock(const QByteArray &msg, const Faults &faults)
         reply('W', false, QStringLiteral("refused: fault refuse-block"));
         return;
     }
-    std::copy_n(msg.constData() + kBlockHead, n, image_.data() + offset);
-    end_ = std::max(end_, offset + n);
+    const int stored = pad ? n - 1 : n;
+    std::copy_n(msg.constData() + kBlockHead, stored, image_.data() + offset);
+    end_ = std::max(end_, offset + stored);
     ++blocksAccepted_;
     received(msg, where);
     reply('W', true, QStringLiteral("accepted"));

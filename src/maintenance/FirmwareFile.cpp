@@ -1,9 +1,13 @@
 #include "maintenance/FirmwareFile.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <algorithm>
 #include <climits>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "AppState.h"
 #include "link/Crc.h"
@@ -45,6 +49,29 @@ void closeFile(FirmwareState &fw)
     fw.FwFileNumber.reset();
 }
 
+// Opens path for reading when it is a regular file, without waiting on a
+// FIFO or a device: the open does not block, and what was opened (not what
+// the name pointed to a moment earlier) is checked. Its size into size.
+std::shared_ptr<QFile> openRegular(const QString &path, qint64 &size)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return {};
+    struct stat sb {};
+    if (::fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode)) {
+        ::close(fd);
+        return {};
+    }
+    auto file = std::make_shared<QFile>();
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {};
+    }
+    size = sb.st_size;
+    return file;
+}
+
 // The choice: the dialog, then up to three measurements of the file.
 bool chooseStep(AppState &st)
 {
@@ -56,17 +83,15 @@ bool chooseStep(AppState &st)
         return false;
     }
     for (int attempt = 1; attempt <= 3; ++attempt) {
-        // Only a regular file is opened: a folder or a device would pass the
-        // length test and block or fail later.
-        auto file = std::make_shared<QFile>(path);
-        if (QFileInfo(path).isFile() && file->open(QIODevice::ReadOnly)) {
-            fw.FwFileSize = int32_t(std::min<qint64>(file->size(), INT32_MAX));
-        } else {
-            // Not readable: accepted here, refused by the load step like a
-            // file whose CRC does not match.
-            file.reset();
+        qint64 size = 0;
+        auto file = openRegular(path, size);
+        if (!file) {
+            // Not a regular file, or not readable: refused now, not at the load.
+            closeFile(fw);
             fw.FwFileSize = 0;
+            return false;
         }
+        fw.FwFileSize = int32_t(std::min<qint64>(size, INT32_MAX));
         if (fw.FwFileSize <= FwFileLimit) {
             fw.FwFileNumber = file;
             fw.FwFileName = path;
@@ -84,11 +109,15 @@ bool loadStep(AppState &st)
     FirmwareState &fw = st.upl.fw;
     fw.FwImage.fill(char(0xFF), FirmwareState::FwMaxSize + 1);
     bool readOk = false;
-    if (fw.FwFileNumber && fw.FwFileNumber->isOpen() && fw.FwFileSize >= 0) {
-        const QByteArray data = fw.FwFileNumber->read(fw.FwFileSize);
-        const qsizetype n = std::min<qsizetype>(data.size(), fw.FwImage.size());
-        std::copy_n(data.constData(), n, fw.FwImage.data());
-        readOk = data.size() == fw.FwFileSize;
+    if (fw.FwFileNumber && fw.FwFileNumber->isOpen()) {
+        // Read to the end (one byte past the limit at most): a file whose
+        // length changed since it was measured is refused, and the length
+        // is what was read.
+        const QByteArray data = fw.FwFileNumber->read(qint64(FwFileLimit) + 1);
+        readOk = data.size() == fw.FwFileSize && data.size() <= FwFileLimit;
+        fw.FwFileSize = int32_t(data.size());
+        if (readOk)
+            std::copy_n(data.constData(), data.size(), fw.FwImage.data());
     }
     closeFile(fw);
 

@@ -33,8 +33,10 @@ FirmwareChoice ChoiceFor(const ParGPRS &set);
 inline constexpr int32_t FwFileLimit = 128001;
 
 // modRdWrBinFile.LoadFirmware: choose = true asks for a file and measures
-// it (kept open when accepted); choose = false loads the file kept open into
-// FwImage and checks its CRC. The result is ok.
+// it (kept open when accepted; anything but a readable regular file is
+// refused at once); choose = false loads the file kept open into FwImage and
+// checks its CRC, refusing a file whose length changed meanwhile. The result
+// is ok.
 bool LoadFirmware(AppState &st, bool choose);
 // modRdWrBinFile.CalcFileCRC: CRC of FwImage indices 4..lastIndex into FwCrc.
 bool CalcFileCRC(FirmwareState &fw, int32_t lastIndex);

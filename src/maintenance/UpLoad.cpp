@@ -151,6 +151,7 @@ void stepBlockReply(AppState &st)
     bool timedOut = false;
     if (!CheckEnd(st, timedOut)) {
         if (timedOut) {
+            u.UpLoadWaitRanOut = u.UpLoadWaitRanOut || m.ContaAttesaTarget == 0;
             emptyRx(st);
             m.PassoUpLoad = S::SendBlock;  // the same block again at once
         }
@@ -160,8 +161,17 @@ void stepBlockReply(AppState &st)
         u.UpLoadRetry = kRetryNext;
         if (u.UpLoadNextOffset < u.fw.FwFileSize) {
             u.UpLoadOffset = u.UpLoadNextOffset;
-            m.ContaAttesaUpLoad = 0;
-            m.RipetiUpLoad = true;  // the next block leaves in this same event
+            if (u.UpLoadWaitRanOut) {
+                // Replies carry no offset: after a wait that ran out, the block
+                // may get a second reply (the late one and its resend's own).
+                // It must come, and be dropped by the next send, before the
+                // next block can be answered.
+                u.UpLoadWaitRanOut = false;
+                m.ContaAttesaUpLoad = kPauseRefused;
+            } else {
+                m.ContaAttesaUpLoad = 0;
+                m.RipetiUpLoad = true;  // the next block leaves in this same event
+            }
             m.PassoUpLoad = S::SendBlock;
         } else {
             m.ContaAttesaUpLoad = kPauseBeforeX;
@@ -214,6 +224,7 @@ void stepEndReply(AppState &st)
                        + kCrLf + kCrLf + QStringLiteral("LA PERIFERICA TORNERA' OPERATIVA TRA CIRCA 10 SECONDI."));
         u.lablROM = u.lablSIZE;
         u.cmdUpLoad[2] = false;
+        u.UpLoadCompletato = true;
         emptyRx(st);
         endTransfer(st);
     } else {
@@ -276,6 +287,8 @@ void StartConnection(AppState &st)
 void StartTransfer(AppState &st)
 {
     st.maint.UpLoadEseguito = true;
+    st.upl.UpLoadCompletato = false;
+    st.upl.UpLoadWaitRanOut = false;
     emptyRx(st);
     st.upl.UpLoadOffset = 0;
     st.upl.UpLoadRetry = kRetryFirstBlock;
@@ -306,6 +319,11 @@ bool CaseTx(AppState &st, int len)
 {
     st.shell.DatiRicevuti.clear();
     st.shell.BufferRx.clear();
+    st.shell.NuoviDatiRx = false;
+    // Also what waits in the port below the receive threshold: no reply
+    // may begin before its message has gone.
+    if (portOpen(st))
+        st.link.PortaSeriale->readAll();
     if (!portOpen(st)) {
         uiOf(st).messageBox(QStringLiteral("Porta seriale chiusa!"), st.shell.TitoloMsg);
         return false;
@@ -324,22 +342,27 @@ bool CheckEnd(AppState &st, bool &timedOut)
     const int count = int(sh.BufferRx.size());
     if (count == 0)
         return false;
-    if (m.ContaAttesaTarget > kReplyRest && count < kReplyLen) {
+    if (timedOut) {
+        // The wait ran out: what is here came too late, or broke off, and
+        // may answer an earlier message. It is dropped, never taken.
+        st.link.RxLen = 0;
+        emptyRx(st);
+        return false;
+    }
+    if (count < kReplyLen) {
         // A reply has begun: the rest must follow within 4 ticks.
-        m.ContaAttesaTarget = kReplyRest;
+        m.ContaAttesaTarget = std::min(m.ContaAttesaTarget, kReplyRest);
         sh.NuoviDatiRx = false;
         return false;
     }
-    if (m.ContaAttesaTarget == 0 || count == kReplyLen) {
-        const int n = std::min(count, LinkState::BufSize);
-        std::copy_n(reinterpret_cast<const uint8_t *>(sh.BufferRx.constData()), n, st.link.RxBuf.begin());
-        st.link.RxLen = n;
-        const bool valid = CheckMsgUpLoad(st);
-        emptyRx(st);
-        timedOut = !valid;  // an invalid reply counts as a missing one
-        return valid;
-    }
-    return false;
+    // The reply is its first six bytes; what came with it goes with the
+    // receive text instead of holding the reply until the time-out.
+    std::copy_n(reinterpret_cast<const uint8_t *>(sh.BufferRx.constData()), kReplyLen, st.link.RxBuf.begin());
+    st.link.RxLen = kReplyLen;
+    const bool valid = CheckMsgUpLoad(st);
+    emptyRx(st);
+    timedOut = !valid;  // an invalid reply counts as a missing one
+    return valid;
 }
 
 bool CheckMsgUpLoad(AppState &st)
@@ -369,20 +392,21 @@ int32_t BlockLength(const UpLoadState &u, int32_t offset)
 {
     // A length outside what the window allows would never advance the
     // offset (0) or overrun the transmit buffer.
-    const int32_t size = std::clamp(u.UpLoadBlockSize, kBlockMin, kBlockMax);
-    if (offset + size < u.fw.FwFileSize - 1)
-        return size;
-    return std::max<int32_t>(0, u.fw.FwFileSize - offset);
+    const int32_t size = std::clamp(u.UpLoadBlockSize, kBlockMin, kBlockMax) & ~1;
+    const int32_t rest = u.fw.FwFileSize - offset;
+    if (rest <= 0)
+        return 0;
+    // Never more than announced, and never odd: a file of odd length ends
+    // with one byte of the erased value 0xFF, as the image holds past it.
+    return std::min(size, rest + (rest & 1));
 }
 
 int BuildBlockMsg(AppState &st)
 {
     UpLoadState &u = st.upl;
     auto &tx = st.link.TxBuf;
-    const int32_t offset = u.UpLoadOffset;
-    // Never past the image.
-    const int32_t n = std::clamp<int32_t>(BlockLength(u, offset), 0,
-                                          std::max<int32_t>(0, int32_t(u.fw.FwImage.size()) - offset));
+    const int32_t offset = std::max<int32_t>(0, u.UpLoadOffset);
+    const int32_t n = BlockLength(u, offset);
     u.UpLoadNextOffset = offset + n;
     tx[0] = 'W';
     tx[1] = uint8_t(n & 0xFF);
@@ -391,7 +415,11 @@ int BuildBlockMsg(AppState &st)
     tx[4] = uint8_t((offset >> 8) & 0xFF);
     tx[5] = uint8_t((offset >> 16) & 0xFF);
     tx[6] = 0x00;
-    std::copy_n(reinterpret_cast<const uint8_t *>(u.fw.FwImage.constData()) + offset, n, tx.begin() + 7);
+    // The image bytes; past the image's end (the pad of the longest odd
+    // file) the erased value.
+    const int32_t inImage = std::clamp<int32_t>(int32_t(u.fw.FwImage.size()) - offset, 0, n);
+    std::copy_n(reinterpret_cast<const uint8_t *>(u.fw.FwImage.constData()) + offset, inImage, tx.begin() + 7);
+    std::fill(tx.begin() + 7 + inImage, tx.begin() + 7 + n, uint8_t(0xFF));
     putCrc(st, n + 7);
     st.link.TxLen = n + 11;
     return n + 11;

@@ -27,11 +27,14 @@ void StopUpLoad(AppState &st);
 // One tick of Timer3: the connect window runs down; at 0 the timer stops.
 void Timer3_Timer(AppState &st);
 
-// Sends TxBuf[0..len-1] in one write after dropping what was received;
+// Sends TxBuf[0..len-1] in one write after dropping what was received
+// (also what waits in the port);
 // false (with the message box) when the port is closed.
 bool CaseTx(AppState &st, int len);
 // Collects and checks a reply; true for a valid one. timedOut: no valid
-// reply will come any more (time-out, or an invalid reply).
+// reply will come any more (time-out, or an invalid reply). A reply is the
+// first six bytes received, taken as soon as they are there; what is there
+// once the wait has run out is dropped.
 bool CheckEnd(AppState &st, bool &timedOut);
 // Checks the reply in RxBuf/RxLen (cut to 6 when valid).
 bool CheckMsgUpLoad(AppState &st);
@@ -39,8 +42,9 @@ bool CheckMsgUpLoad(AppState &st);
 // The message builders (into TxBuf; the result is the length).
 int BuildLetterMsg(AppState &st, char letter);   // U or X
 int BuildBlockMsg(AppState &st);                 // W for the block at UpLoadOffset; sets UpLoadNextOffset
-// Image bytes of the block at offset: UpLoadBlockSize, or the rest of the file
-// when no more than UpLoadBlockSize + 1 bytes remain.
+// Image bytes of the block at offset: UpLoadBlockSize, or the rest of the
+// file when less remains, made even with one byte 0xFF for a file of odd
+// length. Never more than UpLoadBlockSize, never odd.
 int32_t BlockLength(const UpLoadState &u, int32_t offset);
 
 // Receive threshold while the blocks go and after.

@@ -134,6 +134,7 @@ void LoadUpLoad(AppState &st, const QString &dialogFolder)
     UpLoadState &u = st.upl;
     st.shell.FormAperti.UpLoad = true;
     st.maint.UpLoadEseguito = false;
+    u.UpLoadCompletato = false;
     st.shell.AttesaInCorso = false;
     u.cmdUpLoad[UpLoadCmd::Reinit] = u.cmdUpLoad[UpLoadCmd::Close] = true;
     // A file accepted earlier in the same maintenance window stays selected.
@@ -145,7 +146,10 @@ void LoadUpLoad(AppState &st, const QString &dialogFolder)
 
 bool VersionFirst(AppState &st, bool modoHw, int index, bool versionShown)
 {
-    if (!modoHw && index != UpLoadCmd::Close && st.maint.StatoTarget == TargetState::Listening && !versionShown) {
+    // Never a frame into the board's upload mode: no version read once a
+    // connection or a transfer runs.
+    if (!modoHw && index != UpLoadCmd::Close && st.maint.StatoTarget == TargetState::Listening && !versionShown
+        && !UpLoadStep::IsRunning(st.maint.PassoUpLoad)) {
         leftAligned(st.upl, kCrLf + QStringLiteral("LETTURA VERSIONE FW ATTUALE") + kCrLf + QStringLiteral("...attendere..."));
         st.maint.StatoTarget = TargetState::ReadVERS;
         uiOf(st).refresh();
@@ -215,13 +219,16 @@ bool UnloadUpLoad(AppState &st)
     if (st.shell.FormAperti.Target)
         RestoreCmdIO(st);
     st.shell.AttesaInCorso = false;
-    if (st.maint.UpLoadEseguito) {
+    // A transfer that did not end with its X accepted is not told as ended:
+    // the board may hold half an image and wait in upload mode.
+    if (st.maint.UpLoadEseguito && u.UpLoadCompletato)
         st.shell.setWarning(QStringLiteral("PROCEDURA DI AGGIORNAMENTO FW TERMINATA") + kCrLf
                             + QStringLiteral("ATTENDERE ALMENO 10 SECONDI PER LA RIPARTENZA DELLA PERIFERICA!"));
-        return true;
-    }
-    st.shell.setWarning(QStringLiteral("PROCEDURA DI AGGIORNAMENTO FW INTERROTTA"));
-    return false;
+    else
+        st.shell.setWarning(QStringLiteral("PROCEDURA DI AGGIORNAMENTO FW INTERROTTA"));
+    // After a started transfer the board speaks no frames any more: the
+    // maintenance window closes too, whatever the outcome.
+    return st.maint.UpLoadEseguito;
 }
 
 }  // namespace maintenance

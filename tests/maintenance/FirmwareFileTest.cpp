@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "AppState.h"
 #include "FakePort.h"
 #include "FirmwareFiles.h"
@@ -23,12 +26,16 @@ namespace {
 
 const QByteArray kFourGood = QByteArray::fromHex("E623F882");
 
+// What stands at the chosen path when it is not a file of bytes.
+enum class NotAFile { No, Folder, Fifo, Device, Dangling };
+
 struct FileCase {
     const char *name;
-    std::function<QByteArray()> bytes;  // null: a folder in place of a file
+    std::function<QByteArray()> bytes;  // null: see notAFile
     bool chosen;                        // the choice accepts it
     bool loaded;                        // the load finds it valid
     const char *label;                  // lablUpLoad afterwards (first line)
+    NotAFile notAFile = NotAFile::No;
 };
 
 class FirmwareFileTest : public ::testing::Test {
@@ -69,7 +76,12 @@ TEST_F(FirmwareFileTest, EachKindOfFileEndsWithItsOutcome)
         {"three-bytes", [] { return QByteArray::fromHex("E623F8"); }, true, false, "IL FORMATO DEL FILE NON E' VALIDO!"},
         {"empty", [] { return QByteArray(); }, true, false, "IL FORMATO DEL FILE NON E' VALIDO!"},
         {"too-long", [] { return firmwareFile(128002, 3); }, false, false, "ERRORE NELLA PROCEDURA DI LETTURA"},
-        {"folder", nullptr, true, false, "IL FORMATO DEL FILE NON E' VALIDO!"},
+        // Refused when chosen, without the dialog's length message and
+        // without waiting for a writer (a FIFO) or reading a device forever.
+        {"folder", nullptr, false, false, "ERRORE NELLA PROCEDURA DI LETTURA", NotAFile::Folder},
+        {"fifo", nullptr, false, false, "ERRORE NELLA PROCEDURA DI LETTURA", NotAFile::Fifo},
+        {"device", nullptr, false, false, "ERRORE NELLA PROCEDURA DI LETTURA", NotAFile::Device},
+        {"unreadable", nullptr, false, false, "ERRORE NELLA PROCEDURA DI LETTURA", NotAFile::Dangling},
     };
     for (const FileCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,7 +96,16 @@ TEST_F(FirmwareFileTest, EachKindOfFileEndsWithItsOutcome)
             path = put(c.name, bytes);
         } else {
             path = dir.filePath(QString::fromLatin1(c.name));
-            ASSERT_TRUE(QDir().mkpath(path));
+            const QByteArray native = QFile::encodeName(path);
+            switch (c.notAFile) {
+            case NotAFile::Folder: ASSERT_TRUE(QDir().mkpath(path)); break;
+            case NotAFile::Fifo: ASSERT_EQ(::mkfifo(native.constData(), 0600), 0); break;
+            case NotAFile::Device: path = QStringLiteral("/dev/zero"); break;
+            case NotAFile::Dangling:
+                ASSERT_EQ(::symlink(QFile::encodeName(dir.filePath(QStringLiteral("gone"))).constData(), native.constData()), 0);
+                break;
+            case NotAFile::No: break;
+            }
         }
         ui.path = path;
         EXPECT_EQ(SelectFile(st), c.chosen);
@@ -114,6 +135,14 @@ TEST_F(FirmwareFileTest, EachKindOfFileEndsWithItsOutcome)
             EXPECT_EQ(img.left(4), QByteArray(4, char(0xFF)));
         }
         if (!c.chosen) {
+            EXPECT_FALSE(st.upl.Timer1Enabled) << "no load follows a refused choice";
+            EXPECT_EQ(st.upl.fw.FwFileNumber, nullptr);
+        }
+        if (!c.chosen && c.notAFile != NotAFile::No) {
+            EXPECT_TRUE(ui.boxes.isEmpty());
+            EXPECT_EQ(beeper.count, 0);
+        }
+        if (!c.chosen && c.notAFile == NotAFile::No) {
             ASSERT_EQ(ui.boxes.size(), 1);
             EXPECT_EQ(ui.boxes[0].first, QStringLiteral("Il file selezionato non è nel formato corretto"));
             EXPECT_EQ(ui.boxes[0].second, QStringLiteral("Attenzione"));
@@ -133,6 +162,43 @@ TEST_F(FirmwareFileTest, TheCrcCoversIndices4To0x1BFFFOnly)
         EXPECT_EQ(selectAndLoad(st, ui, put("long.bin", f)), !covered);
         if (!covered)
             EXPECT_EQ(st.upl.fw.FwImage.left(f.size()), f) << "the uncovered tail is loaded as it is";
+    }
+}
+
+TEST_F(FirmwareFileTest, AFileWhoseLengthChangedAfterTheChoiceIsRefused)
+{
+    // Long enough for a tail the CRC does not cover: the CRC alone would
+    // not see the change.
+    const QByteArray good = firmwareFile(0x1C000 + 200, 13);
+    struct Case {
+        const char *name;
+        QByteArray onDisk;  // what the file holds when it is loaded
+    };
+    const Case cases[] = {
+        {"grown", good + QByteArray(300, char(0x5A))},
+        {"shrunk", good.left(good.size() - 100)},
+        {"same length", good},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        st.upl = UpLoadState();
+        st.upl.ui = &ui;
+        beeper.count = 0;
+        ui.path = put("changing.bin", good);
+        ASSERT_TRUE(SelectFile(st));
+        ASSERT_EQ(st.upl.fw.FwFileSize, good.size());
+        ASSERT_TRUE(writeFile(ui.path, c.onDisk));  // rewritten in place, through another handle
+        const bool same = c.onDisk == good;
+        EXPECT_EQ(LoadSelectedFile(st), same);
+        EXPECT_EQ(st.upl.fw.FwFileSize, c.onDisk.size()) << "the length is what was read";
+        if (same) {
+            EXPECT_EQ(st.upl.fw.FwImage.left(good.size()), good);
+            EXPECT_EQ(st.upl.lablSIZE, QString::number(good.size()));
+        } else {
+            EXPECT_EQ(st.upl.lablUpLoad, QStringLiteral("IL FORMATO DEL FILE NON E' VALIDO!"));
+            EXPECT_TRUE(st.upl.fw.FwFileName.isEmpty());
+            EXPECT_EQ(beeper.count, 2);
+        }
     }
 }
 

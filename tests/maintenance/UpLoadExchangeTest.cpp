@@ -8,6 +8,7 @@
 #include "FirmwareFiles.h"
 #include "maintenance/MaintStates.h"
 #include "maintenance/UpLoad.h"
+#include "maintenance/UpLoadWindow.h"
 
 using testsupport::firmwareFile;
 using testsupport::selectAndLoad;
@@ -159,12 +160,16 @@ TEST_F(UpLoadExchangeTest, TheFileIsCutIntoBlocksOfTheChosenSize)
     };
     const QList<Case> cases = {
         {2500, 1000, {{0, 1000}, {1000, 1000}, {2000, 500}}},
-        {2001, 1000, {{0, 1000}, {1000, 1001}}},
+        // An odd length ends with a word padded with 0xFF: no block is ever
+        // longer than announced, nor odd.
+        {2001, 1000, {{0, 1000}, {1000, 1000}, {2000, 2}}},
+        {2501, 1000, {{0, 1000}, {1000, 1000}, {2000, 502}}},
+        {5, 1000, {{0, 6}}},
         {2002, 1000, {{0, 1000}, {1000, 1000}, {2000, 2}}},
         {1000, 1000, {{0, 1000}}},
         {4, 1000, {{0, 4}}},
         {1000, 232, {{0, 232}, {232, 232}, {464, 232}, {696, 232}, {928, 72}}},
-        {465, 232, {{0, 232}, {232, 233}}},
+        {465, 232, {{0, 232}, {232, 232}, {464, 2}}},
         {1100, 500, {{0, 500}, {500, 500}, {1000, 100}}},
     };
     for (const Case &c : cases) {
@@ -176,18 +181,26 @@ TEST_F(UpLoadExchangeTest, TheFileIsCutIntoBlocksOfTheChosenSize)
         ASSERT_TRUE(transfer());
         EXPECT_EQ(blocksReceived(), c.blocks);
         EXPECT_EQ(rig.board.bootloader().image().left(c.size), file);
+        EXPECT_EQ(uint8_t(rig.board.bootloader().image()[c.size]), 0xFF) << "the pad is the erased value";
+        EXPECT_TRUE(st().upl.UpLoadCompletato);
     }
 }
 
-TEST_F(UpLoadExchangeTest, TheLargestFileGoesIn128Blocks)
+TEST_F(UpLoadExchangeTest, TheLargestFileEndsWithAPaddedWord)
 {
     load(128001);
     ASSERT_TRUE(connect());
     ASSERT_TRUE(transfer());
     const QList<Block> b = blocksReceived();
-    ASSERT_EQ(b.size(), 128);
-    EXPECT_EQ(b.last(), (Block{127000, 1001}));
+    ASSERT_EQ(b.size(), 129);
+    EXPECT_EQ(b[127], (Block{127000, 1000}));
+    EXPECT_EQ(b.last(), (Block{128000, 2})) << "its second byte lies past the image";
+    const QByteArray last = rig.port.writes[rig.port.writes.size() - 2];  // before X
+    ASSERT_EQ(last.size(), 13);
+    EXPECT_EQ(uint8_t(last[7]), uint8_t(file[128000]));
+    EXPECT_EQ(uint8_t(last[8]), 0xFF);
     EXPECT_EQ(rig.board.bootloader().image(), file);
+    EXPECT_TRUE(st().upl.lablUpLoad.startsWith(QStringLiteral("UP LOAD PERIFERICA COMPLETATO!")));
 }
 
 TEST_F(UpLoadExchangeTest, ABlockMessageCarriesLengthOffsetDataAndCrc)
@@ -233,6 +246,10 @@ TEST_F(UpLoadExchangeTest, EachReplyToABlockHasItsOwnFollowUp)
     const QList<Case> cases = {
         {"accepted", reply('W', 'O'), 1000, 0},
         {"accepted under another letter", reply('U', 'O'), 1000, 0},
+        // More than six at once: the first six are the reply, at once.
+        {"accepted, more behind", reply('W', 'O') + QByteArray::fromHex("aabbcc"), 1000, 0},
+        {"two replies at once", reply('W', 'O') + reply('W', 'E'), 1000, 0},
+        {"refused, more behind", reply('W', 'E') + reply('W', 'O'), 0, 20},
         {"refused", reply('W', 'E'), 0, 20},
         {"refused, bad CRC", reply('W', 'E', false), 0, 1},
         {"accepted, bad CRC", reply('W', 'O', false), 0, 1},
@@ -260,6 +277,7 @@ TEST_F(UpLoadExchangeTest, EachReplyToABlockHasItsOwnFollowUp)
         ASSERT_EQ(blocksWritten(before).size(), 1);
         EXPECT_EQ(blocksWritten(before)[0].offset, c.offset);
         EXPECT_EQ(t, c.ticks);
+        EXPECT_LE(st().link.RxLen, 6) << "a reply is six bytes at most";
         maintenance::StopUpLoad(st());
     }
 }
@@ -415,6 +433,140 @@ TEST_F(UpLoadExchangeTest, StopEndsTheMachineInAnyStep)
     const auto written = rig.port.writes.size();
     rig.runUntil([] { return false; }, 300);
     EXPECT_EQ(rig.port.writes.size(), written);
+}
+
+// Faults of the board at the first, the second and the last of four blocks.
+TEST_F(UpLoadExchangeTest, AFaultAtAnyBlockIsRecoveredOrEndsAsAFailure)
+{
+    const QString ended = QStringLiteral("PROCEDURA DI AGGIORNAMENTO FW TERMINATA");
+    const QList<Block> all = {{0, 1000}, {1000, 1000}, {2000, 1000}, {3000, 500}};
+    struct Case {
+        const char *fault;  // periph-sim's fault; null: the board stops answering
+        int k;              // the block it hits, from 1
+    };
+    const Case cases[] = {
+        {"refuse-block", 1}, {"refuse-block", 2}, {"refuse-block", 4},
+        {"drop-block", 1},   {"drop-block", 2},   {"drop-block", 4},
+        {nullptr, 1},        {nullptr, 2},        {nullptr, 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.fault ? c.fault : "gone") << " at block " << c.k);
+        QStringList args;
+        if (c.fault)
+            args << QStringLiteral("--fault") << QStringLiteral("%1=%2").arg(QLatin1String(c.fault)).arg(c.k);
+        ASSERT_TRUE(rig.start(args));
+        rig.port.onWrite = [this](const QByteArray &b) { rig.board.receive(b); };
+        load(3500);
+        st().shell.setWarning(QString());
+        ASSERT_TRUE(connect());
+        rig.port.writes.clear();
+        int heard = 0;
+        filterLine([&heard, &c](const QByteArray &b) { return c.fault || b[0] != 'W' || ++heard < c.k; });
+        ASSERT_TRUE(transfer(3000));
+        const bool unloadCloses = maintenance::UnloadUpLoad(st());
+        EXPECT_TRUE(unloadCloses) << "a started transfer closes the maintenance window";
+        if (c.fault) {
+            QList<Block> expected = all;
+            expected.insert(c.k - 1, all[c.k - 1]);  // the block hit is sent once more
+            EXPECT_EQ(blocksReceived(), expected);
+            EXPECT_EQ(rig.board.bootloader().image().left(file.size()), file);
+            EXPECT_TRUE(st().upl.lablUpLoad.startsWith(QStringLiteral("UP LOAD PERIFERICA COMPLETATO!")));
+            EXPECT_TRUE(st().shell.lablWarning.startsWith(ended));
+        } else {
+            const int sends = c.k == 1 ? 3 : 2;
+            EXPECT_EQ(blocksWritten().size(), c.k - 1 + sends);
+            EXPECT_EQ(lettersWritten('X'), 0);
+            EXPECT_EQ(rig.board.bootloader().uploadsCompleted(), 0);
+            EXPECT_TRUE(st().upl.lablUpLoad.startsWith(QStringLiteral("RETRY DI BLOCCO FALLITA! PROCEDURA INTERROTTA!")));
+            EXPECT_EQ(st().shell.lablWarning, QStringLiteral("PROCEDURA DI AGGIORNAMENTO FW INTERROTTA"))
+                << "a failed transfer is never told as ended";
+        }
+    }
+}
+
+TEST_F(UpLoadExchangeTest, ATransferWhoseEndIsNotAcceptedIsNotToldAsEnded)
+{
+    load(2000);
+    ASSERT_TRUE(connect());
+    filterLine([](const QByteArray &b) { return b[0] != 'X'; });
+    ASSERT_TRUE(transfer(3000));
+    EXPECT_EQ(rig.board.bootloader().image().left(file.size()), file) << "every block went in";
+    EXPECT_TRUE(st().upl.lablUpLoad.startsWith(QStringLiteral("RETRY <X> FALLITA!")));
+    EXPECT_TRUE(maintenance::UnloadUpLoad(st()));
+    EXPECT_EQ(st().shell.lablWarning, QStringLiteral("PROCEDURA DI AGGIORNAMENTO FW INTERROTTA"));
+}
+
+// Replies carry no offset: after a wait that ran out, the late reply and the
+// resend's own both come, and the second must not answer the next block.
+TEST_F(UpLoadExchangeTest, ALateReplyNeverAnswersTheNextBlock)
+{
+    load(3000);
+    rig.port.onWrite = nullptr;  // the test answers
+    maintenance::StartTransfer(st());
+    rig.tick();
+    ASSERT_EQ(blocksWritten(), (QList<Block>{{0, 1000}}));
+    for (int i = 0; i < 251 && blocksWritten().size() < 2; ++i)
+        rig.tick();
+    ASSERT_EQ(blocksWritten(), (QList<Block>{{0, 1000}, {0, 1000}})) << "the wait ran out: sent again";
+
+    rig.feed(reply('W', 'O'));  // the first send's, late
+    EXPECT_EQ(blocksWritten().size(), 2) << "the next block waits for the second reply";
+    rig.tick();
+    rig.feed(reply('W', 'O'));  // the resend's own
+    int t = 0;
+    while (blocksWritten().size() < 3 && t < 100) {
+        rig.tick();
+        ++t;
+    }
+    ASSERT_EQ(blocksWritten().size(), 3);
+    EXPECT_EQ(blocksWritten()[2], (Block{1000, 1000}));
+    for (int i = 0; i < 10; ++i)
+        rig.tick();
+    EXPECT_EQ(blocksWritten().size(), 3) << "block 1000 is not answered yet";
+    EXPECT_EQ(st().maint.PassoUpLoad, S::BlockReply);
+
+    rig.feed(reply('W', 'O'));  // its own answer: the blocks go at once again
+    EXPECT_EQ(blocksWritten().size(), 4);
+    rig.feed(reply('W', 'O'));
+    EXPECT_EQ(blocksWritten().size(), 4) << "the last block went; X follows after its pause";
+}
+
+TEST_F(UpLoadExchangeTest, WhatArrivedBeforeASendIsDroppedEvenBelowTheThreshold)
+{
+    load(3000);
+    rig.port.onWrite = nullptr;
+    maintenance::StartTransfer(st());
+    rig.tick();
+    ASSERT_EQ(blocksWritten().size(), 1);
+    rig.feed(QByteArray::fromHex("aabbcc"));  // waits in the port: three, below six
+    for (int i = 0; i < 251 && blocksWritten().size() < 2; ++i)
+        rig.tick();
+    ASSERT_EQ(blocksWritten().size(), 2);
+    EXPECT_TRUE(rig.port.pending.isEmpty()) << "emptied before the message went";
+    rig.feed(reply('W', 'O'));
+    EXPECT_EQ(blocksWritten().size(), 2) << "accepted after a run-out wait: a pause first";
+    EXPECT_EQ(st().maint.PassoUpLoad, S::SendBlock);
+    EXPECT_EQ(st().upl.UpLoadOffset, 1000);
+}
+
+TEST_F(UpLoadExchangeTest, TheMaintenanceEngineSendsNothingWhileAnUploadRuns)
+{
+    rig.openTarget();
+    load(5000);
+    ASSERT_TRUE(connect());
+    maintenance::StartTransfer(st());
+    rig.tick();
+    ASSERT_TRUE(S::IsRunning(st().maint.PassoUpLoad));
+    // A button of the upload window asking for the version meanwhile.
+    EXPECT_FALSE(maintenance::VersionFirst(st(), false, maintenance::UpLoadCmd::Select, false));
+    EXPECT_EQ(st().maint.StatoTarget, maintenance::TargetState::Listening);
+    // And a request already due.
+    st().maint.StatoTarget = maintenance::TargetState::ReadVERS;
+    ASSERT_TRUE(rig.runUntil([this] { return st().maint.PassoUpLoad == S::Idle; }, 3000));
+    for (const QByteArray &w : rig.port.writes)
+        EXPECT_TRUE(w[0] == 'U' || w[0] == 'W' || w[0] == 'X') << w.left(8).toHex().toStdString();
+    EXPECT_EQ(rig.board.bootloader().uploadsCompleted(), 1);
+    EXPECT_EQ(rig.board.bootloader().image().left(file.size()), file);
 }
 
 } // namespace

@@ -277,6 +277,8 @@ TEST_F(UpLoadWindowTest, ClosingTheWindowMidTransferStopsItAndRestoresTheThresho
     EXPECT_FALSE(st().maint.RipetiUpLoad);
     EXPECT_EQ(rig.port.threshold(), 1);
     EXPECT_EQ(timerFine.size(), 1) << "a transfer was started: the maintenance window closes too";
+    EXPECT_EQ(st().shell.lablWarning, QStringLiteral("PROCEDURA DI AGGIORNAMENTO FW INTERROTTA"))
+        << "a transfer broken off is not told as ended";
     const auto written = rig.port.writes.size();
     rig.runUntil([] { return false; }, 300);
     EXPECT_EQ(rig.port.writes.size(), written) << "no block after the window closed";

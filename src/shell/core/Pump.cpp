@@ -67,12 +67,16 @@ void Pump::tick()
         callUpLoad();
 
     // 8. Maintenance engine; spontaneous messages are looked for only here.
+    // No request while an upload runs: the line is the board's upload mode's then.
+    const bool uploading = sh.FormAperti.UpLoad && maintenance::UpLoadStep::IsRunning(mt.PassoUpLoad);
     if (sh.FormAperti.Target && mt.StatoTarget != maintenance::TargetState::None) {
         const int s = mt.StatoTarget;
-        if (maintenance::TargetState::IsRequest(s))
-            call(hooks.InputOutput);
-        else if (s == maintenance::TargetState::Listening)
+        if (maintenance::TargetState::IsRequest(s)) {
+            if (!uploading)
+                call(hooks.InputOutput);
+        } else if (s == maintenance::TargetState::Listening) {
             call(hooks.Spontanea);
+        }
     }
 
     // 9. Parameter exchange: at most one of the two steps.
