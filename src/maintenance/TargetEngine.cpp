@@ -68,6 +68,8 @@ void LoadTarget(AppState &st)
     IniReplyLengths(st.link);
     c.LabelWarn.clear();
     mt.ContaSpontanee = 0;
+    mt.SpontaneeInAttesa.clear();
+    mt.ScritturaFallita.clear();
     c.lablCount = QStringLiteral("0");
     st.shell.AttesaInCorso = false;
     mt.StatoImpianti.fill(0);
