@@ -117,6 +117,11 @@ bool SetTargetId(AppState &st, bool identOnly)
     return ok;
 }
 
+QString TextCodeRange()
+{
+    return QStringLiteral("Il codice dell'apparato deve essere compreso tra 1 e ") + QString::number(999999);
+}
+
 void EnableCmd(AppState &st)
 {
     std::fill_n(st.maint.CmdAbilitato.begin(), 13, true);
