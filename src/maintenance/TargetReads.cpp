@@ -247,9 +247,11 @@ void replyAck(AppState &st, const AckStep &a)
     if (!WaitReply(st, QString::fromLatin1(a.timeoutText)))
         return;
     TakeRxData(st);
+    // The letter is read once the check has descrambled the frame.
+    const bool passed = ReplyPasses(st, true, st.link.LenRxAck);
     const uint8_t got = st.link.RxBuf[6];
     const bool letterOk = a.letter ? got == uint8_t(a.letter) : (got == '+' || got == 'O');
-    const bool good = ReplyPasses(st, true, st.link.LenRxAck) && letterOk;
+    const bool good = passed && letterOk;
     if (good) {
         mt.Target.lablTIMO += kOk;
         mt.TestoStatoTarget += kOk;

@@ -121,6 +121,25 @@ TEST(FormTargetWindow, ClosingGivesTheMainButtonsBackLater)
     rig.w = nullptr;  // deleted on close
 }
 
+TEST(FormTargetWindow, ButtonsAreOffWhileARequestWaitsAndBackAfter)
+{
+    WindowRig rig;
+    ASSERT_TRUE(rig.click(Cmd::Link));
+    const int top[] = {Cmd::Link, Cmd::General, Cmd::Events, Cmd::Scan, Cmd::UpLoad, Cmd::SetClock};
+    QTest::mouseClick(rig.w->cmdread(Cmd::General), Qt::LeftButton);
+    ASSERT_EQ(rig.st.maint.StatoTarget, TargetState::ReplyPlus);  // the board's answer not handed over yet
+    for (int i : top)
+        EXPECT_FALSE(rig.w->cmdread(i)->isEnabled()) << i;
+    // A click meanwhile starts nothing.
+    QTest::mouseClick(rig.w->cmdread(Cmd::Events), Qt::LeftButton);
+    EXPECT_EQ(rig.st.maint.StatoTarget, TargetState::ReplyPlus);
+    ASSERT_TRUE(rig.runUntil([&] { return rig.st.maint.StatoTarget == TargetState::Listening; }, 200));
+    EXPECT_EQ(rig.st.maint.TestoStatoTarget, QStringLiteral("LETTURA STATO GENERALE COMPLETATA"));
+    for (int i : top)
+        EXPECT_TRUE(rig.w->cmdread(i)->isEnabled()) << i;
+    EXPECT_EQ(rig.received('R', "EVNT"), 0);
+}
+
 TEST(FormTargetWindow, CodeAboveTheRangeIsRefusedAndTheCodeStays)
 {
     WindowRig rig;

@@ -3,23 +3,14 @@
 // and texts that are not frames of its dropped or kept for later.
 #include <gtest/gtest.h>
 
-#include "BoardRig.h"
-#include "maintenance/TargetEngine.h"
+#include "LinkedTarget.h"
 
 namespace {
 
 using namespace maintenance;
 namespace TS = TargetState;
 
-struct Linked : testsupport::BoardRig {
-    Linked()
-    {
-        openTarget();
-        EXPECT_TRUE(runTarget(Cmd::Link));
-        log.clear();
-        beeper.count = 0;
-    }
-};
+using Linked = testsupport::LinkedTarget;
 
 TEST(TargetSpontaneous, StatusMessageIsCountedShownAndAcknowledged)
 {
