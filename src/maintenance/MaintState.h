@@ -31,6 +31,8 @@ struct MaintState {
     int16_t BloccoEventi = 0;          // event-memory block being read, 0 or 1
     std::array<uint8_t, 4> StatoImpianti{};  // plant states 0..3 of the last SYst record
     int32_t ContaSpontanee = 0;        // status messages since the window loaded
+    QString ScritturaFallita;          // a write's failure text, kept above its read-back's
+    QByteArray SpontaneeInAttesa;      // board frames that came behind the one being answered
     bool ModemReady = false;
     // The modem test (GSM scan window): the survey text handed over, the
     // report collected so far, the test SMS, the time of the last survey.

@@ -188,10 +188,16 @@ StatusPaint ShowStatus(QByteArrayView rx)
             }
         if (found < 0)
             break;
-        // A record cut short by the end of the frame ends the walk unrendered.
-        if (!renderers[found](rx, p + kRecordHeader, out))
-            break;
-        p += kRecordHeader + kRenderedCodes[found].dataBytes;
+        // The record's own length says where the next begins; a record with
+        // fewer data bytes than its item has (none, from a board without
+        // that item) shows no state rather than the bytes that follow it.
+        const int len = at(rx, p + 6) | (at(rx, p + 7) << 8);
+        if (len >= kRenderedCodes[found].dataBytes) {
+            // A record cut short by the end of the frame ends the walk unrendered.
+            if (!renderers[found](rx, p + kRecordHeader, out))
+                break;
+        }
+        p += kRecordHeader + len;
     }
     return out;
 }

@@ -68,6 +68,8 @@ void LoadTarget(AppState &st)
     IniReplyLengths(st.link);
     c.LabelWarn.clear();
     mt.ContaSpontanee = 0;
+    mt.SpontaneeInAttesa.clear();
+    mt.ScritturaFallita.clear();
     c.lablCount = QStringLiteral("0");
     st.shell.AttesaInCorso = false;
     mt.StatoImpianti.fill(0);
@@ -113,6 +115,11 @@ bool SetTargetId(AppState &st, bool identOnly)
     }
     params::HexToIdent(st, c.tbOmissis);
     return ok;
+}
+
+QString TextCodeRange()
+{
+    return QStringLiteral("Il codice dell'apparato deve essere compreso tra 1 e ") + QString::number(999999);
 }
 
 void EnableCmd(AppState &st)

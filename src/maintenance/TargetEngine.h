@@ -49,6 +49,8 @@ void LoadTarget(AppState &st);
 // 999999; false, code unchanged, above it) and the address unless
 // identOnly, the Ident when the box holds 8 hexadecimal digits.
 bool SetTargetId(AppState &st, bool identOnly);
+// The message of a code refused by SetTargetId.
+QString TextCodeRange();
 
 // formTarget.InputOutput: one step of the engine, then the step end.
 void InputOutput(AppState &st);

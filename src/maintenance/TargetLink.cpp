@@ -175,8 +175,9 @@ void handshakeReply(AppState &st)
         if (sh.FormAperti.SCAN)
             scanHandshakeFailed(st, sendsLeft);
     }
+    // The version is read only over a link that was made.
     if (!sh.FormAperti.SCAN)
-        mt.StatoTarget = mt.LinkPoiVersione ? TS::ReadVERS : TS::Listening;
+        mt.StatoTarget = good && mt.LinkPoiVersione ? TS::ReadVERS : TS::Listening;
     mt.LinkPoiVersione = false;
 }
 
@@ -316,8 +317,12 @@ void takeSender(AppState &st)
     MaintState &mt = st.maint;
     mt.Target.lablCanRx = addressText(st);
     mt.SpontPeriphAddr = st.link.RxBuf[1] & 0xF7;
-    params::ReadRxCode(st);
-    mt.SpontPeriphCode = params::JoinRxCode(st);
+    // Into the sender's own code: the board under test (ParamSet) stays the
+    // one later writes go to.
+    uint32_t code = mt.SpontPeriphCode;
+    if (const auto rc = lnk::ParseRxCode(st.link))
+        lnk::TakeRxCode(st.link, *rc, code);
+    mt.SpontPeriphCode = lnk::JoinRxCode(st.link, code);
     mt.Target.lablCodeRx = QString::number(mt.SpontPeriphCode);
 }
 
@@ -333,7 +338,7 @@ void deviceHandshake(AppState &st)
     mt.StatoTarget = TS::FinalHandshake;
     ps.ModoGsm = true;
     ps.PeriphAddr = mt.SpontPeriphAddr;
-    ps.PeriphCode = params::JoinRxCode(st);
+    ps.PeriphCode = mt.SpontPeriphCode;
     c.tbMyCode = QString::number(ps.PeriphCode);
     c.ComboIC = ps.PeriphAddr;
     std::copy_n(rx.begin() + 7, 4, st.link.scr.DevNonce.begin());
@@ -357,6 +362,28 @@ void statusMessage(AppState &st)
     c.lablIdRx = QStringLiteral("-");
     mt.StatoTarget = TS::SendAck;
     mt.ContaAttesaTarget2 = 2;
+}
+
+// Two status messages that came together: the first, when it is a good
+// one, is examined alone and the rest is kept for after its acknowledgement
+// (which clears the receive text), so that each gets its own.
+void splitAfterStatusMessage(AppState &st)
+{
+    ShellState &sh = st.shell;
+    LinkState &lk = st.link;
+    const int n = int(sh.BufferRx.size());
+    for (const int len : {lk.LenRxSpont + 12, int(lk.LenRxSpont), int(lk.LenRxSpontBreve)}) {
+        if (len <= 0 || len >= n || len > LinkState::BufSize)
+            continue;
+        lk.RxLen = len;
+        std::copy_n(reinterpret_cast<const uint8_t *>(sh.BufferRx.constData()), len, lk.RxBuf.begin());
+        QString err;
+        if (params::CheckRxFrame(st, err, false, true) && lk.RxBuf[6] == '-') {
+            st.maint.SpontaneeInAttesa = sh.BufferRx.mid(len);
+            sh.BufferRx.truncate(len);
+            return;
+        }
+    }
 }
 
 }  // namespace
@@ -387,8 +414,17 @@ void Spontanea(AppState &st)
     MaintState &mt = st.maint;
     ShellState &sh = st.shell;
     LinkState &lk = st.link;
-    if (mt.StatoTarget != TS::Listening || !sh.NuoviDatiRx)
+    if (mt.StatoTarget != TS::Listening)
         return;
+    if (!mt.SpontaneeInAttesa.isEmpty()) {
+        // What came behind the message just answered is examined now.
+        sh.BufferRx.prepend(mt.SpontaneeInAttesa);
+        mt.SpontaneeInAttesa.clear();
+        sh.NuoviDatiRx = true;
+    }
+    if (!sh.NuoviDatiRx)
+        return;
+    splitAfterStatusMessage(st);
     const int n = int(sh.BufferRx.size());
     lk.RxLen = n;
     if (n == 0) {

@@ -111,6 +111,16 @@ void requestRead(AppState &st, const SingleRead &r)
     sendAndWait(st, 0, 0, kReplyTimeout);
 }
 
+// After the read-back of a write that failed, its failure stays on top.
+void keepWriteFailure(AppState &st)
+{
+    MaintState &mt = st.maint;
+    if (mt.ScritturaFallita.isEmpty())
+        return;
+    mt.TestoStatoTarget = mt.ScritturaFallita + QStringLiteral("\r\n") + mt.TestoStatoTarget;
+    mt.ScritturaFallita.clear();
+}
+
 void replyRead(AppState &st, const SingleRead &r)
 {
     MaintState &mt = st.maint;
@@ -126,6 +136,7 @@ void replyRead(AppState &st, const SingleRead &r)
             mt.Target.lablTargetTime = TargetTimeText(st.link.RxBuf.data() + 15);
         }
         KeepReply(st, mt.StatoTarget);
+        keepWriteFailure(st);
         moveOn(st, r.nextGood, r.pauseGood);
         return;
     }
@@ -135,6 +146,7 @@ void replyRead(AppState &st, const SingleRead &r)
         mt.TestoStatoTarget = QString::fromLatin1(r.badText);
     else
         mt.TestoStatoTarget += kFailedF;
+    keepWriteFailure(st);
     moveOn(st, r.nextBad, r.pauseBad);
 }
 
@@ -216,7 +228,7 @@ void writeControl(AppState &st)
 struct AckStep {
     int16_t state;
     const char *timeoutText;
-    char letter;       // 0: any letter the check accepts
+    char letter;       // 0: either acknowledgement letter, '+' or 'O'
     const QString *failed;
     int16_t next;
     bool pause;
@@ -235,7 +247,11 @@ void replyAck(AppState &st, const AckStep &a)
     if (!WaitReply(st, QString::fromLatin1(a.timeoutText)))
         return;
     TakeRxData(st);
-    const bool good = ReplyPasses(st, true, st.link.LenRxAck) && (!a.letter || st.link.RxBuf[6] == uint8_t(a.letter));
+    // The letter is read once the check has descrambled the frame.
+    const bool passed = ReplyPasses(st, true, st.link.LenRxAck);
+    const uint8_t got = st.link.RxBuf[6];
+    const bool letterOk = a.letter ? got == uint8_t(a.letter) : (got == '+' || got == 'O');
+    const bool good = passed && letterOk;
     if (good) {
         mt.Target.lablTIMO += kOk;
         mt.TestoStatoTarget += kOk;
@@ -246,6 +262,9 @@ void replyAck(AppState &st, const AckStep &a)
         BadReplyBeeps(st);
         mt.Target.lablTIMO += kNok;
         mt.TestoStatoTarget += *a.failed;
+        // A read-back follows: it must not pass for the write's success.
+        if (a.next != TS::Listening)
+            mt.ScritturaFallita = mt.TestoStatoTarget;
     }
     moveOn(st, a.next, a.pause);
 }
@@ -310,6 +329,8 @@ void requestGeneral(AppState &st)
                                         {"TPst", 1, 1}, {"SYst", 4, 4}, {"ANlv", 4, 4}, {"ANst", 4, 4},
                                         {"TOTc", 4, 4}, {"OTst", 8, 8}, {"ALst", 1, 4}};
     ResetLabels(st, 255);
+    // The reply's first record answers the first item.
+    SetLastReq(st, "INst", 0, 8);
     mt.Target.lablTIMO = QStringLiteral("READ PLUS");
     mt.TestoStatoTarget = QStringLiteral("...LETTURA STATO GENERALE IN CORSO...");
     auto &tx = lk.TxBuf;
@@ -386,7 +407,14 @@ bool ReplyPasses(AppState &st, bool ackExpected, int exactLen)
 {
     QString err;  // the check's diagnostic is not shown here
     const bool ok = params::CheckRxFrame(st, err, ackExpected, true);
-    return ok && (exactLen <= 0 || st.maint.LenRicevuta == exactLen);
+    if (!ok || (exactLen > 0 && st.maint.LenRicevuta != exactLen))
+        return false;
+    if (ackExpected)
+        return true;
+    // A read reply answers this request only when its first record carries
+    // the code asked for: one meant for another request is not shown as this.
+    const LinkState &lk = st.link;
+    return lk.RxLen >= 15 && std::equal(lk.LastReqCode.begin(), lk.LastReqCode.end(), lk.RxBuf.begin() + 7);
 }
 
 void ApplyEventiPaint(AppState &st, const StatusPaint &paint)

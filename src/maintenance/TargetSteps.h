@@ -33,8 +33,8 @@ void ApplyEventiPaint(AppState &st, const StatusPaint &paint);
 void ResetLabels(AppState &st, int group);
 // The three beeps of a complete but bad reply.
 void BadReplyBeeps(AppState &st);
-// The request's code, element and count; the frame check; the exact wire
-// length when exactLen > 0.
+// The frame check; the exact wire length when exactLen > 0; for a read
+// reply, its first record's code against the request's (LastReqCode).
 bool ReplyPasses(AppState &st, bool ackExpected, int exactLen);
 
 }  // namespace maintenance::steps

@@ -1,5 +1,8 @@
 // The maintenance window offscreen against the simulated board: its buttons
 // start the engine's commands and its labels show what the board answered.
+#include <memory>
+#include <QApplication>
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -7,6 +10,9 @@
 #include "controls/ColorTabBar.h"
 #include "controls/QxButton.h"
 #include "maintenance/ui/FormTarget.h"
+#include "maintenance/UpLoadWindow.h"
+#include "maintenance/ui/FormUpLoad.h"
+#include "shell/ui/MsgBox.h"
 
 namespace {
 
@@ -113,6 +119,77 @@ TEST(FormTargetWindow, ClosingGivesTheMainButtonsBackLater)
     EXPECT_EQ(returns, 1);
     EXPECT_FALSE(rig.pump.hooks.InputOutput);
     rig.w = nullptr;  // deleted on close
+}
+
+TEST(FormTargetWindow, ButtonsAreOffWhileARequestWaitsAndBackAfter)
+{
+    WindowRig rig;
+    ASSERT_TRUE(rig.click(Cmd::Link));
+    const int top[] = {Cmd::Link, Cmd::General, Cmd::Events, Cmd::Scan, Cmd::UpLoad, Cmd::SetClock};
+    QTest::mouseClick(rig.w->cmdread(Cmd::General), Qt::LeftButton);
+    ASSERT_EQ(rig.st.maint.StatoTarget, TargetState::ReplyPlus);  // the board's answer not handed over yet
+    for (int i : top)
+        EXPECT_FALSE(rig.w->cmdread(i)->isEnabled()) << i;
+    // A click meanwhile starts nothing.
+    QTest::mouseClick(rig.w->cmdread(Cmd::Events), Qt::LeftButton);
+    EXPECT_EQ(rig.st.maint.StatoTarget, TargetState::ReplyPlus);
+    ASSERT_TRUE(rig.runUntil([&] { return rig.st.maint.StatoTarget == TargetState::Listening; }, 200));
+    EXPECT_EQ(rig.st.maint.TestoStatoTarget, QStringLiteral("LETTURA STATO GENERALE COMPLETATA"));
+    for (int i : top)
+        EXPECT_TRUE(rig.w->cmdread(i)->isEnabled()) << i;
+    EXPECT_EQ(rig.received('R', "EVNT"), 0);
+}
+
+TEST(FormTargetWindow, CodeAboveTheRangeIsRefusedAndTheCodeStays)
+{
+    WindowRig rig;
+    ASSERT_TRUE(rig.click(Cmd::Link));
+    const uint32_t linked = rig.st.par.ParamSet.PeriphCode;
+    ASSERT_EQ(linked, 123456u);
+    QStringList shown;
+    MsgBox::setObserverForTests([&shown](const MsgBox::Shown &s) { shown << s.text; });
+    rig.w->tbMyCode->setReadOnly(false);
+    rig.w->tbMyCode->setFocus();
+    rig.w->tbMyCode->clear();
+    // Only digits pass the field's key filter; Enter confirms.
+    QTest::keyClicks(rig.w->tbMyCode, QStringLiteral("1x2.3-4a567"));
+    EXPECT_EQ(rig.w->tbMyCode->text(), QStringLiteral("1234567"));
+    QTest::keyClick(rig.w->tbMyCode, Qt::Key_Return);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Il codice dell'apparato deve essere compreso tra 1 e 999999")});
+    EXPECT_EQ(rig.st.par.ParamSet.PeriphCode, linked);
+    // A code within the range is taken without a word.
+    shown.clear();
+    QTest::keyClick(rig.w->tbMyCode, Qt::Key_Backspace);
+    QTest::keyClick(rig.w->tbMyCode, Qt::Key_Return);
+    MsgBox::setObserverForTests(nullptr);
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(rig.st.par.ParamSet.PeriphCode, 123456u);
+    rig.w->tbMyCode->setText(QStringLiteral("654321"));
+    QTest::keyClick(rig.w->tbMyCode, Qt::Key_Return);
+    EXPECT_EQ(rig.st.par.ParamSet.PeriphCode, 654321u);
+}
+
+TEST(FormTargetWindow, UpLoadOpensItsWindowAndAStartedTransferClosesThisOne)
+{
+    auto rig = std::make_unique<WindowRig>();
+    QPointer<FormTarget> target = rig->w;
+    QTest::mouseClick(rig->w->cmdread(Cmd::UpLoad), Qt::LeftButton);
+    EXPECT_TRUE(rig->st.shell.FormAperti.UpLoad);
+    QPointer<FormUpLoad> upLoad;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *u = qobject_cast<FormUpLoad *>(top))
+            upLoad = u;
+    ASSERT_TRUE(upLoad);
+    // The buttons stay off while the upload window is open.
+    EXPECT_FALSE(rig->w->cmdread(Cmd::Link)->isEnabled());
+    EXPECT_FALSE(rig->w->TimerFine->isActive());
+    emit upLoad->TimerFine(maintenance::kTimerFineMs);
+    EXPECT_TRUE(rig->w->TimerFine->isActive());
+    EXPECT_EQ(rig->w->TimerFine->interval(), maintenance::kTimerFineMs);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return target.isNull(); }, 5000));
+    EXPECT_FALSE(rig->st.shell.FormAperti.Target);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return upLoad.isNull(); }, 5000));
+    rig->w = nullptr;  // deleted on close
 }
 
 }  // namespace

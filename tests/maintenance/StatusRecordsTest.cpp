@@ -220,6 +220,24 @@ TEST(StatusWalk, MultiStatusReplyRendersEveryRecordInTurn)
     EXPECT_EQ(b.at(L::labelLink, 0).back, C::IndicatorOk);
 }
 
+TEST(StatusWalk, RecordWithoutDataShowsNoStateAndTheWalkGoesOn)
+{
+    // A board without connection diagnostics answers ALst with no data (the
+    // 140-byte general status): its indicators keep their reset look, not the
+    // "all well" that the end byte and CRC read as data would give. A record
+    // with no data in the middle does not shift the records after it.
+    const QByteArray noAl = frame(record("BTst", bytes({1})) + record("ALst", QByteArray(), 1));
+    const QByteArray noIn = frame(record("INst", QByteArray()) + record("TPst", bytes({1})));
+    Board b;
+    b.apply(ShowStatus(QByteArrayView(noAl)));
+    b.apply(ShowStatus(QByteArrayView(noIn)));
+    EXPECT_EQ(b.at(L::lblDia, 1).text, "Batteria scarica");
+    for (L l : {L::labelLink, L::labelRegistrato, L::labelJammer})
+        EXPECT_EQ(b.at(l, 0), kUntouched);
+    EXPECT_EQ(b.at(L::lblINP, 0), kUntouched);
+    EXPECT_EQ(b.at(L::lblDia, 2).text, "Tamper aperto");
+}
+
 TEST(StatusWalk, RecordStartMustLieBeforeTheEnd)
 {
     // 7 + 7 bytes: no complete record start.

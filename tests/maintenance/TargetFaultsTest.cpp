@@ -92,9 +92,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{Cmd::Inputs, 2, "Lettura ingressi fallita!", {"INst"}, 3},
         BadCase{Cmd::Inputs, 3, "Richiesta stato tamper: OK!", {"INst", "BTst", "ACst", "SNst", "TPst"}, 3},
         BadCase{Cmd::SetControl, 2, "Trasmissione stato impianti fallita!", {"TOTc"}, 3},
-        // The clock is read back after a bad acknowledgement all the same.
-        BadCase{Cmd::SetClock, 2, "Richiesta Time: OK!", {"TIME", "TIME"}, 3},
-        BadCase{Cmd::SwitchOutputs, 2, "Richiesta stato uscite: OK!", {"OTst", "OTst"}, 3},
+        // The clock is read back after a bad acknowledgement all the same,
+        // and the write's failure stays above the read-back's outcome.
+        BadCase{Cmd::SetClock, 2, "Impostazione di data e ora fallita!\r\nRichiesta Time: OK!", {"TIME", "TIME"}, 3},
+        BadCase{Cmd::SwitchOutputs, 2, "Comando di attivazione uscite fallito!\r\nRichiesta stato uscite: OK!",
+                {"OTst", "OTst"}, 3},
         BadCase{Cmd::Restart, 2, "Comando di BOOT fallito!", {"BOOT"}, 3},
         BadCase{Cmd::Events, 3, "...LETTURA DEGLI EVENTI MEMORIZZATI IN CORSO... fallita!", {"EVNT", "EVNT"}, 3},
         // The general status read fails without a beep.
@@ -220,9 +222,12 @@ TEST(TargetLinkFault, BadHandshakeReplyGivesTheKeysBackAndKeepsTheIdentity)
     EXPECT_EQ(st.maint.Target.tbMyCode, QStringLiteral("000000"));
     EXPECT_FALSE(st.shell.LinkUp);
     EXPECT_EQ(rig.targetUi.eventiCodes, QList<int>{3});
-    // The Link command still asks for the version, which then goes out.
-    EXPECT_EQ(st.maint.StatoTarget, TS::ReadVERS);
+    // No version read over a link that was not made.
+    EXPECT_EQ(st.maint.StatoTarget, TS::Listening);
     EXPECT_FALSE(st.maint.LinkPoiVersione);
+    const int sent = int(rig.port.writes.size());
+    rig.tick();
+    EXPECT_EQ(int(rig.port.writes.size()), sent);
 }
 
 }  // namespace
@@ -244,5 +249,59 @@ TEST(TargetIdentity, LoadTakesTheBoxesIntoTheWorkingSet)
     EXPECT_FALSE(SetTargetId(rig.st, false));
     EXPECT_EQ(rig.st.par.ParamSet.PeriphCode, 123456u);
 }
+
+}  // namespace
+
+namespace {
+
+// A complete, well-made frame that is not the answer to the request.
+struct WrongAnswer {
+    int command;
+    char letter;
+    QByteArray body;
+    bool accepted;
+    QString text;  // the step text once the board is idle again
+};
+
+void PrintTo(const WrongAnswer &c, std::ostream *os) { *os << "command " << c.command << " letter " << c.letter; }
+
+class TargetWrongAnswer : public ::testing::TestWithParam<WrongAnswer> {};
+
+TEST_P(TargetWrongAnswer, OnlyTheAnswerToTheRequestPasses)
+{
+    const WrongAnswer &c = GetParam();
+    testsupport::BoardRig rig;
+    linkUp(rig);
+    rig.targetUi.replies.clear();
+    cmdread_Click(rig.st, c.command);
+    rig.board.takeAll();  // the board's own answer is not handed over
+    rig.feed(rig.boardFrame(c.letter, c.body));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.st.maint.StatoTarget == TS::Listening; }, 400));
+    EXPECT_EQ(rig.st.maint.TestoStatoTarget, c.text);
+    EXPECT_EQ(rig.beeper.count, c.accepted ? 0 : 3);
+    for (const StatusReply &r : rig.targetUi.replies)
+        EXPECT_NE(r.State, TS::ReplyOTst) << "a reply to another request shown as the outputs";
+}
+
+QByteArray recordOf(const char *code, const QByteArray &data)
+{
+    QByteArray r(code, 4);
+    r += char(0);
+    r += char(data.size());
+    r += char(data.size());
+    r += char(0);
+    return r + data + QByteArray(1, '\0');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, TargetWrongAnswer,
+    ::testing::Values(
+        // The clock and total-control writes take '+' or 'O', not any letter.
+        WrongAnswer{Cmd::SetControl, 'Z', {}, false, "Trasmissione stato impianti fallita!"},
+        WrongAnswer{Cmd::SetControl, 'O', {}, true, "Trasmissione stato impianti: OK!"},
+        WrongAnswer{Cmd::SetClock, 'A', {}, false, "Impostazione di data e ora fallita!\r\nRichiesta Time: OK!"},
+        // An INst record of the same length as the OTst asked for.
+        WrongAnswer{Cmd::Outputs, 'R', recordOf("INst", QByteArray(8, '\xFF')), false,
+                    "Richiesta stato uscite fallita!"}));
 
 }  // namespace

@@ -3,43 +3,14 @@
 // text the command ends with and what it keeps for the window.
 #include <gtest/gtest.h>
 
-#include "BoardRig.h"
-#include "maintenance/TargetEngine.h"
+#include "LinkedTarget.h"
 
 namespace {
 
 using namespace maintenance;
 namespace TS = TargetState;
 
-// A rig with the maintenance window open and the board linked.
-struct Linked : testsupport::BoardRig {
-    Linked()
-    {
-        openTarget();
-        EXPECT_TRUE(runTarget(Cmd::Link));
-        log.clear();
-        beeper.count = 0;
-        targetUi.replies.clear();
-        targetUi.resets.clear();
-    }
-    // The wire lengths of the frames the board sent since the link.
-    QList<int> replyLengths() const
-    {
-        QList<int> n;
-        for (const auto &e : log)
-            if (e.dir == QLatin1String("tx"))
-                n << int(e.wire.size());
-        return n;
-    }
-    QStringList requested() const
-    {
-        QStringList c;
-        for (const auto &e : log)
-            if (e.dir == QLatin1String("rx"))
-                c << QString(QLatin1Char(e.letter)) + QString::fromLatin1(e.code);
-        return c;
-    }
-};
+using Linked = testsupport::LinkedTarget;
 
 TEST(TargetLink, AdoptsTheBoardAndReadsItsVersion)
 {

@@ -3,23 +3,14 @@
 // and texts that are not frames of its dropped or kept for later.
 #include <gtest/gtest.h>
 
-#include "BoardRig.h"
-#include "maintenance/TargetEngine.h"
+#include "LinkedTarget.h"
 
 namespace {
 
 using namespace maintenance;
 namespace TS = TargetState;
 
-struct Linked : testsupport::BoardRig {
-    Linked()
-    {
-        openTarget();
-        EXPECT_TRUE(runTarget(Cmd::Link));
-        log.clear();
-        beeper.count = 0;
-    }
-};
+using Linked = testsupport::LinkedTarget;
 
 TEST(TargetSpontaneous, StatusMessageIsCountedShownAndAcknowledged)
 {
@@ -60,6 +51,39 @@ TEST(TargetSpontaneous, StatusMessageIsCountedShownAndAcknowledged)
         rig.tick();
         EXPECT_EQ(st.maint.StatoTarget, TS::Listening);
     }
+}
+
+TEST(TargetSpontaneous, TwoMessagesInOneTextAreBothAcknowledged)
+{
+    for (const bool longFirst : {false, true}) {
+        Linked rig;
+        AppState &st = rig.st;
+        rig.board.sendStatusMessage(longFirst);
+        rig.board.sendStatusMessage(false);
+        rig.feed(rig.board.takeAll());
+        ASSERT_TRUE(rig.runUntil([&] { return rig.board.acksSeen() == 2; }, 400)) << longFirst;
+        EXPECT_EQ(st.maint.ContaSpontanee, 2);
+        EXPECT_EQ(st.maint.Target.lablCount, QStringLiteral("2"));
+        ASSERT_TRUE(rig.runUntil([&] { return st.maint.StatoTarget == TS::Listening; }, 200));
+        EXPECT_TRUE(st.maint.SpontaneeInAttesa.isEmpty());
+        EXPECT_TRUE(st.shell.BufferRx.isEmpty());
+        EXPECT_EQ(rig.board.acksSeen(), 2);
+    }
+}
+
+TEST(TargetSpontaneous, StatusMessageLeavesTheCodeWritesGoTo)
+{
+    Linked rig;
+    AppState &st = rig.st;
+    // The code of the board under test as the window holds it.
+    st.par.ParamSet.PeriphCode = 777;
+    st.par.ParamSet.PeriphAddr = 3;
+    rig.board.sendStatusMessage(false);
+    rig.feed(rig.board.takeAll());
+    ASSERT_TRUE(rig.runUntil([&] { return rig.board.acksSeen() == 1; }, 100));
+    EXPECT_EQ(st.maint.SpontPeriphCode, rig.board.code());
+    EXPECT_EQ(st.par.ParamSet.PeriphCode, 777u);
+    EXPECT_EQ(st.par.ParamSet.PeriphAddr, 3);
 }
 
 TEST(TargetSpontaneous, MessageInTwoPiecesIsExaminedWhole)

@@ -3,27 +3,14 @@
 // firmware version a link reads.
 #include <gtest/gtest.h>
 
-#include "BoardRig.h"
-#include "maintenance/TargetEngine.h"
+#include "LinkedTarget.h"
 
 namespace {
 
 using namespace maintenance;
 namespace TS = TargetState;
 
-struct Linked : testsupport::BoardRig {
-    Linked()
-    {
-        openTarget();
-        EXPECT_TRUE(runTarget(Cmd::Link));
-    }
-    QByteArray lastWrite() const
-    {
-        const auto w = writeFrames();
-        return w.isEmpty() ? QByteArray() : w.last();
-    }
-    QByteArray record(const char *code) const { return st.maint.StatusRecords.value(code).mid(8); }
-};
+using Linked = testsupport::LinkedTarget;
 
 TEST(TargetOutputs, WriteCarriesTheChoicesAndTheReadBackShowsThem)
 {

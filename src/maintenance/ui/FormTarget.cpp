@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -13,9 +14,11 @@
 #include "controls/QxButton.h"
 #include "controls/VbColor.h"
 #include "editor/pages/PageWidgets.h"
+#include "link/KeyFilters.h"
 #include "maintenance/ReplyPaint.h"
 #include "maintenance/TargetEngine.h"
 #include "shell/core/Pump.h"
+#include "shell/ui/MsgBox.h"
 
 namespace maintenance::ui {
 
@@ -148,6 +151,7 @@ void FormTarget::build()
             framEvents->ShowEvent(st_, i);
     });
     framInput->lablEVENTI->installEventFilter(this);
+    tbMyCode->installEventFilter(this);
     TimerEventi = new QTimer(this);
     TimerEventi->setInterval(350);
     connect(TimerEventi, &QTimer::timeout, this, &FormTarget::TimerEventi_Timer);
@@ -283,7 +287,41 @@ bool FormTarget::eventFilter(QObject *o, QEvent *e)
 {
     if (o == framInput->lablEVENTI && e->type() == QEvent::MouseButtonPress)
         lablEVENTI_Click();
+    if (o == tbMyCode && e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        int key = 0;
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+            key = 13;
+        else if (!k->text().isEmpty())
+            key = k->text().at(0).unicode() < 256 ? k->text().at(0).unicode() : 1;
+        else
+            return QWidget::eventFilter(o, e);  // arrows, delete: the field's own
+        bool enter = false;
+        NumKeyFilter(key, enter, false);
+        if (key == 0)
+            return true;
+        if (enter) {
+            tbMyCode_Validate();
+            return true;
+        }
+    } else if (o == tbMyCode && e->type() == QEvent::FocusOut) {
+        const Qt::FocusReason r = static_cast<QFocusEvent *>(e)->reason();
+        if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason && !tbMyCode_Validate())
+            QTimer::singleShot(0, tbMyCode, [b = QPointer<QLineEdit>(tbMyCode)] {
+                if (b)
+                    b->setFocus();
+            });
+    }
     return QWidget::eventFilter(o, e);
+}
+
+bool FormTarget::tbMyCode_Validate()
+{
+    st_.maint.Target.tbMyCode = tbMyCode->text();
+    if (SetTargetId(st_, false))
+        return true;
+    MsgBox::plain(this, TextCodeRange(), QMessageBox::NoIcon, QMessageBox::Ok, QMessageBox::Ok, st_.shell.TitoloMsg);
+    return false;
 }
 
 void FormTarget::qxButtons_close_Click()

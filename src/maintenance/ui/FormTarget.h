@@ -80,6 +80,8 @@ private:
     void qxButtons_close_Click();
     void TimerEventi_Timer();
     void unloadStep();
+    // The code field left or confirmed: false, with the range message, when refused.
+    bool tbMyCode_Validate();
 
     AppState &st_;
     Pump *pump_;
