@@ -186,9 +186,14 @@ TEST(FormTargetWindow, UpLoadOpensItsWindowAndAStartedTransferClosesThisOne)
     emit upLoad->TimerFine(maintenance::kTimerFineMs);
     EXPECT_TRUE(rig->w->TimerFine->isActive());
     EXPECT_EQ(rig->w->TimerFine->interval(), maintenance::kTimerFineMs);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return target.isNull(); }, 5000));
+    // The timer's tick, fired here rather than waited for.
+    rig->w->TimerFine->stop();
+    QMetaObject::invokeMethod(rig->w->TimerFine, "timeout", Qt::DirectConnection);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(target.isNull());
     EXPECT_FALSE(rig->st.shell.FormAperti.Target);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return upLoad.isNull(); }, 5000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(upLoad.isNull());
     rig->w = nullptr;  // deleted on close
 }
 
