@@ -75,6 +75,9 @@ bool parseArguments(const QStringList &args, Setup &out, QString &error, bool *b
         } else if (a == QLatin1String("--boot-ms")) {
             if (!count(bootMs, QStringLiteral("--boot-ms wants milliseconds")))
                 return false;
+        } else if (a == QLatin1String("--spont-every")) {
+            if (!count(s.spontEveryMs, QStringLiteral("--spont-every wants milliseconds")))
+                return false;
         } else if (a == QLatin1String("--ignore-stdin")) {
             s.ignoreStdin = true;
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {

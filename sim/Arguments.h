@@ -13,6 +13,7 @@ struct Setup {
     BoardOptions options;
     QString logPath;          // --log: one JSON line per frame
     bool ignoreStdin = false; // --ignore-stdin: serve until killed
+    int spontEveryMs = 0;     // --spont-every: a status message this often while linked
     bool help = false;        // --help
 };
 

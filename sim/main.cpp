@@ -2,7 +2,7 @@
 //
 //   periph-sim [--profile NAME] [--blob FILE] [--code N] [--ident HEX8]
 //              [--log FILE] [--fault NAME[=ARG]]... [--pace BAUD]
-//              [--boot-ms MS] [--ignore-stdin]
+//              [--boot-ms MS] [--ignore-stdin] [--spont-every MS]
 //
 // Prints the path of the tool's end as its first line and serves until
 // standard input closes (or, with --ignore-stdin, until killed). Lines on
@@ -33,7 +33,7 @@ void usage(FILE *to)
     std::fprintf(to,
                  "usage: periph-sim [--profile NAME] [--blob FILE] [--code N] [--ident HEX8]\n"
                  "                  [--log FILE] [--fault NAME[=ARG]]... [--pace BAUD]\n"
-                 "                  [--boot-ms MS] [--ignore-stdin] [--modem NAME[=N]]...\n"
+                 "                  [--boot-ms MS] [--ignore-stdin] [--spont-every MS] [--modem NAME[=N]]...\n"
                  "profiles: GSM-ID2, \"GSM 3.0x\", \"GPRS 3.10\" (default), LAN\n"
                  "faults: %s\n"
                  "modem: %s\n",
@@ -130,10 +130,19 @@ int main(int argc, char **argv)
     bool stdinOpen = !ignoreStdin;
     // --pace holds the tool's bytes to the line's speed as well as ours.
     simboard::LinePacer intake(opt.paceBaud);
+    // --spont-every: a status message of its own now and then, as a board
+    // whose inputs change does, while a link stands.
+    const qint64 spontEveryUs = qint64(setup.spontEveryMs) * 1000;
+    qint64 nextSpontUs = spontEveryUs > 0 ? spontEveryUs : -1;
     for (;;) {
         const qint64 now = monoUs() - t0;
         simboard::deliverDue(intake, board, now);
         board.setNowUs(now);
+        if (nextSpontUs >= 0 && now >= nextSpontUs) {
+            if (board.linked())
+                board.sendStatusMessage(false);
+            nextSpontUs = now + spontEveryUs;
+        }
         pendingOut.append(board.takeDue());
         if (board.closeRequested())
             break;
@@ -152,6 +161,8 @@ int main(int argc, char **argv)
         qint64 wake = board.nextWakeUs();
         if (const qint64 in = intake.nextDueUs(); in >= 0 && (wake < 0 || in < wake))
             wake = in;
+        if (nextSpontUs >= 0 && (wake < 0 || nextSpontUs < wake))
+            wake = nextSpontUs;
         if (wake >= 0) {
             const qint64 d = wake - (monoUs() - t0);
             timeoutMs = d <= 0 ? 0 : int(std::min<qint64>(1000, (d + 999) / 1000));

@@ -33,21 +33,6 @@ constexpr int16_t kPauseBeforeX = 20;
 constexpr int16_t kRetryFirstBlock = 4;
 constexpr int16_t kRetryNext = 3;
 // The block length the upload window allows.
-constexpr int32_t kBlockMin = 232;
-constexpr int32_t kBlockMax = 1000;
-
-UpLoadUi &uiOf(AppState &st)
-{
-    static UpLoadUi none;
-    return st.upl.ui ? *st.upl.ui : none;
-}
-
-bool portOpen(const AppState &st)
-{
-    if (st.link.PortaSeriale)
-        return st.link.PortaSeriale->isOpen();
-    return st.shell.PortaAperta[st.shell.IndiceClient];
-}
 
 void setThreshold(AppState &st, int chars)
 {
@@ -110,7 +95,7 @@ void stepConnectReply(AppState &st)
     if (CheckEnd(st, timedOut)) {
         if (st.link.RxBuf[1] == 'O') {
             u.cmdUpLoad[2] = true;
-            uiOf(st).focusButton(2);
+            UpLoadUiOf(st).focusButton(2);
             centred(u, QStringLiteral("TARGET PRONTO PER UP LOAD") + kCrLf + kCrLf
                            + QStringLiteral("Per iniziare il trasferimento, click su <Avvio Up Load>"));
             st.maint.ContaAttesaUpLoad = kPauseAfterConnect;
@@ -269,7 +254,7 @@ void UpLoad(AppState &st)
     }
     u.Busy = false;
     if (shown != before)
-        uiOf(st).refresh();
+        UpLoadUiOf(st).refresh();
 }
 
 void StartConnection(AppState &st)
@@ -322,10 +307,10 @@ bool CaseTx(AppState &st, int len)
     st.shell.NuoviDatiRx = false;
     // Also what waits in the port below the receive threshold: no reply
     // may begin before its message has gone.
-    if (portOpen(st))
+    if (UpLoadPortOpen(st))
         st.link.PortaSeriale->readAll();
-    if (!portOpen(st)) {
-        uiOf(st).messageBox(QStringLiteral("Porta seriale chiusa!"), st.shell.TitoloMsg);
+    if (!UpLoadPortOpen(st)) {
+        UpLoadUiOf(st).messageBox(QStringLiteral("Porta seriale chiusa!"), st.shell.TitoloMsg);
         return false;
     }
     const int n = std::clamp(len, 0, LinkState::BufSize);
@@ -423,6 +408,19 @@ int BuildBlockMsg(AppState &st)
     putCrc(st, n + 7);
     st.link.TxLen = n + 11;
     return n + 11;
+}
+
+UpLoadUi &UpLoadUiOf(AppState &st)
+{
+    static UpLoadUi none;
+    return st.upl.ui ? *st.upl.ui : none;
+}
+
+bool UpLoadPortOpen(const AppState &st)
+{
+    if (st.link.PortaSeriale)
+        return st.link.PortaSeriale->isOpen();
+    return st.shell.PortaAperta[st.shell.IndiceClient];
 }
 
 } // namespace maintenance

@@ -12,6 +12,8 @@ struct UpLoadState;
 
 namespace maintenance {
 
+class UpLoadUi;
+
 // One step (the pump's hook). Nothing while ContaAttesaUpLoad > 0 or while
 // another step is running.
 void UpLoad(AppState &st);
@@ -46,6 +48,14 @@ int BuildBlockMsg(AppState &st);                 // W for the block at UpLoadOff
 // file when less remains, made even with one byte 0xFF for a file of odd
 // length. Never more than UpLoadBlockSize, never odd.
 int32_t BlockLength(const UpLoadState &u, int32_t offset);
+
+// The block lengths the upload window allows.
+inline constexpr int32_t kBlockMin = 232;
+inline constexpr int32_t kBlockMax = 1000;
+// The upload window's seam, or one that shows nothing while none is open.
+UpLoadUi &UpLoadUiOf(AppState &st);
+// The port the upload talks through is open.
+bool UpLoadPortOpen(const AppState &st);
 
 // Receive threshold while the blocks go and after.
 inline constexpr int kThresholdTransfer = 6;

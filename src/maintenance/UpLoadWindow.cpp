@@ -27,22 +27,6 @@ constexpr std::array<OptionRow, kBoardOptions> kOptions{{
     {"SOLO-LAN", true, true, true},
 }};
 
-constexpr int kBlockMin = 232;
-constexpr int kBlockMax = 1000;
-
-UpLoadUi &uiOf(AppState &st)
-{
-    static UpLoadUi none;
-    return st.upl.ui ? *st.upl.ui : none;
-}
-
-bool portOpen(const AppState &st)
-{
-    if (st.link.PortaSeriale)
-        return st.link.PortaSeriale->isOpen();
-    return st.shell.PortaAperta[st.shell.IndiceClient];
-}
-
 void leftAligned(UpLoadState &u, const QString &text)
 {
     u.lablUpLoad = text;
@@ -126,7 +110,7 @@ void ReinitUpLoad(AppState &st)
     u.lablROM.clear();
     // The receive threshold, Timer3 and TimerAttese stay as they are.
     StopUpLoad(st);
-    uiOf(st).refresh();
+    UpLoadUiOf(st).refresh();
 }
 
 void LoadUpLoad(AppState &st, const QString &dialogFolder)
@@ -152,7 +136,7 @@ bool VersionFirst(AppState &st, bool modoHw, int index, bool versionShown)
         && !UpLoadStep::IsRunning(st.maint.PassoUpLoad)) {
         leftAligned(st.upl, kCrLf + QStringLiteral("LETTURA VERSIONE FW ATTUALE") + kCrLf + QStringLiteral("...attendere..."));
         st.maint.StatoTarget = TargetState::ReadVERS;
-        uiOf(st).refresh();
+        UpLoadUiOf(st).refresh();
         return true;
     }
     st.maint.RipetiUpLoad = false;
@@ -173,20 +157,20 @@ ConnectOutcome ConnectClick(AppState &st)
     if (u.fw.FwFileName.isEmpty()) {
         leftAligned(u, TextNoFile());
         out = ConnectOutcome::NoFile;
-    } else if (!portOpen(st)) {
-        uiOf(st).refresh();
-        uiOf(st).messageBox(QStringLiteral("Porta seriale chiusa!"), QStringLiteral("Attenzione"));
+    } else if (!UpLoadPortOpen(st)) {
+        UpLoadUiOf(st).refresh();
+        UpLoadUiOf(st).messageBox(QStringLiteral("Porta seriale chiusa!"), QStringLiteral("Attenzione"));
         out = ConnectOutcome::PortClosed;
     }
     if (out != ConnectOutcome::Started) {
         u.cmdUpLoad[UpLoadCmd::Select] = u.cmdUpLoad[UpLoadCmd::Connect] = true;
-        uiOf(st).refresh();
+        UpLoadUiOf(st).refresh();
         return out;
     }
     centred(u, QStringLiteral("PROCEDURA DI CONNESSIONE PER UP LOAD IN CORSO") + kCrLf + kCrLf
                    + QStringLiteral("...connessione entro 20 secondi..."));
     StartConnection(st);
-    uiOf(st).refresh();
+    UpLoadUiOf(st).refresh();
     return out;
 }
 
@@ -197,13 +181,13 @@ bool StartClick(AppState &st)
         leftAligned(u, TextNoFile());
         u.cmdUpLoad[UpLoadCmd::Start] = false;
         u.cmdUpLoad[UpLoadCmd::Select] = u.cmdUpLoad[UpLoadCmd::Connect] = true;
-        uiOf(st).refresh();
+        UpLoadUiOf(st).refresh();
         return false;
     }
     centred(u, QStringLiteral("UP LOAD FW SU PERIFERICA IN CORSO") + kCrLf + kCrLf + QStringLiteral("...Attendere...")
                    + kCrLf + QStringLiteral("(Il trasferimento richiede al massimo 40 secondi)"));
     StartTransfer(st);
-    uiOf(st).refresh();
+    UpLoadUiOf(st).refresh();
     return true;
 }
 

@@ -60,8 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(s.options.faults.refuseLetter, 'U');
                  }},
         GoodCase{"LineAndProgramOptions",
-                 {"--pace", "19200", "--boot-ms", "0", "--log", "/tmp/x.log", "--ignore-stdin"},
+                 {"--pace", "19200", "--boot-ms", "0", "--log", "/tmp/x.log", "--ignore-stdin", "--spont-every",
+                  "20000"},
                  [](const Setup &s) {
+                     EXPECT_EQ(s.spontEveryMs, 20000);
                      EXPECT_EQ(s.options.paceBaud, 19200);
                      EXPECT_EQ(s.options.bootMs, 0);
                      EXPECT_EQ(s.logPath, QStringLiteral("/tmp/x.log"));
@@ -97,6 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"CodeTooLarge", {"--code", "4294967296"}, "--code wants a number 0..4294967295", false},
                       BadCase{"NegativePace", {"--pace", "-1"}, "--pace wants a baud rate", false},
                       BadCase{"BootNotANumber", {"--boot-ms", "x"}, "--boot-ms wants milliseconds", false},
+                      BadCase{"SpontNegative", {"--spont-every", "-5"}, "--spont-every wants milliseconds", false},
                       BadCase{"ShortIdent", {"--ident", "0A1B2C"}, "--ident wants 8 hexadecimal digits", false},
                       BadCase{"UnknownProfile", {"--profile", "ISDN"}, "unknown profile \"ISDN\"", false},
                       BadCase{"MissingBlob", {"--blob", "/nonexistent/set.bin"}, "cannot read /nonexistent/set.bin",

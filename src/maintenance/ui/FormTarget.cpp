@@ -14,11 +14,11 @@
 #include "controls/QxButton.h"
 #include "controls/VbColor.h"
 #include "editor/pages/PageWidgets.h"
-#include "link/KeyFilters.h"
 #include "maintenance/ReplyPaint.h"
 #include "maintenance/TargetEngine.h"
 #include "shell/core/Pump.h"
 #include "shell/ui/MsgBox.h"
+#include "shell/ui/NumericField.h"
 
 namespace maintenance::ui {
 
@@ -287,31 +287,8 @@ bool FormTarget::eventFilter(QObject *o, QEvent *e)
 {
     if (o == framInput->lablEVENTI && e->type() == QEvent::MouseButtonPress)
         lablEVENTI_Click();
-    if (o == tbMyCode && e->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(e);
-        int key = 0;
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
-            key = 13;
-        else if (!k->text().isEmpty())
-            key = k->text().at(0).unicode() < 256 ? k->text().at(0).unicode() : 1;
-        else
-            return QWidget::eventFilter(o, e);  // arrows, delete: the field's own
-        bool enter = false;
-        NumKeyFilter(key, enter, false);
-        if (key == 0)
-            return true;
-        if (enter) {
-            tbMyCode_Validate();
-            return true;
-        }
-    } else if (o == tbMyCode && e->type() == QEvent::FocusOut) {
-        const Qt::FocusReason r = static_cast<QFocusEvent *>(e)->reason();
-        if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason && !tbMyCode_Validate())
-            QTimer::singleShot(0, tbMyCode, [b = QPointer<QLineEdit>(tbMyCode)] {
-                if (b)
-                    b->setFocus();
-            });
-    }
+    if (o == tbMyCode && NumericFieldEvent(tbMyCode, e, [this] { return tbMyCode_Validate(); }))
+        return true;
     return QWidget::eventFilter(o, e);
 }
 

@@ -22,12 +22,12 @@
 #include <QVBoxLayout>
 
 #include "AppState.h"
-#include "link/KeyFilters.h"
 #include "maintenance/FirmwareFile.h"
 #include "maintenance/UpLoad.h"
 #include "maintenance/UpLoadWindow.h"
 #include "shell/core/Pump.h"
 #include "shell/ui/MsgBox.h"
+#include "shell/ui/NumericField.h"
 
 namespace {
 
@@ -305,33 +305,9 @@ bool FormUpLoad::tbBLK_Validate()
 
 bool FormUpLoad::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == tbBLK && e->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(e);
-        int key = 0;
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
-            key = 13;
-        else if (!k->text().isEmpty())
-            key = k->text().at(0).unicode() < 256 ? k->text().at(0).unicode() : 1;
-        else
-            return QWidget::eventFilter(o, e);  // arrows, delete: the field's own
-        bool enter = false;
-        NumKeyFilter(key, enter, false);
-        if (key == 0)
-            return true;
-        if (enter) {
-            tbBLK_Validate();
-            return true;
-        }
-    } else if (o == tbBLK && e->type() == QEvent::FocusOut) {
-        // Leaving the field checks it; a box or another window taking the
-        // focus for a moment does not.
-        const Qt::FocusReason r = static_cast<QFocusEvent *>(e)->reason();
-        if (!validating_ && r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason && !tbBLK_Validate())
-            QTimer::singleShot(0, tbBLK, [b = QPointer<QLineEdit>(tbBLK)] {
-                if (b)
-                    b->setFocus();
-            });
-    }
+    // While its box is open a check is not started again (tbBLK_Validate).
+    if (o == tbBLK && NumericFieldEvent(tbBLK, e, [this] { return tbBLK_Validate(); }))
+        return true;
     return QWidget::eventFilter(o, e);
 }
 
