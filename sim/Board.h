@@ -142,6 +142,15 @@ private:
     void transmit(LogEntry t);
     void log(LogEntry e);
     void relayBootloader();  // Bootloader.cpp
+    // The modem (BoardModem.cpp): input in transparent mode, its answers out.
+    bool feedModem();
+    void relayModem();
+    // The status board (BoardStatus.cpp).
+    void scheduleUnsolicited();
+    void sendUnsolicitedWhenDue();
+    bool writeStatus(const Record &r, LogEntry &e);
+    // BoardWrites.cpp: true when a write fault answered the write.
+    bool playWriteFault(const Record &r, const QByteArray &plain, LogEntry &e);
     QByteArray timeRecordData() const;
 
     BoardOptions opt_;
