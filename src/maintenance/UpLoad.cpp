@@ -32,7 +32,6 @@ constexpr int16_t kPauseBeforeX = 20;
 // Sends: UpLoadRetry is decremented before each, and 0 means none left.
 constexpr int16_t kRetryFirstBlock = 4;
 constexpr int16_t kRetryNext = 3;
-// The block length the upload window allows.
 
 void setThreshold(AppState &st, int chars)
 {
