@@ -1,4 +1,5 @@
 #include "editor/FormProgGPRS.h"
+#include "shell/ui/WorkAreaFrame.h"
 #include "params/ExchangeStates.h"
 
 #include <QCheckBox>
@@ -525,10 +526,11 @@ void FormProgGPRS::qxRdWrFile_Click()
         return;
     st_.rec.ArchiveMode = false;
     st_.arc.ChiamanteArchivio = 1;
-    // A window of its own: disabling this one must not disable it too.
+    // A window of the work area beside this one: disabling this one must not
+    // disable it too.
     archiveWindow_ = new FormDBMSH(st_, this);
     archiveWindow_->setAttribute(Qt::WA_DeleteOnClose);
-    archiveWindow_->show();
+    ShowBeside(this, archiveWindow_, TitleBoxes::Close);
     setEnabled(false);
     st_.ex.Cmd.qxButtons_close = st_.ex.Cmd.qxRdWrFile = false;
     commandsChanged();

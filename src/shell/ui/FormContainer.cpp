@@ -19,6 +19,7 @@
 #include "shell/ui/FormPropComm.h"
 #include "shell/ui/MsgBox.h"
 #include "shell/ui/ShellButton.h"
+#include "shell/ui/WorkAreaFrame.h"
 
 namespace {
 
@@ -106,24 +107,6 @@ protected:
 
 private:
     const ShellState &sh_;
-};
-
-// The frame of a function window in the work area. A window that closes
-// itself takes its frame with it; the frame stops watching its window before
-// its own destruction deletes that window, so the watch never reaches a
-// frame that is half destroyed.
-class FunctionFrame : public QMdiSubWindow {
-public:
-    explicit FunctionFrame(QWidget *w)
-    {
-        setWidget(w);
-        setAttribute(Qt::WA_DeleteOnClose);
-        watch_ = connect(w, &QObject::destroyed, this, &QObject::deleteLater);
-    }
-    ~FunctionFrame() override { disconnect(watch_); }
-
-private:
-    QMetaObject::Connection watch_;
 };
 
 // The work area: the function windows open here; while none is open it
@@ -401,19 +384,9 @@ void FormContainer::showWarning()
     label_->setText(t);
 }
 
-QMdiSubWindow *FormContainer::showInWorkArea(QWidget *w)
+QMdiSubWindow *FormContainer::showInWorkArea(QWidget *w, TitleBoxes boxes)
 {
-    // A window that chose its own size keeps it; others take their preferred size.
-    const QSize wanted = w->testAttribute(Qt::WA_Resized) ? w->size() : QSize();
-    QMdiSubWindow *sub = mdi_->addSubWindow(new FunctionFrame(w));
-    sub->adjustSize();
-    if (wanted.isValid())
-        sub->resize(wanted + (sub->size() - w->size()));
-    const int x = qMax(0, (mdi_->width() - sub->width()) / 2);
-    const int y = qMax(0, (mdi_->height() - sub->height()) / 2);
-    sub->move(x, y);
-    sub->show();
-    return sub;
+    return ShowInWorkArea(mdi_, w, boxes);
 }
 
 void FormContainer::qxButtons_Click(int k)
@@ -455,7 +428,8 @@ void FormContainer::qxButtons_Click(int k)
         restyleMainButtons();
         return;
     }
-    showInWorkArea(w);
+    // The maintenance window and the event viewer have no maximise box.
+    showInWorkArea(w, k == Programmazione ? TitleBoxes::MinMaxClose : TitleBoxes::MinClose);
 
     // 5. The measuring window has done its work.
     if (sh.FormAperti.Misura)
@@ -522,11 +496,8 @@ void FormContainer::cmdComm_Click()
     w->onUnload = [this] { EnabComm(); };
     propComm_ = w;
     w->setAttribute(Qt::WA_DeleteOnClose);
-    // Centred on the work area.
-    const QPoint c = mdi_->mapToGlobal(mdi_->rect().center());
-    w->adjustSize();
-    w->move(c - QPoint(w->width() / 2, w->height() / 2));
-    w->show();
+    // A child window of the work area with a fixed border and no control box.
+    showInWorkArea(w, TitleBoxes::None);
 }
 
 void FormContainer::cmdCHI_Click()
