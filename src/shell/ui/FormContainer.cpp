@@ -5,11 +5,14 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QScreen>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include "controls/QxButton.h"
 #include "controls/VbColor.h"
@@ -27,6 +30,25 @@ constexpr int kClientW = 736;  // the design size of the window, in pixels
 constexpr int kClientH = 456;
 constexpr int kTopH = 44;      // first toolbar
 constexpr int kSecondH = 61;   // second toolbar
+// The room the largest function window (the parameter window) and its
+// frame take in the work area, in the program's font; the windows' fit test
+// opens every window in it and fails when one outgrows it.
+constexpr int kWorkAreaNeedW = 760;
+constexpr int kWorkAreaNeedH = 560;
+// What a window manager's frame takes around the client area, at most.
+constexpr int kFrameAllowanceW = 16;
+constexpr int kFrameAllowanceH = 40;
+
+// The size at load: the design size, grown to hold the largest function
+// window, never past the screen's free area (a smaller screen keeps the work
+// area's scroll bars as a fallback).
+QSize LoadSize()
+{
+    QSize want(qMax(kClientW, kWorkAreaNeedW), qMax(kClientH, kTopH + kSecondH + kWorkAreaNeedH));
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        want = want.boundedTo(screen->availableGeometry().size() - QSize(kFrameAllowanceW, kFrameAllowanceH));
+    return want;
+}
 
 const char *const kCaptions[3] = {"PROGRAMMAZIONE", "MEMORIA EVENTI", "TEST E UP LOAD FW"};
 
@@ -198,6 +220,7 @@ void FormContainer::buildUi()
 
     // First toolbar: port, about and manuals at the left, then the main buttons.
     QWidget *top = panel(central, vbRgb(70, 130, 180), QRect(0, 0, kClientW, kTopH));
+    top->setFixedHeight(kTopH);
     QWidget *pic2 = panel(top, vbRgb(109, 150, 205), QRect(0, 1, 187, 42));
     cmdComm_ = makeButton(pic2, QStringLiteral("COM"), QRect(6, 7, 41, 28));
     cmdComm_->setToolTip(QStringLiteral("Proprietà Com"));
@@ -216,9 +239,10 @@ void FormContainer::buildUi()
 
     // Second toolbar: busy indicator and status label.
     QWidget *second = panel(central, vbRgb(70, 130, 180), QRect(0, kTopH, kClientW, kSecondH));
+    second->setFixedHeight(kSecondH);
     {
-        // A thin lighter edge between the two toolbars.
-        auto *edge = panel(second, vbRgb(109, 150, 205), QRect(0, 0, kClientW, 1));
+        // A thin lighter edge between the two toolbars, as wide as any screen.
+        auto *edge = panel(second, vbRgb(109, 150, 205), QRect(0, 0, 8192, 1));
         edge->lower();
     }
     busy_ = new BusyIndicator(second, st_.shell);
@@ -241,7 +265,13 @@ void FormContainer::buildUi()
 
     // The work area in which the function windows open.
     mdi_ = new WorkArea(central);
-    mdi_->setGeometry(0, kTopH + kSecondH, kClientW, kClientH - kTopH - kSecondH);
+    // The toolbars span the window; the work area takes the rest.
+    auto *column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(top);
+    column->addWidget(second);
+    column->addWidget(mdi_, 1);
     mdi_->setBackground(vbColor(vbRgb(193, 205, 193)));
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -252,7 +282,7 @@ void FormContainer::buildUi()
     connect(cmdCHI_, &qxButtons_H::Click, this, &FormContainer::cmdCHI_Click);
     connect(cmdDoc_, &qxButtons_H::Click, this, &FormContainer::cmdDoc_Click);
 
-    resize(kClientW, kClientH);
+    resize(LoadSize());
     lamp_->setColor(LampGrey);
 }
 
@@ -286,6 +316,11 @@ void FormContainer::Form_Load()
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     // 4. The work area the child windows centre themselves on, in twips.
     sh.FormAperti.Misura = true;
+    // Laid out before it is measured: the window is not shown yet.
+    if (layout())
+        layout()->activate();
+    if (QLayout *column = centralWidget()->layout())
+        column->activate();
     sh.LarghezzaArea = mdi_->width() * 15;
     sh.AltezzaArea = mdi_->height() * 15;
     // 5 - 9.
