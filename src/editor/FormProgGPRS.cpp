@@ -90,7 +90,8 @@ void FormProgGPRS::buildControls()
 
     tbsPROG = new ColorTabWidget(this);
     tbsPROG->setObjectName(QStringLiteral("tbsPROG"));
-    tbsPROG->setFont(QFont(QStringLiteral("Tahoma")));
+    // The strip and its pages keep the program's font (Tahoma 8): a font of
+    // the strip's own would reach every control of every page.
     // Seven captions in full on one row, as the original strip shows them:
     // no eliding, no scroll arrows; the window is as wide as the row.
     tbsPROG->setElideMode(Qt::ElideNone);

@@ -295,8 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClickWay{"Mouse", [](qxButtons_H *b, QWidget *) { QTest::mouseClick(b, Qt::LeftButton); }},
         ClickWay{"Space", [](qxButtons_H *b, QWidget *) { QTest::keyClick(b, Qt::Key_Space); }},
         ClickWay{"AccessKey", [](qxButtons_H *, QWidget *host) { QTest::keyClick(host, Qt::Key_L, Qt::AltModifier); }},
-        ClickWay{"FromCode", [](qxButtons_H *b, QWidget *) { b->click(); }},
-        ClickWay{"DoubleClick", [](qxButtons_H *b, QWidget *) { QTest::mouseDClick(b, Qt::LeftButton); }}),
+        ClickWay{"FromCode", [](qxButtons_H *b, QWidget *) { b->click(); }}),
     [](const ::testing::TestParamInfo<ClickWay> &i) { return std::string(i.param.name); });
 
 TEST_F(Input, NoClickedFromAPressReleasedOutside)

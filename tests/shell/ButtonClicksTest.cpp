@@ -6,6 +6,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -37,6 +39,10 @@ QStringList seen(MainRig &rig, const BoxRecorder &boxes)
             s << l->text();
         else if (auto *e = qobject_cast<QLineEdit *>(w))
             s << e->text();
+        else if (auto *t = qobject_cast<QTextEdit *>(w))
+            s << t->toPlainText();
+        else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
+            s << p->toPlainText();
         else if (auto *b = qobject_cast<qxButtons_H *>(w))
             s << b->Caption() + (b->isEnabled() ? QStringLiteral("+") : QStringLiteral("-"));
         else if (auto *sub = qobject_cast<QMdiSubWindow *>(w))
@@ -100,11 +106,19 @@ const WindowCase kWindows[] = {
      [](MainRig &r) -> QWidget * {
          auto *t = static_cast<maintenance::ui::FormTarget *>(openMaintenance(r));
          t->showScan();
-         return r.open<maintenance::ui::FormScan>();
+         auto *scan = r.open<maintenance::ui::FormScan>();
+         if (scan)
+             scan->Text2->setPlainText(QStringLiteral("+CSQ: 17,0"));  // a log for "Clear" to empty
+         return scan;
      },
      {}},
     {"Com",
      [](MainRig &r) -> QWidget * {
+         // One free port, for "Apri porta" to open.
+         PortProbe probe;
+         probe.probe = [](const QString &p) { return p == QStringLiteral("/dev/ttyS0"); };
+         probe.devices = [] { return QStringList(); };
+         r.main.setPortProbe(probe);
          r.click(r.main.cmdComm());
          return r.open<FormPropComm>();
      },

@@ -10,7 +10,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "BoardRig.h"
+#include "AppState.h"
+#include "FakePort.h"
 #include "TempArchive.h"
 #include "archive/ui/FormEventi.h"
 #include "editor/FormProgGPRS.h"
@@ -20,7 +21,9 @@
 namespace testsupport {
 
 // The program's main window with its three functions, as main() builds it.
-struct MainRig : testsupport::BoardRig, testsupport::TempArchive {
+struct MainRig : testsupport::TempArchive {
+    AppState st;
+    FakePort port;
     FormContainer main{st, &port};
 
     MainRig()

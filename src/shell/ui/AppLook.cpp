@@ -18,8 +18,6 @@ const char *const kTahomaFiles[] = {"/usr/share/wine/fonts/tahoma.ttf", "/usr/sh
 // The windows were laid out with Tahoma 8.
 constexpr qreal kUiPointSize = 8.0;
 
-QString g_family;
-
 }  // namespace
 
 QString InstallFont(QApplication &app)
@@ -37,8 +35,7 @@ QString InstallFont(QApplication &app)
                                        QStringLiteral("Arial Narrow"), QStringLiteral("Sans Serif")});
     f.setPointSizeF(kUiPointSize);
     app.setFont(f);
-    g_family = f.families().value(0);
-    return g_family;
+    return f.families().value(0);
 }
 
 bool InstallItalian(QApplication &app)
@@ -58,11 +55,6 @@ void Install(QApplication &app)
 {
     InstallFont(app);
     InstallItalian(app);
-}
-
-QString UiFamily()
-{
-    return g_family.isEmpty() ? QStringLiteral("Tahoma") : g_family;
 }
 
 }  // namespace look

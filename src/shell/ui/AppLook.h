@@ -21,7 +21,4 @@ bool InstallItalian(QApplication &app);
 // Both of the above.
 void Install(QApplication &app);
 
-// The family the windows ask for: Tahoma, or the fallback.
-QString UiFamily();
-
 }  // namespace look

@@ -33,8 +33,8 @@ constexpr int kSecondH = 61;   // second toolbar
 // The room the largest function window (the parameter window) and its
 // frame take in the work area, in the program's font; the windows' fit test
 // opens every window in it and fails when one outgrows it.
-constexpr int kWorkAreaNeedW = 760;
-constexpr int kWorkAreaNeedH = 560;
+constexpr int kWorkAreaNeedW = 984;
+constexpr int kWorkAreaNeedH = 616;
 // What a window manager's frame takes around the client area, at most.
 constexpr int kFrameAllowanceW = 16;
 constexpr int kFrameAllowanceH = 40;
