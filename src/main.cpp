@@ -15,6 +15,7 @@
 #include "archive/ArchiveSchema.h"
 #include "shell/core/AppSettings.h"
 #include "shell/core/SerialPort.h"
+#include "shell/ui/AppLook.h"
 #include "shell/ui/FormContainer.h"
 #include "shell/ui/QtBeeper.h"
 #include "editor/FormProgGPRS.h"
@@ -76,6 +77,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(AppSettings::programTitle().trimmed());
     QApplication::setWindowIcon(programIcon());
+    look::Install(app);
 
     QCommandLineParser cli;
     cli.setApplicationDescription(AppSettings::programTitle().trimmed());

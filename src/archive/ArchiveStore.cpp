@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -640,7 +639,9 @@ ArchiveResult DeleteParamRow(ArchiveState &a, std::optional<qint64> id, const QS
 
 QString ArchiveDateText(const QDateTime &now)
 {
-    return QLocale::system().toString(now, QLocale::ShortFormat);
+    // The Italian short date and time whatever the machine's locale: all
+    // digits, so no month name of another language reaches the archive.
+    return now.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
 }
 
 QString ArchiveErrorText(const ArchiveResult &r)

@@ -163,7 +163,8 @@ ArchiveResult DeleteParamRow(ArchiveState &a, std::optional<qint64> id, const QS
 
 // --- texts ------------------------------------------------------------------
 
-// The local short date and time, as Data holds it.
+// The Italian short date and time (dd/MM/yyyy HH:mm:ss) whatever the
+// machine's locale, as Data holds it. Rows of older saves keep their text.
 QString ArchiveDateText(const QDateTime &now);
 
 // "ATTENZIONE: Errore n. " + number, then for 94 a line break and the NULL

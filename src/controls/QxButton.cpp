@@ -50,10 +50,15 @@ qxButtons_H::qxButtons_H(const QString &caption, QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     hoverTimer_.setInterval(50);
     connect(&hoverTimer_, &QTimer::timeout, this, &qxButtons_H::HoverTimerTick);
-    // A click from code (click(), animateClick()) counts as a keyboard click.
+    // A click from code (click(), animateClick()) counts as a keyboard click;
+    // its clicked is already out, so the handler raises only Click.
     connect(this, &QAbstractButton::clicked, this, [this] {
+        if (raisingClicked_)
+            return;
         lastButton_ = 1;
+        clickFromCode_ = true;
         ClickHandler();
+        clickFromCode_ = false;
     });
     // A new instance: the caption given, centred, focus mark shown, the
     // button-face colours.

@@ -22,7 +22,8 @@ class QxButtonPainter;
 //
 // Click is raised once per completed left click (press and release inside),
 // per Space or access key, never while disabled or hidden; a double click
-// counts once.
+// counts once. QAbstractButton::clicked comes with it, once, for a person's
+// click and for click() from code alike.
 class qxButtons_H : public QAbstractButton {
     Q_OBJECT
 public:
@@ -220,6 +221,8 @@ private:
     bool drawingDelayed_ = false;
     bool afterDoubleClick_ = false;
     bool pressInside_ = false;
+    bool clickFromCode_ = false;   // click() has raised clicked already
+    bool raisingClicked_ = false;  // a person's click raising clicked
     QPointer<QWidget> container_;
     quint32 containerBackColor_ = 0;
     QTimer hoverTimer_;

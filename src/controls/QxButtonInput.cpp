@@ -139,6 +139,12 @@ void qxButtons_H::ClickHandler()
             return;
         setValue(!value_);
     }
+    // A person's click says clicked too, so a window may connect either.
+    if (!clickFromCode_) {
+        raisingClicked_ = true;
+        emit clicked(value_);
+        raisingClicked_ = false;
+    }
     emit Click();
 }
 

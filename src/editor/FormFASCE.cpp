@@ -15,35 +15,13 @@
 
 #include "AppState.h"
 #include "controls/QxButton.h"
+#include "shell/ui/WorkAreaFrame.h"
 
 namespace {
 
 // Pickers hold a day and a month only; the year is a leap one so that 29/02
 // can be chosen.
 constexpr int kPickerYear = 2000;
-
-// The calendar's frame in the work area goes when the window does.
-class CalendarFrame : public QMdiSubWindow {
-public:
-    explicit CalendarFrame(QWidget *w)
-    {
-        setWidget(w);
-        setAttribute(Qt::WA_DeleteOnClose);
-        watch_ = connect(w, &QObject::destroyed, this, &QObject::deleteLater);
-    }
-    ~CalendarFrame() override { disconnect(watch_); }
-
-private:
-    QMetaObject::Connection watch_;
-};
-
-QMdiArea *WorkAreaOf(QWidget *w)
-{
-    for (QWidget *p = w; p; p = p->parentWidget())
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(p))
-            return sub->mdiArea();
-    return nullptr;
-}
 
 void SetTime(QTimeEdit *t, const editor::HourMinute &hm)
 {
@@ -439,14 +417,7 @@ FormFASCE *OpenFormFASCE(AppState &st, QWidget *editor, QWidget *editorClose)
     if (st.shell.FormAperti.FASCE)
         return nullptr;
     auto *w = new FormFASCE(st, editor, editorClose);
-    if (QMdiArea *area = WorkAreaOf(editor)) {
-        QMdiSubWindow *sub = area->addSubWindow(new CalendarFrame(w));
-        sub->adjustSize();
-        sub->move(qMax(0, (area->width() - sub->width()) / 2), qMax(0, (area->height() - sub->height()) / 2));
-        sub->show();
-    } else {
-        w->show();
-    }
+    ShowBeside(editor, w, TitleBoxes::Close);
     if (editorClose)
         editorClose->setEnabled(false);
     if (editor)

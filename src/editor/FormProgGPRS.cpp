@@ -1,4 +1,5 @@
 #include "editor/FormProgGPRS.h"
+#include "shell/ui/WorkAreaFrame.h"
 #include "params/ExchangeStates.h"
 
 #include <QCheckBox>
@@ -89,7 +90,8 @@ void FormProgGPRS::buildControls()
 
     tbsPROG = new ColorTabWidget(this);
     tbsPROG->setObjectName(QStringLiteral("tbsPROG"));
-    tbsPROG->setFont(QFont(QStringLiteral("Tahoma")));
+    // The strip and its pages keep the program's font (Tahoma 8): a font of
+    // the strip's own would reach every control of every page.
     // Seven captions in full on one row, as the original strip shows them:
     // no eliding, no scroll arrows; the window is as wide as the row.
     tbsPROG->setElideMode(Qt::ElideNone);
@@ -525,10 +527,11 @@ void FormProgGPRS::qxRdWrFile_Click()
         return;
     st_.rec.ArchiveMode = false;
     st_.arc.ChiamanteArchivio = 1;
-    // A window of its own: disabling this one must not disable it too.
+    // A window of the work area beside this one: disabling this one must not
+    // disable it too.
     archiveWindow_ = new FormDBMSH(st_, this);
     archiveWindow_->setAttribute(Qt::WA_DeleteOnClose);
-    archiveWindow_->show();
+    ShowBeside(this, archiveWindow_, TitleBoxes::Close);
     setEnabled(false);
     st_.ex.Cmd.qxButtons_close = st_.ex.Cmd.qxRdWrFile = false;
     commandsChanged();

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -220,6 +221,35 @@ TEST_F(ArchiveStoreTest, EventReadsAddARowEach)
     ASSERT_TRUE(ReadArchiveRow(st, ArchiveTable::Eventi, st.DbRs[1].ID, "001234", "0A1B2C3D", text, found).ok());
     ASSERT_TRUE(found);
     EXPECT_EQ(text, events);
+}
+
+// The date is Italian whatever the machine speaks: written and read back
+// under an English locale it keeps day, month and year in digits. A row of
+// an older save, its date in another form, is listed and read unchanged.
+TEST_F(ArchiveStoreTest, DateIsItalianUnderAnotherLocaleAndOldDatesStayReadable)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    ASSERT_NE(QLocale::system().language(), QLocale::Italian) << "the run must not be Italian already";
+    const QDateTime at(QDate(2026, 12, 16), QTime(9, 5, 7));
+    ASSERT_TRUE(InsertEventRow(st, "000001", "00000001", EveryByte(1600), at).ok());
+    {
+        RawDb raw(path);
+        raw.exec(QStringLiteral("INSERT INTO tabEventi (Codice, Ident, Data, Eventi) VALUES (?, ?, ?, ?)"),
+                 {QStringLiteral("000002"), QStringLiteral("00000002"), QStringLiteral("16 Dec 2026 09:05"),
+                  EveryByte(1600)});
+    }
+    ASSERT_TRUE(OpenForBrowsing(st).ok());
+    ASSERT_TRUE(ListArchive(st, ArchiveTable::Eventi).ok());
+    QLocale::setDefault(before);
+    ASSERT_EQ(st.DbRs.size(), 2u);
+    EXPECT_EQ(st.DbRs[0].Data, "16/12/2026 09:05:07");
+    EXPECT_EQ(st.DbRs[1].Data, "16 Dec 2026 09:05");
+    QByteArray text;
+    bool found = false;
+    ASSERT_TRUE(ReadArchiveRow(st, ArchiveTable::Eventi, st.DbRs[1].ID, "000002", "00000002", text, found).ok());
+    ASSERT_TRUE(found);
+    EXPECT_EQ(st.DbData, "16 Dec 2026 09:05");
 }
 
 TEST_F(ArchiveStoreTest, IdentOfAnotherCodeIsRefusedAsDuplicateAndChangesNothing)

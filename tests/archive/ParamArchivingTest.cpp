@@ -111,7 +111,10 @@ TEST_P(ArchiveQuestionByStoredRow, OverwriteOnlyForTheSameCodeAndIdent)
 INSTANTIATE_TEST_SUITE_P(Rows, ArchiveQuestionByStoredRow,
                          ::testing::Values(StoredCase{"004711", "0A1B2C3D", true},
                                            StoredCase{"004712", "0A1B2C3D", false},
-                                           StoredCase{"004711", "0A1B2C3E", false}));
+                                           StoredCase{"004711", "0A1B2C3E", false}),
+                         [](const ::testing::TestParamInfo<StoredCase> &i) {
+                             return std::string("Code") + i.param.code + "_Ident" + i.param.ident;
+                         });
 
 TEST_F(ParamArchivingTest, NoQuestionForAnId2SetAnEmptySetOrWhileAnotherQuestionIsOpen)
 {

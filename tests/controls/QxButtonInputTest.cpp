@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "controls/QxButton.h"
@@ -261,6 +262,55 @@ TEST_F(Input, RightClickAndDisabledGiveNoPressedLook)
     QTest::mouseClick(b, Qt::LeftButton);
     QTest::keyClick(b, Qt::Key_Space);
     EXPECT_EQ(clicks(), 0);
+}
+
+// Every way a person clicks a command button, and click() from code: Click
+// and QAbstractButton::clicked each come exactly once, so a window may
+// connect either.
+struct ClickWay {
+    const char *name;
+    std::function<void(qxButtons_H *, QWidget *)> act;
+};
+
+class ClickWays : public Input, public ::testing::WithParamInterface<ClickWay> {};
+
+TEST_P(ClickWays, RaiseClickAndClickedOnceEach)
+{
+    qxButtons_H *b = make(0);
+    b->setCaption(QStringLiteral("&Leggi"));
+    int clicked = 0;
+    QObject::connect(b, &QAbstractButton::clicked, [&clicked] { ++clicked; });
+    showHost();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    b->setFocus();
+    GetParam().act(b, &host);
+    EXPECT_EQ(clicks(), 1);
+    EXPECT_EQ(clicked, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Input, ClickWays,
+    ::testing::Values(
+        ClickWay{"Mouse", [](qxButtons_H *b, QWidget *) { QTest::mouseClick(b, Qt::LeftButton); }},
+        ClickWay{"Space", [](qxButtons_H *b, QWidget *) { QTest::keyClick(b, Qt::Key_Space); }},
+        ClickWay{"AccessKey", [](qxButtons_H *, QWidget *host) { QTest::keyClick(host, Qt::Key_L, Qt::AltModifier); }},
+        ClickWay{"FromCode", [](qxButtons_H *b, QWidget *) { b->click(); }}),
+    [](const ::testing::TestParamInfo<ClickWay> &i) { return std::string(i.param.name); });
+
+TEST_F(Input, NoClickedFromAPressReleasedOutside)
+{
+    qxButtons_H *b = make(0);
+    int clicked = 0;
+    QObject::connect(b, &QAbstractButton::clicked, [&clicked] { ++clicked; });
+    showHost();
+    mouse(b, QEvent::MouseButtonPress, Qt::LeftButton, {5, 5});
+    mouse(b, QEvent::MouseButtonRelease, Qt::LeftButton, {200, 5});
+    b->setEnabled(false);
+    QTest::mouseClick(b, Qt::LeftButton);
+    b->click();
+    EXPECT_EQ(clicks(), 0);
+    EXPECT_EQ(clicked, 0);
 }
 
 } // namespace

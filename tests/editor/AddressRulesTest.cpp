@@ -5,6 +5,7 @@
 #include "Marks.h"
 
 #include "editor/rules/Addresses.h"
+#include "CaseNames.h"
 
 using editor::ServerVerdict;
 
@@ -48,7 +49,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Too long for an address: read as a name before its parts are looked at.
         AddressCase{"192.168.100.1000", ServerVerdict::HostName, false},
         AddressCase{"255.255.255", ServerVerdict::HostName, false},
-        AddressCase{"", ServerVerdict::Empty, false}));
+        AddressCase{"", ServerVerdict::Empty, false}),
+                         [](const ::testing::TestParamInfo<AddressCase> &i) {
+                             return testsupport::CaseNameText(i.param.text, i.index);
+                         });
 
 TEST(AddressRules, CheckIfIPReadsDigitsOnlyAndNeverOverflows)
 {

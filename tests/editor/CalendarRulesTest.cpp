@@ -64,7 +64,11 @@ INSTANTIATE_TEST_SUITE_P(
         TimeCase{12, 0, {12, 0}, {0, 0}, 0, 0},
         // Bytes no decoder writes show as 00:00 and survive a look.
         TimeCase{30, 0, {0, 0}, {0, 0}, 30, 0},
-        TimeCase{8, 75, {0, 0}, {0, 0}, 8, 75}));
+        TimeCase{8, 75, {0, 0}, {0, 0}, 8, 75}),
+                         [](const ::testing::TestParamInfo<TimeCase> &i) {
+                             return "Case" + std::to_string(i.index) + "_Stored" + std::to_string(i.param.storedHour) +
+                                    "h" + std::to_string(i.param.storedMinute);
+                         });
 
 TEST(CalendarBands, MidnightBandLookedAtStaysAndTravelsAs1380To1440)
 {
@@ -137,7 +141,10 @@ TEST_P(CalendarModes, ReducedForID2)
 
 INSTANTIATE_TEST_SUITE_P(Cases, CalendarModes,
                          ::testing::Values(ModeCase{0, true, true, 4}, ModeCase{1, true, false, 2},
-                                           ModeCase{0, false, false, 2}));
+                                           ModeCase{0, false, false, 2}),
+                         [](const ::testing::TestParamInfo<ModeCase> &i) {
+                             return "Protocol" + std::to_string(i.param.protocol) + (i.param.modoID3 ? "_Id3" : "_NoId3");
+                         });
 
 TEST(CalendarPending, EditableOnlyOnceTheCalendarIsRead)
 {

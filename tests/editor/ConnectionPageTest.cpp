@@ -20,6 +20,7 @@
 #include "editor/pages/GeneralPage.h"
 #include "editor/rules/Connection.h"
 #include "params/ExchangeStates.h"
+#include "CaseNames.h"
 
 using testsupport::BoardRig;
 
@@ -92,7 +93,8 @@ TEST_P(FillFromBoard, ShowsTheSetReadAndMarksTheLanTimes)
     w->close();
 }
 
-INSTANTIATE_TEST_SUITE_P(Profiles, FillFromBoard, ::testing::Values("GPRS 3.10", "LAN"));
+INSTANTIATE_TEST_SUITE_P(Profiles, FillFromBoard, ::testing::Values("GPRS 3.10", "LAN"),
+                         testsupport::CaseName());
 
 TEST(ConnectionPage, SingleValueBoardKeepsTheListAndCorrectsItsTimes)
 {

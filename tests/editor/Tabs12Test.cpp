@@ -24,6 +24,7 @@
 #include "link/Cp1252.h"
 #include "params/ParamCommands.h"
 #include "shell/ui/MsgBox.h"
+#include "CaseNames.h"
 
 using testsupport::BoardRig;
 
@@ -342,7 +343,10 @@ TEST_P(ChoiceTable, StoresItsFieldAndMarksOnlyItsParameter)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tab12, ChoiceTable, ::testing::Range(0, 8));
+INSTANTIATE_TEST_SUITE_P(Tab12, ChoiceTable, ::testing::Range(0, 8),
+                         [](const ::testing::TestParamInfo<int> &i) {
+                             return testsupport::CaseNameText(Choices()[size_t(i.param)].name, i.index);
+                         });
 
 TEST(Tabs12, ChoicesMadeByTheFillersRunNoHandler)
 {

@@ -100,7 +100,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{Cmd::Restart, 2, "Comando di BOOT fallito!", {"BOOT"}, 3},
         BadCase{Cmd::Events, 3, "...LETTURA DEGLI EVENTI MEMORIZZATI IN CORSO... fallita!", {"EVNT", "EVNT"}, 3},
         // The general status read fails without a beep.
-        BadCase{Cmd::General, 2, "LETTURA STATO GENERALE FALLITA!", {"INst"}, 0}));
+        BadCase{Cmd::General, 2, "LETTURA STATO GENERALE FALLITA!", {"INst"}, 0}),
+                         [](const ::testing::TestParamInfo<BadCase> &i) {
+                             return "Case" + std::to_string(i.index) + "_Command" + std::to_string(i.param.command) +
+                                    "_SpoiltFrame" + std::to_string(i.param.spoilt);
+                         });
 
 // A reply one byte longer than its request's wire length.
 TEST(TargetWrongLength, LongerReplyIsRefusedAndNotSentAgain)
@@ -302,6 +306,10 @@ INSTANTIATE_TEST_SUITE_P(
         WrongAnswer{Cmd::SetClock, 'A', {}, false, "Impostazione di data e ora fallita!\r\nRichiesta Time: OK!"},
         // An INst record of the same length as the OTst asked for.
         WrongAnswer{Cmd::Outputs, 'R', recordOf("INst", QByteArray(8, '\xFF')), false,
-                    "Richiesta stato uscite fallita!"}));
+                    "Richiesta stato uscite fallita!"}),
+                         [](const ::testing::TestParamInfo<WrongAnswer> &i) {
+                             return "Case" + std::to_string(i.index) + "_Command" + std::to_string(i.param.command) +
+                                    "_Letter" + std::string(1, i.param.letter);
+                         });
 
 }  // namespace

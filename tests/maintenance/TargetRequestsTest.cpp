@@ -105,7 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{Cmd::Restart, {"XBOOT"}, {15},
                     "Comando di BOOT: OK!\r\nCHIUDERE LA CONNESSIONE IN CORSO ED ATTENDERE\r\n"
                     "LA TRASMISSIONE DI RIAVVIO DELLA PERIFERICA",
-                    {}}));
+                    {}}),
+                         [](const ::testing::TestParamInfo<CommandCase> &i) {
+                             return "Button" + std::to_string(i.param.index);
+                         });
 
 TEST(TargetCommands, InputsChainPausesEightTicksBetweenReads)
 {

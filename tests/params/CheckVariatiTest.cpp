@@ -9,6 +9,7 @@
 #include "params/CheckVariati.h"
 #include "params/ExchangeVars.h"
 #include "AppState.h"
+#include "CaseNames.h"
 
 namespace {
 
@@ -73,7 +74,10 @@ const VersionCase kVersions[] = {
     {"3..5", 3, 0, true, false, true, false, false, false, false, 73},    // ".5" rounds to even 0
 };
 
-INSTANTIATE_TEST_SUITE_P(Versions, DecodificaVersioneTest, ::testing::ValuesIn(kVersions));
+INSTANTIATE_TEST_SUITE_P(Versions, DecodificaVersioneTest, ::testing::ValuesIn(kVersions),
+                         [](const ::testing::TestParamInfo<VersionCase> &i) {
+                             return "Version" + testsupport::CaseNameText(i.param.text, i.index);
+                         });
 
 // A loaded parameter window: defaults in both sets, table built, replies awaited.
 class ControllaVariatiTest : public ::testing::Test {

@@ -3,6 +3,8 @@
 // windows get a QApplication (offscreen unless the run chose a platform) and
 // message boxes that, with nobody to answer them, take their default answer
 // at once; the others a QCoreApplication, which starts far quicker.
+// Windows are measured as a person sees them: the program's font and
+// language, on a 1024x768 screen (the smallest the windows must fit).
 #include <gtest/gtest.h>
 
 #include <QSettings>
@@ -11,6 +13,8 @@
 
 #ifdef TEST_WITH_WIDGETS
 #include <QApplication>
+#include <QFile>
+#include "shell/ui/AppLook.h"
 #include "shell/ui/MsgBox.h"
 using TestApplication = QApplication;
 #else
@@ -22,8 +26,18 @@ int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
 #ifdef TEST_WITH_WIDGETS
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir screens;
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform == "offscreen") {
+        // One screen of a common field laptop.
+        const QString config = screens.filePath(QStringLiteral("screen-1024x768.json"));
+        QFile f(config);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1024, "height": 768,
+                        "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1.0}]})");
+        f.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+    }
 #endif
     QStandardPaths::setTestModeEnabled(true);
     TestApplication app(argc, argv);
@@ -31,6 +45,7 @@ int main(int argc, char **argv)
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
 #ifdef TEST_WITH_WIDGETS
     MsgBox::setDelayOverrideForTests(0);
+    look::Install(app);
 #endif
     return RUN_ALL_TESTS();
 }

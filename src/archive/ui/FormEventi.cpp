@@ -1,4 +1,5 @@
 #include "archive/ui/FormEventi.h"
+#include "shell/ui/WorkAreaFrame.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -283,7 +284,9 @@ void FormEventi::cmdread_Click(int index)
         if (st_.shell.FormAperti.DBMSH)
             return;
         st_.arc.ChiamanteArchivio = 3;
-        auto *w = new FormDBMSH(st_, this, this, chooser_);
+        // A window of the work area beside this one, not a child of it:
+        // disabling the viewer must leave the archive window usable.
+        auto *w = new FormDBMSH(st_, this, nullptr, chooser_);
         // Its load step may already have failed and closed it (archive missing).
         if (!st_.shell.FormAperti.DBMSH) {
             w->deleteLater();
@@ -291,7 +294,7 @@ void FormEventi::cmdread_Click(int index)
         }
         archiveWindow_ = w;
         w->setAttribute(Qt::WA_DeleteOnClose);
-        w->show();
+        ShowBeside(this, w, TitleBoxes::Close);
         setEnabled(false);
         cmdread[1]->setEnabled(false);
         qxButtons_close->setEnabled(false);

@@ -1,4 +1,5 @@
 #include "maintenance/ui/FormTarget.h"
+#include "shell/ui/WorkAreaFrame.h"
 #include "maintenance/ui/FormScan.h"
 #include "maintenance/ui/FormUpLoad.h"
 
@@ -328,11 +329,11 @@ void FormTarget::unloadStep()
 
 void FormTarget::showScan()
 {
-    auto *scan = new FormScan(st_, this);
-    scan->setWindowFlag(Qt::Window);
+    auto *scan = new FormScan(st_);
     scan->setAttribute(Qt::WA_DeleteOnClose);
     connect(this, &FormTarget::unloaded, scan, &QWidget::close);
-    scan->show();
+    // A child window of the work area without minimise or maximise box.
+    ShowBeside(this, scan, TitleBoxes::Close);
 }
 
 void FormTarget::showUpLoad()

@@ -28,35 +28,11 @@
 #include "shell/core/Pump.h"
 #include "shell/ui/MsgBox.h"
 #include "shell/ui/NumericField.h"
+#include "shell/ui/WorkAreaFrame.h"
 
 namespace {
 
 namespace C = maintenance::UpLoadCmd;
-
-// The window's frame in the work area goes when the window does.
-class UpLoadFrame : public QMdiSubWindow {
-public:
-    explicit UpLoadFrame(QWidget *w)
-    {
-        setWidget(w);
-        setAttribute(Qt::WA_DeleteOnClose);
-        // A fixed-size tool window: no minimise or maximise.
-        setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-        watch_ = connect(w, &QObject::destroyed, this, &QObject::deleteLater);
-    }
-    ~UpLoadFrame() override { disconnect(watch_); }
-
-private:
-    QMetaObject::Connection watch_;
-};
-
-QMdiArea *WorkAreaOf(QWidget *w)
-{
-    for (QWidget *p = w; p; p = p->parentWidget())
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(p))
-            return sub->mdiArea();
-    return nullptr;
-}
 
 // The labels break lines on CR LF as the texts are kept.
 QString Shown(const QString &text)
@@ -399,13 +375,7 @@ FormUpLoad *OpenFormUpLoad(AppState &st, Pump *pump, QWidget *target, QWidget *t
     if (st.shell.FormAperti.UpLoad)
         return nullptr;
     auto *w = new FormUpLoad(st, pump, target, targetClose);
-    if (QMdiArea *area = WorkAreaOf(target)) {
-        QMdiSubWindow *sub = area->addSubWindow(new UpLoadFrame(w));
-        sub->adjustSize();
-        sub->move(qMax(0, (area->width() - sub->width()) / 2), qMax(0, (area->height() - sub->height()) / 2));
-        sub->show();
-    } else {
-        w->show();
-    }
+    // A fixed-size tool window: no minimise or maximise.
+    ShowBeside(target, w, TitleBoxes::Close);
     return w;
 }

@@ -5,11 +5,14 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QScreen>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include "controls/QxButton.h"
 #include "controls/VbColor.h"
@@ -19,6 +22,7 @@
 #include "shell/ui/FormPropComm.h"
 #include "shell/ui/MsgBox.h"
 #include "shell/ui/ShellButton.h"
+#include "shell/ui/WorkAreaFrame.h"
 
 namespace {
 
@@ -26,6 +30,25 @@ constexpr int kClientW = 736;  // the design size of the window, in pixels
 constexpr int kClientH = 456;
 constexpr int kTopH = 44;      // first toolbar
 constexpr int kSecondH = 61;   // second toolbar
+// The room the largest function window (the parameter window) and its
+// frame take in the work area, in the program's font; the windows' fit test
+// opens every window in it and fails when one outgrows it.
+constexpr int kWorkAreaNeedW = 984;
+constexpr int kWorkAreaNeedH = 616;
+// What a window manager's frame takes around the client area, at most.
+constexpr int kFrameAllowanceW = 16;
+constexpr int kFrameAllowanceH = 40;
+
+// The size at load: the design size, grown to hold the largest function
+// window, never past the screen's free area (a smaller screen keeps the work
+// area's scroll bars as a fallback).
+QSize LoadSize()
+{
+    QSize want(qMax(kClientW, kWorkAreaNeedW), qMax(kClientH, kTopH + kSecondH + kWorkAreaNeedH));
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        want = want.boundedTo(screen->availableGeometry().size() - QSize(kFrameAllowanceW, kFrameAllowanceH));
+    return want;
+}
 
 const char *const kCaptions[3] = {"PROGRAMMAZIONE", "MEMORIA EVENTI", "TEST E UP LOAD FW"};
 
@@ -106,24 +129,6 @@ protected:
 
 private:
     const ShellState &sh_;
-};
-
-// The frame of a function window in the work area. A window that closes
-// itself takes its frame with it; the frame stops watching its window before
-// its own destruction deletes that window, so the watch never reaches a
-// frame that is half destroyed.
-class FunctionFrame : public QMdiSubWindow {
-public:
-    explicit FunctionFrame(QWidget *w)
-    {
-        setWidget(w);
-        setAttribute(Qt::WA_DeleteOnClose);
-        watch_ = connect(w, &QObject::destroyed, this, &QObject::deleteLater);
-    }
-    ~FunctionFrame() override { disconnect(watch_); }
-
-private:
-    QMetaObject::Connection watch_;
 };
 
 // The work area: the function windows open here; while none is open it
@@ -215,6 +220,7 @@ void FormContainer::buildUi()
 
     // First toolbar: port, about and manuals at the left, then the main buttons.
     QWidget *top = panel(central, vbRgb(70, 130, 180), QRect(0, 0, kClientW, kTopH));
+    top->setFixedHeight(kTopH);
     QWidget *pic2 = panel(top, vbRgb(109, 150, 205), QRect(0, 1, 187, 42));
     cmdComm_ = makeButton(pic2, QStringLiteral("COM"), QRect(6, 7, 41, 28));
     cmdComm_->setToolTip(QStringLiteral("Proprietà Com"));
@@ -233,9 +239,10 @@ void FormContainer::buildUi()
 
     // Second toolbar: busy indicator and status label.
     QWidget *second = panel(central, vbRgb(70, 130, 180), QRect(0, kTopH, kClientW, kSecondH));
+    second->setFixedHeight(kSecondH);
     {
-        // A thin lighter edge between the two toolbars.
-        auto *edge = panel(second, vbRgb(109, 150, 205), QRect(0, 0, kClientW, 1));
+        // A thin lighter edge between the two toolbars, as wide as any screen.
+        auto *edge = panel(second, vbRgb(109, 150, 205), QRect(0, 0, 8192, 1));
         edge->lower();
     }
     busy_ = new BusyIndicator(second, st_.shell);
@@ -258,7 +265,13 @@ void FormContainer::buildUi()
 
     // The work area in which the function windows open.
     mdi_ = new WorkArea(central);
-    mdi_->setGeometry(0, kTopH + kSecondH, kClientW, kClientH - kTopH - kSecondH);
+    // The toolbars span the window; the work area takes the rest.
+    auto *column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(top);
+    column->addWidget(second);
+    column->addWidget(mdi_, 1);
     mdi_->setBackground(vbColor(vbRgb(193, 205, 193)));
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -269,7 +282,7 @@ void FormContainer::buildUi()
     connect(cmdCHI_, &qxButtons_H::Click, this, &FormContainer::cmdCHI_Click);
     connect(cmdDoc_, &qxButtons_H::Click, this, &FormContainer::cmdDoc_Click);
 
-    resize(kClientW, kClientH);
+    resize(LoadSize());
     lamp_->setColor(LampGrey);
 }
 
@@ -303,6 +316,11 @@ void FormContainer::Form_Load()
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     // 4. The work area the child windows centre themselves on, in twips.
     sh.FormAperti.Misura = true;
+    // Laid out before it is measured: the window is not shown yet.
+    if (layout())
+        layout()->activate();
+    if (QLayout *column = centralWidget()->layout())
+        column->activate();
     sh.LarghezzaArea = mdi_->width() * 15;
     sh.AltezzaArea = mdi_->height() * 15;
     // 5 - 9.
@@ -401,19 +419,9 @@ void FormContainer::showWarning()
     label_->setText(t);
 }
 
-QMdiSubWindow *FormContainer::showInWorkArea(QWidget *w)
+QMdiSubWindow *FormContainer::showInWorkArea(QWidget *w, TitleBoxes boxes)
 {
-    // A window that chose its own size keeps it; others take their preferred size.
-    const QSize wanted = w->testAttribute(Qt::WA_Resized) ? w->size() : QSize();
-    QMdiSubWindow *sub = mdi_->addSubWindow(new FunctionFrame(w));
-    sub->adjustSize();
-    if (wanted.isValid())
-        sub->resize(wanted + (sub->size() - w->size()));
-    const int x = qMax(0, (mdi_->width() - sub->width()) / 2);
-    const int y = qMax(0, (mdi_->height() - sub->height()) / 2);
-    sub->move(x, y);
-    sub->show();
-    return sub;
+    return ShowInWorkArea(mdi_, w, boxes);
 }
 
 void FormContainer::qxButtons_Click(int k)
@@ -455,7 +463,8 @@ void FormContainer::qxButtons_Click(int k)
         restyleMainButtons();
         return;
     }
-    showInWorkArea(w);
+    // The maintenance window and the event viewer have no maximise box.
+    showInWorkArea(w, k == Programmazione ? TitleBoxes::MinMaxClose : TitleBoxes::MinClose);
 
     // 5. The measuring window has done its work.
     if (sh.FormAperti.Misura)
@@ -522,11 +531,8 @@ void FormContainer::cmdComm_Click()
     w->onUnload = [this] { EnabComm(); };
     propComm_ = w;
     w->setAttribute(Qt::WA_DeleteOnClose);
-    // Centred on the work area.
-    const QPoint c = mdi_->mapToGlobal(mdi_->rect().center());
-    w->adjustSize();
-    w->move(c - QPoint(w->width() / 2, w->height() / 2));
-    w->show();
+    // A child window of the work area with a fixed border and no control box.
+    showInWorkArea(w, TitleBoxes::None);
 }
 
 void FormContainer::cmdCHI_Click()

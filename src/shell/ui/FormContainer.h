@@ -7,6 +7,7 @@
 
 #include "shell/core/Pump.h"
 #include "shell/ui/FormPropComm.h"
+#include "shell/ui/WorkAreaFrame.h"
 
 struct AppState;
 class DevicePort;
@@ -61,7 +62,7 @@ public:
     DevicePort *port() const { return port_; }
     QMdiArea *workArea() const { return mdi_; }
     // Places a child window (function or dialog) centred in the work area.
-    QMdiSubWindow *showInWorkArea(QWidget *w);
+    QMdiSubWindow *showInWorkArea(QWidget *w, TitleBoxes boxes = TitleBoxes::MinMaxClose);
 
     // Controls (for the windows that restyle them, and for tests).
     qxButtons_H *qxButtons(int k) const { return buttons_[k]; }

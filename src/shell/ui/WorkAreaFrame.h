@@ -1,0 +1,35 @@
+#pragma once
+// The frame that hosts a window in the main window's work area, and the one
+// way every function window and dialog is placed there: a child window,
+// centred on the work area, with only the title-bar boxes its kind allows.
+#include <QMdiSubWindow>
+
+class QMdiArea;
+
+enum class TitleBoxes {
+    MinMaxClose,  // a function window that may be maximised
+    MinClose,     // no maximise box
+    Close,        // no minimise or maximise box
+    None,         // no control box at all (the window has its own close button)
+};
+
+class WorkAreaFrame : public QMdiSubWindow {
+public:
+    // The frame takes w; a window that closes itself takes its frame with it.
+    WorkAreaFrame(QWidget *w, TitleBoxes boxes);
+    ~WorkAreaFrame() override;
+
+private:
+    QMetaObject::Connection watch_;
+};
+
+// The work area a window lies in, or null when it is not in one.
+QMdiArea *WorkAreaOf(const QWidget *w);
+
+// Places w in the area as a child window centred on it (never above or left
+// of its top-left corner). A window that chose its own size keeps it.
+QMdiSubWindow *ShowInWorkArea(QMdiArea *area, QWidget *w, TitleBoxes boxes);
+
+// Shows w in the work area of the window it is opened from; a window opened
+// outside a work area (a window alone in a test) shows on its own.
+QMdiSubWindow *ShowBeside(const QWidget *opener, QWidget *w, TitleBoxes boxes);

@@ -1,0 +1,186 @@
+// Every function window and dialog opened through the main window, as a
+// person opens it, on a 1024x768 screen (the test main's screen) in the
+// program's font: its frame lies inside the work area's viewport with no
+// scroll bar, every tab of its strip and every command button inside it.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTest>
+#include <functional>
+
+#include "MainRig.h"
+#include "archive/ui/FormDBMSH.h"
+#include "archive/ui/FormEventi.h"
+#include "controls/ColorTabBar.h"
+#include "controls/QxButton.h"
+#include "editor/FormFASCE.h"
+#include "editor/FormProgGPRS.h"
+#include "maintenance/ui/FormScan.h"
+#include "maintenance/ui/FormTarget.h"
+#include "maintenance/ui/FormUpLoad.h"
+#include "shell/ui/FormContainer.h"
+#include "shell/ui/FormPropComm.h"
+
+namespace {
+
+using archive::ui::FormEventi;
+using maintenance::ui::FormScan;
+using maintenance::ui::FormTarget;
+using testsupport::MainRig;
+
+// The frame of w in the work area's viewport, no scroll bar, every tab and
+// command button of w inside w.
+void expectWhole(MainRig &rig, QWidget *w, const std::string &what)
+{
+    ASSERT_NE(w, nullptr) << what;
+    QCoreApplication::processEvents();
+    QMdiArea *area = rig.main.workArea();
+    auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+    ASSERT_NE(sub, nullptr) << what << ": not a child window of the work area";
+    EXPECT_EQ(sub->mdiArea(), area) << what;
+    const QRect room(QPoint(0, 0), area->viewport()->size());
+    EXPECT_TRUE(room.contains(sub->geometry()))
+        << what << ": frame " << sub->geometry().width() << "x" << sub->geometry().height() << " at "
+        << sub->x() << "," << sub->y() << " in a work area of " << room.width() << "x" << room.height();
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible()) << what;
+    EXPECT_FALSE(area->verticalScrollBar()->isVisible()) << what;
+    // The main window is whole on the screen too.
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(rig.main.frameGeometry())) << what;
+    const QRect inside = w->rect();
+    for (QTabBar *bar : w->findChildren<QTabBar *>()) {
+        if (!bar->isVisibleTo(w))
+            continue;
+        for (int i = 0; i < bar->count(); ++i) {
+            const QRect tab(bar->mapTo(w, bar->tabRect(i).topLeft()), bar->tabRect(i).size());
+            EXPECT_TRUE(inside.contains(tab) && bar->rect().contains(bar->tabRect(i)))
+                << what << ": tab " << bar->tabText(i).toStdString() << " cut off";
+        }
+    }
+    for (qxButtons_H *b : w->findChildren<qxButtons_H *>()) {
+        if (!b->isVisibleTo(w))
+            continue;
+        const QRect r(b->mapTo(w, QPoint(0, 0)), b->size());
+        EXPECT_TRUE(inside.contains(r)) << what << ": button " << b->Caption().toStdString() << " cut off";
+    }
+}
+
+TEST(WorkAreaFit, TheScreenIsTheLaptopOne)
+{
+    EXPECT_EQ(QGuiApplication::primaryScreen()->geometry().size(), QSize(1024, 768));
+}
+
+TEST(WorkAreaFit, ParameterWindowOnEachTabAndTheCalendarOnEachPage)
+{
+    MainRig rig;
+    rig.click(rig.main.qxButtons(0));
+    auto *w = rig.open<FormProgGPRS>();
+    ASSERT_NE(w, nullptr);
+    ColorTabBar *bar = w->tbsPROG->colorTabBar();
+    ASSERT_EQ(bar->count(), 7);
+    for (int i = 0; i < bar->count(); ++i) {
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(i).center());
+        ASSERT_EQ(w->tbsPROG->currentIndex(), i);
+        expectWhole(rig, w, "parameters, tab " + std::to_string(i + 1));
+    }
+    // The question panel, shown after a read, is in sight too.
+    ASSERT_TRUE(w->askQuestion(1, QStringLiteral("VUOI SALVARE NELL'ARCHIVIO LOCALE?"),
+                               {QStringLiteral("Sì"), QStringLiteral("No"), QString()}));
+    expectWhole(rig, w, "parameters with the question");
+    w->cmdResponse_Click(1);
+
+    w->cmdFASCE_Click();
+    auto *cal = rig.open<FormFASCE>();
+    ASSERT_NE(cal, nullptr);
+    for (int p = 0; p < 6; ++p) {
+        rig.click(cal->cmdImp[size_t(p)]);
+        expectWhole(rig, cal, "calendar, page " + std::to_string(p + 1));
+    }
+}
+
+TEST(WorkAreaFit, ArchiveWindowFromTheParameterWindowInBothModes)
+{
+    MainRig rig;
+    rig.click(rig.main.qxButtons(0));
+    auto *w = rig.open<FormProgGPRS>();
+    ASSERT_NE(w, nullptr);
+    rig.click(w->qxRdWrFile);
+    FormDBMSH *a = w->archiveWindow();
+    expectWhole(rig, a, "archive of parameters");
+    // No minimise or maximise box.
+    auto *sub = qobject_cast<QMdiSubWindow *>(a->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_FALSE(sub->windowFlags() & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint));
+    rig.click(a->Command1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The mode that clears a duplicated Ident.
+    rig.st.arc.IdentDuplicato = true;
+    rig.st.arc.IdentDuplicatoValore = QStringLiteral("0A1B2C3D");
+    rig.click(w->qxRdWrFile);
+    expectWhole(rig, w->archiveWindow(), "archive, duplicated Ident");
+}
+
+TEST(WorkAreaFit, EventViewerAndItsArchiveWindow)
+{
+    MainRig rig;
+    rig.click(rig.main.qxButtons(1));
+    auto *w = rig.open<FormEventi>();
+    expectWhole(rig, w, "event viewer");
+    auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_FALSE(sub->windowFlags() & Qt::WindowMaximizeButtonHint);
+    for (int i = 0; i < 6; ++i)
+        w->TimerWait_Timer();
+    rig.click(w->cmdread[1]);
+    FormDBMSH *a = w->archiveWindow();
+    expectWhole(rig, a, "archive of events");
+    EXPECT_TRUE(a->isEnabled());
+}
+
+TEST(WorkAreaFit, MaintenanceWindowOnEachTabWithItsScanAndUploadWindows)
+{
+    MainRig rig;
+    rig.click(rig.main.qxButtons(2));
+    auto *w = rig.open<FormTarget>();
+    ASSERT_NE(w, nullptr);
+    auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_FALSE(sub->windowFlags() & Qt::WindowMaximizeButtonHint);
+    ColorTabBar *bar = w->tbsCAMPO->colorTabBar();
+    ASSERT_EQ(bar->count(), 6);
+    for (int i = 0; i < bar->count(); ++i) {
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(i).center());
+        ASSERT_EQ(w->tbsCAMPO->currentIndex(), i);
+        expectWhole(rig, w, "maintenance, tab " + std::to_string(i + 1));
+    }
+    w->showScan();
+    auto *scan = rig.open<FormScan>();
+    expectWhole(rig, scan, "scan");
+    auto *scanSub = qobject_cast<QMdiSubWindow *>(scan->parentWidget());
+    ASSERT_NE(scanSub, nullptr);
+    EXPECT_FALSE(scanSub->windowFlags() & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint));
+    scan->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    w->showUpLoad();
+    expectWhole(rig, rig.open<FormUpLoad>(), "upload");
+}
+
+TEST(WorkAreaFit, ComWindow)
+{
+    MainRig rig;
+    rig.click(rig.main.cmdComm());
+    auto *w = rig.open<FormPropComm>();
+    expectWhole(rig, w, "COM port");
+    auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_FALSE(sub->windowFlags() & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint
+                                       | Qt::WindowCloseButtonHint));
+}
+
+}  // namespace
