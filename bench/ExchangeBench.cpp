@@ -4,10 +4,11 @@
 // the bytes on the wire both ways, their wire time (10 bits a byte), the ratio
 // of the time to the wire time, and whether the run meets its goal:
 //   read      time <= 1.3 x wire time
-//   program   time <= entries walked x 50 ms + 1.3 x wire time
-// (the programming walk takes one entry per tick; its time runs from PROGRAM
-// to the end of the walk, and the closing line after it is shown apart). A profile the board does
-// not know is skipped with a message.
+//   program   time <= 1.3 x wire time + 50 ms x frames written + 2 x 50 ms
+// (a programming run waits one tick before each write, and two more for the
+// outcome timer and the closing line; its time runs from PROGRAM until the
+// closing line has gone out, and the pause after it is shown apart). A
+// profile the board does not know is skipped with a message.
 //
 //   exchange-bench [--sim PATH] [--baud N] [--profile NAME]...
 #include <QCoreApplication>
@@ -37,6 +38,7 @@ namespace {
 struct Traffic {
     qint64 toBoard = 0;
     qint64 fromBoard = 0;
+    int writes = 0;  // write frames the board received
 };
 
 // Bytes on the line after log entry `from`, both ways, from the board's log.
@@ -60,6 +62,8 @@ Traffic trafficSince(const QString &logPath, int from, int *entries)
             qint64 n = o.contains(QStringLiteral("text")) ? o.value(QStringLiteral("text")).toString().size()
                                                          : o.value(QStringLiteral("len")).toInt();
             (rx ? t.toBoard : t.fromBoard) += n;
+            if (rx && o.value(QStringLiteral("letter")).toString() == QLatin1String("W"))
+                ++t.writes;
         }
     }
     if (entries)
@@ -75,7 +79,6 @@ public:
     simlauncher::BoardProcess sim;
     QTemporaryDir dir;
     QTimer timerAttesa;
-    int walked = 0;   // request steps of the programming walk (CALD counts once a plant)
 
     QString logPath() const { return dir.filePath(QStringLiteral("board.log")); }
 
@@ -101,13 +104,7 @@ public:
         params::LoadExchangeState(st);
         AppState *s = &st;
         pump.hooks.ReadParamID3 = [s] { params::ReadParamID3(*s); };
-        pump.hooks.WriteParamID3 = [this, s] {
-            const int state = s->ex.ExchangeState;
-            if (!s->shell.WriteBusy && state >= params::ExState::WriteRequest
-                && state < params::ExState::WriteRequestOf(s->par.NumParam))
-                ++walked;
-            params::WriteParamID3(*s);
-        };
+        pump.hooks.WriteParamID3 = [s] { params::WriteParamID3(*s); };
         pump.hooks.cmdread_Click = [s] { params::cmdread_Click(*s); };
         // The main window's 50 ms timer, with the window's own TimerOnda after it.
         timerAttesa.setInterval(50);
@@ -145,18 +142,23 @@ public:
 constexpr double kWireFactor = 1.3;
 constexpr int kTickMs = 50;
 
-// One run's figures; walked < 0 for a read. A failed run misses its goal.
-bool printRow(const QString &profile, const char *run, qint64 ms, const Traffic &t, int baud, int walked,
+// Ticks a programming run waits besides one per write: the outcome timer's
+// and the closing line's.
+constexpr int kProgramExtraTicks = 2;
+
+// One run's figures; program false for a read. A failed run misses its goal.
+bool printRow(const QString &profile, const char *run, qint64 ms, const Traffic &t, int baud, bool program,
               bool ran, const QString &outcome)
 {
     const qint64 bytes = t.toBoard + t.fromBoard;
     const double wireMs = double(bytes) * 10.0 * 1000.0 / double(baud);
-    const double goalMs = kWireFactor * wireMs + (walked > 0 ? double(walked) * kTickMs : 0.0);
+    const double goalMs =
+        kWireFactor * wireMs + (program ? double(t.writes + kProgramExtraTicks) * kTickMs : 0.0);
     const bool met = ran && ms >= 0 && double(ms) <= goalMs;
     std::printf("%-14s %-8s %7lld %8lld %8lld %8lld %8.0f %6.2f %6s %8.0f  %-6s %s\n",
                 profile.toLocal8Bit().constData(), run, (long long)ms, (long long)t.toBoard, (long long)t.fromBoard,
                 (long long)bytes, wireMs, wireMs > 0 ? double(ms) / wireMs : 0.0,
-                walked >= 0 ? QByteArray::number(walked).constData() : "-", goalMs, met ? "ok" : "MISSED",
+                program ? QByteArray::number(t.writes).constData() : "-", goalMs, met ? "ok" : "MISSED",
                 outcome.toLocal8Bit().replace("\r\n", " / ").constData());
     std::fflush(stdout);
     return met;
@@ -192,7 +194,7 @@ int main(int argc, char **argv)
     }
 
     std::printf("%-14s %-8s %7s %8s %8s %8s %8s %6s %6s %8s  %-6s %s\n", "profile", "run", "ms", "to-board",
-                "from-brd", "wire-b", "wire-ms", "ratio", "walked", "goal-ms", "goal", "outcome");
+                "from-brd", "wire-b", "wire-ms", "ratio", "writes", "goal-ms", "goal", "outcome");
     int failures = 0;
     for (const QString &profile : profiles) {
         const QByteArray name = profile.toLocal8Bit();
@@ -217,7 +219,7 @@ int main(int argc, char **argv)
         const qint64 readMs = b.runUntil(idle);
         const Traffic readTraffic = trafficSince(b.logPath(), 0, &mark);
         const bool readOk = readMs >= 0 && b.st.ex.EsitoOk;
-        if (!printRow(profile, "read", readMs, readTraffic, baud, -1, readOk, b.st.shell.warning()))
+        if (!printRow(profile, "read", readMs, readTraffic, baud, false, readOk, b.st.shell.warning()))
             ++failures;
         if (!readOk)
             continue;
@@ -227,20 +229,22 @@ int main(int argc, char **argv)
             continue;
         }
         // Programming with nothing edited, up to the closing line.
-        b.walked = 0;
         if (!params::cmdPROG_Click(b.st)) {
-            printRow(profile, "program", -1, {}, baud, 0, false, b.st.shell.warning());
+            printRow(profile, "program", -1, {}, baud, true, false, b.st.shell.warning());
             ++failures;
             continue;
         }
-        // The walk is timed against its goal; the closing line and the pause
-        // after it (fixed ticks of their own) are shown beside it.
-        const qint64 progMs = b.runUntil([&] { return !params::ExState::IsWriteState(b.st.ex.ExchangeState); });
+        // Timed until the closing line has gone out; the pause after it (fixed
+        // ticks of its own) is shown beside it.
+        const qint64 progMs = b.runUntil([&] {
+            const int s = b.st.ex.ExchangeState;
+            return s == params::ExState::ClosingPause || (s == params::ExState::Idle && !b.st.ex.ProgDone);
+        });
         const qint64 closingMs = progMs < 0 ? -1 : b.runUntil([&] { return idle() && b.st.ex.Cmd.cmdREAD; });
         const Traffic progTraffic = trafficSince(b.logPath(), mark, nullptr);
         const bool progOk = closingMs >= 0 && b.st.shell.warning().contains(QLatin1String("ESEGUITA"));
-        const QString outcome = b.st.shell.warning() + QStringLiteral(" (chiusura %1 ms)").arg(closingMs);
-        if (!printRow(profile, "program", progMs, progTraffic, baud, b.walked, progOk, outcome))
+        const QString outcome = b.st.shell.warning() + QStringLiteral(" (pausa dopo la chiusura %1 ms)").arg(closingMs);
+        if (!printRow(profile, "program", progMs, progTraffic, baud, true, progOk, outcome))
             ++failures;
     }
     std::printf("%s\n", failures == 0 ? "every run meets its goal" : "some runs miss their goal or failed");

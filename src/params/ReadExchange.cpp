@@ -285,19 +285,15 @@ void handOverFollowing(AppState &st)
 {
     if (st.ex.RxFollowing.isEmpty())
         return;
+    if (st.ex.ExchangeState != ExState::Idle) {
+        AcknowledgeFollowing(st);
+        return;
+    }
     auto &sh = st.shell;
     sh.BufferRx = st.ex.RxFollowing;
     sh.NuoviDatiRx = true;
     st.ex.RxFollowing.clear();
-    if (st.ex.ExchangeState == ExState::Idle) {
-        idleState(st);
-        return;
-    }
-    sh.RxWork = sh.BufferRx;
-    QString err;
-    if (CopiaRicevuti(st) && CheckRxFrame(st, err, false, true) && st.link.RxBuf[6] == '-')
-        InviaAck(st);
-    ClearRx(st);
+    idleState(st);
 }
 
 // --- after an acknowledgement (302) -----------------------------------------
@@ -654,6 +650,20 @@ bool MsgHandshake(AppState &st)
     BuildHandshake(st);
     st.link.TxLen = 19;
     return SendFrame(st);
+}
+
+void AcknowledgeFollowing(AppState &st)
+{
+    auto &sh = st.shell;
+    if (st.ex.RxFollowing.isEmpty())
+        return;
+    sh.BufferRx = st.ex.RxFollowing;
+    sh.RxWork = sh.BufferRx;
+    st.ex.RxFollowing.clear();
+    QString err;
+    if (CopiaRicevuti(st) && CheckRxFrame(st, err, false, true) && st.link.RxBuf[6] == '-')
+        InviaAck(st);
+    ClearRx(st);
 }
 
 void InviaAck(AppState &st)

@@ -24,6 +24,16 @@ bool InoltraMsg(AppState &st);
 bool MsgHandshake(AppState &st);
 
 // Shared with the programming exchange.
+// How a reply is told from what surrounds it on the line: noise ahead of the
+// first sync byte is dropped (BufferRx and RxWork); when RxWork as a whole
+// failed the frame check, a reply that isReply accepts at its head is taken
+// (true: the reply in RxBuf, RxWork cut to it, what follows in RxFollowing),
+// a frame at its head that is not the reply is dropped and the rest kept.
+void DropBeforeSync(AppState &st);
+bool ReplyAtHead(AppState &st, bool (*isReply)(AppState &));
+// What came right behind a reply, while a run goes on: a status message of
+// the board's own is acknowledged; RxFollowing and the receive text emptied.
+void AcknowledgeFollowing(AppState &st);
 void InviaAck(AppState &st);
 bool CopiaRicevuti(AppState &st);
 bool CheckRisposta(AppState &st);

@@ -16,18 +16,6 @@ namespace {
 // Header, letter, CRC and the four nonce bytes of a scrambled frame.
 constexpr int kShortestScrambled = 15;
 
-// Line noise ahead of a reply costs nothing: a frame begins with its sync
-// byte, so what comes before the first one is dropped.
-void dropBeforeSync(ShellState &sh)
-{
-    const int at = int(sh.BufferRx.indexOf(char(kSync)));
-    const int n = at < 0 ? int(sh.BufferRx.size()) : at;
-    if (n <= 0)
-        return;
-    sh.BufferRx.remove(0, n);
-    sh.RxWork = sh.BufferRx;
-}
-
 // When RxWork is not one frame, the first complete frame at its head (a
 // reply with a message of the board's own right behind it): its length in
 // RxWork, checked and descrambled in RxBuf; 0 when there is none yet.
@@ -55,27 +43,6 @@ int taken(AppState &st)
     return 0;
 }
 
-// The whole text failed the frame check: is it a reply with more behind it?
-// True with the reply in RxBuf and what follows kept for the unsolicited
-// handling; a frame at the head that is no reply is dropped.
-bool replyAtHead(AppState &st)
-{
-    auto &sh = st.shell;
-    const int len = headFrameLen(st);
-    if (len == 0)
-        return false;
-    const QByteArray rest = sh.RxWork.mid(len);
-    sh.RxWork.truncate(len);
-    if (st.link.RxBuf[6] != '-' && CheckRisposta(st)) {
-        st.ex.RxFollowing = rest;
-        return true;
-    }
-    // Not the reply (a message ahead of it): the rest is examined on its own.
-    sh.BufferRx = rest;
-    sh.RxWork = rest;
-    return false;
-}
-
 void resend(AppState &st)
 {
     --st.shell.RetryCount;
@@ -85,6 +52,37 @@ void resend(AppState &st)
 }
 
 }  // namespace
+
+// Line noise ahead of a reply costs nothing: a frame begins with its sync
+// byte, so what comes before the first one is dropped.
+void DropBeforeSync(AppState &st)
+{
+    auto &sh = st.shell;
+    const int at = int(sh.BufferRx.indexOf(char(kSync)));
+    const int n = at < 0 ? int(sh.BufferRx.size()) : at;
+    if (n <= 0)
+        return;
+    sh.BufferRx.remove(0, n);
+    sh.RxWork = sh.BufferRx;
+}
+
+bool ReplyAtHead(AppState &st, bool (*isReply)(AppState &))
+{
+    auto &sh = st.shell;
+    const int len = headFrameLen(st);
+    if (len == 0)
+        return false;
+    const QByteArray rest = sh.RxWork.mid(len);
+    sh.RxWork.truncate(len);
+    if (st.link.RxBuf[6] != '-' && isReply(st)) {
+        st.ex.RxFollowing = rest;
+        return true;
+    }
+    // Not the reply (a message ahead of it): the rest is examined on its own.
+    sh.BufferRx = rest;
+    sh.RxWork = rest;
+    return false;
+}
 
 bool InoltraMsg(AppState &st)
 {
@@ -117,7 +115,7 @@ int FineAttesa(AppState &st)
         sh.RxWork = sh.BufferRx;
         sh.NuoviDatiRx = false;
     }
-    dropBeforeSync(sh);
+    DropBeforeSync(st);
     if (sh.RxWork.isEmpty() && sh.WaitTicks == 0) {
         resend(st);
         return -1;
@@ -142,7 +140,7 @@ int FineAttesa(AppState &st)
                 if ((fullLength || st.link.RxBuf[6] == 'R') && CheckRisposta(st))
                     return taken(st);
                 ClearRx(st);
-            } else if (replyAtHead(st)) {
+            } else if (ReplyAtHead(st, CheckRisposta)) {
                 return taken(st);
             }
         }
@@ -171,7 +169,7 @@ int FineAttesa(AppState &st)
         ClearRx(st);
         return -1;  // the next step finds nothing and no time: it resends
     }
-    if (copied && replyAtHead(st))
+    if (copied && ReplyAtHead(st, CheckRisposta))
         return taken(st);
     // A damaged reply is asked for again over the same link: the block read
     // requests carry their own fresh nonce, so the link stays valid.

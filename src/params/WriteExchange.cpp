@@ -35,23 +35,29 @@ void runOverIfLast(AppState &st)
 
 void writeRequest(AppState &st, int s)
 {
-    st.shell.RxWork.clear();
-    if (st.shell.RetryCount <= 0) {
-        // The entry went out three times without a good acknowledgement.
-        st.shell.AttesaInCorso = false;
-        stopRun(st, QStringLiteral("PROGRAMMAZIONE FALLITA!"));
-        return;
+    // An entry with nothing to send costs no step of its own: the walk goes
+    // on to the next entry at once, until one is sent or the run is over.
+    for (;;) {
+        st.shell.RxWork.clear();
+        if (st.shell.RetryCount <= 0) {
+            // The entry went out three times without a good acknowledgement
+            // (or the port closed under the last send).
+            st.shell.AttesaInCorso = false;
+            stopRun(st, QStringLiteral("PROGRAMMAZIONE FALLITA!"));
+            return;
+        }
+        st.shell.WaitTicks = 100;
+        bool sent = false;
+        params::WriteParam(st, s, sent);
+        if (sent) {
+            st.ex.ExchangeState = ExState::ReplyOf(s);
+            return;
+        }
+        st.ex.ExchangeState = int16_t(++s);
+        runOverIfLast(st);
+        if (st.ex.ExchangeState != s)
+            return;
     }
-    // One entry per step: it is sent, or passed over when it has nothing to send.
-    st.shell.WaitTicks = 100;
-    bool sent = false;
-    params::WriteParam(st, s, sent);
-    if (sent) {
-        st.ex.ExchangeState = ExState::ReplyOf(s);
-        return;
-    }
-    st.ex.ExchangeState = int16_t(s + 1);
-    runOverIfLast(st);
 }
 
 void resendEntry(AppState &st, int s, int N)
@@ -78,6 +84,11 @@ bool isAcknowledgement(const AppState &st)
     return !rc->Raw && rc->Code == st.par.ParamSetRead.PeriphCode;
 }
 
+bool isGoodAcknowledgement(AppState &st)
+{
+    return isAcknowledgement(st) && CheckRisposta(st);
+}
+
 void acknowledgement(AppState &st, int s)
 {
     const int N = s - ExState::WriteAck;
@@ -88,6 +99,8 @@ void acknowledgement(AppState &st, int s)
     }
     if (sh.NuoviDatiRx)
         sh.RxWork = sh.BufferRx;
+    // The acknowledgement is told from what surrounds it as a read reply is.
+    DropBeforeSync(st);
     if (sh.RxWork.isEmpty() && sh.WaitTicks == 0) {
         resendEntry(st, s, N);
         return;
@@ -112,8 +125,13 @@ void acknowledgement(AppState &st, int s)
             // Only an acknowledgement stores the entry: a board that restarted
             // and opens its own handshake, an echo of our frame or another
             // board's answer has not stored it.
-            good = isAcknowledgement(st) && CheckRisposta(st);
+            good = isGoodAcknowledgement(st);
             ClearRx(st);
+        } else if (ReplyAtHead(st, isGoodAcknowledgement)) {
+            // The acknowledgement with a status message right behind it.
+            good = true;
+            ClearRx(st);
+            AcknowledgeFollowing(st);
         }
     }
     if (!good) {

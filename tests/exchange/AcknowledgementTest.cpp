@@ -140,4 +140,61 @@ INSTANTIATE_TEST_SUITE_P(Faults, WriteAnsweredWrongly,
                              return n;
                          });
 
+// The acknowledgement as the line may bring it: with a status message of the
+// board's own behind it in the same chunk, behind a stray byte, or cut in two
+// with the message behind. Each is told as a read reply is: every entry goes
+// out once, a status message is acknowledged, and the run ends well.
+struct AckOnTheLine {
+    const char *name;
+    bool statusMessage;
+    std::function<QList<QByteArray>(const QByteArray &ack, const QByteArray &status)> pieces;
+};
+
+class AcknowledgementOnTheLine : public ::testing::TestWithParam<AckOnTheLine> {};
+
+TEST_P(AcknowledgementOnTheLine, EachEntryIsWrittenOnceAndTheRunEndsWell)
+{
+    const AckOnTheLine c = GetParam();
+    BoardRig rig;
+    ASSERT_TRUE(fullRead(rig));
+    const int mark = rig.boardLog().size();
+    const int acksBefore = rig.received('+');
+    ASSERT_TRUE(params::cmdPROG_Click(rig.st));
+    uint32_t nonce = 0x3456789u;
+    for (int i = 0; i < 3000 && !(rig.idle() && rig.st.ex.Cmd.cmdREAD); ++i) {
+        const QByteArray answer = rig.board.takeAll();
+        if (!answer.isEmpty()) {
+            if (!awaitingAck(rig)) {
+                rig.feed(answer);
+            } else {
+                const QByteArray status = rig.boardFrame('-', simboard::Board::spontaneousRecords(false), ++nonce);
+                for (const QByteArray &piece : c.pieces(answer, status))
+                    rig.feed(piece);
+            }
+        }
+        rig.tick();
+    }
+    EXPECT_EQ(rig.writesReceived(mark), (QStringList{"SYNT", "YRLP", "TIME", "ISSW", "JAMM", "ALsm"}));
+    EXPECT_EQ(rig.labels.last(), QStringLiteral("PROGRAMMAZIONE ESEGUITA!"));
+    EXPECT_EQ(rig.st.par.ParamSetRead, rig.st.par.ParamSet);
+    EXPECT_EQ(rig.received('+') - acksBefore, c.statusMessage ? 6 : 0) << "status messages acknowledged";
+    ASSERT_EQ(rig.boardTextLines().size(), 1);
+    EXPECT_TRUE(rig.boardTextLines()[0].startsWith(QStringLiteral("OVER ")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chunks, AcknowledgementOnTheLine,
+    ::testing::Values(
+        AckOnTheLine{"StatusMessageBehind", true,
+                     [](const QByteArray &ack, const QByteArray &status) { return QList<QByteArray>{ack + status}; }},
+        AckOnTheLine{"StrayByteBefore", false,
+                     [](const QByteArray &ack, const QByteArray &) {
+                         return QList<QByteArray>{QByteArray(1, '\x00') + ack};
+                     }},
+        AckOnTheLine{"InTwoPiecesWithTheMessageBehind", true,
+                     [](const QByteArray &ack, const QByteArray &status) {
+                         return QList<QByteArray>{ack.left(8), ack.mid(8) + status};
+                     }}),
+    [](const ::testing::TestParamInfo<AckOnTheLine> &i) { return std::string(i.param.name); });
+
 }  // namespace

@@ -3,8 +3,11 @@
 // the closing line when the port has gone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "BoardRig.h"
 #include "params/ExchangeStates.h"
+#include "params/ParamTable.h"
 
 using testsupport::BoardRig;
 
@@ -130,5 +133,75 @@ TEST(ProgramStep, ClosingLineWithThePortClosed)
     ASSERT_TRUE(rig.runUntil([&] { return rig.st.ex.ExchangeState == params::ExState::Idle; }, 50));
     EXPECT_TRUE(rig.labels.last().startsWith(QStringLiteral("FINE CONNESSIONE:")));
 }
+
+// Three entries edited far apart (below CALD, CALD itself, near the end of
+// the table), stepped tick by tick: every write goes out in table order, only
+// after the previous one was acknowledged, and the entries that send nothing
+// cost no ticks: the run takes one tick per write plus a small constant,
+// whatever the table's length.
+class ProgramFarApart : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(ProgramFarApart, TakesATickPerWriteWhateverTheTableLength)
+{
+    BoardRig rig{QString::fromLatin1(GetParam())};
+    ASSERT_TRUE(fullRead(rig));
+    auto &p = rig.st.par.ParamSet;
+    p.CLTR = uint8_t(p.CLTR == 5 ? 6 : 5);
+    p.Fasce[1][2][0] = {6, 15, 9, 45};
+    p.MLto[0] = "tecnico@example.it";
+    const int mark = rig.log.size();
+    ASSERT_TRUE(params::cmdPROG_Click(rig.st));
+
+    int ticks = 0;
+    while (params::ExState::IsWriteState(rig.st.ex.ExchangeState) && ticks < 400) {
+        rig.tick();
+        ++ticks;
+        const int before = rig.received('W');
+        const QByteArray answer = rig.board.takeAll();
+        if (answer.isEmpty())
+            continue;
+        // What the board answered belongs to the one write it has just had.
+        EXPECT_TRUE(awaitingAck(rig)) << "state " << rig.st.ex.ExchangeState;
+        rig.feed(answer);
+        EXPECT_EQ(rig.received('W'), before);
+    }
+    ASSERT_FALSE(params::ExState::IsWriteState(rig.st.ex.ExchangeState));
+    if (rig.st.ex.ProgDone)
+        rig.tick();  // the last entry's acknowledgement ended the run: the outcome timer reports it
+    EXPECT_EQ(rig.labels.last(), QStringLiteral("PROGRAMMAZIONE ESEGUITA!"));
+
+    // The board's log: each write, then its acknowledgement, in table order.
+    QList<QByteArray> writes;
+    QByteArray order;
+    for (int i = mark; i < rig.log.size(); ++i) {
+        const auto &e = rig.log[i];
+        if (e.dir == QLatin1String("rx") && e.letter == 'W') {
+            writes << e.code;
+            order += 'W';
+        } else if (e.dir == QLatin1String("tx") && e.plain.size() > 6 && e.plain[6] == '+') {
+            order += '+';
+        }
+    }
+    ASSERT_GE(writes.size(), 7);
+    EXPECT_EQ(order, QByteArray(writes.size(), 'W').replace("W", "W+"));
+    int last = -1;
+    for (const QByteArray &code : writes) {
+        const int at = FindParam(rig.st.par, code.constData());
+        EXPECT_GE(at, last) << code.constData() << " out of table order";
+        last = at;
+    }
+    EXPECT_EQ(writes.count("CLTR"), 1);
+    EXPECT_EQ(writes.count("CALD"), 4);
+    EXPECT_EQ(writes.count("MLto"), 1);
+    EXPECT_LE(ticks, writes.size() + 3) << "table of " << rig.st.par.NumParam << " entries";
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, ProgramFarApart, ::testing::Values("GPRS 3.10", "LAN"),
+                         [](const ::testing::TestParamInfo<const char *> &i) {
+                             std::string n = i.param;
+                             n.erase(std::remove_if(n.begin(), n.end(), [](char c) { return c == ' ' || c == '.'; }),
+                                     n.end());
+                             return n;
+                         });
 
 }  // namespace

@@ -1,0 +1,414 @@
+// soak-bench: the tool's windows (offscreen) and engines in one process
+// against periph-sim (unpaced), cycle after cycle as a technician works:
+// "PROGRAMMAZIONE" in the main window, the read button, "Sì" to the archive
+// question, PROGRAM with no edit, the window's close button. Every tenth
+// cycle the board plays a fault from its list, chosen by a seed that is
+// printed; a fault is set when the board starts, so such a cycle talks to a
+// board process of its own and the port goes back to the first board after it.
+//
+// Prints per 20 cycles the resident memory and how many of them ended with
+// their outcome texts; at the end the cycles run, the cycles that hung (a
+// read or a programming run with no outcome within the longest its waits
+// allow), whether the board's archive row holds the set last stored (the
+// programmed set of the last cycle that completed, or the set a later
+// faulted cycle read and saved with "Sì"), and the growth of resident memory
+// from cycle 20 to the last. Goal: no hang, the row right, growth under 5 MB;
+// the exit code is 1 when the goal is missed.
+//
+// The test drives the 50 ms tick as the e2e tests do: between ticks only the
+// board's bytes are let in, and a wait about to run out gets ample real time
+// first, so only a board that is really silent times out.
+//
+//   soak-bench [--cycles N] [--seed S] [--sim PATH]
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMdiArea>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+#include "AppState.h"
+#include "Launcher.h"
+#include "archive/ArchiveStore.h"
+#include "archive/tool/CreateArchive.h"
+#include "controls/QxButton.h"
+#include "editor/FormProgGPRS.h"
+#include "link/Port.h"
+#include "params/ExchangeStates.h"
+#include "params/WriteExchange.h"
+#include "shell/core/SerialPort.h"
+#include "shell/ui/FormContainer.h"
+#include "shell/ui/MsgBox.h"
+
+namespace {
+
+namespace X = params::ExState;
+
+// The faults a tenth cycle plays: periph-sim's own, with what they stand for.
+struct Fault {
+    const char *arg;
+    const char *what;
+};
+const Fault kFaults[] = {
+    {"silence", "the board answers nothing"},
+    {"ignore-handshakes=3", "three handshakes unanswered"},
+    {"bad-handshakes=2", "two damaged handshake replies"},
+    {"zero-ident=2", "the modem has no identity yet"},
+    {"bad-crc-once=3", "a damaged frame"},
+    {"missing-block=2", "a block read never answered"},
+    {"missing-record=GPap", "a record left out"},
+    {"close-after=3", "the line gone mid-read"},
+    {"refuse-write=TIME", "a write refused"},
+    {"unsolicited-on-write=TIME", "a status message instead of an acknowledgement"},
+};
+
+// Ten handshakes with their pauses, then four requests of three sends each
+// with their grace: no read reaches its outcome later (2228 ticks); nor does
+// a programming run whose every entry needs all its sends but the last's.
+constexpr int kHangTicks = 2400;
+constexpr int kReportEvery = 20;
+constexpr double kGrowthGoalMb = 5.0;
+
+const char *const kReadOutcomes[] = {"LETTURA ESEGUITA", "LETTURA FALLITA!", "LETTURA INCOMPLETA!",
+                                     "COLLEGAMENTO FALLITO!", "PROBLEMI SUL MODEM GSM-GPRS.",
+                                     "LETTURA PARAMETRI INTERROTTA!"};
+const char *const kProgramOutcomes[] = {"PROGRAMMAZIONE ESEGUITA!", "PROGRAMMAZIONE FALLITA!",
+                                        "PROGRAMMAZIONE INTERROTTA"};
+
+template <size_t N>
+bool startsWithOneOf(const QString &text, const char *const (&list)[N])
+{
+    for (const char *p : list)
+        if (text.startsWith(QLatin1String(p)))
+            return true;
+    return false;
+}
+
+double residentMb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+class SilentBeeper : public Beeper {
+public:
+    void beep() override {}
+};
+
+class Soak {
+public:
+    Soak(const QString &simPath, const QString &archivePath) : simPath_(simPath)
+    {
+        st_.link.beeper = &beeper_;
+        st_.arc.DbPathOverride = archivePath;
+    }
+
+    bool start()
+    {
+        if (!main_.start(simPath_, {QStringLiteral("--profile"), QStringLiteral("GPRS 3.10")})) {
+            std::fprintf(stderr, "soak-bench: periph-sim did not start: %s\n", main_.errorOutput().constData());
+            return false;
+        }
+        port_.setExplicitPath(main_.ptyPath());
+        fc_ = std::make_unique<FormContainer>(st_, &port_);
+        fc_->setFunctionFactory(FormContainer::Programmazione, [this](FormContainer &f) -> QWidget * {
+            return new FormProgGPRS(st_, &f.pump());
+        });
+        fc_->Form_Load();
+        fc_->TimerAttesa().stop();  // the bench ticks
+        fc_->show();
+        if (!port_.isOpen()) {
+            std::fprintf(stderr, "soak-bench: the port did not open: %s\n", qPrintable(port_.errorString()));
+            return false;
+        }
+        return true;
+    }
+
+    ~Soak()
+    {
+        fc_.reset();
+        port_.close();
+        main_.stop();
+    }
+
+    // One cycle; false when it hung. `fault` null for a cycle on the first board.
+    bool cycle(const Fault *fault, bool &withOutcomes, bool &completed)
+    {
+        withOutcomes = false;
+        completed = false;
+        simlauncher::BoardProcess faulted;
+        if (fault) {
+            if (!faulted.start(simPath_, {QStringLiteral("--profile"), QStringLiteral("GPRS 3.10"),
+                                          QStringLiteral("--fault"), QString::fromLatin1(fault->arg)})) {
+                std::fprintf(stderr, "soak-bench: periph-sim --fault %s did not start\n", fault->arg);
+                return false;
+            }
+            switchPort(faulted.ptyPath());
+        }
+        const bool ok = runCycle(withOutcomes, completed);
+        if (fault) {
+            switchPort(main_.ptyPath());
+            faulted.stop(500);
+        }
+        return ok;
+    }
+
+    // The board's row holds the set last stored.
+    bool rowRight()
+    {
+        if (expectedRow_.isEmpty() || code_.isEmpty())
+            return false;
+        ArchiveState other;
+        other.DbPathOverride = st_.arc.DbPathOverride;
+        QByteArray stored;
+        bool found = false;
+        const ArchiveResult r = ReadArchiveRow(other, ArchiveTable::Param, std::nullopt, code_, ident_, stored, found);
+        ReleaseArchive(other);
+        return r.ok() && found && stored == expectedRow_;
+    }
+
+    int clicksNotTaken() const { return clicksNotTaken_; }
+
+private:
+    // The mouse on a button, as a person presses it. Should the owner-drawn
+    // button not turn the press into its Click, the Click is given and counted.
+    void press(qxButtons_H *b)
+    {
+        int clicks = 0;
+        const auto c = QObject::connect(b, &qxButtons_H::Click, [&clicks] { ++clicks; });
+        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+        QObject::disconnect(c);
+        if (clicks == 0) {
+            ++clicksNotTaken_;
+            emit b->Click();
+        }
+        QCoreApplication::processEvents();
+    }
+
+    void deliver(int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        const int s = st_.ex.ExchangeState;
+        do {
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                            std::max(1, ms - int(t.elapsed())));
+        } while (t.elapsed() < ms && st_.ex.ExchangeState == s);
+    }
+
+    void tick()
+    {
+        const int s = st_.ex.ExchangeState;
+        const bool awaiting = (s >= X::EntryReply && s <= X::ReplyLast) || s == X::HandshakeReply
+                              || s == X::AfterAck || s == X::RestartReply || (s >= X::WriteAck && s <= X::WriteLast);
+        deliver(awaiting && st_.shell.WaitTicks == 1 ? 500 : 2);
+        fc_->pump().tick();
+        if (st_.ex.TimerOndaEnabled)
+            params::TimerOnda_Timer(st_);
+    }
+
+    bool runUntil(const std::function<bool()> &done, int maxTicks)
+    {
+        for (int i = 0; i < maxTicks && !done(); ++i)
+            tick();
+        return done();
+    }
+
+    bool idle(const FormProgGPRS *w) const
+    {
+        return st_.ex.ExchangeState == X::Idle && !st_.ex.ReadDone && !st_.ex.ProgDone && !st_.ex.TimerOndaEnabled
+               && w->cmdREAD->isEnabled();
+    }
+
+    void switchPort(const QString &path)
+    {
+        port_.close();
+        port_.setExplicitPath(path);
+        port_.open();
+        st_.shell.PortaAperta[0] = port_.isOpen();
+    }
+
+    bool runCycle(bool &withOutcomes, bool &completed)
+    {
+        qxButtons_H *programmazione = fc_->qxButtons(FormContainer::Programmazione);
+        if (!runUntil([programmazione] { return programmazione->isEnabled(); }, 10))
+            return false;
+        press(programmazione);
+        FormProgGPRS *w = nullptr;
+        for (FormProgGPRS *f : fc_->findChildren<FormProgGPRS *>())
+            if (f->isVisible())
+                w = f;
+        if (!w)
+            return false;
+
+        press(w->cmdREAD);
+        if (!runUntil([&] { return idle(w); }, kHangTicks)) {
+            closeWindow(w);
+            return false;
+        }
+        const QString readText = st_.shell.warning();
+        const bool readOk = readText.startsWith(QLatin1String("LETTURA ESEGUITA"));
+        withOutcomes = startsWithOneOf(readText, kReadOutcomes);
+        bool programmed = false;
+        if (readOk) {
+            code_ = st_.ex.tbMyCode;
+            ident_ = st_.ex.tbOmissis;
+            if (st_.ex.WarnQuestion == archive::kWarnSaveRead && !w->cmdResponse[0]->isHidden()) {
+                const QByteArray readSet = st_.rec.ParamText;
+                press(w->cmdResponse[0]);  // "Sì"
+                if (st_.ex.WarnQuestion == archive::kWarnNone)
+                    expectedRow_ = readSet;
+                else
+                    dismissNotice(w);
+            }
+            press(w->cmdPROG);
+            programmed = params::ExState::IsWriteState(st_.ex.ExchangeState);
+            if (programmed && !runUntil([&] { return idle(w); }, kHangTicks)) {
+                closeWindow(w);
+                return false;
+            }
+            const QString progText = st_.shell.warning();
+            withOutcomes = withOutcomes && programmed && startsWithOneOf(progText, kProgramOutcomes);
+            completed = programmed && progText == QLatin1String("PROGRAMMAZIONE ESEGUITA!");
+            if (completed && st_.ex.WarnQuestion == archive::kWarnNone)
+                expectedRow_ = st_.rec.ParamText;
+            else if (st_.ex.WarnQuestion != archive::kWarnNone)
+                dismissNotice(w);
+        }
+        closeWindow(w);
+        return true;
+    }
+
+    void dismissNotice(FormProgGPRS *w)
+    {
+        for (qxButtons_H *b : w->cmdResponse)
+            if (!b->isHidden()) {
+                press(b);
+                break;
+            }
+    }
+
+    void closeWindow(FormProgGPRS *w)
+    {
+        press(w->qxButtons_close);
+        // No event loop runs here: what the closed window left for deletion goes now.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Closed while linked: the main buttons come back two ticks later.
+        runUntil([this] { return fc_->qxButtons(FormContainer::Programmazione)->isEnabled(); }, 10);
+    }
+
+    QString simPath_;
+    simlauncher::BoardProcess main_;
+    AppState st_;
+    SerialPort port_;
+    SilentBeeper beeper_;
+    std::unique_ptr<FormContainer> fc_;
+    QByteArray expectedRow_;
+    QString code_;
+    QString ident_;
+    int clicksNotTaken_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    // The user's own settings and folders stay untouched.
+    QTemporaryDir home;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
+    MsgBox::setDelayOverrideForTests(0);
+
+    QString simPath = QStringLiteral(PERIPH_SIM_PATH);
+    int cycles = 200;
+    quint32 seed = QRandomGenerator::system()->generate();
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == QLatin1String("--cycles"))
+            cycles = args[++i].toInt();
+        else if (args[i] == QLatin1String("--seed"))
+            seed = args[++i].toUInt();
+        else if (args[i] == QLatin1String("--sim"))
+            simPath = args[++i];
+    }
+    if (cycles < 1) {
+        std::fprintf(stderr, "soak-bench: --cycles wants a positive number\n");
+        return 2;
+    }
+    std::printf("soak-bench: %d cycles, seed %u\n", cycles, seed);
+    std::fflush(stdout);
+    QRandomGenerator rng(seed);
+
+    const QString archivePath = home.filePath(QStringLiteral("DBZorlLocal.mdb"));
+    QString error;
+    if (!CreateEmptyArchive(archivePath, &error)) {
+        std::fprintf(stderr, "soak-bench: %s\n", qPrintable(error));
+        return 2;
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    int hung = 0;
+    int run = 0;
+    int withOutcomes = 0;
+    int completed = 0;
+    double rssAt20 = 0;
+    double rssLast = 0;
+    {
+        Soak soak(simPath, archivePath);
+        if (!soak.start())
+            return 2;
+        for (int c = 1; c <= cycles; ++c) {
+            const Fault *fault = c % 10 == 0 ? &kFaults[rng.bounded(int(std::size(kFaults)))] : nullptr;
+            bool outcomes = false;
+            bool done = false;
+            const bool ok = soak.cycle(fault, outcomes, done);
+            ++run;
+            if (!ok) {
+                ++hung;
+                std::printf("cycle %d hung%s%s\n", c, fault ? ", fault " : "", fault ? fault->arg : "");
+            }
+            withOutcomes += outcomes ? 1 : 0;
+            completed += done ? 1 : 0;
+            if (fault)
+                std::printf("cycle %d: fault %s (%s): %s\n", c, fault->arg, fault->what,
+                            done ? "completed" : outcomes ? "ended with its outcome" : "no outcome text");
+            if (c % kReportEvery == 0 || c == cycles) {
+                rssLast = residentMb();
+                if (c == kReportEvery)
+                    rssAt20 = rssLast;
+                std::printf("after cycle %4d: resident %7.1f MB, with their outcome texts %d of %d, completed %d, "
+                            "%.0f s\n",
+                            c, rssLast, withOutcomes, run, completed, clock.elapsed() / 1000.0);
+            }
+            std::fflush(stdout);
+        }
+        const bool rowOk = soak.rowRight();
+        const double growth = rssAt20 > 0 ? rssLast - rssAt20 : 0.0;
+        std::printf("cycles run %d, hung %d, completed %d, with their outcome texts %d\n", run, hung, completed,
+                    withOutcomes);
+        std::printf("the board's archive row holds the set last stored: %s\n", rowOk ? "yes" : "NO");
+        std::printf("resident memory growth from cycle %d to %d: %.2f MB (goal under %.0f MB)\n", kReportEvery,
+                    run, growth, kGrowthGoalMb);
+        if (soak.clicksNotTaken() > 0)
+            std::printf("button presses the owner-drawn buttons did not turn into a click: %d\n",
+                        soak.clicksNotTaken());
+        const bool met = hung == 0 && rowOk && growth < kGrowthGoalMb;
+        std::printf("%s (%.0f s)\n", met ? "goal met" : "GOAL MISSED", clock.elapsed() / 1000.0);
+        return met ? 0 : 1;
+    }
+}
