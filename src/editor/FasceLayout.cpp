@@ -171,6 +171,12 @@ void FormFASCE::buildControls()
             grid->addWidget(labelFestNum[size_t(h)], h + 1, 0);
             grid->addWidget(DTPickFest[size_t(h)], h + 1, 1);
             connect(DTPickFest[size_t(h)], &QDateEdit::editingFinished, this, [this, h] { DTPickFest_Validate(h); });
+            // Only a date the user changed is ever written (the row shows one
+            // plant's date, and writing it unchanged would merge the plants').
+            connect(DTPickFest[size_t(h)], &QDateEdit::dateChanged, this, [this, h] {
+                if (!NoEventi())
+                    festEdited_[size_t(h)] = true;
+            });
             for (int p = 0; p < 4; ++p) {
                 const int i = h * 4 + p;
                 chkFeste[size_t(i)] = check(Indexed("chkFeste", i), QString::number(p + 1), frameFestivi);

@@ -321,6 +321,7 @@ void FormFASCE::ShowHolidays()
 {
     editor::EventGate::Scope quiet(gate_);
     const editor::HolidayView v = editor::ShownHolidays(st_.par.ParamSet);
+    festEdited_.fill(false);
     for (size_t i = 0; i < 40; ++i)
         chkFeste[i]->setChecked(v.ticked[i]);
     for (size_t h = 0; h < 10; ++h)
@@ -338,8 +339,10 @@ void FormFASCE::chkFeste_Click(int i)
 
 void FormFASCE::DTPickFest_Validate(int h)
 {
-    if (h < 0 || h > 9)
+    // A picker visited and left unchanged writes nothing.
+    if (h < 0 || h > 9 || !festEdited_[size_t(h)])
         return;
+    festEdited_[size_t(h)] = false;
     editor::EventGate::Scope quiet(gate_);
     std::array<bool, 4> ticked{};
     for (size_t p = 0; p < 4; ++p)

@@ -116,6 +116,8 @@ private:
     editor::EventGate gate_;
     editor::CalendarMode mode_;
     bool unloaded_ = false;
+    // DTPickFest(h) changed by the user since the holidays were last shown.
+    std::array<bool, 10> festEdited_{};
 };
 
 // The calendar button of the editor (formProgGPRS.cmdFASCE): nothing while

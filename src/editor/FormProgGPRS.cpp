@@ -415,9 +415,13 @@ void FormProgGPRS::commandsChanged()
 
 void FormProgGPRS::AggiornaGsm()
 {
-    // In a fill nothing changes: every filler would return at once.
-    if (NoEventi())
+    // While the gate is closed every filler would return at once. A read
+    // that ends under a help box (which holds it) refreshes the pages as
+    // soon as the box is gone, so no page keeps showing the old set.
+    if (NoEventi()) {
+        gate_.deferUntilOpen([this] { AggiornaGsm(); });
         return;
+    }
     // The seven fillers in tab order, each under its own filler rule.
     for (int k = 1; k <= 7; ++k)
         MostraPagina(k);

@@ -180,10 +180,14 @@ void endOfRead(AppState &st)
         }
         IdentToHex(st, st.ex.tbOmissis);
         Ui(st).identityBoxesChanged();
-        // The as-read copy is taken before the pages are filled: the choices
-        // a filler makes (the APN list) compare with this read, not an earlier one.
+        // The pages compare with the values just decoded while they are
+        // filled (the APN list marks GPap only when it differs from this
+        // read); then the as-read copy is the set as shown, so the fillers'
+        // silent corrections are not sent by an unedited PROGRAM, while the
+        // corrections they mark are.
         st.par.ParamSetRead = st.par.ParamSet;
         Ui(st).AggiornaGsm();
+        st.par.ParamSetRead = st.par.ParamSet;
         st.ex.ArchiveView = false;
         st.rec.ParamText = st.rec.ParamTextRx;
         SetWarning(st, QStringLiteral("LETTURA TERMINATA"));

@@ -32,6 +32,11 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"192.168.1.10", ServerVerdict::Ip, true},
         AddressCase{"255.255.255.0", ServerVerdict::Ip, true},
         AddressCase{"0.0.0.0", ServerVerdict::Ip, true},
+        // Each part up to 255; 256 in any place is no address.
+        AddressCase{"255.1.1.255", ServerVerdict::Ip, true},
+        AddressCase{"10.0.0.256", ServerVerdict::InvalidIp, false},
+        AddressCase{"256.0.0.1", ServerVerdict::InvalidIp, false},
+        AddressCase{"1.256.1.1", ServerVerdict::InvalidIp, false},
         AddressCase{"192.168.1.300", ServerVerdict::InvalidIp, false},
         AddressCase{"300.1.1.", ServerVerdict::InvalidIp, false},
         // Empty parts: no address, and not a name either.

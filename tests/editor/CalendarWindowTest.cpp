@@ -15,6 +15,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimeEdit>
 #include <memory>
 #include <vector>
@@ -251,6 +252,42 @@ INSTANTIATE_TEST_SUITE_P(Paths, CalendarNoEdit,
                                            NoEditPath{"everyPage", {1, 2, 3, 4, 5, 0}, true},
                                            NoEditPath{"fromTheHolidays", {4, 1, 5}, false}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Two plants that keep different dates in one holiday row: the row's picker
+// shows one of them. Visiting every picker of the holiday page and closing
+// with the focus in one writes nothing and marks nothing.
+TEST_F(CalendarWindow, HolidayPickersVisitedUnchangedKeepEachPlantsDate)
+{
+    auto &ps = par().ParamSet;
+    ps.Festivi[0][2] = {6, 1};
+    ps.Festivi[1][2] = {8, 12};
+    par().ParamSetRead = ps;
+    const ParGPRS read = ps;
+    FormFASCE *w = open();
+    ASSERT_NE(w, nullptr);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w->window()));
+    emit w->cmdImp[5]->Click();
+    ASSERT_TRUE(w->chkFeste[2 * 4 + 0]->isChecked());
+    ASSERT_TRUE(w->chkFeste[2 * 4 + 1]->isChecked());
+    for (QDateEdit *d : w->DTPickFest) {
+        d->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+    }
+    w->DTPickFest[2]->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    emit w->qxButtons_close->Click();
+    EXPECT_EQ(par().ParamSet.Festivi, read.Festivi);
+    EXPECT_FALSE(IsMarked(par(), ParIdx::CALD));
+
+    // A date the user changes is written to the plants ticked on its row.
+    ASSERT_NE(w = open(), nullptr);
+    emit w->cmdImp[5]->Click();
+    Edit(w->DTPickFest[2], 15, 8);
+    EXPECT_EQ(par().ParamSet.Festivi[0][2], (std::array<uint8_t, 2>{15, 8}));
+    EXPECT_EQ(par().ParamSet.Festivi[1][2], (std::array<uint8_t, 2>{15, 8}));
+    EXPECT_TRUE(IsMarked(par(), ParIdx::CALD));
+}
 
 TEST_F(CalendarWindow, VacationsAndHolidaysAreStoredPerPlant)
 {

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 #include <functional>
 
 #include "BoardRig.h"
@@ -110,7 +111,8 @@ TEST(ConnectionPage, SingleValueBoardKeepsTheListAndCorrectsItsTimes)
     ps.IPlf = 251;
     page.fill();
     EXPECT_TRUE(page.comboPing->isEnabled());
-    EXPECT_EQ(page.comboPing->currentIndex(), 13);
+    // No entry stands for 90 minutes: none is selected and SYNT stays as read.
+    EXPECT_EQ(page.comboPing->currentIndex(), -1);
     EXPECT_EQ(ps.SYNT[0], 90);
     EXPECT_EQ(page.txtVivo[1]->text(), QStringLiteral("-"));
     EXPECT_EQ(page.tbCoda[1]->text(), QStringLiteral("25"));
@@ -119,8 +121,9 @@ TEST(ConnectionPage, SingleValueBoardKeepsTheListAndCorrectsItsTimes)
     EXPECT_EQ(page.tbWaitGprs->text(), QStringLiteral("22"));
     EXPECT_FALSE(page.opbLISTEN[0]->isEnabled());
     EXPECT_TRUE(page.opbLISTEN[1]->isChecked());
-    for (int code : {ParIdx::SYNT, ParIdx::CNTO, ParIdx::DPdl})
+    for (int code : {ParIdx::CNTO, ParIdx::DPdl})
         EXPECT_TRUE(IsMarked(st.par, code)) << code;
+    EXPECT_FALSE(IsMarked(st.par, ParIdx::SYNT));
 }
 
 // comboIP is the window's; tab 3's filler shows the period on it.
@@ -324,8 +327,16 @@ TEST_P(ProgramAddresses, RefusedWithItsText)
     ASSERT_TRUE(rig.fullRead());
     AddressFields *a = AddressesOf(w);
     if (c.server) {
-        a->tbDNS[0]->setText(QString::fromLatin1(c.text));
-        emit a->tbDNS[0]->editingFinished();
+        // Typed into the box and judged as the field is left.
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        w->selectTab(1);
+        a->tbDNS[0]->setFocus(Qt::MouseFocusReason);
+        a->tbDNS[0]->selectAll();
+        QTest::keyClick(a->tbDNS[0], Qt::Key_Delete);
+        QTest::keyClicks(a->tbDNS[0], QString::fromLatin1(c.text));
+        ASSERT_TRUE(w->commitFields());
         EXPECT_EQ(rig.st.par.ParamSet.GPip[0], QByteArray(c.text));
     } else {
         a->tbLAN[0]->setText(QString::fromLatin1(c.text));

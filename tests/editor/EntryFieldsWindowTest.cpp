@@ -156,9 +156,9 @@ std::vector<Row> NumericRows()
          [](P p) { return int64_t(p.DTTO[1]); }, 1, 0, {ParIdx::DTTO}, false, {}, kSelfClosing},
         {"tbCoda(0)", 3, 5, 15, 65000, "Il tempo deve essere compreso tra 15 e 65000 secondi",
          [](P p) { return int64_t(p.CNTO[0]); }, 1, 0, {ParIdx::CNTO}, false, {}, kSelfClosing},
-        {"tbCoda(1)", 3, 5, 15, 65000, "Il tempo deve essere compreso tra 15 e 65000 secondi",
+        {"tbCoda(1)", 3, 5, 25, 65000, "Il tempo deve essere compreso tra 25 e 65000 secondi",
          [](P p) { return int64_t(p.CNTO[1]); }, 1, 0, {ParIdx::CNTO}, false, {}, kSelfClosing},
-        {"txtORE", 3, 3, 0, 72, "Il tempo deve essere compreso tra 1 e 72 Ore [tipico = 24]",
+        {"txtORE", 3, 3, 1, 72, "Il tempo deve essere compreso tra 1 e 72 Ore [tipico = 24]",
          [](P p) { return int64_t(p.CNTO[1]); }, 360, 32768, {ParIdx::DTTO, ParIdx::CNTO}, false, {}, kSelfClosing},
         {"txtVivo(0)", 3, 5, 0, 65000, "Il tempo deve essere compreso tra 0 e65000 minuti.",
          [](P p) { return int64_t(p.SYNT[0]); }, 1, 0, {ParIdx::SYNT}, false, {}, kSelfClosing},
@@ -261,7 +261,7 @@ TEST_F(EntryFieldsWindow, EveryRuleHasItsFieldOnItsTab)
         }
     }
     // The numeric and text fields of the seven tabs, each element counted.
-    EXPECT_EQ(fields, 75);
+    EXPECT_EQ(fields, 88);
     EXPECT_EQ(w->findChild<QLineEdit *>(QStringLiteral("tbPorta(1)"))->toolTip(), QStringLiteral("Codice tra 0...65535 "));
     EXPECT_EQ(w->findChild<QLineEdit *>(QStringLiteral("tbDCMN"))->toolTip(), QStringLiteral("N° min. canali (0...254)"));
 }
@@ -313,17 +313,22 @@ TEST_F(EntryFieldsWindow, TextFields)
             EXPECT_EQ(boxes, QStringList{QStringLiteral("Il pin deve essere di 4 cifre decimali!")});
     }
 
-    // A refused port shows the port as read, not the one being edited.
+    // A refused port shows the port the working set holds: an accepted edit
+    // (6000 over a read 5001) stands through a refused one, and leaving the
+    // field again keeps it.
     {
         QLineEdit *f = enter(st, 1, QStringLiteral("tbPorta(2)"));
         ASSERT_NE(f, nullptr);
         st.par.ParamSetRead.Porta[2] = "5001";
-        ps.Porta[2] = "6000";
+        type(f, QStringLiteral("6000"));
+        EXPECT_TRUE(w->commitFields());
         type(f, QStringLiteral("70000"));
         EXPECT_FALSE(w->commitFields());
-        EXPECT_EQ(f->text(), QStringLiteral("5001"));
+        EXPECT_EQ(f->text(), QStringLiteral("6000"));
         EXPECT_EQ(ps.Porta[2], QByteArray("6000"));
-        EXPECT_TRUE(IsMarked(st.par, ParIdx::GPpt));  // it already differed from the read one
+        EXPECT_TRUE(w->commitFields());
+        EXPECT_EQ(ps.Porta[2], QByteArray("6000"));
+        EXPECT_TRUE(IsMarked(st.par, ParIdx::GPpt));
         // An empty port is taken as it is: no port.
         type(f, QString());
         EXPECT_TRUE(w->commitFields());

@@ -72,8 +72,10 @@ TEST(FieldRules, BoundsFollowTheBoard)
         {"tbMAXCONN(1)", true, 0, true, 180, 32767, "Il tempo deve essere compreso tra 180 e 32767 secondi"},
         {"tbMAXCONN(0)", true, 0, true, 180, 32767, "Il tempo deve essere compreso tra 180 e 32767 secondi"},
         {"tbMAXCONN(2)", true, 0, true, 180, 300, "Il tempo deve essere compreso tra 180 e 300 secondi"},
-        {"tbCoda(1)", true, 0, false, 15, 65000, "Il tempo deve essere compreso tra 15 e 65000 secondi"},
-        {"tbCoda(1)", true, 0, true, 15, 32767, "Il tempo deve essere compreso tra 15 e 32767 secondi"},
+        // The GPRS idle time starts at 25 s, where every fill raises it.
+        {"tbCoda(1)", true, 0, false, 25, 65000, "Il tempo deve essere compreso tra 25 e 65000 secondi"},
+        {"tbCoda(1)", true, 0, true, 25, 32767, "Il tempo deve essere compreso tra 25 e 32767 secondi"},
+        {"tbCoda(0)", true, 0, true, 15, 32767, "Il tempo deve essere compreso tra 15 e 32767 secondi"},
         {"tbCoda(1)", true, 1, false, 7, 60, "Il tempo deve essere compreso tra 7 e 60 secondi"},
         {"tbCoda(2)", true, 0, true, 7, 60, "Il tempo deve essere compreso tra 7 e 60 secondi"},
         // Typing stops at 999; the rule itself holds the bound.
@@ -142,15 +144,15 @@ TEST(FieldRules, OneTimeForEveryCarrierBefore310)
     EXPECT_EQ(TextOf(o, QStringLiteral("tbMAXCONN(2)")), QStringLiteral("200"));
     EXPECT_TRUE(IsMarked(par, ParIdx::DTTO));
 
-    // The idle time of the GSM data calls is accepted, but the one time that
-    // travels is the GPRS one: every element and every box keeps it.
+    // An accepted idle time stands, in every element and every box (the
+    // one time travels).
     par = Board(false);
     o = Commit(par, "tbCoda(2)", QStringLiteral("20"));
     EXPECT_TRUE(o.accepted);
-    EXPECT_EQ(par.ParamSet.CNTO, (std::array<int32_t, 3>{30, 30, 30}));
-    EXPECT_EQ(TextOf(o, QStringLiteral("tbCoda(0)")), QStringLiteral("30"));
-    EXPECT_EQ(TextOf(o, QStringLiteral("tbCoda(2)")), QStringLiteral("30"));
-    EXPECT_FALSE(IsMarked(par, ParIdx::CNTO));
+    EXPECT_EQ(par.ParamSet.CNTO, (std::array<int32_t, 3>{20, 20, 20}));
+    EXPECT_EQ(TextOf(o, QStringLiteral("tbCoda(0)")), QStringLiteral("20"));
+    EXPECT_EQ(TextOf(o, QStringLiteral("tbCoda(1)")), QStringLiteral("20"));
+    EXPECT_TRUE(IsMarked(par, ParIdx::CNTO));
 
     par = Board(false);
     o = Commit(par, "tbCoda(1)", QStringLiteral("45"));
@@ -162,6 +164,19 @@ TEST(FieldRules, OneTimeForEveryCarrierBefore310)
     o = Commit(par, "tbCoda(2)", QStringLiteral("20"));
     EXPECT_EQ(par.ParamSet.CNTO, (std::array<int32_t, 3>{30, 30, 20}));
     EXPECT_EQ(TextOf(o, QStringLiteral("tbCoda(0)")), QStringLiteral("<none>"));
+
+    // An ID2 board with three: the GSM data-call element governs it; the
+    // edit stands there alone and shows in the three boxes.
+    par = Board(true, 1);
+    par.ParamSet.DTTO = par.ParamSetRead.DTTO = {240, 200, 270};
+    o = Commit(par, "tbCoda(2)", QStringLiteral("20"));
+    EXPECT_TRUE(o.accepted);
+    EXPECT_EQ(par.ParamSet.CNTO, (std::array<int32_t, 3>{30, 30, 20}));
+    EXPECT_EQ(TextOf(o, QStringLiteral("tbCoda(0)")), QStringLiteral("20"));
+    EXPECT_EQ(TextOf(o, QStringLiteral("tbCoda(1)")), QStringLiteral("20"));
+    o = Commit(par, "tbMAXCONN(2)", QStringLiteral("290"));
+    EXPECT_EQ(par.ParamSet.DTTO, (std::array<int32_t, 3>{240, 200, 290}));
+    EXPECT_EQ(TextOf(o, QStringLiteral("tbMAXCONN(1)")), QStringLiteral("290"));
 }
 
 TEST(FieldRules, TheTrafficEstimateFollowsTheGprsTimes)
@@ -185,16 +200,23 @@ TEST(FieldRules, TheTrafficEstimateFollowsTheGprsTimes)
 
 TEST(FieldRules, AlwaysConnectHours)
 {
-    for (const auto &[hours, stored] : std::vector<std::pair<int, int>>{{0, 32768}, {24, 41408}, {72, 58688}}) {
+    for (const auto &[hours, stored] : std::vector<std::pair<int, int>>{{1, 33128}, {24, 41408}, {72, 58688}}) {
         ParamState par = Board();
-        EXPECT_TRUE(Commit(par, "txtORE", QString::number(hours)).accepted);
+        const EntryOutcome o = Commit(par, "txtORE", QString::number(hours));
+        EXPECT_TRUE(o.accepted);
         EXPECT_EQ(par.ParamSet.DTTO[1], stored);
         EXPECT_EQ(par.ParamSet.CNTO[1], stored);
         EXPECT_EQ(MarkedSet(par), (std::set<int>{ParIdx::DTTO, ParIdx::CNTO}));
+        EXPECT_EQ(TextOf(o, QStringLiteral("tbMAXCONN(1)")), QString::number(stored));
     }
-    ParamState par = Board();
-    EXPECT_FALSE(Commit(par, "txtORE", QStringLiteral("73")).accepted);
-    EXPECT_EQ(par.ParamSet.DTTO[1], 180);
+    // The message says 1..72: 0 and 73 are refused with it.
+    for (const char *refused : {"0", "73"}) {
+        ParamState par = Board();
+        const EntryOutcome o = Commit(par, "txtORE", QString::fromLatin1(refused));
+        EXPECT_FALSE(o.accepted) << refused;
+        EXPECT_EQ(o.message, QStringLiteral("Il tempo deve essere compreso tra 1 e 72 Ore [tipico = 24]"));
+        EXPECT_EQ(par.ParamSet.DTTO[1], 180);
+    }
 }
 
 TEST(FieldRules, KeepAliveNoticeInTheAlwaysConnectMode)
@@ -317,6 +339,21 @@ TEST(FieldRules, KeyFilters)
     EXPECT_EQ(FilterEntryText(EntryFilter::Number, QStringLiteral("1\b2\n3a4")), QStringLiteral("1234"));
 }
 
+// A text that is not a number (a "-" stand-in, digits typed after it) is
+// never read as 0: it is refused, and the stored value stays.
+TEST(FieldRules, ATextThatIsNotANumberIsRefused)
+{
+    for (const char *text : {"-", "-5", "5-"}) {
+        SCOPED_TRACE(text);
+        ParamState par = Board();
+        par.ParamSet.SYNT[0] = par.ParamSetRead.SYNT[0] = 60;
+        EXPECT_FALSE(Commit(par, "txtVivo(0)", QString::fromLatin1(text)).accepted);
+        EXPECT_EQ(par.ParamSet.SYNT[0], 60);
+        EXPECT_FALSE(IsMarked(par, ParIdx::SYNT));
+        EXPECT_FALSE(Commit(par, "tbPingLan", QString::fromLatin1(text)).accepted);
+    }
+}
+
 TEST(FieldRules, RulesAreFoundByTheirControlsNames)
 {
     struct Case {
@@ -326,7 +363,7 @@ TEST(FieldRules, RulesAreFoundByTheirControlsNames)
     } const cases[] = {
         {"tbPIN", 1, 0},      {"tbCoda(2)", 2, 2},   {"tbCoda(1)", 3, 1}, {"tbNMax(0)", 2, 0},
         {"tbNMax(1)", 3, 1},  {"tbTU(7)", 5, 7},     {"tbTU(8)", 0, 0},   {"tbNumGsm(4)", 0, 0},
-        {"tbPIN(0)", 0, 0},   {"tbDNS(0)", 0, 0},    {"tbCoda", 0, 0},    {"tbCoda(x)", 0, 0},
+        {"tbPIN(0)", 0, 0},   {"tbDNS(0)", 1, 0},    {"tbCoda", 0, 0},    {"tbCoda(x)", 0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -117,3 +117,22 @@ TEST(ChooseArmedState, OnlyAPlantWithAnInputKeepsIt)
 }
 
 }  // namespace
+
+namespace {
+
+// ComboUAUT: a command output that differs from the read one clears the
+// unused elements OUSY[4..7] and marks OUSY; the read one back keeps them.
+TEST(CommandOutputChoice, AChangeClearsTheUnusedElements)
+{
+    ParamState par;
+    par.ParamSet.OUSY = {0, 1, 0, 0, 7, 7, 7, 7};
+    par.ParamSetRead = par.ParamSet;
+    editor::ChooseCommandOutput(par, 1, 1);
+    EXPECT_EQ(par.ParamSet.OUSY, (std::array<uint8_t, 8>{0, 1, 0, 0, 7, 7, 7, 7}));
+    EXPECT_FALSE(par.ParamTable[ParIdx::OUSY].Modified);
+    editor::ChooseCommandOutput(par, 2, 8);
+    EXPECT_EQ(par.ParamSet.OUSY, (std::array<uint8_t, 8>{0, 1, 8, 0, 0, 0, 0, 0}));
+    EXPECT_TRUE(par.ParamTable[ParIdx::OUSY].Modified);
+}
+
+}  // namespace

@@ -89,6 +89,9 @@ TEST(ListValues, AValueOnNoEntryShowsNoSelection)
     p.OUTM[2] = false;
     EXPECT_EQ(editor::CommandOutputState(p, 1), QStringLiteral(" Chiusura"));
     EXPECT_EQ(editor::CommandOutputState(p, 2), QString());
+    // Output 8 is the last entry of the list.
+    p.OUSY[3] = 8;
+    EXPECT_EQ(editor::CommandOutputEntry(p, 3), 8);
     p.INTPImpianto = {6, 0, 255, 9};
     EXPECT_EQ(editor::PlantInputText(p, 0), QStringLiteral(" Ingresso n°6"));
     for (int i = 1; i < 4; ++i)

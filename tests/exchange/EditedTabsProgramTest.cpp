@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QRadioButton>
 #include <QSet>
+#include <QTest>
 #include <memory>
 
 #include "BoardRig.h"
@@ -190,15 +191,17 @@ TEST(EditedTabsProgram, EachTabsEditReachesTheBoardAndNothingElseChanges)
     EXPECT_EQ(data("JAMM"), QByteArray(1, '\0'));
 }
 
-// A 3.10 board switched to ID2 keeps its three data exchange times, while
-// the tabs show one for every carrier. Programmed with nothing edited, the
-// board is left holding the value the tabs show in every element, as it is
-// for the data-less times.
-TEST(EditedTabsProgram, Id2BoardWithThreeTimesKeepsTheOneShown)
+// A 3.10 board switched to ID2 keeps its three data exchange times. The tabs
+// show the one that governs it under ID2, the GSM data call's, in all three
+// places; programmed with nothing edited, the board keeps all three as they
+// were (240/200/270 used to become 200/200/200); an edit of the GSM data-call
+// time on tab 2 stands and changes that element alone.
+TEST(EditedTabsProgram, Id2BoardWithThreeTimesKeepsThemAsRead)
 {
     simboard::Memory mem = simboard::profileMemory(simboard::Profile::Gprs310);
     mem.find("IDNR")->data = QByteArray(1, char(0xAA));  // the ID2 protocol
     ASSERT_EQ(mem.find("DTTO")->data.toHex(), QByteArray("f000c8000e01"));  // 240, 200, 270
+    ASSERT_EQ(mem.find("CNTO")->data.toHex(), QByteArray("14001e002d00"));  // 20, 30, 45
     BoardRig rig;
     ASSERT_TRUE(rig.startWithMemory(QStringLiteral("GPRS 3.10"), mem));
     auto w = std::make_unique<FormProgGPRS>(rig.st, &rig.pump);
@@ -208,23 +211,40 @@ TEST(EditedTabsProgram, Id2BoardWithThreeTimesKeepsTheOneShown)
     ASSERT_TRUE(rig.st.par.ParamSet.AbilitaFw310);
 
     auto *conn = static_cast<ConnectionPage *>(w->pages[2]);
-    auto shown = [&] {
-        return QStringList{conn->tbMAXCONN[0]->text(), conn->tbMAXCONN[1]->text(), w->gsmPage()->tbMAXCONN2->text()};
+    auto *gsm = w->gsmPage();
+    auto shownMax = [&] {
+        return QStringList{conn->tbMAXCONN[0]->text(), conn->tbMAXCONN[1]->text(), gsm->tbMAXCONN2->text()};
     };
-    EXPECT_EQ(shown(), QStringList(3, QStringLiteral("200")));
-    EXPECT_EQ(rig.st.par.ParamSet.DTTO, (std::array<int32_t, 3>{200, 200, 200}));
+    auto shownIdle = [&] { return QStringList{conn->tbCoda[0]->text(), conn->tbCoda[1]->text(), gsm->tbCoda2->text()}; };
+    EXPECT_EQ(shownMax(), QStringList(3, QStringLiteral("270")));
+    EXPECT_EQ(shownIdle(), QStringList(3, QStringLiteral("45")));
+    EXPECT_EQ(rig.st.par.ParamSet.DTTO, (std::array<int32_t, 3>{240, 200, 270}));
+    // Only tab 2's boxes are open for them under ID2.
+    EXPECT_FALSE(conn->tbCoda[1]->isEnabled());
+    EXPECT_FALSE(conn->tbMAXCONN[1]->isEnabled());
+    EXPECT_TRUE(gsm->tbCoda2->isEnabled());
 
-    w->cmdPROG_Click();
-    ASSERT_TRUE(rig.runUntil(
-        [&] { return rig.st.ex.ExchangeState == params::ExState::Idle && rig.st.ex.Cmd.cmdREAD && !rig.st.ex.TimerOndaEnabled; },
-        6000));
-    EXPECT_EQ(rig.board.memory().find("DTTO")->data.toHex(), QByteArray("c800c800c800"));
-    EXPECT_EQ(rig.board.memory().find("CNTO")->data.toHex(), QByteArray("1e001e001e00"));
+    ASSERT_TRUE(rig.program());
+    EXPECT_EQ(rig.board.memory().find("DTTO")->data.toHex(), QByteArray("f000c8000e01"));
+    EXPECT_EQ(rig.board.memory().find("CNTO")->data.toHex(), QByteArray("14001e002d00"));
+    EXPECT_EQ(rig.board.memory().find("TCbt")->data, mem.find("TCbt")->data);
 
-    // Read back, the board shows the same.
-    ASSERT_TRUE(rig.fullRead());
-    EXPECT_EQ(rig.st.par.ParamSetRead.DTTO, (std::array<int32_t, 3>{200, 200, 200}));
-    EXPECT_EQ(shown(), QStringList(3, QStringLiteral("200")));
+    // The GSM data-call idle time edited on tab 2: it stands, and the next
+    // fill shows it in the three places.
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->selectTab(2);
+    gsm->tbCoda2->setFocus(Qt::MouseFocusReason);
+    gsm->tbCoda2->selectAll();
+    QTest::keyClicks(gsm->tbCoda2, QStringLiteral("50"));
+    ASSERT_TRUE(w->commitFields());
+    EXPECT_EQ(rig.st.par.ParamSet.CNTO, (std::array<int32_t, 3>{20, 30, 50}));
+    w->selectTab(3);
+    EXPECT_EQ(shownIdle(), QStringList(3, QStringLiteral("50")));
+    ASSERT_TRUE(rig.program());
+    EXPECT_EQ(rig.board.memory().find("CNTO")->data.toHex(), QByteArray("14001e003200"));
+    EXPECT_EQ(rig.board.memory().find("DTTO")->data.toHex(), QByteArray("f000c8000e01"));
 }
 
 }  // namespace

@@ -9,19 +9,18 @@
 #include "controls/VbColor.h"
 #include "editor/rules/CheckBoxes.h"
 #include "link/Cp1252.h"
-#include "shell/ui/MsgBox.h"
 
 namespace {
 
 constexpr quint32 kNeutral = 0x800000;  // dark blue
 constexpr quint32 kError = 0xFF;        // red
 
-QLineEdit *box(const QString &name, int maxLen, const QString &tip, QWidget *parent)
+// Width, tool tip, key filter and check come from the entry-field rules
+// (the page's EntryBinder), as for every other entry field.
+QLineEdit *box(const QString &name, QWidget *parent)
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(name);
-    e->setMaxLength(maxLen);
-    e->setToolTip(tip);
     return e;
 }
 
@@ -30,15 +29,8 @@ QLineEdit *box(const QString &name, int maxLen, const QString &tip, QWidget *par
 AddressFields::AddressFields(AppState &st, editor::EventGate &gate, QWidget *page)
     : QObject(page), st_(st), gate_(gate)
 {
-    const QString ipTip = QStringLiteral("Formato IP: xxx.xxx.xxx.xxx");
-    // One character over the limit reaches the check, which puts the stored text back.
-    for (int i = 0; i < 5; ++i) {
-        tbDNS[i] = box(QStringLiteral("tbDNS(%1)").arg(i), 41,
-                       i < 2 ? QStringLiteral("Formato IP o Nome Host. max. 40 caratteri")
-                             : QStringLiteral("Max. 40 caratteri"),
-                       page);
-        connect(tbDNS[i], &QLineEdit::editingFinished, this, [this, i] { tbDNS_Validate(i); });
-    }
+    for (int i = 0; i < 5; ++i)
+        tbDNS[i] = box(QStringLiteral("tbDNS(%1)").arg(i), page);
     for (int k = 0; k < 2; ++k) {
         labelFormato[k] = new QLabel(page);
         labelFormato[k]->setObjectName(QStringLiteral("labelFormato(%1)").arg(k));
@@ -46,13 +38,10 @@ AddressFields::AddressFields(AppState &st, editor::EventGate &gate, QWidget *pag
         chkDNS[k]->setObjectName(QStringLiteral("chkDNS(%1)").arg(k));
         connect(chkDNS[k], &QCheckBox::toggled, this, [this, k] { chkDNS_Click(k); });
     }
+    for (int i = 0; i < 4; ++i)
+        tbLAN[i] = box(QStringLiteral("tbLAN(%1)").arg(i), page);
     for (int i = 0; i < 4; ++i) {
-        tbLAN[i] = box(QStringLiteral("tbLAN(%1)").arg(i), 16, ipTip, page);
-        connect(tbLAN[i], &QLineEdit::editingFinished, this, [this, i] { tbLAN_Validate(i); });
-    }
-    for (int i = 0; i < 4; ++i) {
-        tbIPFw[i] = box(QStringLiteral("tbIPFw(%1)").arg(i), 40,
-                        i % 2 == 0 ? QStringLiteral("Formato IP o Nome Host per Query DNS") : ipTip, page);
+        tbIPFw[i] = box(QStringLiteral("tbIPFw(%1)").arg(i), page);
         tbIPFw[i]->setReadOnly(true);  // locked: the code fills them
     }
 }
@@ -118,35 +107,18 @@ void AddressFields::chkDNS_Click(int k)
     editor::StoreDnsResolution(st_.par, k, chkDNS[size_t(k)]->isChecked());
 }
 
-void AddressFields::tbDNS_Validate(int index)
+void AddressFields::entryCommitted(QWidget *field)
 {
-    if (gate_.NoEventi())
-        return;
-    auto &par = st_.par;
-    const QByteArray text = Cp1252::fromText(tbDNS[size_t(index)]->text());
-    if (!editor::StoreDnsBox(par, index, text)) {
-        // Too long: the stored text comes back, with no message.
-        tbDNS[size_t(index)]->setText(Cp1252::toText(editor::StoredDnsText(par.ParamSet, index)));
-        tbDNS[size_t(index)]->setFocus();
-        return;
+    // A server or mail box just stored: the firewall of its server follows
+    // (formProgGPRS.SalvaIndirizzoServer), and a server's verdict is shown.
+    for (int index = 0; index < 5; ++index) {
+        if (field != tbDNS[size_t(index)])
+            continue;
+        editor::AddressBoxes b = boxes();
+        editor::SalvaIndirizzoServer(st_.par, b, index);
+        for (size_t i = 0; i < 4; ++i)
+            tbIPFw[i]->setText(Cp1252::toText(b.tbIPFw[i]));
+        if (index <= 1)
+            CheckQuery();
     }
-    editor::AddressBoxes b = boxes();
-    editor::SalvaIndirizzoServer(par, b, index);
-    for (size_t i = 0; i < 4; ++i)
-        tbIPFw[i]->setText(Cp1252::toText(b.tbIPFw[i]));
-    if (index <= 1)
-        CheckQuery();
-}
-
-void AddressFields::tbLAN_Validate(int index)
-{
-    if (gate_.NoEventi())
-        return;
-    const QByteArray text = Cp1252::fromText(tbLAN[size_t(index)]->text());
-    if (!text.isEmpty() && !editor::CheckIpLan(text)) {
-        MsgBox::plain(tbLAN[size_t(index)], QStringLiteral("Formato indirizzo IP non valido!"), QMessageBox::Warning);
-        tbLAN[size_t(index)]->setFocus();
-        return;
-    }
-    editor::SalvaIndirizzoLan(st_.par, boxes(), index);
 }

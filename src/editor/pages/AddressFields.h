@@ -41,10 +41,11 @@ public:
     std::array<QLabel *, 2> labelFormato{};
     std::array<QCheckBox *, 2> chkDNS{};
 
-private:
-    void tbDNS_Validate(int index);
-    void tbLAN_Validate(int index);
+    // An address box's value was accepted (its check is the entry-field
+    // rule of tbDNS, tbIPFw, tbLAN): what follows it.
+    void entryCommitted(QWidget *field);
 
+private:
     AppState &st_;
     editor::EventGate &gate_;
 };

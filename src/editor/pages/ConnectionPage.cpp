@@ -215,15 +215,10 @@ void ConnectionPage::opbLISTEN_Click(int index)
         selectConnectionMode(editor::ConnectionModeOption(par.ParamSet, par.AbilitaFw428));
         return;
     }
+    // The mode and the GPRS times in its form go into the working set at
+    // once; the page then shows what the next fill would.
     editor::StoreConnectionMode(par, index);
-    if (index == 0) {
-        labelTraffico1->hide();
-    } else if (index == 1) {
-        CalcolaTraffico();
-        labelTraffico1->setVisible(par.AbilitaFw428);
-    } else {
-        selectConnectionMode(2);
-    }
+    fill();
 }
 
 void ConnectionPage::chkRiavvio_Click()
@@ -290,11 +285,9 @@ void ConnectionPage::fill()
         comboPing->setEnabled(false);
     } else {
         comboPing->setEnabled(true);
-        const int item = editor::PingItemForMinutes(ps.SYNT[0]);
-        if (item >= 0)
-            comboPing->setCurrentIndex(item);
-        else
-            editor::MarkIfChanged(par, ParIdx::SYNT, true);
+        // A period no entry stands for selects none and stays as read: only a
+        // pick from the list changes it.
+        select(comboPing, editor::PingItemForMinutes(ps.SYNT[0]));
         for (auto *t : txtVivo) {
             t->setText(dash);
             t->setEnabled(false);
@@ -379,7 +372,8 @@ void ConnectionPage::fill()
     tbCoda[1]->setText(num(ps.CNTO[1]));
 
     frameLAN->setEnabled(ps.WRKmLan);
-    txtVivo[0]->setEnabled(ps.WRKmLan);
+    // Open only where it shows a period: a "-" stand-in is never offered.
+    txtVivo[0]->setEnabled(ps.WRKmLan && fw310);
     chkRiavvio->setChecked(ps.WRKmRiavvio);
 
     if (!id2 && fw310) {
@@ -392,14 +386,26 @@ void ConnectionPage::fill()
         // One value for every carrier, shown in all three places.
         SetEnabled({label2[1], label2[2], label2[4], tbNMax1, tbCoda[1], tbMAXCONN[1], txtWaitRetry}, !id2);
         opbLAN[1]->setChecked(true);
-        opbLAN_Click(1);
+        // An ID2 board that keeps three times keeps its LAN settings as read
+        // too: the option only shows "No" there.
+        if (!fw310)
+            opbLAN_Click(1);
+        else
+            showLanChoice(1);
         SetEnabled({opbLAN[0], opbLAN[1], tbCoda[0], tbMAXCONN[0], Label16_4, labelPeriodica1, labelTsms},
                     false);
         for (auto *l : labelan)
             l->setEnabled(false);
-        // The one value travels as element 0: ParamSet holds it everywhere it shows.
-        editor::KeepOneCnto(par);
-        editor::KeepOneDtto(par);
+        if (!fw310) {
+            // The one value travels as element 0: ParamSet holds it everywhere it shows.
+            editor::KeepOneCnto(par);
+            editor::KeepOneDtto(par);
+        } else {
+            // An ID2 board that keeps three: its GSM data-call times govern it
+            // and show in all three places; the others stay as read.
+            tbCoda[1]->setText(num(ps.CNTO[2]));
+            tbMAXCONN[1]->setText(num(ps.DTTO[2]));
+        }
         tbCoda[0]->setText(tbCoda[1]->text());
         copyToGsmField("tbCoda(2)", tbCoda[1]->text());
         tbMAXCONN[0]->setText(tbMAXCONN[1]->text());
@@ -425,7 +431,11 @@ void ConnectionPage::fill()
 
     tbMAXCONN[1]->setToolTip(fw428 ? QStringLiteral("180..32767 secondi [tipico: 180]")
                                    : QStringLiteral("180..65000 secondi [tipico: 180]"));
-    tbCoda[1]->setToolTip(fw428 ? QStringLiteral("15..32767 secondi [tipico: 30]")
-                                : QStringLiteral("15..65000 secondi [tipico: 30]"));
-    tbCoda[1]->setText(num(ps.CNTO[1]));
+    tbCoda[1]->setToolTip(fw428 ? QStringLiteral("25..32767 secondi [tipico: 30]")
+                                : QStringLiteral("25..65000 secondi [tipico: 30]"));
+    tbCoda[1]->setText(num(ps.CNTO[id2 && fw310 ? 2 : 1]));
+    // In always connect the hours box governs both GPRS times, which then
+    // hold hours and not seconds.
+    if (always)
+        SetEnabled({tbCoda[1], tbMAXCONN[1]}, false);
 }

@@ -30,6 +30,9 @@ public:
     // (the focus then stays in it). The tab bar and every command button
     // call this first.
     virtual bool commitFocused() { return editor::pages::CommitEntryFields(this); }
+    // An entry field's value was accepted and stored: what follows it on the
+    // page (the address verdicts of tab 1).
+    virtual void entryCommitted(QWidget *field) { Q_UNUSED(field); }
 
 protected:
     // True while a fill runs: handlers return at once.

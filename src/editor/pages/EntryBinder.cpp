@@ -170,6 +170,11 @@ bool EntryBinder::commit(QLineEdit *field)
     // there is nothing the user can correct, so nothing is judged.
     if (!field->isVisible() || !field->isEnabled())
         return true;
+    // A text the user has not touched since code wrote it says nothing new:
+    // it may be a stand-in ("-"), a value another field shows, or what was
+    // shown before a read ended. Only an edit reaches ParamSet.
+    if (!field->isModified())
+        return true;
     const Bound b = bound_.value(field);
     busy_ = true;
     const EntryOutcome o = CommitEntry(st_.par, *b.rule, b.index, field->text());
@@ -177,7 +182,10 @@ bool EntryBinder::commit(QLineEdit *field)
         field->setText(o.fieldText);
     apply(o);
     bool accepted = o.accepted;
-    if (!accepted && ask(field->window(), o) == QMessageBox::Cancel && o.box == RefusalBox::OkCancel) {
+    // A refusal without a message (an address box over its length) only
+    // puts the stored text back.
+    if (!accepted && !o.message.isEmpty() && ask(field->window(), o) == QMessageBox::Cancel
+        && o.box == RefusalBox::OkCancel) {
         // The output is not to be pulsed after all: the focus may leave.
         apply(DropPulse(st_.par, b.index));
         accepted = true;
@@ -187,6 +195,8 @@ bool EntryBinder::commit(QLineEdit *field)
     if (!accepted)
         field->setFocus(Qt::OtherFocusReason);
     busy_ = false;
+    if (accepted)
+        page_->entryCommitted(field);
     if (accepted && o.refillPage && !gate_.NoEventi()) {
         EventGate::Scope quiet(gate_);
         page_->fill();

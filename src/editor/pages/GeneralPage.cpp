@@ -332,6 +332,11 @@ void GeneralPage::fill()
     writeInterfaces();
 }
 
+void GeneralPage::entryCommitted(QWidget *field)
+{
+    addresses->entryCommitted(field);
+}
+
 void GeneralPage::writeServers()
 {
     auto &ps = st_.par.ParamSet;
@@ -587,6 +592,11 @@ void GeneralPage::chkInterfacce_Click(int index)
     const bool ticked = chkInterfacce[size_t(index)]->isChecked();
     if (index == 1) {
         StoreEthernetInterface(st_.par, ticked);
+        // The LAN and mail boxes were left empty while Ethernet was off: they
+        // show the working set now, so PROGRAM's address save keeps the
+        // addresses the board holds.
+        if (ticked)
+            writeLanAndMail();
         return;
     }
     if (StoreGsmInterface(st_.par, ticked))

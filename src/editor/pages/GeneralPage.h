@@ -23,6 +23,7 @@ public:
     GeneralPage(AppState &st, editor::EventGate &gate, QWidget *parent = nullptr);
 
     void fill() override;
+    void entryCommitted(QWidget *field) override;
 
     // formProgGPRS.IniChangeProto: tab 1 follows the protocol in force.
     void IniChangeProto();

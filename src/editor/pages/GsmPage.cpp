@@ -159,7 +159,8 @@ void GsmPage::fill()
         opbSop[ps.Numero5Fax ? 0 : 1]->setChecked(true);
     }
 
-    const size_t e = (!id2 && fw310) ? 2 : 0;
+    // From 3.10 the GSM data-call element (it governs an ID2 board too).
+    const size_t e = fw310 ? 2 : 0;
     tbMAXCONN2->setText(QString::number(ps.DTTO[e]));
     tbCoda2->setText(QString::number(ps.CNTO[e]));
     if (!fw310) {
@@ -218,4 +219,6 @@ void GsmPage::chkVeloce_Click()
     if (silent())
         return;
     StoreFastCall(st_.par, chkVeloce->isChecked());
+    // The bearer box shows what was stored.
+    tbCBST->setText(QString::number(st_.par.ParamSet.CBST));
 }

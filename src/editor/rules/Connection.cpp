@@ -1,5 +1,7 @@
 #include "editor/rules/Connection.h"
 
+#include <algorithm>
+
 #include "editor/rules/Marking.h"
 
 namespace editor {
@@ -94,10 +96,36 @@ int ConnectionModeOption(const ParGPRS &p, bool fw428)
     return 1;
 }
 
+int HoursFromSeconds(int32_t seconds)
+{
+    return std::clamp((std::max(seconds, 0) + 3599) / 3600, 1, 72);
+}
+
 void StoreConnectionMode(ParamState &par, int option)
 {
-    par.ParamSet.GPls = option == 0;
+    auto &ps = par.ParamSet;
+    const auto &rd = par.ParamSetRead;
+    ps.GPls = option == 0;
     MarkIfChanged(par, ParIdx::GPls, true);
+    const bool always = option == 2;
+    if (always) {
+        // Both elements hold the hours, as txtORE stores them.
+        if (!IsAlwaysConnect(ps.DTTO[1]) || !IsAlwaysConnect(ps.CNTO[1])) {
+            const int hours = IsAlwaysConnect(ps.DTTO[1]) ? AlwaysConnectHours(ps.DTTO[1]) : HoursFromSeconds(ps.DTTO[1]);
+            ps.DTTO[1] = ps.CNTO[1] = int32_t(std::max(hours, 1) * 360 + 32768);
+        }
+    } else {
+        // The hours become seconds within what the two fields accept.
+        const int32_t hi = par.AbilitaFw428 ? 32767 : 65000;
+        auto toSeconds = [hi](int32_t &v, int32_t lo) {
+            if (IsAlwaysConnect(v))
+                v = std::clamp(int32_t(AlwaysConnectHours(v)) * 3600, lo, hi);
+        };
+        toSeconds(ps.DTTO[1], 180);
+        toSeconds(ps.CNTO[1], kMinGprsIdleSeconds);
+    }
+    MarkIfChanged(par, ParIdx::DTTO, ps.DTTO != rd.DTTO);
+    MarkIfChanged(par, ParIdx::CNTO, ps.CNTO != rd.CNTO);
 }
 
 bool ConnectionModeNeedsConfirmation(int option)
@@ -150,8 +178,8 @@ LanFields StoreLanAlwaysOn(ParamState &par, bool on)
 
 void CorrectCntoMinimum(ParamState &par)
 {
-    if (par.ParamSet.CNTO[1] < 25) {
-        par.ParamSet.CNTO[1] = 25;
+    if (par.ParamSet.CNTO[1] < kMinGprsIdleSeconds) {
+        par.ParamSet.CNTO[1] = kMinGprsIdleSeconds;
         MarkIfChanged(par, ParIdx::CNTO, true);
     }
 }

@@ -39,8 +39,14 @@ inline bool IsAlwaysConnect(int32_t dtto1) { return dtto1 >= 32768; }
 // opbLISTEN: 0 in and out (listening), 1 traditional, 2 always connect.
 // The option that shows the stored mode.
 int ConnectionModeOption(const ParGPRS &p, bool fw428);
-// The option chosen and confirmed: GPls stored, GPls marked.
+// The option chosen and confirmed: GPls stored, GPls marked; the GPRS
+// times (DTTO[1], CNTO[1]) take the form of the mode (hours for always
+// connect, seconds otherwise) so that the choice is in the working set at
+// once; DTTO and CNTO marked when that changes them.
 void StoreConnectionMode(ParamState &par, int option);
+// The hours an always-connect time starts with when it was a time in
+// seconds: the seconds rounded up to whole hours, within 1..72.
+int HoursFromSeconds(int32_t seconds);
 // Options 0 and 2 cost money on most contracts: they are confirmed first.
 bool ConnectionModeNeedsConfirmation(int option);
 QString ConnectionModeQuestion();
@@ -56,7 +62,9 @@ struct LanFields {
 LanFields StoreLanAlwaysOn(ParamState &par, bool on);
 
 // Filler corrections of the connection tab; each marks what it corrects.
-// A data-less connection time below 25 s becomes 25 s.
+// A GPRS data-less connection time below 25 s becomes 25 s (tbCoda(1)
+// accepts from there).
+inline constexpr int32_t kMinGprsIdleSeconds = 25;
 void CorrectCntoMinimum(ParamState &par);
 // A GPRS wait outside 20..40 s becomes 22 s; an answer time-out not above
 // the GPRS wait grows by 2 s.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editor/rules/Addresses.h"
 #include "editor/rules/Connection.h"
 #include "editor/rules/Marking.h"
 #include "editor/rules/Tab12Rules.h"
@@ -14,16 +15,18 @@ namespace {
 
 using Outcome = EntryOutcome;
 
-// The number a field's text reads as: its leading digits, an empty text 0.
-// A run of digits too long for any range saturates rather than wraps, so it
-// is refused like any other value above the bound.
+// The number a field's text reads as; an empty text reads 0. A run of digits
+// too long for any range saturates rather than wraps, and a text that is not
+// a number at all (a "-" stand-in with digits typed after it) reads as that
+// same huge value: both are refused like any value above the bound, never
+// taken as 0.
 int64_t ReadNumber(const QString &text)
 {
     constexpr int64_t kHuge = int64_t(1) << 40;
     int64_t v = 0;
     for (QChar c : text) {
         if (c.unicode() < '0' || c.unicode() > '9')
-            break;
+            return kHuge;
         v = std::min(kHuge, v * 10 + (c.unicode() - '0'));
     }
     return v;
@@ -190,7 +193,8 @@ Outcome CommitPin(ParamState &par, const EntryRule &, int, const QString &text)
 }
 
 // Ports 0 and 2 are the remote ports of servers 1 and 2, 1 and 3 the local ones.
-// A refused port shows the port as last read again.
+// A refused port shows the port the working set holds again: an accepted
+// edit made before it stands (the port as last read would undo it).
 Outcome CommitPort(ParamState &par, const EntryRule &, int index, const QString &text)
 {
     auto &port = par.ParamSet.Porta[size_t(index)];
@@ -200,7 +204,7 @@ Outcome CommitPort(ParamState &par, const EntryRule &, int index, const QString 
     if (ReadNumber(text) > 65535) {
         o = Refused(QStringLiteral("L'indirizzo di porta deve essere al massimo 65535"));
         o.setsFieldText = true;
-        o.fieldText = Cp1252::toText(read);
+        o.fieldText = Cp1252::toText(port);
     } else {
         port = Bytes(text);
     }
@@ -220,12 +224,22 @@ Outcome CommitCbst(ParamState &par, const EntryRule &, int, const QString &text)
     return o;
 }
 
-// Before 3.10 a board keeps one time for every carrier: the three boxes show it.
+// The three boxes of a time that shows one value (the one time of a board
+// before 3.10, or the governing time of an ID2 board) show the value entered.
 void ShowInOtherElements(Outcome &o, const char *name, int index, int64_t v)
 {
-    for (int e : {0, 2})
+    for (int e : {0, 1, 2})
         if (e != index)
             o.changes.push_back({ControlChange::SetText, QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(e), N(v)});
+}
+
+// Which time the three boxes of a connection time stand for: before 3.10
+// one value travels and every element takes it; an ID2 board with three
+// elements is governed by its GSM data-call element alone (element 2, the
+// only box open there), and the other two keep what was read.
+bool ShowsOneTime(const ParGPRS &ps)
+{
+    return !ps.AbilitaFw310 || ps.Protocollo == 1;
 }
 
 // The data connection time of LAN (0), GPRS (1) and GSM data calls (2).
@@ -239,10 +253,10 @@ Outcome CommitMaxConn(ParamState &par, const EntryRule &, int index, const QStri
         o = Refused(TimeBetween(180, hi, " secondi"));
     } else {
         ps.DTTO[size_t(index)] = int32_t(v);
-        if (!ps.AbilitaFw310) {
-            ps.DTTO[0] = ps.DTTO[2] = int32_t(v);
+        if (!ps.AbilitaFw310)
+            ps.DTTO.fill(int32_t(v));
+        if (ShowsOneTime(ps))
             ShowInOtherElements(o, "tbMAXCONN", index, v);
-        }
     }
     MarkIfChanged(par, ParIdx::DTTO, ps.DTTO != par.ParamSetRead.DTTO);
     return o;
@@ -253,7 +267,8 @@ Outcome CommitCoda(ParamState &par, const EntryRule &, int index, const QString 
 {
     auto &ps = par.ParamSet;
     const bool id2 = ps.Protocollo == 1;
-    int64_t lo = 15;
+    // The GPRS time is raised to 25 s by every fill: it accepts from there.
+    int64_t lo = index == 1 ? kMinGprsIdleSeconds : 15;
     int64_t hi = par.AbilitaFw428 ? 32767 : 65000;
     if (index == 2 || id2) {
         lo = 7;
@@ -265,10 +280,10 @@ Outcome CommitCoda(ParamState &par, const EntryRule &, int index, const QString 
         o = Refused(TimeBetween(lo, hi, " secondi"));
     } else {
         ps.CNTO[size_t(index)] = int32_t(v);
-        if (!ps.AbilitaFw310) {
-            ps.CNTO[0] = ps.CNTO[2] = int32_t(v);
+        if (!ps.AbilitaFw310)
+            ps.CNTO.fill(int32_t(v));
+        if (ShowsOneTime(ps))
             ShowInOtherElements(o, "tbCoda", index, v);
-        }
     }
     // The traffic estimate follows the GPRS time, accepted or not.
     const QString traffic = QStringLiteral("labelTraffico(1)");
@@ -276,13 +291,6 @@ Outcome CommitCoda(ParamState &par, const EntryRule &, int index, const QString 
         o.changes.push_back({ControlChange::Hide, traffic, {}});
     else if (!ps.GPao && !ps.GPls && index != 2)
         o.changes.push_back({ControlChange::SetText, traffic, TrafficText(TrafficKBytesPerMonth(ps))});
-    if (o.accepted && (id2 || !ps.AbilitaFw310)) {
-        // One time travels: the GPRS element is it, wherever it shows. tbCoda(2)
-        // shows it too, so the screen never holds a time that is not programmed.
-        ps.CNTO[0] = ps.CNTO[2] = ps.CNTO[1];
-        o.changes.push_back({ControlChange::SetText, QStringLiteral("tbCoda(0)"), N(ps.CNTO[1])});
-        o.changes.push_back({ControlChange::SetText, QStringLiteral("tbCoda(2)"), N(ps.CNTO[1])});
-    }
     MarkIfChanged(par, ParIdx::CNTO, ps.CNTO != par.ParamSetRead.CNTO);
     return o;
 }
@@ -295,10 +303,12 @@ Outcome CommitAlwaysHours(ParamState &par, const EntryRule &, int, const QString
     const auto &rd = par.ParamSetRead;
     const int64_t v = ReadNumber(text);
     Outcome o;
-    if (v > 72) {
+    if (v < 1 || v > 72) {
         o = Refused(QStringLiteral("Il tempo deve essere compreso tra 1 e 72 Ore [tipico = 24]"));
     } else {
         ps.DTTO[1] = ps.CNTO[1] = int32_t(v * 360 + 32768);
+        for (const char *f : {"tbMAXCONN(1)", "tbCoda(1)"})
+            o.changes.push_back({ControlChange::SetText, QString::fromLatin1(f), N(ps.DTTO[1])});
     }
     const bool differs = ps.DTTO[1] != rd.DTTO[1] || ps.CNTO[1] != rd.CNTO[1];
     MarkIfChanged(par, ParIdx::DTTO, differs);
@@ -410,6 +420,60 @@ Outcome CommitPhone(ParamState &par, const EntryRule &, int index, const QString
     return {};
 }
 
+// ---- address fields ---------------------------------------------------------
+
+// A refusal that only puts the stored text back, without a message.
+Outcome PutBack(const QByteArray &stored)
+{
+    Outcome o;
+    o.accepted = false;
+    o.setsFieldText = true;
+    o.fieldText = Cp1252::toText(stored);
+    return o;
+}
+
+// tbDNS(0..4): servers 1 and 2, the SMTP server, the two e-mail recipients.
+// The firewall copy and the verdicts follow on the page.
+Outcome CommitDns(ParamState &par, const EntryRule &, int index, const QString &text)
+{
+    if (!StoreDnsBox(par, index, Bytes(text)))
+        return PutBack(StoredDnsText(par.ParamSet, index));
+    return {};
+}
+
+// tbIPFw(0..3): the firewall address (0, 2) and mask (1, 3) of each server.
+Outcome CommitFirewall(ParamState &par, const EntryRule &, int index, const QString &text)
+{
+    auto &ps = par.ParamSet;
+    const size_t k = size_t(index / 2);
+    const QByteArray t = Bytes(text);
+    if (index % 2 == 0) {
+        if (t.size() > 40)
+            return PutBack(ps.GPfw[k]);
+        ps.GPfw[k] = t;
+        MarkIfChanged(par, ParIdx::GPfw, ps.GPfw[k] != par.ParamSetRead.GPfw[k]);
+    } else {
+        if (!t.isEmpty() && (t.size() < 7 || t.size() > 15))
+            return PutBack(ps.GPfm[k]);
+        ps.GPfm[k] = t;
+        MarkIfChanged(par, ParIdx::GPfm, ps.GPfm[k] != par.ParamSetRead.GPfm[k]);
+    }
+    return {};
+}
+
+// tbLAN(0..3): IP address, mask, gateway, DNS of the LAN interface; empty or
+// a dotted address of four numbers below 256.
+Outcome CommitLan(ParamState &par, const EntryRule &, int index, const QString &text)
+{
+    const QByteArray t = Bytes(text);
+    if (!t.isEmpty() && !CheckIpLan(t))
+        return Refused(QStringLiteral("Formato indirizzo IP non valido!"), RefusalBox::Stays);
+    AddressBoxes b;
+    b.tbLAN[size_t(index)] = t;
+    SalvaIndirizzoLan(par, b, index);
+    return {};
+}
+
 constexpr auto Num = EntryFilter::Number;
 
 const std::vector<EntryRule> kRules = {
@@ -419,6 +483,13 @@ const std::vector<EntryRule> kRules = {
     {"tbPorta", 0, 3, 1, Num, 6, false, "Codice tra 0...65535 ", CommitPort},
     {"tbAPN", -1, -1, 1, EntryFilter::Apn, 40, true, "APN del gestore di rete.  Max. 40 caratteri", CommitApn},
     {"tbFrom", -1, -1, 1, EntryFilter::MailText, 40, true, "Max. 40 caratteri", CommitFrom},
+    {"tbDNS", 0, 1, 1, EntryFilter::MailText, 40, true, "Formato IP o Nome Host. max. 40 caratteri", CommitDns},
+    {"tbDNS", 2, 4, 1, EntryFilter::MailText, 40, true, "Max. 40 caratteri", CommitDns},
+    {"tbIPFw", 0, 0, 1, EntryFilter::Apn, 40, true, "Formato IP o Nome Host per Query DNS", CommitFirewall},
+    {"tbIPFw", 1, 1, 1, EntryFilter::Apn, 40, true, "Formato IP: xxx.xxx.xxx.xxx", CommitFirewall},
+    {"tbIPFw", 2, 2, 1, EntryFilter::Apn, 40, true, "Formato IP o Nome Host per Query DNS", CommitFirewall},
+    {"tbIPFw", 3, 3, 1, EntryFilter::Apn, 40, true, "Formato IP: xxx.xxx.xxx.xxx", CommitFirewall},
+    {"tbLAN", 0, 3, 1, EntryFilter::Apn, 16, true, "Formato IP: xxx.xxx.xxx.xxx", CommitLan},
     {"tbUserPwd", 0, 1, 1, EntryFilter::MailText, 40, true, "Max. 40 caratteri", CommitMailText},
     // Tab 2 "Rubrica numeri GSM".
     {"tbNumGsm", 0, 3, 2, EntryFilter::Digits, 14, false, "Al massimo 14 cifre", CommitPhone},

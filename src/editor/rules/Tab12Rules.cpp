@@ -134,7 +134,8 @@ QString LanFrameCaption(bool wrkmLan, bool ethernetBoxEnabled)
 
 int CallItem(int32_t lfto)
 {
-    return lfto >= 0 && lfto <= 192 ? int(lfto) : 24;
+    // A period no entry stands for selects none: it stays as read.
+    return lfto >= 0 && lfto <= 192 ? int(lfto) : -1;
 }
 
 bool StoreCall(ParamState &par, int index)

@@ -51,7 +51,7 @@ void StoreMail(ParamState &par, int option);
 // The caption of framInternet(2) for opbMostra(2).
 QString LanFrameCaption(bool wrkmLan, bool ethernetBoxEnabled);
 
-// comboCALL: the item shown for LFTO (a value above 192 shows item 24).
+// comboCALL: the item shown for LFTO; -1 (no entry) for a value above 192.
 int CallItem(int32_t lfto);
 // comboCALL's choice: LFTO = index, marked when it differs; true when the
 // voice-call warning is due (index above 0, no number 1..4 marked for voice).
