@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "AppState.h"
 #include "FakePort.h"
 #include "TempArchive.h"
 #include "archive/ArchiveStore.h"

@@ -3,6 +3,8 @@
 // refusals and what closing it leaves behind.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -267,8 +269,14 @@ TEST(FormScan, OpenedByTheMaintenanceWindowAndClosedWithIt)
     auto *target = new maintenance::ui::FormTarget(rig.st, &rig.pump);
     target->show();
     QTest::mouseClick(target->cmdread(Cmd::Scan), Qt::LeftButton);
-    auto *scan = target->findChild<FormScan *>();
+    // A window of its own beside the maintenance window (in the main
+    // window's work area when there is one), not a child of it.
+    FormScan *scan = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *f = qobject_cast<FormScan *>(w); f && f->isVisible())
+            scan = f;
     ASSERT_NE(scan, nullptr);
+    EXPECT_FALSE(target->isAncestorOf(scan));
     EXPECT_TRUE(rig.st.shell.FormAperti.SCAN);
     EXPECT_NE(rig.st.maint.ui, static_cast<maintenance::TargetUi *>(target));  // the scan window hears the engine
     scan->close();

@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 
 #include "MainRig.h"
@@ -40,6 +41,8 @@ using testsupport::MainRig;
 void expectWhole(MainRig &rig, QWidget *w, const std::string &what)
 {
     ASSERT_NE(w, nullptr) << what;
+    // What the window has laid out since, and its frame's answer to that.
+    QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     QMdiArea *area = rig.main.workArea();
     auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
@@ -49,6 +52,9 @@ void expectWhole(MainRig &rig, QWidget *w, const std::string &what)
     EXPECT_TRUE(room.contains(sub->geometry()))
         << what << ": frame " << sub->geometry().width() << "x" << sub->geometry().height() << " at "
         << sub->x() << "," << sub->y() << " in a work area of " << room.width() << "x" << room.height();
+    // The frame holds the whole window: nothing of it cut off at its edges.
+    EXPECT_GE(w->width(), w->minimumSizeHint().width()) << what;
+    EXPECT_GE(w->height(), w->minimumSizeHint().height()) << what;
     EXPECT_FALSE(area->horizontalScrollBar()->isVisible()) << what;
     EXPECT_FALSE(area->verticalScrollBar()->isVisible()) << what;
     // The main window is whole on the screen too.
@@ -112,6 +118,9 @@ TEST(WorkAreaFit, ArchiveWindowFromTheParameterWindowInBothModes)
     ASSERT_NE(w, nullptr);
     rig.click(w->qxRdWrFile);
     FormDBMSH *a = w->archiveWindow();
+    ASSERT_NE(a, nullptr);
+    if (a->Timer1->isActive())
+        a->Timer1_Timer();  // its first sort shows the grid, as its timer does
     expectWhole(rig, a, "archive of parameters");
     // No minimise or maximise box.
     auto *sub = qobject_cast<QMdiSubWindow *>(a->parentWidget());
@@ -123,6 +132,9 @@ TEST(WorkAreaFit, ArchiveWindowFromTheParameterWindowInBothModes)
     rig.st.arc.IdentDuplicato = true;
     rig.st.arc.IdentDuplicatoValore = QStringLiteral("0A1B2C3D");
     rig.click(w->qxRdWrFile);
+    ASSERT_NE(w->archiveWindow(), nullptr);
+    if (w->archiveWindow()->Timer1->isActive())
+        w->archiveWindow()->Timer1_Timer();
     expectWhole(rig, w->archiveWindow(), "archive, duplicated Ident");
 }
 
@@ -139,6 +151,9 @@ TEST(WorkAreaFit, EventViewerAndItsArchiveWindow)
         w->TimerWait_Timer();
     rig.click(w->cmdread[1]);
     FormDBMSH *a = w->archiveWindow();
+    ASSERT_NE(a, nullptr);
+    if (a->Timer1->isActive())
+        a->Timer1_Timer();
     expectWhole(rig, a, "archive of events");
     EXPECT_TRUE(a->isEnabled());
 }

@@ -1,5 +1,6 @@
 #include "shell/ui/WorkAreaFrame.h"
 
+#include <QEvent>
 #include <QMdiArea>
 
 namespace {
@@ -33,6 +34,35 @@ WorkAreaFrame::WorkAreaFrame(QWidget *w, TitleBoxes boxes)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(FlagsOf(boxes));
     watch_ = connect(w, &QObject::destroyed, this, &QObject::deleteLater);
+    w->installEventFilter(this);
+}
+
+bool WorkAreaFrame::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == widget() && e->type() == QEvent::LayoutRequest)
+        QMetaObject::invokeMethod(this, &WorkAreaFrame::fitWidget, Qt::QueuedConnection);
+    return QMdiSubWindow::eventFilter(o, e);
+}
+
+void WorkAreaFrame::fitWidget()
+{
+    QWidget *w = widget();
+    if (!w)
+        return;
+    const QSize need = w->sizeHint().expandedTo(w->minimumSizeHint());
+    const QSize grow = (need - w->size()).expandedTo(QSize(0, 0));
+    if (grow.isNull())
+        return;
+    resize(size() + grow);
+    if (QMdiArea *area = mdiArea()) {
+        const QSize room = area->viewport()->size();
+        QPoint at = pos();
+        if (at.x() + width() > room.width())
+            at.setX(qMax(0, room.width() - width()));
+        if (at.y() + height() > room.height())
+            at.setY(qMax(0, room.height() - height()));
+        move(at);
+    }
 }
 
 WorkAreaFrame::~WorkAreaFrame()

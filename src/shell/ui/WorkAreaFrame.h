@@ -19,7 +19,14 @@ public:
     WorkAreaFrame(QWidget *w, TitleBoxes boxes);
     ~WorkAreaFrame() override;
 
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
 private:
+    // A window that shows more (a grid after its first sort, a question
+    // panel) grows its frame, never past the work area, and stays whole.
+    void fitWidget();
+
     QMetaObject::Connection watch_;
 };
 
