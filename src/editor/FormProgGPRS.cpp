@@ -523,6 +523,9 @@ void FormProgGPRS::qxRdWrFile_Click()
 {
     if (st_.shell.FormAperti.DBMSH)
         return;
+    // What the archive window loads or saves changes the set the question
+    // after a read names; its own questions need the panel free.
+    archive::CloseArchiveQuestion(st_, *this);
     st_.rec.ArchiveMode = false;
     st_.arc.ChiamanteArchivio = 1;
     // A window of its own: disabling this one must not disable it too.
