@@ -117,6 +117,8 @@ int main(int argc, char **argv)
             port.setExplicitPath(path);
             // Said on screen, and its sets kept out of the real archive.
             st->shell.PerifericaSimulata = true;
+            st->shell.SimulatedBoardPath = path;
+            st->shell.stopSimulatedBoard = [&sim] { sim.stop(1000); };
             st->arc.DbFileName = QString::fromLatin1(ArchiveSchema::kSimFileName);
         }
     }

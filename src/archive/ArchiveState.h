@@ -49,6 +49,16 @@ struct ArchiveState {
     int16_t ChiamanteArchivio = 0;   // which window opened the archive window (1 parameters, 3/4 events)
     bool ArchivioParametri = false;  // the archive window shows tabParam
 
+    // What the question after a read names (code, Ident, version, records):
+    // "Sì" stores exactly this, whatever the editor shows by the time of the
+    // answer. Emptied when the question closes.
+    struct AskedSet {
+        QString Codice;
+        QString Ident;
+        QByteArray Versione;
+        QByteArray Parametri;
+    } QuestionSet;
+
     bool IdentDuplicato = false;
     QString IdentDuplicatoValore;
     int32_t CodiceDuplicato = 0;

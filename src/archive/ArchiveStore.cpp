@@ -81,6 +81,11 @@ ArchiveResult DuplicateIdent(const QString &ident)
                 QStringLiteral("Il valore di Ident %1 è già presente nella tabella tabParam.").arg(ident));
 }
 
+ArchiveResult EmptySetRefused()
+{
+    return Fail(ArchiveFailure::EmptySet, 0, QStringLiteral("Nessun parametro da salvare."));
+}
+
 ArchiveResult NoConnection()
 {
     return Fail(ArchiveFailure::Other, kArchiveErrFail, QStringLiteral("Archivio non aperto."));
@@ -493,10 +498,12 @@ ArchiveResult InParamTransaction(ArchiveState &a, ArchiveOpen mode, const Archiv
 ArchiveResult SaveParamRow(ArchiveState &a, const QString &codice, const QString &ident,
                            const QByteArray &versione, const QByteArray &parametri, const QDateTime &now)
 {
+    if (parametri.isEmpty())
+        return EmptySetRefused();
     RebuildDbPath(a);   // these callers always use the archive beside the program
     const ArchiveResult r = InParamTransaction(
         a, ArchiveOpen::ReadWrite, ArchiveKey::byCodeIdent(codice, ident), [&](QSqlDatabase &db) {
-            if (parametri.isEmpty() || a.DbRs.empty())
+            if (a.DbRs.empty())
                 return InsertParam(db, codice, ident, versione, parametri, now);
             return UpdateParam(db, a.DbRs.front().ID, &codice, &ident, versione, parametri, now);
         });
@@ -596,6 +603,8 @@ ArchiveResult ReplaceParamRow(ArchiveState &a, std::optional<qint64> replacedId,
                               const QString &codice, const QString &ident, const QByteArray &versione,
                               const QByteArray &parametri, const QDateTime &now)
 {
+    if (parametri.isEmpty())
+        return EmptySetRefused();
     const ArchiveKey key = id ? ArchiveKey::byId(*id) : ArchiveKey::byCodeIdent(codice, ident);
     const ArchiveResult r = InParamTransaction(a, ArchiveOpen::Plain, key, [&](QSqlDatabase &db) {
         if (replacedId) {
@@ -646,6 +655,8 @@ QString ArchiveDateText(const QDateTime &now)
 
 QString ArchiveErrorText(const ArchiveResult &r)
 {
+    if (r.Kind == ArchiveFailure::EmptySet)
+        return QStringLiteral("RICHIESTA NON VALIDA.\r\nNON CI SONO DATI DA SALVARE!");
     QString t = QStringLiteral("ATTENZIONE: Errore n. ") + QString::number(r.Number);
     if (r.Number == kArchiveErrNullValue)
         return t + QStringLiteral("\r\nPresenza di campi con valore <NULLO> all'interno della tabella!");

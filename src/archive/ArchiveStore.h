@@ -23,6 +23,7 @@ enum class ArchiveFailure {
     CannotOpen,      // E_FAIL: the file is not an SQLite archive or cannot be opened
     DuplicateIdent,  // 3022: another row already holds this Ident
     NullValue,       // 94: a column read holds no value
+    EmptySet,        // a parameter row asked to hold no set at all: refused, nothing written
     Other,           // anything else, numbered by the database engine (a write refused, ...)
 };
 
@@ -121,8 +122,10 @@ ArchiveResult InsertEventRow(ArchiveState &a, const QString &codice, const QStri
 
 // Parameter window (and the archive copy after programming): a new read-write
 // connection; the row of this code and Ident is overwritten, or a row added
-// when there is none (or `parametri` is empty). One transaction: on any
-// failure nothing is stored. The connection is released in every case.
+// when there is none. An empty `parametri` is refused (EmptySet) before the
+// file is touched: a row without a set would only hide the board's Ident.
+// One transaction: on any failure nothing is stored. The connection is
+// released in every case.
 ArchiveResult SaveParamRow(ArchiveState &a, const QString &codice, const QString &ident,
                            const QByteArray &versione, const QByteArray &parametri,
                            const QDateTime &now = QDateTime::currentDateTime());
@@ -142,7 +145,8 @@ ArchiveResult ReadArchiveRow(ArchiveState &a, ArchiveTable t, std::optional<qint
 
 // Archive window Salva: a new connection; with `id` the lookup by ID, else by
 // code and Ident. None: a row is added with this code and Ident. Found: its
-// Versione, Data and Parametri are rewritten, its code and Ident kept. One
+// Versione, Data and Parametri are rewritten, its code and Ident kept. An
+// empty `parametri` is refused (EmptySet), nothing written. One
 // transaction. The connection stays in DbConn (released after a duplicate).
 ArchiveResult StoreParamRow(ArchiveState &a, std::optional<qint64> id, const QString &codice,
                             const QString &ident, const QByteArray &versione, const QByteArray &parametri,
@@ -168,7 +172,8 @@ ArchiveResult DeleteParamRow(ArchiveState &a, std::optional<qint64> id, const QS
 QString ArchiveDateText(const QDateTime &now);
 
 // "ATTENZIONE: Errore n. " + number, then for 94 a line break and the NULL
-// text, otherwise a blank and the description.
+// text, otherwise a blank and the description; for an empty set the
+// "RICHIESTA NON VALIDA." lines.
 QString ArchiveErrorText(const ArchiveResult &r);
 
 // The description of an engine failure numbered `code`: the common ones

@@ -7,6 +7,8 @@
 #include "params/ExchangeStates.h"
 #include "AppState.h"
 
+#include <utility>
+
 namespace archive {
 
 namespace {
@@ -61,19 +63,40 @@ WarnPanel ArchiveFailurePanel(const ArchiveResult &r)
     return p;
 }
 
-void ArchiveFailure(AppState &st, ArchivePanelUi &ui, const ArchiveResult &r)
+namespace {
+
+// The archive failure handling for a save under `ident` and `code`. The
+// duplicate-Ident mode is set only together with its notice: set unseen, it
+// would turn the next opening of the archive window into a deletion nobody
+// asked for. A notice that cannot be shown (another question is open) is said
+// on the status line, so no failed save goes untold.
+void failureOf(AppState &st, ArchivePanelUi &ui, const ArchiveResult &r, const QString &ident, int32_t code)
 {
+    if (!ShowWarn(st, ui, ArchiveFailurePanel(r))) {
+        st.arc.IdentDuplicato = false;
+        const QString why = r.duplicate() ? QStringLiteral("IDENT DUPLICATO!")
+                                          : QStringLiteral("ERRORE N. ") + QString::number(r.Number);
+        st.shell.setWarning(st.shell.warning() + CRLF
+                            + QStringLiteral("PARAMETRI NON SALVATI NELL'ARCHIVIO LOCALE: ") + why);
+        return;
+    }
     if (r.duplicate()) {
         st.arc.IdentDuplicato = true;
-        st.arc.IdentDuplicatoValore = st.ex.tbOmissis;
-        st.arc.CodiceDuplicato = int32_t(st.par.ParamSet.PeriphCode);
-        QString code = QString::number(st.par.ParamSet.PeriphCode);
-        PadCode6(code);
-        st.ex.txtCodeLista = code;
+        st.arc.IdentDuplicatoValore = ident;
+        st.arc.CodiceDuplicato = code;
+        QString text = QString::number(code);
+        PadCode6(text);
+        st.ex.txtCodeLista = text;
     } else {
         st.arc.IdentDuplicato = false;
     }
-    ShowWarn(st, ui, ArchiveFailurePanel(r));
+}
+
+}  // namespace
+
+void ArchiveFailure(AppState &st, ArchivePanelUi &ui, const ArchiveResult &r)
+{
+    failureOf(st, ui, r, st.ex.tbOmissis, int32_t(st.par.ParamSet.PeriphCode));
 }
 
 void EndStepAfterArchiveFailure(AppState &st)
@@ -98,7 +121,11 @@ bool AskArchiveQuestion(AppState &st, ArchivePanelUi &ui)
         EndStepAfterArchiveFailure(st);
         return false;
     }
-    return ShowWarn(st, ui, ArchiveQuestionPanel(st.ex.tbMyCode, st.ex.tbOmissis, exists));
+    if (!ShowWarn(st, ui, ArchiveQuestionPanel(st.ex.tbMyCode, st.ex.tbOmissis, exists)))
+        return false;
+    // What the question names, kept for its answer.
+    st.arc.QuestionSet = {st.ex.tbMyCode, st.ex.tbOmissis, st.par.ParamSet.VersioneFw, st.rec.ParamText};
+    return true;
 }
 
 bool SalvaParametriArchivio(AppState &st, ArchivePanelUi &ui)
@@ -119,11 +146,30 @@ bool SaveProgrammedSet(AppState &st, ArchivePanelUi &ui)
     return false;
 }
 
+namespace {
+
+// "Sì" on the question after a read: the set, code and Ident it named, even
+// when the editor, the identity boxes or ParamText have changed since.
+void saveAskedSet(AppState &st, ArchivePanelUi &ui)
+{
+    const ArchiveState::AskedSet asked = std::exchange(st.arc.QuestionSet, {});
+    // An empty set is no set: saving it would add an empty row or call the
+    // board's own row a duplicate.
+    if (asked.Parametri.isEmpty())
+        return;
+    const ArchiveResult r = SaveParamRow(st.arc, asked.Codice, asked.Ident, asked.Versione, asked.Parametri);
+    if (!r.ok())
+        failureOf(st, ui, r, asked.Ident, int32_t(asked.Codice.toInt()));
+}
+
+}  // namespace
+
 void CloseArchiveQuestion(AppState &st, ArchivePanelUi &ui)
 {
     if (st.ex.WarnQuestion != kWarnSaveRead)
         return;
     st.ex.WarnQuestion = kWarnNone;
+    st.arc.QuestionSet = {};
     ui.hideWarnPanel();
 }
 
@@ -135,10 +181,9 @@ void cmdResponse(AppState &st, ArchivePanelUi &ui, int index, const QString &cap
     ui.hideWarnPanel();
     switch (question) {
     case kWarnSaveRead:
-        // An empty ParamText is no set: saving it would add an empty row or
-        // call the board's own row a duplicate.
-        if (caption == kYes && !st.rec.ParamText.isEmpty())
-            SalvaParametriArchivio(st, ui);
+        if (caption == kYes)
+            saveAskedSet(st, ui);
+        st.arc.QuestionSet = {};
         break;
     case kWarnDuplicate:
         // Ok: the archive window opens with the mode still set, so the row

@@ -65,9 +65,10 @@ WarnPanel ArchiveFailurePanel(const ArchiveResult &r);
 
 // After a complete read of an ID3 set: looks the code and Ident of tab 1
 // (tbMyCode, tbOmissis) up in the archive and asks whether to save or
-// overwrite. Asks nothing for an ID2 set or an empty ParamText. An archive
-// failure shows its notice and ends the exchange step (idle, commands
-// enabled). True when the question is shown.
+// overwrite; what the question names (code, Ident, version, ParamText) is
+// kept in QuestionSet for its answer. Asks nothing for an ID2 set or an
+// empty ParamText. An archive failure shows its notice and ends the exchange
+// step (idle, commands enabled). True when the question is shown.
 bool AskArchiveQuestion(AppState &st, ArchivePanelUi &ui);
 
 // formProgGPRS.SalvaParametriArchivio: ParamText saved under tbMyCode and
@@ -81,10 +82,11 @@ bool SalvaParametriArchivio(AppState &st, ArchivePanelUi &ui);
 // (ExchangeState 99, not 306). True when saved.
 bool SaveProgrammedSet(AppState &st, ArchivePanelUi &ui);
 
-// The archive failure handling: duplicate-Ident mode set (IdentDuplicato,
+// The archive failure handling: the notice shown when no other question is
+// open, and with it the duplicate-Ident mode set (IdentDuplicato,
 // IdentDuplicatoValore = tbOmissis, CodiceDuplicato = ParamSet.PeriphCode,
-// txtCodeLista = that code as six digits) or cleared, then the notice shown
-// when no other question is open.
+// txtCodeLista = that code as six digits) or cleared. With another question
+// open the mode is cleared and the status line says the set was not saved.
 void ArchiveFailure(AppState &st, ArchivePanelUi &ui, const ArchiveResult &r);
 
 // How an exchange step ends after an archive failure: connection released,
@@ -92,14 +94,17 @@ void ArchiveFailure(AppState &st, ArchivePanelUi &ui, const ArchiveResult &r);
 // commands enabled.
 void EndStepAfterArchiveFailure(AppState &st);
 
-// A new read is starting: the question about the set just read (1) closes,
-// since its answer could no longer save that set. Notices stay.
+// The set the question after a read (1) asked about is being replaced (a new
+// read, the archive window, PROGRAM): the question closes, so that the
+// questions and notices of what comes next can be shown. Notices stay.
 void CloseArchiveQuestion(AppState &st, ArchivePanelUi &ui);
 
 // The Click of cmdResponse(index), caption = that button's caption: the
 // panel closes (WarnQuestion 0, frameWARN hidden) and the question that was
-// shown is acted on: 1 with "Sì" saves; 5 with "Ok" opens the archive window
-// keeping the duplicate-Ident mode, otherwise clears it; 4 nothing more.
+// shown is acted on: 1 with "Sì" saves the set, code and Ident the question
+// named (QuestionSet; nothing for an empty set); 5 with "Ok" opens the
+// archive window keeping the duplicate-Ident mode, otherwise clears it; 4
+// nothing more.
 // 2 and 3 (the archive load's copy question) only close the panel here.
 void cmdResponse(AppState &st, ArchivePanelUi &ui, int index, const QString &caption);
 

@@ -529,6 +529,9 @@ void FormProgGPRS::qxRdWrFile_Click()
 {
     if (st_.shell.FormAperti.DBMSH)
         return;
+    // What the archive window loads or saves changes the set the question
+    // after a read names; its own questions need the panel free.
+    archive::CloseArchiveQuestion(st_, *this);
     st_.rec.ArchiveMode = false;
     st_.arc.ChiamanteArchivio = 1;
     // A window of the work area beside this one: disabling this one must not

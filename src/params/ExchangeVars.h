@@ -22,7 +22,7 @@ public:
     virtual void clearGsmChoice() {}
     // After a complete ID3 read: the archive question (local archive).
     virtual void askArchiveSave() {}
-    // READ starts a new read: a pending question about the last set closes.
+    // READ or PROGRAM starts: a pending question about the last set read closes.
     virtual void closeArchiveQuestion() {}
     // After a good programming run: store ParamText in the archive.
     virtual void saveProgrammedSet() {}

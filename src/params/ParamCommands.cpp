@@ -209,6 +209,9 @@ bool cmdPROG_Click(AppState &st)
 
     AllineaDiagnostica(st);
     st.rec.ArchiveMode = false;
+    // The board's set changes now and is archived at the end of the run: a
+    // question about the set read before could only store the wrong one.
+    Ui(st).closeArchiveQuestion();
     st.arc.IdentDuplicato = false;
     sh.AttesaInCorso = true;
     st.link.HandshakePending = false;

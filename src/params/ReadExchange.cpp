@@ -469,10 +469,20 @@ void restartReply(AppState &st)
 }
 
 // --- closing line after programming (304, 305, 306) -------------------------
-void sendClosingLine(AppState &st, const QByteArray &line)
+// The closing line; a line that cannot go out ends the step (no pause, and
+// after a good run no archive copy), and the status says what was skipped
+// under the run's outcome.
+void sendClosingLine(AppState &st, const QByteArray &line, bool copyFollows)
 {
-    if (!st.link.PortaSeriale || !st.link.PortaSeriale->isOpen() || !SendDataClient(st, line))
-        throw std::runtime_error("closing line not written");
+    const bool open = st.link.PortaSeriale && st.link.PortaSeriale->isOpen();
+    if (open && SendDataClient(st, line))
+        return;
+    SetWarning(st, st.shell.warning() + CRLF
+                       + (open ? QStringLiteral("ERRORE DI SCRITTURA SULLA PORTA SERIALE: ")
+                               : QStringLiteral("PORTA SERIALE CHIUSA: "))
+                       + (copyFollows ? QStringLiteral("RIGA DI CHIUSURA NON INVIATA, PARAMETRI NON ARCHIVIATI.")
+                                      : QStringLiteral("RIGA DI CHIUSURA NON INVIATA.")));
+    throw std::runtime_error("closing line not written");
 }
 
 // Code, Ident and "000" of the closing line; false when the code has no
@@ -495,7 +505,7 @@ void closingLineFailed(AppState &st)
 {
     QByteArray tail;
     if (identityTail(st, tail))
-        sendClosingLine(st, "ERRO P " + tail + "\r\n");
+        sendClosingLine(st, "ERRO P " + tail + "\r\n", false);
     st.shell.WaitTicks = 3;
     st.ex.ExchangeState = ExState::ClosingPause;
 }
@@ -504,7 +514,7 @@ void closingLineOk(AppState &st)
 {
     QByteArray tail;
     if (identityTail(st, tail))
-        sendClosingLine(st, "OVER " + tail + (st.par.ParamSet.GPls ? " L" : " D") + "\r\n");
+        sendClosingLine(st, "OVER " + tail + (st.par.ParamSet.GPls ? " L" : " D") + "\r\n", true);
     // The programmed set in archive form.
     params::BuildParamBlob(st);
     if (!st.rec.ParamText.isEmpty()) {

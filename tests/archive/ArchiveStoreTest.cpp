@@ -269,6 +269,28 @@ TEST_F(ArchiveStoreTest, IdentOfAnotherCodeIsRefusedAsDuplicateAndChangesNothing
     EXPECT_EQ(RawDb(path).paramRows(), before);
 }
 
+// A row without a set is refused by the store itself, new or over a stored
+// one, by every save: the file is left as it was.
+TEST_F(ArchiveStoreTest, EmptySetIsRefusedAndChangesNothing)
+{
+    ASSERT_TRUE(SaveParamRow(st, "000001", "0000ABCD", "3.10", "OLD", kFirst).ok());
+    const QStringList before = RawDb(path).paramRows();
+    const ArchiveResult results[] = {
+        SaveParamRow(st, "000002", "0000ABCE", "3.10", QByteArray(), kSecond),
+        SaveParamRow(st, "000001", "0000ABCD", "3.10", "", kSecond),
+        StoreParamRow(st, std::nullopt, "000003", "0000ABCF", "3.10", QByteArray(), kSecond),
+        StoreParamRow(st, std::nullopt, "000001", "0000ABCD", "3.10", QByteArray(), kSecond),
+    };
+    for (const ArchiveResult &r : results) {
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(r.Kind, ArchiveFailure::EmptySet);
+        EXPECT_FALSE(r.duplicate());
+        EXPECT_EQ(ArchiveErrorText(r), QStringLiteral("RICHIESTA NON VALIDA.\r\nNON CI SONO DATI DA SALVARE!"));
+    }
+    EXPECT_FALSE(st.DbConn);
+    EXPECT_EQ(RawDb(path).paramRows(), before);
+}
+
 // The old board's row goes and the new board's set comes in one transaction:
 // a store that fails after the delete leaves the old row where it was.
 TEST_F(ArchiveStoreTest, ReplaceDeletesTheOldRowOnlyTogetherWithTheStore)

@@ -168,6 +168,55 @@ TEST_F(ParamArchivingTest, YesSavesTheSetByteForByteNoStoresNothing)
     EXPECT_EQ(rowCount(), 1);
 }
 
+// "Sì" stores what the question named, whatever changed in between: the
+// identity boxes, the version and ParamText (an archive load, a re-encoding).
+TEST_F(ParamArchivingTest, YesStoresTheSetCodeAndIdentTheQuestionNamed)
+{
+    ASSERT_TRUE(AskArchiveQuestion(st, panel));
+    st.ex.tbMyCode = QStringLiteral("000120");
+    st.ex.tbOmissis = QStringLiteral("000000A1");
+    st.par.ParamSet.PeriphCode = 120;
+    st.par.ParamSet.VersioneFw = "9.99";
+    st.rec.ParamText = "ANOTHER BOARD'S SET";
+    cmdResponse(st, panel, 0, kYes);
+    EXPECT_EQ(rowCount(), 1);
+    QByteArray blob, version;
+    ASSERT_TRUE(storedRow("004711", "0A1B2C3D", blob, &version));
+    EXPECT_EQ(blob, EveryByte(3073));
+    EXPECT_EQ(version, QByteArray("3.10"));
+    EXPECT_FALSE(st.arc.IdentDuplicato);
+}
+
+// "Sì" on a question whose set is empty stores nothing and says nothing:
+// there is no set to keep, and no failure to tell.
+TEST_F(ParamArchivingTest, YesOnAnEmptySetStoresNothing)
+{
+    ASSERT_TRUE(ShowWarn(st, panel, ArchiveQuestionPanel("004711", "0A1B2C3D", false)));
+    ASSERT_TRUE(st.arc.QuestionSet.Parametri.isEmpty());
+    cmdResponse(st, panel, 0, kYes);
+    EXPECT_EQ(rowCount(), 0);
+    EXPECT_EQ(panel.shown.size(), 1) << "no notice";
+    EXPECT_EQ(st.ex.WarnQuestion, kWarnNone);
+    EXPECT_FALSE(st.arc.IdentDuplicato);
+}
+
+// A failed copy while another question holds the panel: the status line says
+// the set was not saved, and the duplicate-Ident mode is not set unseen.
+TEST_F(ParamArchivingTest, FailureWithThePanelTakenIsToldOnTheStatusLine)
+{
+    ASSERT_TRUE(SaveParamRow(st.arc, "000001", "0A1B2C3D", "3.05", "OLD").ok());
+    st.ex.WarnQuestion = kWarnLoadCopy;
+    st.shell.setWarning(QStringLiteral("PROGRAMMAZIONE ESEGUITA!"));
+    st.ex.ExchangeState = params::ExState::ClosingLineOk;
+    EXPECT_FALSE(SaveProgrammedSet(st, panel));
+    EXPECT_TRUE(panel.shown.isEmpty());
+    EXPECT_EQ(st.ex.WarnQuestion, kWarnLoadCopy) << "the open question stays";
+    EXPECT_FALSE(st.arc.IdentDuplicato);
+    EXPECT_EQ(st.shell.warning(), QStringLiteral("PROGRAMMAZIONE ESEGUITA!") + CRLF
+                                      + "PARAMETRI NON SALVATI NELL'ARCHIVIO LOCALE: IDENT DUPLICATO!");
+    EXPECT_EQ(st.ex.ExchangeState, params::ExState::Idle);
+}
+
 TEST_F(ParamArchivingTest, IdentHeldByAnotherCodeAsksToResolveTheDuplicate)
 {
     ASSERT_TRUE(SaveParamRow(st.arc, "000001", "0A1B2C3D", "3.05", "OLD").ok());

@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QTableWidget>
 #include <QTimer>
@@ -68,6 +71,26 @@ protected:
         ArchiveState other;
         other.DbPathOverride = path;
         ASSERT_TRUE(SaveParamRow(other, code, ident, version, blob).ok());
+    }
+    // A row without a set, as a file written elsewhere may hold one (the
+    // store itself refuses to write it).
+    void addEmptyParamRow(const char *code, const char *ident)
+    {
+        const QString name = QStringLiteral("formdbmsh-test-raw");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(path);
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.prepare(QStringLiteral(
+                "INSERT INTO tabParam (Codice, Ident, Data, Versione, Parametri) VALUES (?, ?, '', '3.05', ?)")));
+            q.addBindValue(QString::fromLatin1(code));
+            q.addBindValue(QString::fromLatin1(ident));
+            q.addBindValue(QByteArray("", 0));
+            ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
     }
     void addEvents(const char *code, const char *ident, const QByteArray &memory)
     {
@@ -181,7 +204,7 @@ TEST_F(FormDBMSHTest, LeggiRefusals)
 {
     addParam("000120", "000000A1", "A");
     addParam("000121", "000000A2", QByteArray(3074, 'x'));   // longer than any blob
-    addParam("000122", "000000A3", QByteArray());
+    addEmptyParamRow("000122", "000000A3");
     FormDBMSH &w = open();
     st.rec.ArchiveLen = 7;
 

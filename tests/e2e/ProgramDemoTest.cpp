@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "FakePort.h"
+#include "TempArchive.h"
 #include "params/ExchangeStates.h"
 #include "Launcher.h"
 #include "OverTheLine.h"
@@ -28,7 +29,11 @@ TEST(ProgramDemo, ReadAndProgramFromTheWindows)
     const QString pty = sim.ptyPath();
 
     {
+        // The archive the demo keeps its sets in.
+        testsupport::TempArchive archive;
+        ASSERT_TRUE(archive.createArchive());
         AppState st;
+        st.arc.DbPathOverride = archive.path;
         testsupport::CountingBeeper beeper;
         SerialPort port;
         port.setExplicitPath(pty);

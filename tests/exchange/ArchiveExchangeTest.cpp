@@ -185,4 +185,34 @@ TEST_F(ArchiveAfterRun, CopyRefusedForAnIdentOfAnotherCodeAsksToResolveIt)
     EXPECT_TRUE(rig.st.ex.Cmd.cmdREAD && rig.st.ex.Cmd.cmdPROG);
 }
 
+// The port closed when the closing line is due: no line, no archive copy,
+// and the status says so under the run's outcome instead of leaving
+// "PROGRAMMAZIONE ESEGUITA!" alone.
+TEST_F(ArchiveAfterRun, PortClosedAtTheClosingLineIsSaid)
+{
+    ASSERT_TRUE(rig.fullRead());
+    cmdResponse(rig.st, ui, 2, QStringLiteral("No"));
+    ASSERT_TRUE(params::cmdPROG_Click(rig.st));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.st.ex.ExchangeState == params::ExState::ClosingLineOk; }, 6000));
+    ASSERT_EQ(rig.st.shell.warning(), QStringLiteral("PROGRAMMAZIONE ESEGUITA!"));
+    rig.port.close();
+    rig.tick();
+    EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::Idle);
+    EXPECT_EQ(rig.st.shell.warning(), QStringLiteral("PROGRAMMAZIONE ESEGUITA!\r\n"
+                                                     "PORTA SERIALE CHIUSA: RIGA DI CHIUSURA NON INVIATA, "
+                                                     "PARAMETRI NON ARCHIVIATI."));
+    EXPECT_TRUE(toolTextLines().isEmpty());
+    EXPECT_EQ(rowCount(), 0);
+    EXPECT_TRUE(rig.st.ex.Cmd.cmdREAD && rig.st.ex.Cmd.cmdPROG);
+
+    // After a failed run (state 304) only the line is missing.
+    rig.st.shell.setWarning(QStringLiteral("PROGRAMMAZIONE FALLITA! CONTROLLARE LA CONNESSIONE!"));
+    rig.st.ex.ExchangeState = params::ExState::ClosingLineFailed;
+    rig.tick();
+    EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::Idle);
+    EXPECT_EQ(rig.st.shell.warning(), QStringLiteral("PROGRAMMAZIONE FALLITA! CONTROLLARE LA CONNESSIONE!\r\n"
+                                                     "PORTA SERIALE CHIUSA: RIGA DI CHIUSURA NON INVIATA."));
+    EXPECT_TRUE(toolTextLines().isEmpty());
+}
+
 }  // namespace

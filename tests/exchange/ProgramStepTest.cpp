@@ -102,7 +102,8 @@ TEST(ProgramStep, RunEndingWithABadVerdictSendsTheErroLine)
 }
 
 // The port closed when the closing line is due: no line, no archive copy,
-// the exchange idle with the commands back.
+// the exchange idle with the commands back, and the status says what was
+// skipped under the run's outcome.
 TEST(ProgramStep, ClosingLineWithThePortClosed)
 {
     BoardRig rig;
@@ -117,7 +118,9 @@ TEST(ProgramStep, ClosingLineWithThePortClosed)
     EXPECT_EQ(rig.ui.savedSets, 0);
     EXPECT_TRUE(rig.st.ex.Cmd.cmdREAD);
     EXPECT_FALSE(rig.st.shell.ReadBusy);
-    EXPECT_EQ(rig.labels.last(), QStringLiteral("PROGRAMMAZIONE ESEGUITA!"));
+    EXPECT_EQ(rig.labels.last(), QStringLiteral("PROGRAMMAZIONE ESEGUITA!\r\n"
+                                                "PORTA SERIALE CHIUSA: RIGA DI CHIUSURA NON INVIATA, "
+                                                "PARAMETRI NON ARCHIVIATI."));
 
     // The port back, a restart: the read outcome left pending by the failed
     // step is not reported over it, and the commands stay off until it ends.

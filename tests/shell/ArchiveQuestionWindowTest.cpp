@@ -1,5 +1,4 @@
-// The parameter window's archive question against a new read, and the main
-// window's status text while the simulated board is attached.
+// The parameter window's archive question against a new read.
 #include <gtest/gtest.h>
 
 #include <QFrame>
@@ -78,31 +77,6 @@ TEST(ArchiveQuestionWindow, NewReadClosesTheQuestionSoYesChangesNoRow)
         }
         w.reset();
     }
-}
-
-// Demo mode: every status text ends with the line that says the simulated
-// board is attached; a real board's status texts do not.
-TEST(SimulatedBoardStatus, EveryStatusTextSaysTheSimulatedBoardIsAttached)
-{
-    clearSettings();
-    const QString simLine = QStringLiteral("PERIFERICA SIMULATA COLLEGATA (archivio DBZorlLocal-simulata.mdb)");
-    for (const bool simulated : {true, false}) {
-        AppState st;
-        st.shell.PerifericaSimulata = simulated;
-        FormContainer w(st, nullptr);
-        w.Form_Load();
-        const QString atLoad = w.lablWarning()->text();
-        st.shell.setWarning(QStringLiteral("LETTURA PARAMETRI FALLITA!"));
-        const QString later = w.lablWarning()->text();
-        if (simulated) {
-            EXPECT_TRUE(atLoad.endsWith(QLatin1Char('\n') + simLine)) << atLoad.toStdString();
-            EXPECT_EQ(later, QStringLiteral("LETTURA PARAMETRI FALLITA!\n") + simLine);
-        } else {
-            EXPECT_FALSE(atLoad.contains(QStringLiteral("SIMULATA"))) << atLoad.toStdString();
-            EXPECT_EQ(later, QStringLiteral("LETTURA PARAMETRI FALLITA!"));
-        }
-    }
-    clearSettings();
 }
 
 }  // namespace

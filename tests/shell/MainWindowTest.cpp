@@ -3,9 +3,12 @@
 
 #include <functional>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -91,6 +94,8 @@ TEST_F(MainWindowFixture, CaptionButtonsAndFirstText)
 }
 
 // Start-up with the settings store missing, valid, and holding a non-number.
+// The working folder and the manuals' folder become the program's folder only
+// once the port is open: any earlier failure ends the load step before them.
 TEST_F(MainWindowFixture, StartUpOpensThePortFromTheStoredSettings)
 {
     struct Case {
@@ -102,7 +107,13 @@ TEST_F(MainWindowFixture, StartUpOpensThePortFromTheStoredSettings)
         {"3", "x", true, false, FormContainer::LampClosed, 3, 0},
         {"4", nullptr, false, false, FormContainer::LampClosed, 4, 0},
     };
+    const QString before = QDir::currentPath();
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString programFolder = QDir(QCoreApplication::applicationDirPath()).canonicalPath();
+    ASSERT_NE(programFolder, QDir(elsewhere.path()).canonicalPath());
     for (const auto &c : cases) {
+        QDir::setCurrent(elsewhere.path());
         BoxRecorder boxes;
         clearSettings();
         AppSettings::write(QStringLiteral("Settings"), QStringLiteral("9600,e,7,2"));
@@ -126,8 +137,15 @@ TEST_F(MainWindowFixture, StartUpOpensThePortFromTheStoredSettings)
         // A failed open is not reported: the first text stays.
         EXPECT_TRUE(label(*w).startsWith(QStringLiteral("Accertarsi che la porta COM")));
         EXPECT_TRUE(boxes.shown.empty());
+        EXPECT_EQ(QDir::current().canonicalPath(),
+                  c.open ? programFolder : QDir(elsewhere.path()).canonicalPath());
+        if (c.open)
+            EXPECT_EQ(QDir(w->manualsFolder()).canonicalPath(), programFolder);
+        else
+            EXPECT_TRUE(w->manualsFolder().isEmpty());
         w.reset();
     }
+    QDir::setCurrent(before);
 }
 
 TEST_F(MainWindowFixture, PortPathSettingNamesTheDevice)
@@ -249,14 +267,20 @@ TEST_F(MainWindowFixture, OtherFunctionsShowTheirTexts)
                                         "Click su <Link> per collegarsi alla periferica"));
 }
 
+// The refusal is said under the function's own text, which stays readable:
+// an outcome is not lost to a click on "COM".
 TEST_F(MainWindowFixture, ComWindowRefusedWhileAFunctionRuns)
 {
     load();
-    w->qxButtons(0)->click();
-    w->cmdComm()->click();
+    QTest::mouseClick(w->qxButtons(0), Qt::LeftButton);
+    st->shell.setWarning(QStringLiteral("PROGRAMMAZIONE ESEGUITA!"));
+    QTest::mouseClick(w->cmdComm(), Qt::LeftButton);
     EXPECT_FALSE(st->shell.FormAperti.PropComm);
     EXPECT_TRUE(port.isOpen());
-    EXPECT_TRUE(label(*w).startsWith(QStringLiteral("PORTA COM NON MODIFICABILE")));
+    const QString refused = QStringLiteral("PROGRAMMAZIONE ESEGUITA!\n") + FormContainer::kComRefusedText;
+    EXPECT_EQ(label(*w), refused);
+    QTest::mouseClick(w->cmdComm(), Qt::LeftButton);
+    EXPECT_EQ(label(*w), refused) << "said once";
 }
 
 // A wait or an upload under way is an exchange too: the port stays as it is.
@@ -275,7 +299,8 @@ TEST_F(MainWindowFixture, ComWindowRefusedDuringAWaitOrAnUpload)
         EXPECT_FALSE(st->shell.FormAperti.PropComm);
         EXPECT_TRUE(port.isOpen());
         EXPECT_EQ(w->lampColor(), FormContainer::LampOpen);
-        EXPECT_TRUE(label(*w).startsWith(QStringLiteral("PORTA COM NON MODIFICABILE")));
+        EXPECT_TRUE(label(*w).startsWith(QStringLiteral("Accertarsi che la porta COM"))) << "the text stays";
+        EXPECT_TRUE(label(*w).endsWith(QStringLiteral("\n") + FormContainer::kComRefusedText));
     }
 }
 

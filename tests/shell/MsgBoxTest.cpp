@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QApplication>
 #include <QTimer>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 #include "shell/ui/MsgBox.h"
@@ -94,6 +96,60 @@ TEST(SelfClosingBox, ModalHelperKeepsTheDelayInMilliseconds)
     EXPECT_TRUE(visible);
     EXPECT_EQ(interval, 300);
     EXPECT_EQ(answer, QMessageBox::Yes);
+}
+
+// With the real delays (as the program runs, not the test program's
+// override): a box that stays until answered has no timer at all; a
+// self-closing one has its own single-shot timer of 4 or 15 seconds, running.
+TEST(SelfClosingBox, RealDelaysStayingBoxesHaveNoTimer)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> show;
+        int delayMs;   // -1: stays until answered
+    };
+    const Case cases[] = {
+        {"plain", [] { MsgBox::plain(nullptr, QStringLiteral("Non esistono porte disponibili")); }, -1},
+        {"refusal",
+         [] { MsgBox::temporary(nullptr, QStringLiteral("Valore fuori limite"), QMessageBox::Warning,
+                                MsgBox::RefusalDelayMs); },
+         4000},
+        {"help",
+         [] { MsgBox::temporary(nullptr, QStringLiteral("Aiuto"), QMessageBox::Information, MsgBox::HelpDelayMs); },
+         15000},
+    };
+    const int before = MsgBox::delayOverrideForTests();
+    MsgBox::setDelayOverrideForTests(-1);
+    for (const Case &c : cases) {
+        bool seen = false;
+        bool selfClosing = false;
+        int interval = -2;
+        int runningTimers = 0;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            seen = box->isVisible();
+            if (auto *s = qobject_cast<SelfClosingBox *>(box)) {
+                selfClosing = true;
+                interval = s->closeTimer().isActive() && s->closeTimer().isSingleShot() ? s->closeTimer().interval()
+                                                                                         : -3;
+            }
+            for (QTimer *t : box->findChildren<QTimer *>())
+                runningTimers += t->isActive() ? 1 : 0;
+            box->defaultButton()->click();   // the person answers
+        });
+        c.show();
+        EXPECT_TRUE(seen) << c.what;
+        if (c.delayMs < 0) {
+            EXPECT_FALSE(selfClosing) << c.what;
+            EXPECT_EQ(runningTimers, 0) << c.what;
+        } else {
+            EXPECT_TRUE(selfClosing) << c.what;
+            EXPECT_EQ(interval, c.delayMs) << c.what;
+        }
+    }
+    MsgBox::setDelayOverrideForTests(before);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QTest>
 #include <memory>
 #include <set>
 
@@ -209,6 +210,36 @@ TEST_F(PropCommFixture, NoFreePortMeansOpenDoesNothing)
     EXPECT_TRUE(AppSettings::read(QStringLiteral("CommPort")).isEmpty());
     f->cmdCancel()->click();
     EXPECT_EQ(unloads, 1);
+}
+
+// The echo choice is taken before "Apri porta" stops on an empty list: the
+// window stays open and nothing else is saved, but "On" holds.
+TEST_F(PropCommFixture, EchoChosenOnAMachineWithNoFreePortIsKept)
+{
+    free.clear();
+    auto f = open();
+    ASSERT_EQ(f->lstPorte()->count(), 0);
+    ASSERT_FALSE(st->shell.EcoAttivo);
+    f->show();
+    QTest::mouseClick(f->optEcho(1), Qt::LeftButton);
+    ASSERT_TRUE(f->EcoScelto);
+    QTest::mouseClick(f->cmdOK(0), Qt::LeftButton);
+    EXPECT_TRUE(st->shell.EcoAttivo);
+    EXPECT_EQ(unloads, 0) << "the window stays open";
+    EXPECT_TRUE(AppSettings::read(QStringLiteral("Echo")).isEmpty()) << "nothing saved";
+}
+
+// A device named by its path has no number: the box names the path.
+TEST_F(PropCommFixture, MissingPortNamedByPathIsSaidWithoutANumber)
+{
+    port.setSettings(QStringLiteral("19200,n,8,1"));
+    port.setExplicitPath(QStringLiteral("/dev/pts/3"));   // gone: not among the free ports
+    BoxRecorder boxes;
+    auto f = open();
+    EXPECT_EQ(f->lstPorte()->currentRow(), 0);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, QStringLiteral("La porta </dev/pts/3> attualmente selezionata non è\n"
+                                                  "disponibile. Sceglierne un'altra tra quelle elencate."));
 }
 
 TEST_F(PropCommFixture, PathInUseIsListedAndKept)

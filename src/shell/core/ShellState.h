@@ -64,9 +64,13 @@ struct ShellState {
 
     QString TitoloMsg = QStringLiteral(" Attenzione");
 
-    // The port leads to the simulated board (demo mode): the status label
-    // says so under every text it shows.
+    // The port leads to the simulated board (demo mode): while its port is
+    // open the status label says so under every text it shows. Opening any
+    // other port ends demo mode for the session (the main window stops the
+    // board through stopSimulatedBoard).
     bool PerifericaSimulata = false;
+    QString SimulatedBoardPath;               // the board's pseudo-terminal
+    std::function<void()> stopSimulatedBoard;
 
     // The main window's status label. Engines without widgets write it here;
     // the window shows the text at once through onWarningChanged.

@@ -17,12 +17,16 @@
 #include "controls/QxButton.h"
 #include "controls/VbColor.h"
 #include "AppState.h"
+#include "archive/ArchiveSchema.h"
 #include "shell/core/AppSettings.h"
 #include "shell/core/SerialPort.h"
 #include "shell/ui/FormPropComm.h"
 #include "shell/ui/MsgBox.h"
 #include "shell/ui/ShellButton.h"
 #include "shell/ui/WorkAreaFrame.h"
+
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -58,6 +62,20 @@ QFont buttonFont()
     f.setFamilies({QStringLiteral("Bitstream Vera Sans"), QStringLiteral("DejaVu Sans")});
     f.setPointSizeF(8.25);
     return f;
+}
+
+// A text taller than the label (a three-line text with the demo line under
+// it, a refusal under an outcome) is drawn a little smaller, never clipped.
+void fitLabelFont(QLabel *l, const QFont &base)
+{
+    const QRect box = l->contentsRect();
+    QFont f = base;
+    while (f.pointSizeF() > 6.5
+           && QFontMetrics(f).boundingRect(box, Qt::AlignCenter | Qt::TextWordWrap, l->text()).height()
+                  > box.height())
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+    if (f != l->font())
+        l->setFont(f);
 }
 
 QWidget *panel(QWidget *parent, quint32 color, const QRect &geom)
@@ -372,6 +390,7 @@ void FormContainer::Form_Load()
     sh.PortaAperta[0] = port_->isOpen();
     if (sh.PortaAperta[0])
         ColoreStato(LampOpen);
+    showWarning();  // the demo line, now that the board's port is open
     if (port_->handshaking() == 1)
         sh.setWarning(sh.warning()
                       + QStringLiteral("\r\nControllo di flusso Xon/Xoff attivo: i byte 0x11 e 0x13 non passano."));
@@ -409,14 +428,39 @@ quint32 FormContainer::lampColor() const
     return lamp_->color;
 }
 
+bool FormContainer::simulatedBoardOnLine() const
+{
+    const ShellState &sh = st_.shell;
+    return sh.PerifericaSimulata && port_ && port_->isOpen() && port_->path() == sh.SimulatedBoardPath;
+}
+
+void FormContainer::leaveDemoForAnotherPort()
+{
+    ShellState &sh = st_.shell;
+    if (!sh.PerifericaSimulata || !port_ || !port_->isOpen() || port_->path() == sh.SimulatedBoardPath)
+        return;
+    // A real board from now on: its sets go into the real archive, and the
+    // simulated board has no one left to talk to.
+    sh.PerifericaSimulata = false;
+    sh.SimulatedBoardPath.clear();
+    st_.arc.DbFileName = QString::fromLatin1(ArchiveSchema::kFileName);
+    st_.arc.DbPath.clear();  // rebuilt on the real file at the next use
+    if (auto stop = std::exchange(sh.stopSimulatedBoard, nullptr))
+        stop();
+}
+
 void FormContainer::showWarning()
 {
     QString t = st_.shell.warning();
-    // Kept under every text, so no one takes the simulated board for a real one.
-    if (st_.shell.PerifericaSimulata)
+    // Kept under every text while the simulated board is on the line, so no
+    // one takes it for a real one.
+    if (simulatedBoardOnLine())
         t += QStringLiteral("\r\n") + FormContainer::kSimulataText;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     label_->setText(t);
+    if (!labelFont_)
+        labelFont_ = label_->font();
+    fitLabelFont(label_, *labelFont_);
 }
 
 QMdiSubWindow *FormContainer::showInWorkArea(QWidget *w, TitleBoxes boxes)
@@ -504,7 +548,9 @@ void FormContainer::AbilitaAlRientro()
 void FormContainer::EnabComm()
 {
     cmdComm_->setEnabled(true);
+    leaveDemoForAnotherPort();
     ColoreStato(port_ && port_->isOpen() ? LampOpen : LampClosed);
+    showWarning();  // the demo line follows the port
 }
 
 bool FormContainer::functionRunning() const
@@ -520,8 +566,11 @@ void FormContainer::cmdComm_Click()
         return;
     // Closing the port under a running function would cut its exchange off.
     if (functionRunning()) {
-        st_.shell.setWarning(QStringLiteral("PORTA COM NON MODIFICABILE CON UNA FUNZIONE IN CORSO\r\n"
-                                            "Chiudere prima la finestra della funzione attiva."));
+        // Said under the function's own text (its outcome stays readable), once.
+        const QString refusal = FormContainer::kComRefusedText;
+        const QString t = st_.shell.warning();
+        if (!t.endsWith(refusal))
+            st_.shell.setWarning(t.isEmpty() ? refusal : t + QStringLiteral("\r\n") + refusal);
         return;
     }
     if (!port_)
@@ -533,6 +582,7 @@ void FormContainer::cmdComm_Click()
     w->setAttribute(Qt::WA_DeleteOnClose);
     // A child window of the work area with a fixed border and no control box.
     showInWorkArea(w, TitleBoxes::None);
+    showWarning();  // the port is closed while the window is open
 }
 
 void FormContainer::cmdCHI_Click()

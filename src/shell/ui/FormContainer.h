@@ -4,6 +4,8 @@
 #include <QTimer>
 #include <array>
 #include <functional>
+#include <optional>
+#include <QFont>
 
 #include "shell/core/Pump.h"
 #include "shell/ui/FormPropComm.h"
@@ -39,6 +41,9 @@ public:
     // The status label's last line while the simulated board is attached.
     static inline const QString kSimulataText =
         QStringLiteral("PERIFERICA SIMULATA COLLEGATA (archivio DBZorlLocal-simulata.mdb)");
+    // The "COM" button while a function runs: added under the function's text.
+    static inline const QString kComRefusedText =
+        QStringLiteral("PORTA COM NON MODIFICABILE CON UNA FUNZIONE IN CORSO: chiuderne prima la finestra.");
 
     FormContainer(AppState &st, DevicePort *port, QWidget *parent = nullptr);
     ~FormContainer() override;
@@ -91,6 +96,10 @@ private:
     void ColoreStato(quint32 color);
     void showWarning();
     bool functionRunning() const;
+    // The simulated board's pseudo-terminal is the port, and it is open.
+    bool simulatedBoardOnLine() const;
+    // Demo mode ends once another port is open.
+    void leaveDemoForAnotherPort();
 
     AppState &st_;
     DevicePort *port_;
@@ -109,6 +118,7 @@ private:
     PortProbe portProbe_;
     QSize initialSize_;
     QString manualsFolder_;
+    std::optional<QFont> labelFont_;  // the label's font as designed
     bool VarianteEthernet = false;
     bool VarianteModulo = false;
     bool loaded_ = false;

@@ -234,12 +234,12 @@ void FormPropComm::CaricaProprieta()
             lst_->setCurrentRow(0);
             lst_->blockSignals(false);
             lstPorte_Click(0);
-            const QString name = port_ && !port_->explicitPath().isEmpty()
-                                     ? port_->explicitPath()
-                                     : QString::number(port_ ? port_->portNumber() : 0);
-            MsgBox::plain(this, QStringLiteral("La porta numero <%1> attualmente selezionata non è\n"
-                                               "disponibile. Sceglierne un'altra tra quelle elencate.")
-                                    .arg(name));
+            // A device named by its path has no number to give.
+            const bool byPath = port_ && !port_->explicitPath().isEmpty();
+            const QString name = byPath ? QStringLiteral("La porta <%1>").arg(port_->explicitPath())
+                                        : QStringLiteral("La porta numero <%1>").arg(port_ ? port_->portNumber() : 0);
+            MsgBox::plain(this, name + QStringLiteral(" attualmente selezionata non è\n"
+                                                      "disponibile. Sceglierne un'altra tra quelle elencate."));
         } else {
             lst_->blockSignals(true);
             lst_->setCurrentRow(row);
