@@ -7,12 +7,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
 #include <memory>
 
 #include "BoardRig.h"
 #include "Marks.h"
+#include "controls/ColorTabBar.h"
+#include "controls/QxButton.h"
 #include "editor/FormProgGPRS.h"
 #include "editor/pages/GeneralPage.h"
 #include "editor/pages/GsmPage.h"
@@ -99,12 +102,16 @@ TEST_F(ReadBoard, AddressBoxesAreJudgedAsEveryEntryField)
     EXPECT_EQ(w->tbsPROG->currentIndex(), 0);
     EXPECT_EQ(boxes, QStringList{QStringLiteral("Formato indirizzo IP non valido!")});
     // Left a second time unchanged: refused again, and PROGRAM does not start.
+    activate();
     QTest::mouseClick(w->cmdPROG, Qt::LeftButton);
     EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::Idle);
-    EXPECT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes.size(), 2) << boxes.join(" | ").toStdString() << " focus "
+                               << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none")
+                               << " labels " << rig.labels.join(" | ").toStdString();
     EXPECT_NE(rig.st.par.ParamSet.TCPG, QByteArray("10.0.0.256"));
     // 255 is a part.
     type(lan, QStringLiteral("10.0.0.255"));
+    activate();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(3).center());
     EXPECT_EQ(w->tbsPROG->currentIndex(), 3);
     EXPECT_EQ(rig.st.par.ParamSet.TCPG, QByteArray("10.0.0.255"));
