@@ -195,3 +195,31 @@ TEST(UneditedLists, CallPeriodOffTheListSelectsNoEntryAndStays)
 }
 
 }  // namespace
+
+namespace {
+
+// A field the user visits and leaves without typing stores nothing, even
+// when what it shows is not what the working set holds (a page not yet
+// refilled after the set changed).
+TEST_F(ReadBoard, AFieldLeftUneditedStoresNothing)
+{
+    read();
+    w->selectTab(2);
+    GsmPage *g = w->gsmPage();
+    ASSERT_EQ(g->tbWAIT->text(), QStringLiteral("10"));
+    rig.st.par.ParamSet.CLDL = 20;  // changed elsewhere, the page not refilled
+    activate();
+    g->tbWAIT->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(g->tbWAIT, Qt::Key_End);  // moving in it is no edit
+    ASSERT_TRUE(w->commitFields());
+    g->tbCBST->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rig.st.par.ParamSet.CLDL, 20);
+    EXPECT_FALSE(IsMarked(rig.st.par, ParIdx::CLDL));
+    // Typed, the same text is stored.
+    type(g->tbWAIT, QStringLiteral("10"));
+    ASSERT_TRUE(w->commitFields());
+    EXPECT_EQ(rig.st.par.ParamSet.CLDL, 10);
+}
+
+}  // namespace
