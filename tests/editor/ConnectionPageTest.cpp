@@ -247,8 +247,10 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_FALSE(p.GPls);
                        EXPECT_EQ(pg.txtORE->text(), QStringLiteral("24"));
                        EXPECT_FALSE(pg.frameAlwaysConnect->isHidden());
+                       // The data-less time takes the hours too: the mode is stored.
+                       EXPECT_EQ(p.CNTO[1], 32768 + 24 * 360);
                    },
-                   {ParIdx::GPls}},
+                   {ParIdx::CNTO, ParIdx::GPls}},
         ChoiceCase{"InAndOutDeclined", [](ParGPRS &) {}, false,
                    [](ConnectionPage &p) { p.opbLISTEN[0]->click(); },
                    [](const ParGPRS &p, ConnectionPage &pg) {

@@ -376,7 +376,7 @@ TEST(Tabs12, ValuesNotOnAListShowNoOtherItem)
     w.AggiornaGsm();
     for (auto *o : w.generalPage()->opbMAIL)
         EXPECT_FALSE(o->isChecked());
-    EXPECT_EQ(w.gsmPage()->comboCALL->currentIndex(), 24);  // the list's 24 hours; the value stays
+    EXPECT_EQ(w.gsmPage()->comboCALL->currentIndex(), -1);  // no entry stands for it; the value stays
     EXPECT_EQ(ps.LFTO, 200);
     EXPECT_EQ(w.generalPage()->comboGestore->currentIndex(), 0);
     EXPECT_EQ(ps.GPap, "mio.apn");
@@ -672,7 +672,9 @@ TEST(Tabs12, LoadStepWritesTheIdentityBoxesAndHiddenControls)
     EXPECT_EQ(w.tbOmissis->text(), QStringLiteral("FFEEDDCC"));
 }
 
-TEST(Tabs12, AggiornaGsmInAFillChangesNoPage)
+// A refresh asked for while the gate is closed (a fill, a help box) changes
+// no page then, and runs once the gate opens: no page keeps an old set.
+TEST(Tabs12, AggiornaGsmInAFillWaitsForTheFillToEnd)
 {
     BoardRig rig;
     FormProgGPRS w(rig.st, nullptr);
@@ -682,9 +684,8 @@ TEST(Tabs12, AggiornaGsmInAFillChangesNoPage)
         editor::EventGate::Scope quiet(w.eventGate());
         w.AggiornaGsm();
         w.MostraGsm();
+        EXPECT_NE(w.gsmPage()->tbNMax0->text(), QStringLiteral("9"));
     }
-    EXPECT_NE(w.gsmPage()->tbNMax0->text(), QStringLiteral("9"));
-    w.AggiornaGsm();
     EXPECT_EQ(w.gsmPage()->tbNMax0->text(), QStringLiteral("9"));
 }
 

@@ -7,12 +7,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
 #include <memory>
 
 #include "BoardRig.h"
 #include "Marks.h"
+#include "controls/ColorTabBar.h"
+#include "controls/QxButton.h"
 #include "editor/FormProgGPRS.h"
 #include "editor/pages/GeneralPage.h"
 #include "editor/pages/GsmPage.h"
@@ -99,12 +102,16 @@ TEST_F(ReadBoard, AddressBoxesAreJudgedAsEveryEntryField)
     EXPECT_EQ(w->tbsPROG->currentIndex(), 0);
     EXPECT_EQ(boxes, QStringList{QStringLiteral("Formato indirizzo IP non valido!")});
     // Left a second time unchanged: refused again, and PROGRAM does not start.
+    activate();
     QTest::mouseClick(w->cmdPROG, Qt::LeftButton);
     EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::Idle);
-    EXPECT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes.size(), 2) << boxes.join(" | ").toStdString() << " focus "
+                               << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none")
+                               << " labels " << rig.labels.join(" | ").toStdString();
     EXPECT_NE(rig.st.par.ParamSet.TCPG, QByteArray("10.0.0.256"));
     // 255 is a part.
     type(lan, QStringLiteral("10.0.0.255"));
+    activate();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(3).center());
     EXPECT_EQ(w->tbsPROG->currentIndex(), 3);
     EXPECT_EQ(rig.st.par.ParamSet.TCPG, QByteArray("10.0.0.255"));
@@ -185,6 +192,34 @@ TEST(UneditedLists, CallPeriodOffTheListSelectsNoEntryAndStays)
     EXPECT_EQ(w.gsmPage()->comboCALL->currentIndex(), -1);
     EXPECT_EQ(st.par.ParamSet.LFTO, 200);
     EXPECT_FALSE(IsMarked(st.par, ParIdx::LFTO));
+}
+
+}  // namespace
+
+namespace {
+
+// A field the user visits and leaves without typing stores nothing, even
+// when what it shows is not what the working set holds (a page not yet
+// refilled after the set changed).
+TEST_F(ReadBoard, AFieldLeftUneditedStoresNothing)
+{
+    read();
+    w->selectTab(2);
+    GsmPage *g = w->gsmPage();
+    ASSERT_EQ(g->tbWAIT->text(), QStringLiteral("10"));
+    rig.st.par.ParamSet.CLDL = 20;  // changed elsewhere, the page not refilled
+    activate();
+    g->tbWAIT->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(g->tbWAIT, Qt::Key_End);  // moving in it is no edit
+    ASSERT_TRUE(w->commitFields());
+    g->tbCBST->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rig.st.par.ParamSet.CLDL, 20);
+    EXPECT_FALSE(IsMarked(rig.st.par, ParIdx::CLDL));
+    // Typed, the same text is stored.
+    type(g->tbWAIT, QStringLiteral("10"));
+    ASSERT_TRUE(w->commitFields());
+    EXPECT_EQ(rig.st.par.ParamSet.CLDL, 10);
 }
 
 }  // namespace

@@ -210,6 +210,16 @@ TEST(EditedTabsProgram, Id2BoardWithThreeTimesKeepsThemAsRead)
     ASSERT_EQ(rig.st.par.ParamSet.Protocollo, 1);
     ASSERT_TRUE(rig.st.par.ParamSet.AbilitaFw310);
 
+    auto programFromWindow = [&] {
+        w->cmdPROG_Click();
+        return rig.st.ex.ExchangeState == params::ExState::WriteRequest
+               && rig.runUntil(
+                   [&] {
+                       return rig.st.ex.ExchangeState == params::ExState::Idle && rig.st.ex.Cmd.cmdREAD
+                              && !rig.st.ex.TimerOndaEnabled;
+                   },
+                   6000);
+    };
     auto *conn = static_cast<ConnectionPage *>(w->pages[2]);
     auto *gsm = w->gsmPage();
     auto shownMax = [&] {
@@ -224,7 +234,7 @@ TEST(EditedTabsProgram, Id2BoardWithThreeTimesKeepsThemAsRead)
     EXPECT_FALSE(conn->tbMAXCONN[1]->isEnabled());
     EXPECT_TRUE(gsm->tbCoda2->isEnabled());
 
-    ASSERT_TRUE(rig.program());
+    ASSERT_TRUE(programFromWindow());
     EXPECT_EQ(rig.board.memory().find("DTTO")->data.toHex(), QByteArray("f000c8000e01"));
     EXPECT_EQ(rig.board.memory().find("CNTO")->data.toHex(), QByteArray("14001e002d00"));
     EXPECT_EQ(rig.board.memory().find("TCbt")->data, mem.find("TCbt")->data);
@@ -242,7 +252,7 @@ TEST(EditedTabsProgram, Id2BoardWithThreeTimesKeepsThemAsRead)
     EXPECT_EQ(rig.st.par.ParamSet.CNTO, (std::array<int32_t, 3>{20, 30, 50}));
     w->selectTab(3);
     EXPECT_EQ(shownIdle(), QStringList(3, QStringLiteral("50")));
-    ASSERT_TRUE(rig.program());
+    ASSERT_TRUE(programFromWindow());
     EXPECT_EQ(rig.board.memory().find("CNTO")->data.toHex(), QByteArray("14001e003200"));
     EXPECT_EQ(rig.board.memory().find("DTTO")->data.toHex(), QByteArray("f000c8000e01"));
 }

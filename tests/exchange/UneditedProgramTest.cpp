@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMap>
 #include <QRadioButton>
@@ -13,6 +15,7 @@
 #include <memory>
 
 #include "BoardRig.h"
+#include "controls/QxButton.h"
 #include "editor/FormProgGPRS.h"
 #include "editor/pages/ConnectionPage.h"
 #include "editor/pages/GeneralPage.h"
@@ -124,6 +127,9 @@ TEST_P(UneditedTab3, EveryFieldLeftAsShownAndNothingChangesAtTheBoard)
     // the GPRS data-less time at 25 s or more, the LAN not always on.
     mem.find("ASTO")->data = QByteArray(1, char(40));
     if (k.fw310) {
+        // One keep-alive period for the carriers: the encoder gives a carrier
+        // not in use the GSM data-call period.
+        mem.find("SYNT")->data = QByteArray::fromHex("680168016801a005");  // 360, 360, 360, 1440
         mem.find("DTTO")->data = QByteArray::fromHex("f000c8000e01");  // 240, 200, 270
         mem.find("CNTO")->data = QByteArray::fromHex("14001e002d00");  // 20, 30, 45
         mem.find("TCbt")->data = QByteArray(2, '\0');
@@ -137,10 +143,19 @@ TEST_P(UneditedTab3, EveryFieldLeftAsShownAndNothingChangesAtTheBoard)
     ASSERT_EQ(rw.rig.st.par.ParamSet.WRKmLan, k.ethernet);
     const Records before = boardRecords(rw.rig.board.memory());
 
+    // Tab 3, and tab 2's GSM data-call times that tab 3 fills for a board
+    // that shows one value (under ID2 the only ones open).
     rw.w->selectTab(3);
-    const QList<QLineEdit *> fields = enabledFields(rw.connection());
-    ASSERT_FALSE(fields.isEmpty());
+    QList<QLineEdit *> fields = enabledFields(rw.connection());
+    rw.w->selectTab(2);
+    for (const char *name : {"tbCoda(2)", "tbMAXCONN(2)"})
+        if (auto *f = rw.w->findChild<QLineEdit *>(QString::fromLatin1(name)); f && f->isEnabledTo(rw.w.get()))
+            fields << f;
+    rw.w->selectTab(3);
+    // (An ID2 board before 3.10 offers none of them.)
+    EXPECT_EQ(fields.isEmpty(), k.id2 && !k.fw310);
     for (QLineEdit *f : fields) {
+        rw.w->selectTab(rw.connection()->isAncestorOf(f) ? 3 : 2);
         SCOPED_TRACE(f->objectName().toStdString());
         // Each shows a number its own check accepts as it stands.
         int index = 0;
@@ -152,12 +167,6 @@ TEST_P(UneditedTab3, EveryFieldLeftAsShownAndNothingChangesAtTheBoard)
         f->setFocus(Qt::TabFocusReason);
         QCoreApplication::processEvents();
         EXPECT_TRUE(rw.w->commitFields());
-    }
-    // Tab 2's GSM data-call times too, which tab 3 fills for a board that shows one value.
-    rw.w->selectTab(2);
-    for (QLineEdit *f : enabledFields(rw.w->pages[1])) {
-        f->setFocus(Qt::TabFocusReason);
-        QCoreApplication::processEvents();
     }
     rw.w->selectTab(3);
 
@@ -301,11 +310,25 @@ struct ProfileCase {
 
 TEST(UneditedProgram, EachProfileGetsOnlyTheMarkedCorrections)
 {
+    // Every run: YRLP, TIME, ISSW (the change check), PCD3 (tab 1 marks it
+    // for an ID3 board). Corrections the tabs mark: ASTO grows past the GPRS
+    // wait, CNTO reaches its 25 s minimum (3.0x) and DTTO/CNTO are marked by
+    // the LAN option (and cleared for a LAN always on, 3.10), GPdn follows the
+    // kind of each server address, GPfw follows server 1, ISDL gets a filter
+    // for each plant's input, JAMM and ALsm go where their carrier is off,
+    // SYNT takes the GSM data-call period for a carrier not in use. A LAN
+    // board also gets its write-only INOP, SPsw, CMRo.
+    const QSet<QString> everyRun = codes({"YRLP", "TIME", "ISSW", "PCD3"});
     const QList<ProfileCase> cases = {
-        {"GSM 3.0x", codes({}), codes({})},
-        {"GPRS 3.10", codes({}), codes({})},
-        {"LAN", codes({}), codes({})},
-        {"GPRS 3.10 MAX", codes({}), codes({})},
+        {"GSM 3.0x", everyRun + codes({"ASTO", "CNTO", "DTTO", "GPdn", "GPfw", "ISDL", "JAMM"}),
+         codes({"ASTO", "CNTO", "GPdn", "GPfw", "ISDL", "JAMM"})},
+        {"GPRS 3.10", everyRun + codes({"ALsm", "ASTO", "CNTO", "DTTO", "GPdn", "GPfw", "ISDL", "JAMM", "SYNT"}),
+         codes({"ALsm", "ASTO", "CNTO", "DTTO", "GPdn", "GPfw", "ISDL"})},
+        {"LAN",
+         everyRun + codes({"ALsm", "ASTO", "CMRo", "CNTO", "DTTO", "GPdn", "GPfw", "INOP", "ISDL", "JAMM", "SPsw", "SYNT"}),
+         codes({"ALsm", "ASTO", "CMRo", "CNTO", "DTTO", "GPdn", "GPfw", "INOP", "ISDL", "JAMM", "SPsw"})},
+        {"GPRS 3.10 MAX", everyRun + codes({"ALsm", "ASTO", "CNTO", "DTTO", "GPdn", "GPfw", "ISDL", "JAMM", "SYNT"}),
+         codes({"ALsm", "ASTO", "CNTO", "DTTO", "GPdn", "GPfw", "ISDL"})},
     };
     for (const ProfileCase &c : cases) {
         SCOPED_TRACE(c.profile);

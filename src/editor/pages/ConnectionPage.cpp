@@ -216,9 +216,31 @@ void ConnectionPage::opbLISTEN_Click(int index)
         return;
     }
     // The mode and the GPRS times in its form go into the working set at
-    // once; the page then shows what the next fill would.
+    // once, and the page shows them as the next fill will.
     editor::StoreConnectionMode(par, index);
-    fill();
+    showGprsTimes();
+    if (index == 0) {
+        labelTraffico1->hide();
+    } else if (index == 1) {
+        CalcolaTraffico();
+        labelTraffico1->setVisible(par.AbilitaFw428);
+    } else {
+        selectConnectionMode(2);
+    }
+}
+
+void ConnectionPage::showGprsTimes()
+{
+    const auto &ps = st_.par.ParamSet;
+    if (ps.Protocollo == 1 || !ps.AbilitaFw310)
+        return;
+    editor::EventGate::Scope quiet(gate_);
+    tbMAXCONN[1]->setText(num(ps.DTTO[1]));
+    tbCoda[1]->setText(num(ps.CNTO[1]));
+    // In always connect the hours box governs both, which then hold hours.
+    const bool always = editor::IsAlwaysConnect(ps.DTTO[1]) && st_.par.AbilitaFw428;
+    tbMAXCONN[1]->setEnabled(!always);
+    tbCoda[1]->setEnabled(!always && !ps.GPao);
 }
 
 void ConnectionPage::chkRiavvio_Click()

@@ -73,6 +73,8 @@ private:
     void buildControls();
     void showLanChoice(int index);
     void selectConnectionMode(int option);
+    // The GPRS times as the working set holds them after a mode choice.
+    void showGprsTimes();
     // Tab 2's single-value GSM fields, found by name: "tbCoda(2)", "tbMAXCONN(2)".
     void copyToGsmField(const char *name, const QString &text);
 };
