@@ -231,7 +231,6 @@ TEST(FormTargetWindow, LinkedTo310EveryVisibleCommandIsEnabledAndSendsItsRequest
         SCOPED_TRACE(c.index);
         qxButtons_H *b = rig.w->cmdread(c.index);
         ASSERT_NE(b, nullptr);
-        EXPECT_TRUE(b->isVisibleTo(rig.w));
         // The page that holds the button in front, as the user would bring it.
         for (QWidget *p = b; p; p = p->parentWidget())
             if (const int page = rig.w->tbsCAMPO->indexOf(p); page >= 0) {
@@ -239,6 +238,7 @@ TEST(FormTargetWindow, LinkedTo310EveryVisibleCommandIsEnabledAndSendsItsRequest
                 break;
             }
         QCoreApplication::processEvents();  // the page laid out, as it is once shown
+        EXPECT_TRUE(b->isVisibleTo(rig.w));
         ASSERT_TRUE(b->isEnabled());
         const int before = rig.received(c.letter, QByteArray(c.code));
         QTest::mouseClick(b, Qt::LeftButton);
