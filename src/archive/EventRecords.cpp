@@ -115,16 +115,18 @@ EventView ShowEvent(const EventState &ev, int n, const EventCaptions &cap)
         return v;  // every caption empty, colours and connection boxes as they were
     const EventRecord &e = ev.EventTable[n];
     namespace C = EventColor;
-    auto text = [&cap](bool alarm, const char *caption) {
-        EventText t{QString::fromLatin1(caption), std::nullopt};
+    auto text = [&cap](bool alarm, const QString &caption) {
+        EventText t{caption, std::nullopt};
         if (cap.colours)
             t.fore = alarm ? C::Alarm : C::Normal;
         return t;
     };
     auto flag = [&text](bool alarm, const char *alarmText, const char *normalText) {
-        return text(alarm, alarm ? alarmText : normalText);
+        return text(alarm, QString::fromLatin1(alarm ? alarmText : normalText));
     };
-    auto diag = [&cap, &text](int k, bool alarm) { return text(alarm, cap.diag[k][alarm ? 1 : 0]); };
+    auto diag = [&cap, &text](int k, bool alarm) {
+        return text(alarm, QString::fromLatin1(cap.diag[k][alarm ? 1 : 0]));
+    };
     v.blank = false;
     v.lablDataEv = e.Riavvio ? QStringLiteral("RIAVVIO APPARATO")
                              : QStringLiteral("%1/%2 %3:%4").arg(e.Giorno).arg(e.Mese).arg(e.Ora).arg(e.Minuti);
@@ -139,11 +141,10 @@ EventView ShowEvent(const EventState &ev, int n, const EventCaptions &cap)
     v.lblDiae[4] = diag(4, e.TxSms);
     for (int k = 0; k < 4; ++k) {
         const int s = (e.CodiceImpianti[k] >> (2 * k)) & 3;
-        v.lblIMPe[k] = text(s == 1 || s == 2, cap.plant[s]);
+        v.lblIMPe[k] = text(s == 1 || s == 2, QString::fromLatin1(cap.plant[s]));
         const QString &t = e.TestoSoglie[k];
         const bool alarm = t == QLatin1String("Alta") || t == QLatin1String("Bassa");
-        v.lblSogliae[k] = text(alarm, "");
-        v.lblSogliae[k].text = t;
+        v.lblSogliae[k] = text(alarm, t);
     }
     v.labelConne = std::array<quint32, 3>{e.AllarmeLan ? C::ConnAlarm : C::ConnOk,
                                           e.AllarmeRegistrazione ? C::ConnAlarm : C::ConnOk,
