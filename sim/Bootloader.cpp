@@ -147,10 +147,8 @@ void Bootloader::handleBlock(const QByteArray &msg, const Faults &faults)
         reply('W', false, QStringLiteral("refused: bad CRC"));
         return;
     }
-    // The flash takes whole words: the longest file, of odd length, ends
-    // with a word whose second byte lies past the image and must be erased.
-    const bool pad = offset + n == kImageSize + 1 && n % 2 == 0 && uint8_t(msg[kBlockHead + n - 1]) == 0xFF;
-    if (offset + n > kImageSize && !pad) {
+    // The image is guarded: a block that ends past it is refused whole.
+    if (offset + n > kImageSize) {
         received(msg, where + QStringLiteral(": past the image"));
         reply('W', false, QStringLiteral("refused: past the image"));
         return;
@@ -165,9 +163,8 @@ void Bootloader::handleBlock(const QByteArray &msg, const Faults &faults)
         reply('W', false, QStringLiteral("refused: fault refuse-block"));
         return;
     }
-    const int stored = pad ? n - 1 : n;
-    std::copy_n(msg.constData() + kBlockHead, stored, image_.data() + offset);
-    end_ = std::max(end_, offset + stored);
+    std::copy_n(msg.constData() + kBlockHead, n, image_.data() + offset);
+    end_ = std::max(end_, offset + n);
     ++blocksAccepted_;
     received(msg, where);
     reply('W', true, QStringLiteral("accepted"));

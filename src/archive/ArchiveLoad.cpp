@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "archive/ParamArchiving.h"
+#include "link/Conversions.h"
 #include "params/CheckVariati.h"
 #include "params/Records.h"
 
@@ -31,6 +32,19 @@ QString ConsultationText()
            QStringLiteral("EFFETTUARE UNA CONNESSIONE CON TELELETTURA. Alcuni parametri mostrati potrebbero non") +
            kCrLf +
            QStringLiteral("essere disponibili a seconda della <Versione> di Fw a bordo della periferica. ");
+}
+
+void ReferenceBoard(const AppState &st, QString &code, QString &ident)
+{
+    const bool fromEditor = st.arc.ChiamanteArchivio == 1 && st.shell.FormAperti.ProgGPRS;
+    code = fromEditor ? st.ex.txtCodeLista : QString::number(st.par.CodiceCorrente);
+    if (!PadCode6(code)) {
+        code = QString::number(st.par.CodiceCorrente);
+        PadCode6(code);
+    }
+    ident = fromEditor ? st.ex.txtIDLista : st.par.IdentText;
+    if (ident.size() != 8)
+        ident = st.par.IdentText.size() == 8 ? st.par.IdentText : QString();
 }
 
 void WaitReadDataBase(AppState &st, ArchivePanelUi &ui, int16_t result)

@@ -17,6 +17,13 @@ class ArchivePanelUi;
 // than the connected one (red 240, green 128, blue 128).
 inline constexpr quint32 kForeignCodeColor = 8421616;
 
+// The archive window's "Periferica di riferimento" (txtCodeConn, six digits,
+// and txtIdentConn, empty when there is no 8-character Ident): opened from
+// the parameter window, the board it read (the code and Ident received,
+// txtCodeLista and txtIDLista), so that "Salva" stores the set under that
+// board; otherwise CodiceCorrente and IdentText.
+void ReferenceBoard(const AppState &st, QString &code, QString &ident);
+
 // formProgGPRS.WaitReadDataBase (result): nothing for 0. Otherwise the blob
 // is walked into ParamSet (ParamSetRead holding the set as it was), the
 // connected board's PIN (after a read) and the FWnt bytes are kept, and:

@@ -77,7 +77,37 @@ bool LoadEventRaw(EventState &ev, QByteArrayView stored)
     return true;
 }
 
-EventView ShowEvent(const EventState &ev, int n)
+const EventCaptions &ViewerCaptions()
+{
+    static const EventCaptions c{"No",
+                                 "Si",
+                                 {{{"Batt. Ok", "Batt. Not Ok"},
+                                   {"Rete Ok", "Manca Rete"},
+                                   {"Tamper Ok", "Manomiss."},
+                                   {"Locale", "Spontanea"},
+                                   {"Tx dati", "Tx SMS"}}},
+                                 {"Normalmente\r\ndisinserito", "Anticipato\r\ndisinserimento",
+                                  "Mancato\r\ninserimento", "Normalmente\r\nInserito"},
+                                 true};
+    return c;
+}
+
+const EventCaptions &TargetCaptions()
+{
+    // The plants in the short texts of the decoded record (TestoImpianti).
+    static const EventCaptions c{"NO",
+                                 "Si",
+                                 {{{"Batt. Ok", "Batt. Not Ok"},
+                                   {"AC Ok", "AC Not Ok"},
+                                   {"Tamper Ok", "Manomiss."},
+                                   {"Locale", "Spontanea"},
+                                   {"No sms", "Tx SMS"}}},
+                                 {"Dis Norm", "ANT Dis", "NO Ins", "Ins Norm"},
+                                 false};
+    return c;
+}
+
+EventView ShowEvent(const EventState &ev, int n, const EventCaptions &cap)
 {
     EventView v;
     v.lablNEv = QString::number(ev.EventCount);
@@ -85,29 +115,36 @@ EventView ShowEvent(const EventState &ev, int n)
         return v;  // every caption empty, colours and connection boxes as they were
     const EventRecord &e = ev.EventTable[n];
     namespace C = EventColor;
-    auto flag = [](bool alarm, const char *alarmText, const char *normalText) {
-        return EventText{QString::fromLatin1(alarm ? alarmText : normalText), alarm ? C::Alarm : C::Normal};
+    auto text = [&cap](bool alarm, const QString &caption) {
+        EventText t{caption, std::nullopt};
+        if (cap.colours)
+            t.fore = alarm ? C::Alarm : C::Normal;
+        return t;
+    };
+    auto flag = [&text](bool alarm, const char *alarmText, const char *normalText) {
+        return text(alarm, QString::fromLatin1(alarm ? alarmText : normalText));
+    };
+    auto diag = [&cap, &text](int k, bool alarm) {
+        return text(alarm, QString::fromLatin1(cap.diag[k][alarm ? 1 : 0]));
     };
     v.blank = false;
     v.lablDataEv = e.Riavvio ? QStringLiteral("RIAVVIO APPARATO")
                              : QStringLiteral("%1/%2 %3:%4").arg(e.Giorno).arg(e.Mese).arg(e.Ora).arg(e.Minuti);
-    v.lablRESET = flag(e.Riavvio, "Si", "No");
+    v.lablRESET = flag(e.Riavvio, cap.resetYes, cap.resetNo);
     v.lablNTX = QString::number(e.NumRetry);
     for (int k = 0; k < 8; ++k)
         v.lblINPe[k] = flag(e.Ingressi[k], "Aperto", "Chiuso");
-    v.lblDiae[0] = flag(e.BatteriaKo, "Batt. Not Ok", "Batt. Ok");
-    v.lblDiae[1] = flag(e.MancaRete, "Manca Rete", "Rete Ok");
-    v.lblDiae[2] = flag(e.Manomissione, "Manomiss.", "Tamper Ok");
-    v.lblDiae[3] = flag(e.Spontanea, "Spontanea", "Locale");
-    v.lblDiae[4] = flag(e.TxSms, "Tx SMS", "Tx dati");
-    static const char *const plant[4] = {"Normalmente\r\ndisinserito", "Anticipato\r\ndisinserimento",
-                                         "Mancato\r\ninserimento", "Normalmente\r\nInserito"};
+    v.lblDiae[0] = diag(0, e.BatteriaKo);
+    v.lblDiae[1] = diag(1, e.MancaRete);
+    v.lblDiae[2] = diag(2, e.Manomissione);
+    v.lblDiae[3] = diag(3, e.Spontanea);
+    v.lblDiae[4] = diag(4, e.TxSms);
     for (int k = 0; k < 4; ++k) {
         const int s = (e.CodiceImpianti[k] >> (2 * k)) & 3;
-        v.lblIMPe[k] = EventText{QString::fromLatin1(plant[s]), s == 1 || s == 2 ? C::Alarm : C::Normal};
+        v.lblIMPe[k] = text(s == 1 || s == 2, QString::fromLatin1(cap.plant[s]));
         const QString &t = e.TestoSoglie[k];
         const bool alarm = t == QLatin1String("Alta") || t == QLatin1String("Bassa");
-        v.lblSogliae[k] = EventText{t, alarm ? C::Alarm : C::Normal};
+        v.lblSogliae[k] = text(alarm, t);
     }
     v.labelConne = std::array<quint32, 3>{e.AllarmeLan ? C::ConnAlarm : C::ConnOk,
                                           e.AllarmeRegistrazione ? C::ConnAlarm : C::ConnOk,

@@ -84,7 +84,7 @@ struct EventText {
     bool operator==(const EventText &) const = default;
 };
 
-// formEventi.ShowEvent: what the event frame shows for entry n.
+// What an event frame shows for one entry.
 struct EventView {
     QString lablNEv;                 // the number of events
     bool blank = true;               // no event at n: every field below empty
@@ -94,11 +94,25 @@ struct EventView {
     std::array<EventText, 8> lblINPe;
     std::array<EventText, 5> lblDiae;     // battery, mains, tamper, transmission kind, SMS
     std::array<EventText, 4> lblSogliae;
-    std::array<EventText, 4> lblIMPe;     // two lines joined by a line break
+    std::array<EventText, 4> lblIMPe;
     // Back colours of the three connection boxes; none: they keep theirs.
     std::optional<std::array<quint32, 3>> labelConne;
 };
 
-EventView ShowEvent(const EventState &ev, int n);
+// The words one window shows for the decoded fields of an event: the event
+// viewer and the maintenance window's events page show the same decoding in
+// captions of their own, and only the viewer paints normal and alarm texts
+// in their colours.
+struct EventCaptions {
+    const char *resetNo, *resetYes;
+    std::array<std::array<const char *, 2>, 5> diag;  // lblDiae k: {normal, alarm}
+    std::array<const char *, 4> plant;                // lblIMPe by the plant's 2-bit state
+    bool colours;
+};
+const EventCaptions &ViewerCaptions();  // formEventi
+const EventCaptions &TargetCaptions();  // formTarget's events page
+
+// ShowEvent: what the event frame shows for entry n, in the captions given.
+EventView ShowEvent(const EventState &ev, int n, const EventCaptions &captions = ViewerCaptions());
 
 }  // namespace archive

@@ -34,6 +34,9 @@ struct MaintState {
     QString ScritturaFallita;          // a write's failure text, kept above its read-back's
     QByteArray SpontaneeInAttesa;      // board frames that came behind the one being answered
     bool ModemReady = false;
+    // The board passes the line to its modem (a "#" link, or the modem
+    // answered "AT"): what arrives at idle is the modem's, not frames.
+    bool BoardTransparent = false;
     // The modem test (GSM scan window): the survey text handed over, the
     // report collected so far, the test SMS, the time of the last survey.
     QByteArray ScanText;

@@ -36,6 +36,12 @@ void stepEnd(AppState &st)
 {
     MaintState &mt = st.maint;
     TargetControls &c = mt.Target;
+    if (mt.StatoTarget == TS::Listening && !mt.ScritturaFallita.isEmpty()) {
+        // The read-back after a failed write ended without a reply: the
+        // failure still heads this command's text, and goes with it.
+        mt.TestoStatoTarget = mt.ScritturaFallita + QStringLiteral("\r\n") + mt.TestoStatoTarget;
+        mt.ScritturaFallita.clear();
+    }
     QString text = mt.TestoStatoTarget;
     if (!c.LabelWarn.isEmpty()) {
         text += QStringLiteral("\r\n") + c.LabelWarn;
@@ -71,6 +77,11 @@ void LoadTarget(AppState &st)
     mt.SpontaneeInAttesa.clear();
     mt.ScritturaFallita.clear();
     c.lablCount = QStringLiteral("0");
+    // Nothing of an earlier opening (possibly another board) shows before a read.
+    st.events.EventCount = 0;
+    mt.ScanLastTime = QStringLiteral("-");
+    mt.BoardTransparent = false;
+    c.lablTargetTime = QStringLiteral("?");
     st.shell.AttesaInCorso = false;
     mt.StatoImpianti.fill(0);
     mt.StatusRecords.clear();
@@ -125,6 +136,7 @@ QString TextCodeRange()
 void EnableCmd(AppState &st)
 {
     std::fill_n(st.maint.CmdAbilitato.begin(), 13, true);
+    st.maint.CmdAbilitato[Cmd::Diagnostics] = true;
 }
 
 void RestoreCmdIO(AppState &st)
@@ -133,6 +145,7 @@ void RestoreCmdIO(AppState &st)
     TargetControls &c = mt.Target;
     for (int i = 0; i <= 12; ++i)
         c.cmdread[i] = mt.CmdAbilitato[i];
+    c.cmdread[Cmd::Diagnostics] = mt.CmdAbilitato[Cmd::Diagnostics];
     c.cmdread[Cmd::Restart] = mt.CmdAbilitato[Cmd::Restart] && st.par.AbilitaFw420;
     st.shell.AttesaInCorso = false;
     Ui(st).controlsChanged();
@@ -251,10 +264,13 @@ void cmdread_Click(AppState &st, int index)
         Ui(st).controlsChanged();
         return;
     }
-    for (int i = 0; i <= 12; ++i) {
+    // "Lettura diagnostica connessioni" (15) is saved and restored with
+    // the others: offered after a link, off while a command runs.
+    for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, int(Cmd::Diagnostics)}) {
         mt.CmdAbilitato[i] = c.cmdread[i];
         c.cmdread[i] = false;
     }
+    mt.ScritturaFallita.clear();
     if (c.cmdread[Cmd::Restart] && st.par.AbilitaFw420)
         mt.CmdAbilitato[Cmd::Restart] = true;
     c.cmdread[Cmd::Restart] = false;

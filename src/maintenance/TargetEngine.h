@@ -76,6 +76,9 @@ void DiscardRx(AppState &st);
 // formEventi.WaitEndFunction(code) while the event viewer is loaded.
 void NotifyEventi(AppState &st, int code);
 
+// The upload window's text when the version read got no reply.
+QString TextVersionNoReply();
+
 // The board's clock as lablTargetTime shows it, from the seven TIME data
 // bytes (hour, minute, second, weekday, day, month, year of the century).
 QString TargetTimeText(const uint8_t *time7);

@@ -154,6 +154,7 @@ void handshakeReply(AppState &st)
             lk.HandshakeLetter = '#';
             mt.StatoTarget = TS::HandshakeSend;
         } else if (letter == '#') {
+            mt.BoardTransparent = true;
             if (mt.ModemTestMode) {
                 mt.StatoTarget = TS::Listening;
                 mt.ModemReady = true;
@@ -192,6 +193,8 @@ void requestVersion(AppState &st)
     if (SendRequest(st, 0, 0)) {
         mt.ContaAttesaTarget = kReplyTimeout;
         mt.StatoTarget = TS::ReplyVERS;
+    } else if (st.shell.FormAperti.UpLoad) {
+        Ui(st).upLoadVersion(QString(), QStringLiteral("Lettura versione fallita!\r\nPORTA SERIALE CHIUSA!"));
     }
 }
 
@@ -265,8 +268,14 @@ void decodeVersion(AppState &st)
 void versionReply(AppState &st)
 {
     MaintState &mt = st.maint;
-    if (!WaitReply(st, QStringLiteral("Read VERS: TO!")))
+    if (!WaitReply(st, QStringLiteral("Read VERS: TO!"))) {
+        // No reply at all: the upload window must not wait for one for good.
+        // Most often the board already waits in its upload mode, where it
+        // speaks no frames: then the kind of board is chosen by hand.
+        if (mt.StatoTarget == TS::Listening && st.shell.FormAperti.UpLoad)
+            Ui(st).upLoadVersion(QString(), TextVersionNoReply());
         return;
+    }
     TakeRxData(st);
     // Only the reply's own 29 bytes are examined.
     st.link.RxLen = std::min<int>(st.link.RxLen, st.link.LenRxVERS);
@@ -409,6 +418,13 @@ bool RunLinkStep(AppState &st, int state)
 
 }  // namespace steps
 
+QString TextVersionNoReply()
+{
+    return QStringLiteral("Lettura versione fallita: nessuna risposta!\r\n\r\n"
+                          "SE LA SCHEDA E' GIA' IN ATTESA DI UP LOAD (2 led lampeggianti a luce rossa)\r\n"
+                          "SPUNTARE <Modo HW>, SCEGLIERE IL TIPO DI FW E SELEZIONARE IL FILE.");
+}
+
 void Spontanea(AppState &st)
 {
     MaintState &mt = st.maint;
@@ -424,6 +440,17 @@ void Spontanea(AppState &st)
     }
     if (!sh.NuoviDatiRx)
         return;
+    if (sh.FormAperti.SCAN && mt.BoardTransparent) {
+        // Modem text, whatever its length: never taken for a board frame nor
+        // answered with a handshake into the modem. It waits for the scan
+        // window's next command, within the receive text's bound.
+        sh.NuoviDatiRx = false;
+        if (sh.BufferRx.size() > LinkState::BufSize) {
+            sh.BufferRx.clear();
+            lk.RxLen = 0;
+        }
+        return;
+    }
     splitAfterStatusMessage(st);
     const int n = int(sh.BufferRx.size());
     lk.RxLen = n;

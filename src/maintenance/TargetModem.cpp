@@ -101,12 +101,14 @@ void modemCheck(AppState &st, int16_t next, int16_t ticks)
 void fallBackToHandshake(AppState &st)
 {
     st.link.HandshakeLetter = '@';
+    st.maint.BoardTransparent = false;
     st.maint.StatoTarget = TS::HandshakeSend;
 }
 
 int modemReplySurvey(AppState &st)
 {
     if (resultCode(st, kOk)) {
+        st.maint.BoardTransparent = true;
         st.maint.StatoTarget = TS::SurveyStart;
         return steps::kLeaveAtOnce;
     }
@@ -119,6 +121,7 @@ int modemReplyTest(AppState &st)
 {
     MaintState &mt = st.maint;
     if (resultCode(st, kOk)) {
+        mt.BoardTransparent = true;
         mt.StatoTarget = TS::Listening;
         if (st.shell.FormAperti.SCAN) {
             mt.ModemReady = true;
@@ -301,10 +304,14 @@ int commandReply(AppState &st)
     mt.TestoStatoTarget = kTestInCorso;
     if (mt.ContaAttesaTarget > 0)
         return steps::kModemRan;
+    // A modem that never answered is told as such, in the log and below.
+    const bool silent = st.shell.BufferRx.isEmpty();
     showAnswer(st);
+    if (silent)
+        scanLog(st, QByteArrayLiteral("NESSUNA RISPOSTA DAL MODEM!\r\n"));
     if (st.shell.FormAperti.SCAN)
         Ui(st).scanCommandDone();
-    mt.TestoStatoTarget.clear();
+    mt.TestoStatoTarget = silent ? QStringLiteral("NESSUNA RISPOSTA DAL MODEM!") : QString();
     return steps::kModemRan;
 }
 

@@ -132,7 +132,6 @@ void replyRead(AppState &st, const SingleRead &r)
         mt.Target.lablTIMO += kOk;
         mt.TestoStatoTarget += kOk;
         if (r.request == TS::ReadTIME) {
-            mt.Target.lablTargetTime.clear();
             mt.Target.lablTargetTime = TargetTimeText(st.link.RxBuf.data() + 15);
         }
         KeepReply(st, mt.StatoTarget);
@@ -431,6 +430,10 @@ void ApplyEventiPaint(AppState &st, const StatusPaint &paint)
 void ResetLabels(AppState &st, int group)
 {
     ApplyEventiPaint(st, ResetStatusLabels(group));
+    // The clock keeps the reset's "?" until a good reply: the window shows
+    // the engine's copy after every step.
+    if (group == 6)
+        st.maint.Target.lablTargetTime = QStringLiteral("?");
     Ui(st).resetStatusLabels(group);
 }
 

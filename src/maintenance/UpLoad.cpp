@@ -380,9 +380,11 @@ int32_t BlockLength(const UpLoadState &u, int32_t offset)
     const int32_t rest = u.fw.FwFileSize - offset;
     if (rest <= 0)
         return 0;
-    // Never more than announced, and never odd: a file of odd length ends
-    // with one byte of the erased value 0xFF, as the image holds past it.
-    return std::min(size, rest + (rest & 1));
+    // The last block carries the rest of the file as it is, odd or one byte
+    // longer than announced: the boards take exactly the image, no more.
+    if (offset + size < u.fw.FwFileSize - 1)
+        return size;
+    return rest;
 }
 
 int BuildBlockMsg(AppState &st)
@@ -399,8 +401,6 @@ int BuildBlockMsg(AppState &st)
     tx[4] = uint8_t((offset >> 8) & 0xFF);
     tx[5] = uint8_t((offset >> 16) & 0xFF);
     tx[6] = 0x00;
-    // The image bytes; past the image's end (the pad of the longest odd
-    // file) the erased value.
     const int32_t inImage = std::clamp<int32_t>(int32_t(u.fw.FwImage.size()) - offset, 0, n);
     std::copy_n(reinterpret_cast<const uint8_t *>(u.fw.FwImage.constData()) + offset, inImage, tx.begin() + 7);
     std::fill(tx.begin() + 7 + inImage, tx.begin() + 7 + n, uint8_t(0xFF));

@@ -135,6 +135,10 @@ bool VersionFirst(AppState &st, bool modoHw, int index, bool versionShown)
     if (!modoHw && index != UpLoadCmd::Close && st.maint.StatoTarget == TargetState::Listening && !versionShown
         && !UpLoadStep::IsRunning(st.maint.PassoUpLoad)) {
         leftAligned(st.upl, kCrLf + QStringLiteral("LETTURA VERSIONE FW ATTUALE") + kCrLf + QStringLiteral("...attendere..."));
+        // A command of its own: its sends armed, no handshake awaited from
+        // an earlier link that timed out.
+        st.shell.RetryCount = 3;
+        st.link.HandshakePending = false;
         st.maint.StatoTarget = TargetState::ReadVERS;
         UpLoadUiOf(st).refresh();
         return true;

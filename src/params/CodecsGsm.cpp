@@ -42,13 +42,18 @@ std::array<uint8_t, 5> PortField(const QByteArray &port)
     return f;
 }
 
-void WritePort(RecordWriter &w, QByteArray &port)
+void WritePort(RecordWriter &w, QByteArray &port, bool asStored)
 {
     // A text that does not fit the field is replaced by what was sent.
     if (port.size() > 5 || port.contains('\0'))
         port = FitPort(port);
-    for (uint8_t b : PortField(port))
-        w.u8(b);
+    if (asStored) {
+        for (char c : port)
+            w.u8(uint8_t(c));
+    } else {
+        for (uint8_t b : PortField(port))
+            w.u8(b);
+    }
     w.u8(0);
 }
 
@@ -218,9 +223,9 @@ bool EncGPpt(AppState &st, int N)
     ParGPRS &p = Set(st);
     const bool two = p.AbilitaID3;
     RecordWriter w(st, N, "GPpt", 0, two ? 2 : 1);
-    WritePort(w, p.Porta[0]);
+    WritePort(w, p.Porta[0], st.rec.ArchiveMode);
     if (two)
-        WritePort(w, p.Porta[2]);
+        WritePort(w, p.Porta[2], st.rec.ArchiveMode);
     return w.send();
 }
 
@@ -492,7 +497,11 @@ bool ReadGPpt(AppState &st, bool go, int ofs)
     if (!TakePort(st, start2, end, p2, next2, n2))
         return false;
     Set(st).Porta[0] = p0;
-    Set(st).Porta[2] = p2;
+    // A stored set of one server carries no second port: the one held stays,
+    // so the set loads back as it was saved.
+    const bool oneStored = st.rec.WalkingArchive && !two && RxByte(st, ofs - 3) < 2;
+    if (!oneStored)
+        Set(st).Porta[2] = p2;
     DonePending(st, ParIdx::GPpt);
     return true;
 }

@@ -63,8 +63,10 @@ QByteArray FitPort(const QByteArray &port);
 std::array<uint8_t, 5> PortField(const QByteArray &port);
 
 // Writes the port field and its 0; a text that does not fit the field is
-// replaced by what was sent.
-void WritePort(RecordWriter &w, QByteArray &port);
+// replaced by what was sent. A stored set (asStored) keeps the text as it
+// stands instead of the zero-padded field, so that it loads back unchanged:
+// the decoders take a port up to its 0 either way.
+void WritePort(RecordWriter &w, QByteArray &port, bool asStored = false);
 
 // A port text of a received port field: characters from pos up to its 0,
 // at most five, the 0 inside [pos, end). next = position of that 0 + 1.

@@ -85,8 +85,8 @@ bool EncGPpr(AppState &st, int N)
     if (!Modified(st, N))
         return false;
     RecordWriter w(st, N, "GPpr", 0, 2);
-    WritePort(w, Set(st).Porta[1]);
-    WritePort(w, Set(st).Porta[3]);
+    WritePort(w, Set(st).Porta[1], st.rec.ArchiveMode);
+    WritePort(w, Set(st).Porta[3], st.rec.ArchiveMode);
     return w.send();
 }
 

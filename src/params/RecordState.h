@@ -19,6 +19,8 @@ struct RecordState {
     // Valid bytes of RxBuf while the walker runs (-1: no walk, RxLen holds).
     // Decoders bound every read by it.
     int WalkLimit = -1;
+    // The walk decodes a stored set (the archive), not a board's reply.
+    bool WalkingArchive = false;
 
     // formProgGPRS.labelCALEND: what the CALD code paths last wrote there.
     QString labelCALEND;

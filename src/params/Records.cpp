@@ -303,7 +303,10 @@ bool WalkArchiveBlob(AppState &st)
 {
     const int n = std::clamp(st.rec.ArchiveLen, 0, LinkState::BufSize);
     std::memcpy(st.link.RxBuf.data(), st.rec.ArchiveBlob.data(), size_t(n));
-    return ReadParamRecords(st, st.rec.ArchiveLen, false);
+    st.rec.WalkingArchive = true;
+    const bool ok = ReadParamRecords(st, st.rec.ArchiveLen, false);
+    st.rec.WalkingArchive = false;
+    return ok;
 }
 
 }  // namespace params

@@ -89,12 +89,9 @@ TEST_F(ArchiveLoadTest, TheConnectedBoardsOwnSetMarksOnlyWhatDiffers)
     EXPECT_TRUE(st->par.ParamTable[ParIdx::ASTO].Modified);
     EXPECT_FALSE(st->par.ParamTable[ParIdx::TXNr].Modified);
     EXPECT_FALSE(st->par.ParamTable[ParIdx::PINN].Modified);
-    // Open fault, not of the load: the server ports (GPpt, GPpr) do not come
-    // back from a blob exactly as they went in, so they are not judged here.
     for (int i = 0; i < st->par.ParamTableLen; ++i)
-        if (i != ParIdx::GPpt && i != ParIdx::GPpr)
-            EXPECT_EQ(st->par.ParamTable[size_t(i)].Modified, i == ParIdx::ASTO || i == ParIdx::YRLP)
-                << "only ASTO differs (the leap-year flag is always sent), entry " << i;
+        EXPECT_EQ(st->par.ParamTable[size_t(i)].Modified, i == ParIdx::ASTO || i == ParIdx::YRLP)
+            << "only ASTO differs (the leap-year flag is always sent), entry " << i;
     EXPECT_TRUE(panel.shown.isEmpty());
     EXPECT_EQ(st->ex.WarnQuestion, kWarnNone);
     EXPECT_EQ(st->ex.tbMyCode, "000120");
@@ -204,6 +201,65 @@ TEST_F(ArchiveLoadTest, ASetThatFailsHalfWayLeavesTheWorkingSetAsItWas)
         EXPECT_EQ(st->par.ParamTable[i].Modified, marks[i].Modified) << i;
     EXPECT_EQ(st->par.PerifericaID2, id2);
     EXPECT_TRUE(st->shell.lablWarning.isEmpty());
+}
+
+// A set saved and loaded back is the set saved, every field, the server
+// ports included, with two servers and with one.
+TEST_F(ArchiveLoadTest, ASetSavedAndLoadedBackIsTheSetSaved)
+{
+    for (bool id3 : {true, false}) {
+        SCOPED_TRACE(id3 ? "ID3" : "one server");
+        ParGPRS &p = st->par.ParamSet;
+        p.AbilitaID3 = id3;
+        IniSubject(st->par, st->ex, true);
+        p.Porta = {"80", "1000", "443", ""};
+        p.ASTO = 5;
+        params::BuildParamBlob(*st);
+        const ParGPRS saved = p;
+
+        // The window shows something else meanwhile; with one server the
+        // second port is no part of the set (GPpt names one element).
+        p.Porta = {"1", "2", id3 ? "3" : "443", "4"};
+        p.ASTO = 9;
+        st->par.ParamSetRead = p;
+        WaitReadDataBase(*st, panel, -1);
+        EXPECT_EQ(p.Porta, saved.Porta);
+        // Every parameter's value, as the change check judges them against
+        // the set saved: none differs (the leap-year flag is always marked).
+        ParamState check = st->par;
+        check.ParamSetRead = saved;
+        params::ControllaVariati(check, true);
+        for (int e = 0; e < check.ParamTableLen; ++e)
+            EXPECT_EQ(check.ParamTable[size_t(e)].Modified, e == ParIdx::YRLP) << "entry " << e;
+        EXPECT_TRUE(panel.shown.isEmpty());
+    }
+}
+
+// Rows of the earlier tool carry the ports zero-padded, as the board does:
+// they load as they always did.
+TEST_F(ArchiveLoadTest, AStoredSetWithPaddedPortsStillLoads)
+{
+    ParGPRS &p = st->par.ParamSet;
+    p.Porta = {"80", "1000", "443", "2000"};
+    params::BuildParamBlob(*st);
+    QByteArray text = st->rec.ParamText;
+    const auto replaceRecord = [&text](const QByteArray &code, const QByteArray &data) {
+        const int at = int(text.indexOf(code));
+        ASSERT_GE(at, 0);
+        const int len = uint8_t(text[at + 6]) | uint8_t(text[at + 7]) << 8;
+        QByteArray rec = code + QByteArray("\x00\x02", 2);
+        rec.append(char(data.size()));
+        rec.append('\0');
+        text.replace(at, 8 + len, rec + data);
+    };
+    replaceRecord("GPpt", QByteArray("00080\0" "00443\0", 12));
+    replaceRecord("GPpr", QByteArray("01000\0" "02000\0", 12));
+    ASSERT_TRUE(params::BlobFromParamText(*st, text));
+    p.Porta = {"1", "2", "3", "4"};
+    st->par.ParamSetRead = p;
+    WaitReadDataBase(*st, panel, -1);
+    EXPECT_TRUE(panel.shown.isEmpty());
+    EXPECT_EQ(p.Porta, (std::array<QByteArray, 4>{"00080", "01000", "00443", "02000"}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <QLabel>
 #include <QLineEdit>
 
 #include "AppState.h"
@@ -13,6 +14,7 @@
 #include "params/ParGPRS.h"
 #include "params/ParamTable.h"
 #include "params/Records.h"
+#include "BoardRig.h"
 #include "TempArchive.h"
 
 TEST(ParamWindowArchive, AStoredSetPickedInTheArchiveWindowIsShownAndMarked)
@@ -64,4 +66,32 @@ TEST(ParamWindowArchive, AStoredSetPickedInTheArchiveWindowIsShownAndMarked)
 
     w.reset();
     EXPECT_FALSE(st->arc.DbConn);
+}
+
+// After a read, the archive window's reference board is the board just read,
+// so that "Salva" stores the set under it.
+TEST(ParamWindowArchive, TheReferenceBoardIsTheBoardJustRead)
+{
+    testsupport::TempArchive tmp;
+    ASSERT_TRUE(tmp.createArchive());
+    testsupport::BoardRig rig;
+    ASSERT_TRUE(rig.start({}));
+    rig.st.arc.DbPathOverride = tmp.path;
+    auto w = std::make_unique<FormProgGPRS>(rig.st, &rig.pump);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    ASSERT_TRUE(rig.fullRead());
+    rig.st.ex.WarnQuestion = 0;  // the question after the read answered
+
+    w->qxRdWrFile_Click();
+    FormDBMSH *a = w->archiveWindow();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->txtCodeConn->text(), QStringLiteral("123456"));
+    EXPECT_EQ(a->txtIdentConn->text(), QStringLiteral("4C3B2A19"));
+    a->Timer1_Timer();
+    a->txtCode->setText(QStringLiteral("123456"));  // the board typed in as the selection
+    a->cmdSavePar_Click();
+    EXPECT_FALSE(a->labelWarn->text().contains(QStringLiteral("Funzione non ammessa.")))
+        << a->labelWarn->text().toStdString();
+    a->Timer1_Timer();
+    EXPECT_EQ(a->dataRows(), 1) << "the set stored under the board read";
 }

@@ -9,6 +9,8 @@
 #include "BoardRig.h"
 #include "controls/ColorTabBar.h"
 #include "controls/QxButton.h"
+#include "controls/VbColor.h"
+#include "maintenance/ui/FormScan.h"
 #include "maintenance/ui/FormTarget.h"
 #include "maintenance/UpLoadWindow.h"
 #include "maintenance/ui/FormUpLoad.h"
@@ -102,6 +104,15 @@ TEST(FormTargetWindow, StatusMessageBlinksUntilClicked)
     EXPECT_EQ(ev->text(), QStringLiteral("SPONTANEA IMPIANTI!"));
     EXPECT_EQ(rig.w->framInput->lablCount->text(), QStringLiteral("1"));
     EXPECT_TRUE(rig.w->TimerEventi->isActive());
+    EXPECT_EQ(rig.w->TimerEventi->interval(), 350);
+    // Each tick of the timer turns dark blue into orange-red and back.
+    auto foreOf = [ev] { return vbValue(ev->palette().color(QPalette::WindowText)); };
+    QMetaObject::invokeMethod(rig.w->TimerEventi, "timeout", Qt::DirectConnection);
+    const quint32 first = foreOf();
+    QMetaObject::invokeMethod(rig.w->TimerEventi, "timeout", Qt::DirectConnection);
+    const quint32 second = foreOf();
+    EXPECT_TRUE((first == 0x45FF && second == 0x800000) || (first == 0x800000 && second == 0x45FF))
+        << first << " " << second;
     QTest::mouseClick(ev, Qt::LeftButton);
     EXPECT_FALSE(rig.w->TimerEventi->isActive());
     EXPECT_FALSE(rig.st.maint.Target.TimerEventi);
@@ -195,6 +206,102 @@ TEST(FormTargetWindow, UpLoadOpensItsWindowAndAStartedTransferClosesThisOne)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(upLoad.isNull());
     rig->w = nullptr;  // deleted on close
+}
+
+// Every command a linked 3.10 board offers is reachable by a click, and
+// each click puts its own request on the line.
+TEST(FormTargetWindow, LinkedTo310EveryVisibleCommandIsEnabledAndSendsItsRequest)
+{
+    WindowRig rig;
+    QTest::mouseClick(rig.w->cmdread(Cmd::Link), Qt::LeftButton);
+    ASSERT_TRUE(rig.runUntil([&] { return rig.st.maint.StatoTarget == TargetState::Listening; }, 2000));
+    ASSERT_EQ(rig.w->tbMyCode->text(), QStringLiteral("123456"));
+    struct Case {
+        int index;
+        char letter;
+        const char *code;
+    };
+    const Case cases[] = {
+        {Cmd::Inputs, 'R', "INst"},     {Cmd::Analog, 'R', "ANlv"},     {Cmd::Outputs, 'R', "OTst"},
+        {Cmd::Events, 'R', "EVNT"},     {Cmd::SwitchOutputs, 'W', "OTst"}, {Cmd::Link, '@', ""},
+        {Cmd::Plants, 'R', "SYst"},     {Cmd::SetClock, 'W', "TIME"},   {Cmd::SetControl, 'W', "TOTc"},
+        {Cmd::ReadControl, 'R', "TOTc"}, {Cmd::General, 'R', "INst"},   {Cmd::Diagnostics, 'R', "ALst"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.index);
+        qxButtons_H *b = rig.w->cmdread(c.index);
+        ASSERT_NE(b, nullptr);
+        // The page that holds the button in front, as the user would bring it.
+        for (QWidget *p = b; p; p = p->parentWidget())
+            if (const int page = rig.w->tbsCAMPO->indexOf(p); page >= 0) {
+                rig.w->tbsCAMPO->setCurrentIndex(page);
+                break;
+            }
+        QCoreApplication::processEvents();  // the page laid out, as it is once shown
+        EXPECT_TRUE(b->isVisibleTo(rig.w));
+        ASSERT_TRUE(b->isEnabled());
+        const int before = rig.received(c.letter, QByteArray(c.code));
+        QTest::mouseClick(b, Qt::LeftButton);
+        ASSERT_TRUE(rig.runUntil([&] { return rig.st.maint.StatoTarget == TargetState::Listening; }, 2000));
+        EXPECT_GT(rig.received(c.letter, QByteArray(c.code)), before);
+    }
+    // The other two visible commands open their windows; "Riavvia Periferica"
+    // is offered from firmware 4.20 only.
+    for (int i : {Cmd::Scan, Cmd::UpLoad})
+        EXPECT_TRUE(rig.w->cmdread(i)->isEnabled()) << i;
+    EXPECT_FALSE(rig.w->cmdread(Cmd::Restart)->isEnabled());
+}
+
+// Nothing of an opening shows in the next one before a read.
+TEST(FormTargetWindow, ReopenedItStartsCleanWithoutTheEarlierBoard)
+{
+    WindowRig rig;
+    ASSERT_TRUE(rig.click(Cmd::Link));
+    ASSERT_TRUE(rig.click(Cmd::Events));
+    ASSERT_TRUE(rig.click(Cmd::SetClock));
+    ASSERT_NE(rig.w->lablTargetTime->text(), QStringLiteral("?"));
+    rig.w->tbsCAMPO->setCurrentIndex(5);
+    ASSERT_EQ(rig.w->framEvents->lablNEv->text(), QStringLiteral("6"));
+    rig.st.maint.ScanLastTime = QStringLiteral("10:20:30");  // a survey of this opening
+    QTest::mouseClick(rig.w->qxButtons_close, Qt::LeftButton);
+    rig.w = nullptr;  // deleted on close
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    rig.w = new FormTarget(rig.st, &rig.pump);
+    rig.w->show();
+    EXPECT_EQ(rig.w->lablTargetTime->text(), QStringLiteral("?"));
+    EXPECT_EQ(rig.st.maint.ScanLastTime, QStringLiteral("-"));
+    rig.w->tbsCAMPO->setCurrentIndex(5);
+    EXPECT_EQ(rig.w->framEvents->lablNEv->text(), QStringLiteral("0"));
+    EXPECT_TRUE(rig.w->framEvents->lablDataEv->text().isEmpty());
+    EXPECT_TRUE(rig.w->framEvents->lablRESET->text().isEmpty());
+    // A step of the engine does not bring the old clock back.
+    rig.tick();
+    EXPECT_EQ(rig.w->lablTargetTime->text(), QStringLiteral("?"));
+    QTest::mouseClick(rig.w->cmdread(Cmd::Scan), Qt::LeftButton);
+    maintenance::ui::FormScan *scan = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *f = qobject_cast<maintenance::ui::FormScan *>(top); f && f->isVisible())
+            scan = f;
+    ASSERT_NE(scan, nullptr);
+    EXPECT_EQ(scan->labelTime->text(), QStringLiteral("Ora ultimo LOG effettuato: -"));
+}
+
+// A clock read that fails after a good one leaves the reset's "?".
+TEST(FormTargetWindow, AFailedClockReadShowsTheQuestionMark)
+{
+    WindowRig rig;
+    ASSERT_TRUE(rig.click(Cmd::Link));
+    ASSERT_TRUE(rig.click(Cmd::SetClock));
+    ASSERT_TRUE(rig.w->lablTargetTime->text().contains(QLatin1Char('/'))) << rig.w->lablTargetTime->text().toStdString();
+    // The board acknowledges the write and then answers the read-back no more.
+    QTest::mouseClick(rig.w->cmdread(Cmd::SetClock), Qt::LeftButton);
+    ASSERT_TRUE(rig.runUntil([&] { return rig.st.maint.StatoTarget == TargetState::ReadTIME; }, 200));
+    rig.port.onWrite = nullptr;
+    ASSERT_TRUE(rig.runUntil([&] { return rig.st.maint.StatoTarget == TargetState::Listening; }, 2000));
+    EXPECT_TRUE(rig.st.maint.TestoStatoTarget.endsWith(QStringLiteral(": Time Out!")));
+    EXPECT_EQ(rig.w->lablTargetTime->text(), QStringLiteral("?"));
+    EXPECT_EQ(rig.st.maint.Target.lablTargetTime, QStringLiteral("?"));
 }
 
 }  // namespace

@@ -205,7 +205,7 @@ TEST(SurveyViews, BandAndFrequency)
 {
     const std::pair<const char *, const char *> cases[] = {
         {" 62 ", "GSM 900      (902)"}, {" 600 ", "GSM 1800    (1728)"}, {" 1000 ", "E-GSM 900   (885)"},
-        {"124", "GSM 900      (915)"}, {"512", "GSM 1800    (1710)"}, {"885", "GSM 1800    (1785)"},
+        {"124", "GSM 900      (915)"}, {"512", "GSM 1800    (1710)"}, {"514", "GSM 1800    (1711)"}, {"885", "GSM 1800    (1785)"},
         {"975", "E-GSM 900   (880)"}, {" 0 ", " 0 "}, {" 200 ", " 200 "}, {"", ""}};
     for (const auto &[arfcn, text] : cases)
         EXPECT_EQ(BandText(arfcn), QString::fromUtf8(text)) << arfcn;

@@ -403,4 +403,76 @@ TEST(ModemTest, NoFieldStrengthWithoutAReadyModem)
     EXPECT_EQ(rig.st.maint.StatoTarget, TS::Listening);
 }
 
+TEST(ModemTest, AFreeCommandToASilentModemSaysNoAnswerCame)
+{
+    ModemRig rig(modem({"transparent"}));
+    rig.modemReady();
+    rig.st.shell.BufferRx.clear();
+    rig.port.onWrite = nullptr;  // the modem hears nothing more
+    SendScanCommand(rig.st, "AT#MONI\r\n");
+    ASSERT_TRUE(rig.runUntil([&] { return rig.scan.done == 1; }, 40));
+    EXPECT_EQ(rig.scan.log, QByteArray("NESSUNA RISPOSTA DAL MODEM!\r\n"));
+    EXPECT_EQ(rig.st.maint.TestoStatoTarget, QStringLiteral("NESSUNA RISPOSTA DAL MODEM!"));
+    EXPECT_EQ(rig.st.shell.lablWarning, QStringLiteral("NESSUNA RISPOSTA DAL MODEM!"));
+}
+
+// While the board passes the line to its modem, what the modem says at idle
+// is its own: whatever its length, no frame is taken from it and nothing is
+// sent into the modem.
+TEST(ModemTest, IdleModemTextIsNeverTakenForABoardFrame)
+{
+    for (int len : {23, 79, 91, 39, 6}) {
+        SCOPED_TRACE(len);
+        ModemRig rig(modem({"transparent"}));
+        rig.modemReady();
+        rig.st.shell.BufferRx.clear();
+        const int writes = int(rig.port.writes.size());
+        QByteArray text = "\r\n+CREG: 1\r\n";
+        text = text.repeated(len / text.size() + 1).left(len);
+        rig.feed(text);
+        for (int i = 0; i < 20; ++i)
+            rig.tick();
+        EXPECT_EQ(int(rig.port.writes.size()), writes) << "no handshake into the modem";
+        EXPECT_EQ(rig.st.maint.StatoTarget, TS::Listening);
+        EXPECT_EQ(rig.st.shell.BufferRx, text) << "left for the next command's answer";
+        // The modem test goes on: the next command shows it with its answer.
+        SendScanCommand(rig.st, "AT\r\n");
+        ASSERT_TRUE(rig.runUntil([&] { return rig.scan.done == 1; }, 40));
+        EXPECT_TRUE(rig.scan.log.startsWith(text));
+    }
+}
+
+// Without the scan window the same lengths are board frames as before.
+TEST(ModemTest, ASyncAtIdleOutsideTheModemTestStartsALink)
+{
+    ModemRig rig(modem({"transparent"}));
+    rig.modemReady();
+    rig.st.shell.FormAperti.SCAN = false;
+    rig.st.shell.BufferRx.clear();
+    rig.feed(QByteArray(23, 'x'));
+    rig.tick();
+    EXPECT_TRUE(rig.st.maint.StatoTarget == TS::HandshakeSend || rig.st.maint.StatoTarget == TS::HandshakeReply);
+}
+
+// A modem that does not answer "AT" in the modem test: after 70 ticks (50
+// before a survey) the engine falls back to the link handshake.
+TEST(ModemTest, TheModemCheckWaitsSeventyTicksBeforeTheHandshake)
+{
+    for (const int command : {Cmd::ModemTest, Cmd::ModemSurvey}) {
+        SCOPED_TRACE(command);
+        ModemRig rig;
+        QList<long> at;
+        rig.port.onWrite = [&rig, &at](const QByteArray &b) {
+            at << rig.ticks;
+            rig.board.receive(b);
+        };
+        cmdread_Click(rig.st, command);
+        ASSERT_EQ(rig.port.writes.size(), 1);
+        ASSERT_EQ(rig.port.writes[0], QByteArray("AT\r\n"));
+        ASSERT_TRUE(rig.runUntil([&] { return rig.port.writes.size() >= 2; }, 200));
+        EXPECT_EQ(rig.port.writes[1].size(), 19) << "the handshake";
+        EXPECT_EQ(at[1] - at[0], command == Cmd::ModemTest ? 70 : 50);
+    }
+}
+
 }  // namespace

@@ -33,6 +33,39 @@ TEST(TargetOutputs, WriteCarriesTheChoicesAndTheReadBackShowsThem)
     EXPECT_EQ(rig.targetUi.resets.last(), 3);
 }
 
+// The read-back of a refused write gets no reply: the write's failure heads
+// that command's text, and the next command's text has no trace of it.
+TEST(TargetOutputs, AFailedWriteWithoutReadBackLeavesNoTraceInTheNextCommand)
+{
+    for (const char *code : {"OTst", "TIME"}) {
+        SCOPED_TRACE(code);
+        testsupport::BoardRig rig;
+        ASSERT_TRUE(rig.start({QStringLiteral("--fault"), QStringLiteral("refuse-write=%1").arg(QLatin1String(code))}));
+        rig.openTarget();
+        ASSERT_TRUE(rig.runTarget(Cmd::Link));
+        const bool outputs = QByteArray(code) == "OTst";
+        // The board hears the write and nothing after it: the read-back gets no reply.
+        int heard = 0;
+        rig.port.onWrite = [&rig, &heard](const QByteArray &b) {
+            if (heard++ == 0)
+                rig.board.receive(b);
+        };
+        cmdread_Click(rig.st, outputs ? Cmd::SwitchOutputs : Cmd::SetClock);
+        ASSERT_TRUE(rig.runUntil([&] { return rig.st.maint.StatoTarget == TS::Listening; }, 1200));
+        EXPECT_EQ(heard, 5) << "the write, then the read-back four times";
+        const QString failed = outputs ? QStringLiteral("Comando di attivazione uscite fallito!")
+                                       : QStringLiteral("Impostazione di data e ora fallita!");
+        const QString readText = outputs ? QStringLiteral("Richiesta stato uscite") : QStringLiteral("Richiesta Time");
+        EXPECT_EQ(rig.st.maint.TestoStatoTarget, failed + QStringLiteral("\r\n") + readText + QStringLiteral(": Time Out!"));
+        EXPECT_TRUE(rig.st.maint.ScritturaFallita.isEmpty());
+
+        rig.port.onWrite = [&rig](const QByteArray &b) { rig.board.receive(b); };
+        ASSERT_TRUE(rig.runTarget(Cmd::Plants));
+        EXPECT_EQ(rig.st.maint.TestoStatoTarget, QStringLiteral("Richiesta stato impianti: OK!"));
+        EXPECT_EQ(rig.st.shell.lablWarning, QStringLiteral("Richiesta stato impianti: OK!"));
+    }
+}
+
 TEST(TargetControl, TotalControlWrittenThenReadBack)
 {
     Linked rig;

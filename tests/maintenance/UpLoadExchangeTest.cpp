@@ -160,16 +160,17 @@ TEST_F(UpLoadExchangeTest, TheFileIsCutIntoBlocksOfTheChosenSize)
     };
     const QList<Case> cases = {
         {2500, 1000, {{0, 1000}, {1000, 1000}, {2000, 500}}},
-        // An odd length ends with a word padded with 0xFF: no block is ever
-        // longer than announced, nor odd.
-        {2001, 1000, {{0, 1000}, {1000, 1000}, {2000, 2}}},
-        {2501, 1000, {{0, 1000}, {1000, 1000}, {2000, 502}}},
-        {5, 1000, {{0, 6}}},
+        // The last block carries the rest: one byte more than the block size
+        // goes in one block, and an odd rest stays odd.
+        {2001, 1000, {{0, 1000}, {1000, 1001}}},
+        {2501, 1000, {{0, 1000}, {1000, 1000}, {2000, 501}}},
+        {5, 1000, {{0, 5}}},
         {2002, 1000, {{0, 1000}, {1000, 1000}, {2000, 2}}},
         {1000, 1000, {{0, 1000}}},
+        {1001, 1000, {{0, 1001}}},
         {4, 1000, {{0, 4}}},
         {1000, 232, {{0, 232}, {232, 232}, {464, 232}, {696, 232}, {928, 72}}},
-        {465, 232, {{0, 232}, {232, 232}, {464, 2}}},
+        {465, 232, {{0, 232}, {232, 233}}},
         {1100, 500, {{0, 500}, {500, 500}, {1000, 100}}},
     };
     for (const Case &c : cases) {
@@ -181,25 +182,28 @@ TEST_F(UpLoadExchangeTest, TheFileIsCutIntoBlocksOfTheChosenSize)
         ASSERT_TRUE(transfer());
         EXPECT_EQ(blocksReceived(), c.blocks);
         EXPECT_EQ(rig.board.bootloader().image().left(c.size), file);
-        EXPECT_EQ(uint8_t(rig.board.bootloader().image()[c.size]), 0xFF) << "the pad is the erased value";
+        EXPECT_EQ(rig.board.bootloader().imageEnd(), c.size) << "nothing written past the file";
         EXPECT_TRUE(st().upl.UpLoadCompletato);
     }
 }
 
-TEST_F(UpLoadExchangeTest, TheLargestFileEndsWithAPaddedWord)
+// The board guards its image: a block that ends past the largest file's
+// last byte is refused, so the last block must end exactly there.
+TEST_F(UpLoadExchangeTest, TheLargestFileEndsWithABlockOfTheRest)
 {
     load(128001);
     ASSERT_TRUE(connect());
     ASSERT_TRUE(transfer());
     const QList<Block> b = blocksReceived();
-    ASSERT_EQ(b.size(), 129);
-    EXPECT_EQ(b[127], (Block{127000, 1000}));
-    EXPECT_EQ(b.last(), (Block{128000, 2})) << "its second byte lies past the image";
+    ASSERT_EQ(b.size(), 128);
+    EXPECT_EQ(b[126], (Block{126000, 1000}));
+    EXPECT_EQ(b.last(), (Block{127000, 1001})) << "1001 bytes in one block, not 1000 and 1";
     const QByteArray last = rig.port.writes[rig.port.writes.size() - 2];  // before X
-    ASSERT_EQ(last.size(), 13);
-    EXPECT_EQ(uint8_t(last[7]), uint8_t(file[128000]));
-    EXPECT_EQ(uint8_t(last[8]), 0xFF);
+    ASSERT_EQ(last.size(), 1012);
+    EXPECT_EQ(last.mid(7, 1001), file.mid(127000, 1001));
+    EXPECT_EQ(rig.board.bootloader().imageEnd(), 128001);
     EXPECT_EQ(rig.board.bootloader().image(), file);
+    EXPECT_TRUE(st().upl.UpLoadCompletato);
     EXPECT_TRUE(st().upl.lablUpLoad.startsWith(QStringLiteral("UP LOAD PERIFERICA COMPLETATO!")));
 }
 
@@ -567,6 +571,135 @@ TEST_F(UpLoadExchangeTest, TheMaintenanceEngineSendsNothingWhileAnUploadRuns)
         EXPECT_TRUE(w[0] == 'U' || w[0] == 'W' || w[0] == 'X') << w.left(8).toHex().toStdString();
     EXPECT_EQ(rig.board.bootloader().uploadsCompleted(), 1);
     EXPECT_EQ(rig.board.bootloader().image().left(file.size()), file);
+}
+
+// A fault at one message, at every send of it, by kind: the sends it gets,
+// how the procedure ends, what the main window says at unload and what the
+// board rebuilt. The test stands between tool and board: the other messages
+// reach the board and get its own replies.
+TEST_F(UpLoadExchangeTest, AFaultAtEachMessageByKind)
+{
+    enum Kind { Refused, NoReply, BadCrc, BadVerdict, Late };
+    const char *const kindNames[] = {"refused", "no reply", "bad CRC", "bad verdict letter", "late reply"};
+    struct Msg {
+        const char *name;
+        char letter;
+        int offset;  // of a W
+    };
+    const Msg msgs[] = {{"U", 'U', -1}, {"first W", 'W', 0}, {"middle W", 'W', 1000}, {"last W", 'W', 2000}, {"X", 'X', -1}};
+    const QString again = kCrLf + kCrLf + QStringLiteral("RIPETERE LA SEQUENZA DI CONNESSIONE PRIMA DI UN NUOVO TENTATIVO!");
+    const QString blockFailed = QStringLiteral("RETRY DI BLOCCO FALLITA! PROCEDURA INTERROTTA!") + again;
+    const QString endFailed = QStringLiteral("RETRY <X> FALLITA! PROCEDURA INTERROTTA!") + again;
+    const QString expired = QStringLiteral("SCADUTO IL TEMPO DI ATTESA. PROCEDURA INTERROTTA!");
+    // U is sent again until the connect window closes: at once after a reply
+    // that is no acceptance, after its 300-tick wait when none came in time.
+    const int uSends[] = {-1, 2, -1, -1, 2};
+    for (int m = 0; m < 5; ++m) {
+        for (int k = Refused; k <= Late; ++k) {
+            const Msg &msg = msgs[m];
+            SCOPED_TRACE(testing::Message() << msg.name << ", " << kindNames[k]);
+            ASSERT_TRUE(rig.start({}));
+            load(3000);
+            rig.port.writes.clear();
+            QByteArray due;         // the replies to hand over before the next tick
+            bool lateOwed = false;  // a reply owed once the wait has run out
+            int faulted = 0;
+            auto isFaulted = [&](const QByteArray &b) {
+                if (b.isEmpty() || b[0] != msg.letter)
+                    return false;
+                return msg.offset < 0 || (uint8_t(b[3]) | uint8_t(b[4]) << 8 | uint8_t(b[5]) << 16) == msg.offset;
+            };
+            rig.port.onWrite = [&](const QByteArray &b) {
+                if (!isFaulted(b)) {
+                    rig.board.receive(b);
+                    due += rig.board.takeAll();
+                    return;
+                }
+                ++faulted;
+                if (k == BadCrc || k == BadVerdict || k == Late) {
+                    rig.board.receive(b);  // the board took it; its answer is replaced
+                    rig.board.takeAll();
+                }
+                if (k == Refused)
+                    due += reply(b[0], 'E');
+                else if (k == BadCrc)
+                    due += reply(b[0], 'O', false);
+                else if (k == BadVerdict)
+                    due += reply(b[0], 'K');
+                else if (k == Late)
+                    lateOwed = true;
+            };
+            auto run = [&](const std::function<bool()> &done, int maxTicks) {
+                for (int t = 0; t < maxTicks && !done(); ++t) {
+                    if (!due.isEmpty()) {
+                        const QByteArray r = due;
+                        due.clear();
+                        rig.feed(r);
+                    }
+                    rig.tick();
+                    // The wait has just run out: the reply comes now.
+                    if (lateOwed && st().maint.ContaAttesaTarget == 0) {
+                        lateOwed = false;
+                        rig.feed(reply(msg.letter, 'O'));
+                    }
+                }
+                return done();
+            };
+            maintenance::StartConnection(st());
+            ASSERT_TRUE(run([&] { return st().maint.PassoUpLoad == S::Idle; }, 1000));
+            const bool connected = st().upl.cmdUpLoad[2];
+            EXPECT_EQ(connected, msg.letter != 'U') << "a faulted U is no acceptance";
+            if (connected) {
+                maintenance::StartTransfer(st());
+                ASSERT_TRUE(run([&] { return st().maint.PassoUpLoad == S::Idle; }, 3000));
+            }
+            const bool started = maintenance::UnloadUpLoad(st());
+
+            const int expectedSends = msg.letter == 'U' ? uSends[k] : (msg.letter == 'X' || msg.offset > 0) ? 2 : 3;
+            if (expectedSends >= 0)
+                EXPECT_EQ(faulted, expectedSends);
+            else
+                EXPECT_GT(faulted, 10) << "U again at once after each answer that is no acceptance";
+            EXPECT_EQ(st().upl.lablUpLoad, msg.letter == 'U' ? expired : msg.letter == 'X' ? endFailed : blockFailed);
+            EXPECT_FALSE(st().upl.UpLoadCompletato);
+            EXPECT_EQ(started, msg.letter != 'U');
+            EXPECT_EQ(st().shell.lablWarning, QStringLiteral("PROCEDURA DI AGGIORNAMENTO FW INTERROTTA"));
+            // What the board holds: every block before the faulted one, and
+            // that one too when it reached the board.
+            const bool tookIt = k == BadCrc || k == BadVerdict || k == Late;
+            int rebuilt = 0;
+            if (msg.letter == 'X')
+                rebuilt = 3000;
+            else if (msg.letter == 'W')
+                rebuilt = msg.offset + (tookIt ? 1000 : 0);
+            EXPECT_EQ(rig.board.bootloader().imageEnd(), rebuilt);
+            EXPECT_EQ(rig.board.bootloader().image().left(rebuilt), file.left(rebuilt));
+            // No answer that was not an acceptance in time moved the transfer on.
+            if (msg.letter == 'W')
+                for (const Block &b : blocksWritten())
+                    EXPECT_LE(b.offset, msg.offset);
+            EXPECT_EQ(lettersWritten('X') > 0, msg.letter == 'X');
+        }
+    }
+}
+
+// The X wait is 130 ticks: a lost X is sent again 130 ticks later.
+TEST_F(UpLoadExchangeTest, TheEndMessageWaitsOneHundredThirtyTicks)
+{
+    load(1000);
+    ASSERT_TRUE(connect());
+    QList<long> xAt;
+    rig.port.onWrite = [this, &xAt](const QByteArray &b) {
+        if (!b.isEmpty() && b[0] == 'X')
+            xAt << rig.ticks;
+        else
+            rig.board.receive(b);
+    };
+    ASSERT_TRUE(transfer(2000));
+    ASSERT_EQ(xAt.size(), 2);
+    EXPECT_GE(xAt[1] - xAt[0], 130) << "the 6.5 s reply time-out";
+    EXPECT_LE(xAt[1] - xAt[0], 132);
+    EXPECT_TRUE(st().upl.lablUpLoad.startsWith(QStringLiteral("RETRY <X> FALLITA!")));
 }
 
 } // namespace

@@ -384,6 +384,76 @@ TEST_F(UpLoadWindowTest, AVersionReadWithoutAnswerLeavesTheButtonsToReadAgain)
     EXPECT_TRUE(w->TimerAttese->isActive());
 }
 
+// The version read is a command of its own: after an earlier request that
+// timed out (no sends left) and a link that left its handshake reply
+// awaited, it is still sent up to four times and its reply taken.
+TEST_F(UpLoadWindowTest, AVersionReadAfterATimeOutIsACommandOfItsOwn)
+{
+    rig.openTarget();
+    st().maint.ui = &forward;
+    ASSERT_TRUE(rig.runTarget(maintenance::Cmd::Link));
+    rig.port.onWrite = nullptr;  // a status read that gets no reply
+    ASSERT_TRUE(rig.runTarget(maintenance::Cmd::Plants, 500));
+    ASSERT_EQ(st().shell.RetryCount, 0);
+    st().link.HandshakePending = true;  // as a link that timed out leaves it
+    open();
+    forward.upload = w;
+    // The board misses the first version request and answers the second.
+    int heard = 0;
+    rig.port.onWrite = [this, &heard](const QByteArray &b) {
+        if (heard++ > 0)
+            rig.board.receive(b);
+    };
+    w->cmdUpLoad[0]->click();
+    ASSERT_TRUE(rig.runUntil([this] { return st().maint.StatoTarget == TS::Listening; }, 500));
+    EXPECT_EQ(heard, 2);
+    EXPECT_EQ(st().upl.lablUpLoad, QStringLiteral("Lettura versione completata!\r\nE' possibile selezionare il FILE"));
+    EXPECT_TRUE(w->tbVers->text().startsWith(QStringLiteral("SCHEDA ")));
+}
+
+// A board already waiting in its upload mode answers no frame: the window
+// says the read failed and how to go on, and nothing runs meanwhile.
+TEST_F(UpLoadWindowTest, AVersionReadThatTimesOutSaysWhatToDo)
+{
+    rig.openTarget();
+    st().maint.ui = &forward;
+    rig.port.onWrite = nullptr;
+    ASSERT_TRUE(rig.runTarget(maintenance::Cmd::Link));
+    open();
+    forward.upload = w;
+    const int before = int(rig.port.writes.size());
+    w->cmdUpLoad[1]->click();
+    ASSERT_TRUE(rig.runUntil([this] { return st().maint.StatoTarget == TS::Listening; }, 3000));
+    EXPECT_EQ(int(rig.port.writes.size()) - before, 4) << "sent four times, as every request";
+    EXPECT_EQ(st().upl.lablUpLoad, maintenance::TextVersionNoReply());
+    EXPECT_TRUE(w->lablUpLoad->text().contains(QStringLiteral("<Modo HW>")));
+    EXPECT_FALSE(w->lablUpLoad->text().contains(QStringLiteral("LETTURA VERSIONE FW ATTUALE")));
+    w->TimerAttese_Timer();
+    EXPECT_FALSE(w->TimerAttese->isActive());
+    // "Modo HW" lets the user go on without the version.
+    byHand(0);
+    file = firmwareFile(3000, 4);
+    choose(file);
+    EXPECT_TRUE(st().upl.lablUpLoad.startsWith(QStringLiteral("FILE VALIDO PRONTO PER UP LOAD.")));
+}
+
+// Once the board accepted the connection, "Avvio Up Load" has the focus:
+// a Space press starts the transfer and does not close the window.
+TEST_F(UpLoadWindowTest, TheStartButtonTakesTheFocusWhenTheBoardIsReady)
+{
+    openOverIdleTarget();
+    byHand(0);
+    file = firmwareFile(3000, 9);
+    choose(file);
+    ASSERT_TRUE(connect());
+    EXPECT_EQ(w->focusWidget(), w->cmdUpLoad[2]);
+    QTest::keyClick(w->focusWidget(), Qt::Key_Space);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(st().maint.UpLoadEseguito);
+    ASSERT_TRUE(rig.runUntil([this] { return st().maint.PassoUpLoad == S::Idle; }, 3000));
+    EXPECT_EQ(rig.board.bootloader().image().left(file.size()), file);
+}
+
 TEST_F(UpLoadWindowTest, AfterARefusedNewChoiceTheEarlierImageIsNotSent)
 {
     openOverIdleTarget();

@@ -125,21 +125,29 @@ TEST(CodecsGsmBytes, PortFieldRightAlignsWithLeadingZeros)
     h.set().AbilitaID3 = true;
     h.set().Porta[0] = "80";
     h.set().Porta[2] = "";
-    EXPECT_EQ(h.encode(ParIdx::GPpt),
-              Hdr("GPpt", 0, 2, 12) + Bytes({0x30, 0x30, 0x30, 0x38, 0x30, 0x00,
-                                             0x30, 0x30, 0x30, 0x30, 0x30, 0x00}));
+    // On the line each port is a field of five characters, right-aligned.
+    EXPECT_EQ(params::CodecsGsmDetail::PortField("80"), (std::array<uint8_t, 5>{0x30, 0x30, 0x30, 0x38, 0x30}));
+    EXPECT_EQ(params::CodecsGsmDetail::PortField(""), (std::array<uint8_t, 5>{0x30, 0x30, 0x30, 0x30, 0x30}));
+    // A stored set keeps the texts as they stand, each up to its 0.
+    EXPECT_EQ(h.encode(ParIdx::GPpt), Hdr("GPpt", 0, 2, 4) + Bytes({0x38, 0x30, 0x00, 0x00}));
 }
 
 TEST(CodecsGsmBytes, PortReadsBackWithItsLeadingZeros)
 {
     CodecHarness h;
     h.set().AbilitaID3 = true;
-    h.set().Porta[0] = "80";
-    h.set().Porta[2] = "";
-    const QByteArray rec = h.encode(ParIdx::GPpt);
+    // The fields as the board sends them (and as earlier stored sets hold them).
+    const QByteArray rec = Hdr("GPpt", 0, 2, 12) + Bytes({0x30, 0x30, 0x30, 0x38, 0x30, 0x00,
+                                                          0x30, 0x30, 0x30, 0x30, 0x30, 0x00});
     h.set().Porta = {"1", "x", "2", "y"};
     ASSERT_TRUE(h.walk(rec));
     EXPECT_EQ(h.set().Porta, (std::array<QByteArray, 4>{"00080", "x", "00000", "y"}));
+    // A stored set of this tool loads back as it was.
+    h.set().Porta = {"80", "x", "", "y"};
+    const QByteArray stored = h.encode(ParIdx::GPpt);
+    h.set().Porta = {"1", "x", "2", "y"};
+    ASSERT_TRUE(h.walk(stored));
+    EXPECT_EQ(h.set().Porta, (std::array<QByteArray, 4>{"80", "x", "", "y"}));
 }
 
 TEST(CodecsGsmBytes, OneServerPortRecord)
@@ -147,7 +155,8 @@ TEST(CodecsGsmBytes, OneServerPortRecord)
     CodecHarness h;
     h.set().AbilitaID3 = false;
     h.set().Porta[0] = "1024";
-    EXPECT_EQ(h.encode(ParIdx::GPpt), Hdr("GPpt", 0, 1, 6) + QByteArray("01024", 5) + Bytes({0}));
+    EXPECT_EQ(params::CodecsGsmDetail::PortField("1024"), (std::array<uint8_t, 5>{'0', '1', '0', '2', '4'}));
+    EXPECT_EQ(h.encode(ParIdx::GPpt), Hdr("GPpt", 0, 1, 5) + QByteArray("1024", 4) + Bytes({0}));
 }
 
 TEST(CodecsGsmBytes, SixCharacterPortIsSentAndKeptAsItsFiveCharacterForm)

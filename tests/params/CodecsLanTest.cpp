@@ -156,10 +156,15 @@ TEST_F(CodecsLanTest, ListenPortsTravelAsFiveCharacterFields)
 {
     CodecHarness h;
     h.set().Porta = {"a", "1000", "b", "2000"};
+    // On the line: five-character fields (PortField); stored: the texts.
     const QByteArray rec = h.encode(ParIdx::GPpr);
-    EXPECT_EQ(rec, Hdr("GPpr", 0, 2, 12) + QByteArray("01000", 5) + Bytes({0}) + QByteArray("02000", 5) + Bytes({0}));
+    EXPECT_EQ(rec, Hdr("GPpr", 0, 2, 10) + QByteArray("1000", 4) + Bytes({0}) + QByteArray("2000", 4) + Bytes({0}));
     h.set().Porta = {"a", "", "b", ""};
     ASSERT_TRUE(h.walk(rec));
+    EXPECT_EQ(h.set().Porta, (std::array<QByteArray, 4>{"a", "1000", "b", "2000"}));
+    // The board's fields keep their leading zeros.
+    const QByteArray board = Hdr("GPpr", 0, 2, 12) + QByteArray("01000", 5) + Bytes({0}) + QByteArray("02000", 5) + Bytes({0});
+    ASSERT_TRUE(h.walk(board));
     EXPECT_EQ(h.set().Porta, (std::array<QByteArray, 4>{"a", "01000", "b", "02000"}));
 }
 

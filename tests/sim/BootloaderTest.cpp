@@ -71,6 +71,10 @@ TEST(BootloaderTest, EachMessageGetsItsAnswer)
         {"block", block(0, data), answer('W', 'O')},
         {"block with a bad CRC", badCrc, answer('W', 'E')},
         {"block past the image", block(128000, data), answer('W', 'E')},
+        {"block one byte past the image", block(127000, QByteArray(1002, 'a')), answer('W', 'E')},
+        {"padded last word past the image", block(128000, QByteArray(1, 'a') + char(0xFF)), answer('W', 'E')},
+        {"block ending at the image's end", block(127000, QByteArray(1001, 'a')), answer('W', 'O')},
+        {"odd block", block(0, QByteArray(301, 'a')), answer('W', 'O')},
         {"connect again", letterMsg('U'), answer('U', 'O')},
         {"end with a bad CRC", letterMsg('X').left(5) + "?", answer('X', 'E')},
     };

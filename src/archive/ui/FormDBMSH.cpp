@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "AppState.h"
+#include "archive/ArchiveLoad.h"
 #include "archive/ArchiveStore.h"
 #include "controls/VbColor.h"
 #include "editor/pages/PageWidgets.h"
@@ -194,11 +195,11 @@ void FormDBMSH::Form_Load()
     cmdSavePar->setEnabled(true);
     cmdClear->setEnabled(true);
     txtCode->setReadOnly(false);
-    QString code = QString::number(st_.par.CodiceCorrente);
-    PadCode6(code);
+    QString code, ident;
+    archive::ReferenceBoard(st_, code, ident);
     txtCodeConn->setText(code);
-    if (st_.par.IdentText.size() == 8)
-        txtIdentConn->setText(st_.par.IdentText);
+    if (!ident.isEmpty())
+        txtIdentConn->setText(ident);
     a.ArchivioParametri = true;
     labelWarn->setText(QStringLiteral(" "));
     setWindowTitle(QStringLiteral("  ARCHIVIO PERIFERICHE PROGRAMMATE"));

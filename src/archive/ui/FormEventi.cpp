@@ -14,6 +14,7 @@
 
 #include "AppState.h"
 #include "archive/ArchiveStore.h"
+#include "archive/ui/EventLabels.h"
 #include "archive/EventRecords.h"
 #include "controls/QxButton.h"
 #include "editor/pages/PageWidgets.h"
@@ -45,13 +46,6 @@ QLabel *box(const QString &name, QWidget *parent, int width = 80)
     l->setAlignment(Qt::AlignCenter);
     l->setMinimumWidth(width);
     return l;
-}
-
-void put(QLabel *l, const EventText &t)
-{
-    l->setText(t.text);
-    if (t.fore)
-        SetFore(l, *t.fore);
 }
 
 }  // namespace
@@ -407,22 +401,8 @@ void FormEventi::WaitReadDataBase(int16_t result)
 
 void FormEventi::ShowEvent(int n)
 {
-    const EventView v = archive::ShowEvent(st_.events, std::clamp(n, 0, kEventSlots - 1));
-    lablNEv->setText(v.lablNEv);
-    lablDataEv->setText(v.lablDataEv);
-    put(lablRESET, v.lablRESET);
-    lablNTX->setText(v.lablNTX);
-    for (int k = 0; k < 8; ++k)
-        put(lblINPe[k], v.lblINPe[k]);
-    for (int k = 0; k < 5; ++k)
-        put(lblDiae[k], v.lblDiae[k]);
-    for (int k = 0; k < 4; ++k) {
-        put(lblSogliae[k], v.lblSogliae[k]);
-        put(lblIMPe[k], v.lblIMPe[k]);
-    }
-    if (v.labelConne)
-        for (int k = 0; k < 3; ++k)
-            SetBack(labelConne[k], (*v.labelConne)[k]);
+    EventLabels l{lablNEv, lablDataEv, lablRESET, lablNTX, lblINPe, lblDiae, lblSogliae, lblIMPe, labelConne};
+    ShowEventView(l, archive::ShowEvent(st_.events, std::clamp(n, 0, kEventSlots - 1), ViewerCaptions()));
 }
 
 void FormEventi::qxButtons_close_Click()

@@ -240,6 +240,7 @@ void FormScan::load()
     Text2->clear();
     mt.ModemTestMode = false;
     mt.ModemReady = false;
+    mt.BoardTransparent = false;
     cmdCAMPO->setEnabled(false);
     cmdCELL->setEnabled(false);
     cmdAT->setEnabled(false);
@@ -572,6 +573,7 @@ void FormScan::unload()
                       + QStringLiteral("\r\nPULSANTE DI RESET DELLA PERIFERICA PER TORNARE ALLE NORMALI FUNZIONI."));
     }
     mt.ModemTestMode = false;
+    mt.BoardTransparent = false;
     sh.FormAperti.SCAN = false;
     // The window that was there before gets the engine back, unless it is
     // itself closing (this window closes with it).

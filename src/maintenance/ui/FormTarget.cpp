@@ -244,8 +244,7 @@ void FormTarget::controlsChanged()
     tbMyCode->setText(c.tbMyCode);
     tbOmissis->setText(c.tbOmissis);
     lablWarn->setText(c.lablWarn);
-    if (!c.lablTargetTime.isEmpty())
-        lablTargetTime->setText(c.lablTargetTime);
+    lablTargetTime->setText(c.lablTargetTime);
     framInput->lablEVENTI->setText(c.lablEVENTI.isEmpty() ? QStringLiteral(" ") : c.lablEVENTI);
     framInput->lablCount->setText(c.lablCount);
     for (int k = 0; k < 8; ++k)

@@ -364,6 +364,9 @@ void FormUpLoad::startTimersAsTheEngineSays()
 
 void FormUpLoad::focusButton(int index)
 {
+    // The button is enabled first: a disabled one passes the focus on
+    // (to "Chiudi", where a Space would break the procedure off).
+    refresh();
     if (index >= 0 && index < int(cmdUpLoad.size()))
         cmdUpLoad[size_t(index)]->setFocus();
 }

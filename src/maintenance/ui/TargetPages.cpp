@@ -7,6 +7,7 @@
 
 #include "AppState.h"
 #include "archive/EventRecords.h"
+#include "archive/ui/EventLabels.h"
 #include "controls/VbColor.h"
 #include "editor/pages/PageWidgets.h"
 
@@ -284,27 +285,9 @@ EventsPage::EventsPage(QWidget *parent) : QWidget(parent)
 
 void EventsPage::ShowEvent(const AppState &st, int n)
 {
-    const archive::EventView v = archive::ShowEvent(st.events, n);
-    lablNEv->setText(v.lablNEv);
-    auto put = [](QLabel *l, const archive::EventText &t) {
-        l->setText(t.text);
-        if (t.fore)
-            SetFore(l, *t.fore);
-    };
-    lablDataEv->setText(v.lablDataEv);
-    put(lablRESET, v.lablRESET);
-    lablNTX->setText(v.lablNTX);
-    for (int k = 0; k < 8; ++k)
-        put(lblINPe[k], v.lblINPe[k]);
-    for (int k = 0; k < 5; ++k)
-        put(lblDiae[k], v.lblDiae[k]);
-    for (int k = 0; k < 4; ++k) {
-        put(lblSogliae[k], v.lblSogliae[k]);
-        put(lblIMPe[k], v.lblIMPe[k]);
-    }
-    if (v.labelConne)
-        for (int k = 0; k < 3; ++k)
-            SetBack(labelConn[k], (*v.labelConne)[k]);
+    const archive::ui::EventLabels l{lablNEv, lablDataEv, lablRESET, lablNTX, lblINPe,
+                                     lblDiae, lblSogliae, lblIMPe, labelConn};
+    archive::ui::ShowEventView(l, archive::ShowEvent(st.events, n, archive::TargetCaptions()));
 }
 
 }  // namespace maintenance::ui
