@@ -31,6 +31,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -370,6 +371,14 @@ int main(int argc, char **argv)
     }
     if (cycles < 1) {
         std::fprintf(stderr, "soak-bench: --cycles wants a positive number\n");
+        return 2;
+    }
+    if (!only.isEmpty()
+        && std::none_of(std::begin(kFaults), std::end(kFaults), [&only](const Fault &f) { return only == QLatin1String(f.arg); })) {
+        std::fprintf(stderr, "soak-bench: --fault takes one of:");
+        for (const Fault &f : kFaults)
+            std::fprintf(stderr, " %s", f.arg);
+        std::fprintf(stderr, "\n");
         return 2;
     }
     std::printf("soak-bench: %d cycles, seed %u\n", cycles, seed);
