@@ -19,7 +19,9 @@
 // board's bytes are let in, and a wait about to run out gets ample real time
 // first, so only a board that is really silent times out.
 //
-//   soak-bench [--cycles N] [--seed S] [--sim PATH]
+//   soak-bench [--cycles N] [--seed S] [--fault NAME] [--sim PATH]
+//
+// --fault names one fault of the list for every tenth cycle (to play one again).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -29,6 +31,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -143,8 +146,10 @@ public:
     }
 
     // One cycle; false when it hung. `fault` null for a cycle on the first board.
-    bool cycle(const Fault *fault, bool &withOutcomes, bool &completed)
+    bool cycle(int n, const Fault *fault, bool &withOutcomes, bool &completed)
     {
+        cycle_ = n;
+        outcome_.clear();
         withOutcomes = false;
         completed = false;
         simlauncher::BoardProcess faulted;
@@ -179,6 +184,11 @@ public:
     }
 
     int clicksNotTaken() const { return clicksNotTaken_; }
+    // The cycle whose save the row should hold, and the last that completed.
+    int storedBy() const { return storedBy_; }
+    int lastCompleted() const { return lastCompleted_; }
+    // The outcome texts of the last cycle, one line.
+    QString outcome() const { return QString(outcome_).replace(QLatin1String("\r\n"), QLatin1String(" ")); }
 
 private:
     // The mouse on a button, as a person presses it. Should the owner-drawn
@@ -258,6 +268,7 @@ private:
             return false;
         }
         const QString readText = st_.shell.warning();
+        outcome_ = readText;
         const bool readOk = readText.startsWith(QLatin1String("LETTURA ESEGUITA"));
         withOutcomes = startsWithOneOf(readText, kReadOutcomes);
         bool programmed = false;
@@ -267,10 +278,12 @@ private:
             if (st_.ex.WarnQuestion == archive::kWarnSaveRead && !w->cmdResponse[0]->isHidden()) {
                 const QByteArray readSet = st_.rec.ParamText;
                 press(w->cmdResponse[0]);  // "Sì"
-                if (st_.ex.WarnQuestion == archive::kWarnNone)
+                if (st_.ex.WarnQuestion == archive::kWarnNone) {
                     expectedRow_ = readSet;
-                else
+                    storedBy_ = cycle_;
+                } else {
                     dismissNotice(w);
+                }
             }
             press(w->cmdPROG);
             programmed = params::ExState::IsWriteState(st_.ex.ExchangeState);
@@ -279,11 +292,15 @@ private:
                 return false;
             }
             const QString progText = st_.shell.warning();
+            outcome_ += QStringLiteral(" / ") + progText;
             withOutcomes = withOutcomes && programmed && startsWithOneOf(progText, kProgramOutcomes);
             completed = programmed && progText == QLatin1String("PROGRAMMAZIONE ESEGUITA!");
-            if (completed && st_.ex.WarnQuestion == archive::kWarnNone)
+            if (completed)
+                lastCompleted_ = cycle_;
+            if (completed && st_.ex.WarnQuestion == archive::kWarnNone) {
                 expectedRow_ = st_.rec.ParamText;
-            else if (st_.ex.WarnQuestion != archive::kWarnNone)
+                storedBy_ = cycle_;
+            } else if (st_.ex.WarnQuestion != archive::kWarnNone)
                 dismissNotice(w);
         }
         closeWindow(w);
@@ -318,6 +335,10 @@ private:
     QString code_;
     QString ident_;
     int clicksNotTaken_ = 0;
+    int cycle_ = 0;
+    QString outcome_;
+    int storedBy_ = 0;
+    int lastCompleted_ = 0;
 };
 
 }  // namespace
@@ -336,6 +357,7 @@ int main(int argc, char **argv)
     QString simPath = QStringLiteral(PERIPH_SIM_PATH);
     int cycles = 200;
     quint32 seed = QRandomGenerator::system()->generate();
+    QString only;  // --fault NAME: every tenth cycle plays this one of the list
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--cycles"))
@@ -344,9 +366,19 @@ int main(int argc, char **argv)
             seed = args[++i].toUInt();
         else if (args[i] == QLatin1String("--sim"))
             simPath = args[++i];
+        else if (args[i] == QLatin1String("--fault"))
+            only = args[++i];
     }
     if (cycles < 1) {
         std::fprintf(stderr, "soak-bench: --cycles wants a positive number\n");
+        return 2;
+    }
+    if (!only.isEmpty()
+        && std::none_of(std::begin(kFaults), std::end(kFaults), [&only](const Fault &f) { return only == QLatin1String(f.arg); })) {
+        std::fprintf(stderr, "soak-bench: --fault takes one of:");
+        for (const Fault &f : kFaults)
+            std::fprintf(stderr, " %s", f.arg);
+        std::fprintf(stderr, "\n");
         return 2;
     }
     std::printf("soak-bench: %d cycles, seed %u\n", cycles, seed);
@@ -374,9 +406,14 @@ int main(int argc, char **argv)
             return 2;
         for (int c = 1; c <= cycles; ++c) {
             const Fault *fault = c % 10 == 0 ? &kFaults[rng.bounded(int(std::size(kFaults)))] : nullptr;
+            if (fault && !only.isEmpty()) {
+                for (const Fault &f : kFaults)
+                    if (only == QLatin1String(f.arg))
+                        fault = &f;
+            }
             bool outcomes = false;
             bool done = false;
-            const bool ok = soak.cycle(fault, outcomes, done);
+            const bool ok = soak.cycle(c, fault, outcomes, done);
             ++run;
             if (!ok) {
                 ++hung;
@@ -384,9 +421,10 @@ int main(int argc, char **argv)
             }
             withOutcomes += outcomes ? 1 : 0;
             completed += done ? 1 : 0;
-            if (fault)
-                std::printf("cycle %d: fault %s (%s): %s\n", c, fault->arg, fault->what,
-                            done ? "completed" : outcomes ? "ended with its outcome" : "no outcome text");
+            if (fault || !done)
+                std::printf("cycle %d: %s%s%s: %s\n", c, fault ? "fault " : "no fault", fault ? fault->arg : "",
+                            done ? "" : (QStringLiteral(" (") + soak.outcome() + QLatin1Char(')')).toLocal8Bit().constData(),
+                            done ? "completed" : outcomes ? "ended with its outcome texts" : "NO OUTCOME TEXT");
             if (c % kReportEvery == 0 || c == cycles) {
                 rssLast = residentMb();
                 if (c == kReportEvery)
@@ -401,9 +439,13 @@ int main(int argc, char **argv)
         const double growth = rssAt20 > 0 ? rssLast - rssAt20 : 0.0;
         std::printf("cycles run %d, hung %d, completed %d, with their outcome texts %d\n", run, hung, completed,
                     withOutcomes);
-        std::printf("the board's archive row holds the set last stored: %s\n", rowOk ? "yes" : "NO");
-        std::printf("resident memory growth from cycle %d to %d: %.2f MB (goal under %.0f MB)\n", kReportEvery,
-                    run, growth, kGrowthGoalMb);
+        // A faulted cycle whose read was saved with "Sì" but whose programming
+        // failed stores after the last cycle that completed.
+        std::printf("the board's archive row holds the set stored by cycle %d (the last that completed: %d): %s\n",
+                    soak.storedBy(), soak.lastCompleted(), rowOk ? "yes" : "NO");
+        if (run > kReportEvery)
+            std::printf("resident memory growth from cycle %d to %d: %.2f MB (goal under %.0f MB)\n", kReportEvery,
+                        run, growth, kGrowthGoalMb);
         if (soak.clicksNotTaken() > 0)
             std::printf("button presses the owner-drawn buttons did not turn into a click: %d\n",
                         soak.clicksNotTaken());

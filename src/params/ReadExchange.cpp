@@ -337,6 +337,10 @@ void handshakeSend(AppState &st)
         return;
     }
     st.shell.WaitTicks = 60;
+    // A watchdog left by an earlier run (a failed link arms it, and it counts
+    // only while the window is open) must not cut this wait short.
+    if (st.shell.WatchdogTicks > 0 && st.shell.WatchdogTicks <= st.shell.WaitTicks)
+        st.shell.WatchdogTicks = int16_t(st.shell.WaitTicks + 1);
     st.ex.ExchangeState = ExState::HandshakeReply;
     st.par.ParamSet.PeriphCode = 0;  // the handshake goes to code 0
     MsgHandshake(st);

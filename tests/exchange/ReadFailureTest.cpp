@@ -152,6 +152,35 @@ TEST(ReadUndecodable, FailsAndKeepsTheAsReadCopy)
     EXPECT_FALSE(params::cmdPROG_Click(rig.st));
 }
 
+// A link that failed leaves its watchdog to a window that may be closed
+// meanwhile (the watchdog counts only while the window is open): the next
+// read still gives its handshake the whole wait for the reply, so a board
+// that answers within it is linked by that one handshake.
+TEST(ReadAfterAFailedLink, HandshakeWaitsItsWholeTime)
+{
+    BoardRig rig;
+    params::cmdread_Click(rig.st);
+    for (int i = 0; i < 1000 && !rig.idle(); ++i) {
+        rig.board.takeAll();  // the board's answers never reach the tool
+        rig.tick();
+    }
+    ASSERT_EQ(rig.labels.last(), QStringLiteral("COLLEGAMENTO FALLITO!\r\nLETTURA E PROGRAMMAZIONE IMPOSSIBILI!"));
+    // The window closed and opened again.
+    rig.st.shell.FormAperti.ProgGPRS = false;
+    for (int i = 0; i < 5; ++i)
+        rig.tick();
+    testsupport::plugParameterWindow(rig.st, rig.pump, rig.port, rig.beeper, rig.ui, rig.labels);
+
+    const int handshakes = rig.countHandshakesSent();
+    params::cmdread_Click(rig.st);
+    for (int i = 0; i < 10; ++i)
+        rig.tick();  // the board's reply is held back for half a second
+    EXPECT_EQ(rig.countHandshakesSent(), handshakes + 1);
+    ASSERT_TRUE(rig.runUntil([&] { return rig.idle(); }, 600));
+    EXPECT_TRUE(rig.st.ex.EsitoOk);
+    EXPECT_EQ(rig.countHandshakesSent(), handshakes + 1);
+}
+
 TEST(SixSingleK, PutTheReadOffBy100Ticks)
 {
     BoardRig rig;
