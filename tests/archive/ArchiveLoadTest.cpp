@@ -91,10 +91,12 @@ TEST_F(ArchiveLoadTest, TheConnectedBoardsOwnSetMarksOnlyWhatDiffers)
     EXPECT_FALSE(st->par.ParamTable[ParIdx::PINN].Modified);
     // Open fault, not of the load: the server ports (GPpt, GPpr) do not come
     // back from a blob exactly as they went in, so they are not judged here.
-    for (int i = 0; i < st->par.ParamTableLen; ++i)
-        if (i != ParIdx::GPpt && i != ParIdx::GPpr)
+    for (int i = 0; i < st->par.ParamTableLen; ++i) {
+        if (i != ParIdx::GPpt && i != ParIdx::GPpr) {
             EXPECT_EQ(st->par.ParamTable[size_t(i)].Modified, i == ParIdx::ASTO || i == ParIdx::YRLP)
                 << "only ASTO differs (the leap-year flag is always sent), entry " << i;
+        }
+    }
     EXPECT_TRUE(panel.shown.isEmpty());
     EXPECT_EQ(st->ex.WarnQuestion, kWarnNone);
     EXPECT_EQ(st->ex.tbMyCode, "000120");
@@ -123,7 +125,7 @@ TEST_F(ArchiveLoadTest, AnotherBoardsSetAsksAndEitherAnswerMarksTheWholeSet)
 {
     st->arc.DbCodice = "000777";
     st->arc.DbIdent = "000000B2";
-    for (const QString answer : {QStringLiteral("Sì"), QStringLiteral("No")}) {
+    for (const QString &answer : {QStringLiteral("Sì"), QStringLiteral("No")}) {
         SCOPED_TRACE(answer.toStdString());
         panel.shown.clear();
         st->ex.WarnQuestion = kWarnNone;

@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, CalendarNoEdit,
                                            NoEditPath{"closeBoxAtOnce", {}, true},
                                            NoEditPath{"everyPage", {1, 2, 3, 4, 5, 0}, true},
                                            NoEditPath{"fromTheHolidays", {4, 1, 5}, false}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &tp) { return std::string(tp.param.name); });
 
 TEST_F(CalendarWindow, VacationsAndHolidaysAreStoredPerPlant)
 {
