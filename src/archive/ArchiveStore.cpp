@@ -33,7 +33,6 @@ constexpr int kBusyTimeoutMs = 250;
 std::atomic<quint64> gConnectionSerial{0};
 
 const char *TableName(ArchiveTable t) { return t == ArchiveTable::Param ? "tabParam" : "tabEventi"; }
-const char *BlobColumn(ArchiveTable t) { return t == ArchiveTable::Param ? "Parametri" : "Eventi"; }
 
 // A null QString or QByteArray would be bound as SQL NULL; the archive always
 // holds a value, even an empty one.

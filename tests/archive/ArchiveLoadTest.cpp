@@ -120,7 +120,7 @@ TEST_F(ArchiveLoadTest, AnotherBoardsSetAsksAndEitherAnswerMarksTheWholeSet)
 {
     st->arc.DbCodice = "000777";
     st->arc.DbIdent = "000000B2";
-    for (const QString answer : {QStringLiteral("Sì"), QStringLiteral("No")}) {
+    for (const QString &answer : {QStringLiteral("Sì"), QStringLiteral("No")}) {
         SCOPED_TRACE(answer.toStdString());
         panel.shown.clear();
         st->ex.WarnQuestion = kWarnNone;

@@ -49,10 +49,10 @@ TEST(EventDecode, RawRecordsTable)
         {"byte 3 all set", {0x11, 0x08, 0, 0xFF, 0, 0, 0, 0}, true, 1, 1, 0, 0, true, true, 31},
         {"byte 3 bit 7 only", {0x11, 0x08, 0, 0x80, 0, 0, 0, 0}, true, 1, 1, 0, 0, false, false, 0},
         {"spontaneous", {0x11, 0x08, 0, 0x20, 0, 0, 0, 0}, true, 1, 1, 0, 0, false, true, 0},
-        {"validity 2", {0x2C, 0x2D, 0x3C, 0, 0, 0, 0, 0}, false},
-        {"validity 0", {0x0C, 0x2D, 0x3C, 0, 0, 0, 0, 0}, false},
-        {"validity 15", {0xF1, 0x2D, 0x3C, 0, 0, 0, 0, 0}, false},
-        {"all zero", {0, 0, 0, 0, 0, 0, 0, 0}, false},
+        {"validity 2", {0x2C, 0x2D, 0x3C, 0, 0, 0, 0, 0}, false, 0, 0, 0, 0, false, false, 0},
+        {"validity 0", {0x0C, 0x2D, 0x3C, 0, 0, 0, 0, 0}, false, 0, 0, 0, 0, false, false, 0},
+        {"validity 15", {0xF1, 0x2D, 0x3C, 0, 0, 0, 0, 0}, false, 0, 0, 0, 0, false, false, 0},
+        {"all zero", {0, 0, 0, 0, 0, 0, 0, 0}, false, 0, 0, 0, 0, false, false, 0},
     };
     for (const RawCase &c : cases) {
         auto ev = erased();

@@ -220,8 +220,9 @@ TEST(FormEventiWindow, EachSelectedEventShowsItsTextsAndColours)
     for (const Case &c : cases) {
         rig.select(c.event);
         EXPECT_EQ(c.label->text(), c.text) << "E " << c.event + 1 << " " << c.label->objectName().toStdString();
-        if (c.colour)
+        if (c.colour) {
             EXPECT_EQ(fore(c.label), c.colour) << "E " << c.event + 1 << " " << c.label->objectName().toStdString();
+        }
     }
     rig.select(3);
     const QDate d = QDate::currentDate().addDays(-2);

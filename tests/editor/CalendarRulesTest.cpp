@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClosingCase{"newDates", {10, 8, 20, 8}, {10, 8, 21, 8}, true, {10, 8, 21, 8}, true},
         // Dates picked while "Non valido" shows go back to 255.
         ClosingCase{"datesUnderNotValid", {0, 0, 0, 0}, {1, 2, 3, 4}, false, {255, 255, 255, 255}, false}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &tp) { return std::string(tp.param.name); });
 
 TEST(CalendarVacations, RepeatFlagPerPlantMarksCald)
 {

@@ -251,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, CalendarNoEdit,
                                            NoEditPath{"closeBoxAtOnce", {}, true},
                                            NoEditPath{"everyPage", {1, 2, 3, 4, 5, 0}, true},
                                            NoEditPath{"fromTheHolidays", {4, 1, 5}, false}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &tp) { return std::string(tp.param.name); });
 
 // Two plants that keep different dates in one holiday row: the row's picker
 // shows one of them. Visiting every picker of the holiday page and closing

@@ -137,10 +137,10 @@ INSTANTIATE_TEST_SUITE_P(
                 [](R r, bool before) {
                     ASSERT_FALSE(before);
                     EXPECT_TRUE(Set(r).OUTM[2]);
-                    QLineEdit *t = r.outputs().tbTU[2];
-                    EXPECT_TRUE(t->isEnabled());
-                    EXPECT_EQ(t->text(), QString::number(Set(r).OUTT[2]));
-                    EXPECT_EQ(r.w->focusWidget(), t);
+                    QLineEdit *tu = r.outputs().tbTU[2];
+                    EXPECT_TRUE(tu->isEnabled());
+                    EXPECT_EQ(tu->text(), QString::number(Set(r).OUTT[2]));
+                    EXPECT_EQ(r.w->focusWidget(), tu);
                 },
                 {ParIdx::OUTM}},
         BoxCase{"Output1Steady", 5, [](R r) { return r.outputs().chkUImpU[0]; }, nullptr,

@@ -309,8 +309,9 @@ TEST_F(EntryFieldsWindow, TextFields)
         EXPECT_EQ(w->commitFields(), ok);
         EXPECT_EQ(ps.PINN, ok ? pin.toLatin1() : before);
         EXPECT_EQ(IsMarked(st.par, ParIdx::PINN), ok && pin.toLatin1() != before);
-        if (!ok)
+        if (!ok) {
             EXPECT_EQ(boxes, QStringList{QStringLiteral("Il pin deve essere di 4 cifre decimali!")});
+        }
     }
 
     // A refused port shows the port the working set holds: an accepted edit

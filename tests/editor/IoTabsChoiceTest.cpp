@@ -81,29 +81,29 @@ const QString kTaken = QStringLiteral("Impianto già assegnato!");
 INSTANTIATE_TEST_SUITE_P(
     Cases, IoTabsChoice,
     ::testing::Values(
-        ChoiceCase{"Hysteresis", nullptr, [](IoTabs &t) { choose(t.in->ComboIstMis, 7); },
-                   [](P p, IoTabs &) { EXPECT_EQ(p.INHY, 7); }, {ParIdx::INHY}},
-        ChoiceCase{"TamperMarksNothing", nullptr, [](IoTabs &t) { choose(t.diag->comboTamper, 2); },
-                   [](P p, IoTabs &) { EXPECT_EQ(p.Tamper, 2); }, {}},
-        ChoiceCase{"DigitalTreatment", nullptr, [](IoTabs &t) { choose(t.in->comboTx[2], 1); },
-                   [](P p, IoTabs &) { EXPECT_EQ(p.INTP[2], 1); }, {ParIdx::INTP, ParIdx::INPL}},
-        ChoiceCase{"FreePlantTakesTheInput", nullptr, [](IoTabs &t) { choose(t.in->comboTx[2], 5); },
+        ChoiceCase{"Hysteresis", nullptr, [](IoTabs &tabs) { choose(tabs.in->ComboIstMis, 7); },
+                   [](P p, IoTabs &) { EXPECT_EQ(p.INHY, 7); }, {ParIdx::INHY}, {}},
+        ChoiceCase{"TamperMarksNothing", nullptr, [](IoTabs &tabs) { choose(tabs.diag->comboTamper, 2); },
+                   [](P p, IoTabs &) { EXPECT_EQ(p.Tamper, 2); }, {}, {}},
+        ChoiceCase{"DigitalTreatment", nullptr, [](IoTabs &tabs) { choose(tabs.in->comboTx[2], 1); },
+                   [](P p, IoTabs &) { EXPECT_EQ(p.INTP[2], 1); }, {ParIdx::INTP, ParIdx::INPL}, {}},
+        ChoiceCase{"FreePlantTakesTheInput", nullptr, [](IoTabs &tabs) { choose(tabs.in->comboTx[2], 5); },
                    [](P p, IoTabs &) {
                        EXPECT_EQ(p.INTP[2], 5);
                        EXPECT_EQ(p.INTPImpianto, (std::array<uint8_t, 4>{1, 3, 0, 0}));
                    },
-                   {ParIdx::INTP, ParIdx::INPL}},
-        ChoiceCase{"PlantWithInputRefused", nullptr, [](IoTabs &t) { choose(t.in->comboTx[2], 4); },
-                   [](P p, IoTabs &t) {
+                   {ParIdx::INTP, ParIdx::INPL}, {}},
+        ChoiceCase{"PlantWithInputRefused", nullptr, [](IoTabs &tabs) { choose(tabs.in->comboTx[2], 4); },
+                   [](P p, IoTabs &tabs) {
                        EXPECT_EQ(p.INTP[2], 0);
                        EXPECT_EQ(p.INTPImpianto, (std::array<uint8_t, 4>{1, 0, 0, 0}));
-                       EXPECT_EQ(t.in->comboTx[2]->currentIndex(), 0);
+                       EXPECT_EQ(tabs.in->comboTx[2]->currentIndex(), 0);
                    },
                    {}, kTaken},
-        ChoiceCase{"SamePlantAgainRefused", nullptr, [](IoTabs &t) { choose(t.in->comboTx[0], 4); },
-                   [](P p, IoTabs &t) {
+        ChoiceCase{"SamePlantAgainRefused", nullptr, [](IoTabs &tabs) { choose(tabs.in->comboTx[0], 4); },
+                   [](P p, IoTabs &tabs) {
                        EXPECT_EQ(p.INTP[0], 4);
-                       EXPECT_EQ(t.in->comboTx[0]->currentIndex(), 4);
+                       EXPECT_EQ(tabs.in->comboTx[0]->currentIndex(), 4);
                    },
                    {}, kTaken},
         ChoiceCase{"Id2ThirdPlantPutsAllListsBack",
@@ -112,39 +112,39 @@ INSTANTIATE_TEST_SUITE_P(
                        p.INTP = {4, 5, 0, 3, 3, 3, 3, 3};
                        p.INTPImpianto = {1, 2, 0, 0};
                    },
-                   [](IoTabs &t) { choose(t.in->comboTx[2], 6); },
-                   [](P p, IoTabs &t) {
+                   [](IoTabs &tabs) { choose(tabs.in->comboTx[2], 6); },
+                   [](P p, IoTabs &tabs) {
                        EXPECT_EQ(p.INTPImpianto, (std::array<uint8_t, 4>{1, 2, 0, 0}));
                        for (int i = 0; i < 8; ++i)
-                           EXPECT_EQ(t.in->comboTx[i]->currentIndex(), p.INTP[size_t(i)]) << i;
+                           EXPECT_EQ(tabs.in->comboTx[i]->currentIndex(), p.INTP[size_t(i)]) << i;
                    },
-                   {}},
-        ChoiceCase{"AnalogThreshold", nullptr, [](IoTabs &t) { choose(t.in->comboTx[9], 1); },
-                   [](P p, IoTabs &) { EXPECT_EQ(p.INTPAn, (std::array<uint8_t, 4>{3, 0, 3, 3})); }, {ParIdx::INTP}},
-        ChoiceCase{"ArmedClosed", nullptr, [](IoTabs &t) { choose(t.plants->comboSTATOIN[0], 1); },
-                   [](P p, IoTabs &) { EXPECT_FALSE(p.INPL[0]); }, {ParIdx::INPL}},
+                   {}, {}},
+        ChoiceCase{"AnalogThreshold", nullptr, [](IoTabs &tabs) { choose(tabs.in->comboTx[9], 1); },
+                   [](P p, IoTabs &) { EXPECT_EQ(p.INTPAn, (std::array<uint8_t, 4>{3, 0, 3, 3})); }, {ParIdx::INTP}, {}},
+        ChoiceCase{"ArmedClosed", nullptr, [](IoTabs &tabs) { choose(tabs.plants->comboSTATOIN[0], 1); },
+                   [](P p, IoTabs &) { EXPECT_FALSE(p.INPL[0]); }, {ParIdx::INPL}, {}},
         ChoiceCase{"CommandOutputPulsed", [](ParGPRS &p) { p.OUTM[2] = true; },
-                   [](IoTabs &t) { choose(t.plants->ComboUAUT[1], 3); },
-                   [](P p, IoTabs &t) {
+                   [](IoTabs &tabs) { choose(tabs.plants->ComboUAUT[1], 3); },
+                   [](P p, IoTabs &tabs) {
                        EXPECT_EQ(p.OUSY[1], 3);
-                       EXPECT_EQ(t.plants->lablSTUSC[1]->text(), QStringLiteral(" Impulso"));
+                       EXPECT_EQ(tabs.plants->lablSTUSC[1]->text(), QStringLiteral(" Impulso"));
                    },
-                   {ParIdx::OUSY}},
+                   {ParIdx::OUSY}, {}},
         ChoiceCase{"JammerOffClearsItsTransmission",
                    [](ParGPRS &p) {
                        p.JAMM = true;
                        p.ALsm[2] = true;
                    },
-                   [](IoTabs &t) { t.diag->opbJ[1]->click(); },
-                   [](P p, IoTabs &t) {
+                   [](IoTabs &tabs) { tabs.diag->opbJ[1]->click(); },
+                   [](P p, IoTabs &tabs) {
                        EXPECT_FALSE(p.JAMM);
                        EXPECT_FALSE(p.ALsm[2]);
-                       EXPECT_FALSE(t.diag->chkNewDiag[2]->isChecked());
+                       EXPECT_FALSE(tabs.diag->chkNewDiag[2]->isChecked());
                    },
-                   {ParIdx::JAMM, ParIdx::MNPL, ParIdx::DCMN, ParIdx::ALsm}},
-        ChoiceCase{"JammerOn", nullptr, [](IoTabs &t) { t.diag->opbJ[0]->click(); },
-                   [](P p, IoTabs &) { EXPECT_TRUE(p.JAMM); }, {ParIdx::JAMM, ParIdx::MNPL, ParIdx::DCMN}}),
-    [](const auto &info) { return std::string(info.param.name); });
+                   {ParIdx::JAMM, ParIdx::MNPL, ParIdx::DCMN, ParIdx::ALsm}, {}},
+        ChoiceCase{"JammerOn", nullptr, [](IoTabs &tabs) { tabs.diag->opbJ[0]->click(); },
+                   [](P p, IoTabs &) { EXPECT_TRUE(p.JAMM); }, {ParIdx::JAMM, ParIdx::MNPL, ParIdx::DCMN}, {}}),
+    [](const auto &tp) { return std::string(tp.param.name); });
 
 // While a fill runs, a list set from code stores nothing.
 TEST(IoTabsChoiceSilent, HandlersReturnWhileAFillRuns)
@@ -197,17 +197,17 @@ INSTANTIATE_TEST_SUITE_P(
                      p.FWnt[2] = 0x10;
                      p.INTPAn = {0, 3, 3, 3};
                  },
-                 [](P p, IoTabs &t) {
+                 [](P p, IoTabs &tabs) {
                      EXPECT_EQ(p.INTPAn[0], 3);
-                     EXPECT_EQ(t.in->comboTx[8]->currentText(), QStringLiteral(" Trasmetti solo su richiesta"));
-                     EXPECT_FALSE(t.in->comboTx[8]->isEnabled());
-                     EXPECT_FALSE(t.in->ComboIstMis->isEnabled());
+                     EXPECT_EQ(tabs.in->comboTx[8]->currentText(), QStringLiteral(" Trasmetti solo su richiesta"));
+                     EXPECT_FALSE(tabs.in->comboTx[8]->isEnabled());
+                     EXPECT_FALSE(tabs.in->ComboIstMis->isEnabled());
                  },
                  {ParIdx::INTP}},
         FillCase{"HysteresisClampedUnmarked", [](ParGPRS &p) { p.INHY = 25; },
-                 [](P p, IoTabs &t) {
+                 [](P p, IoTabs &tabs) {
                      EXPECT_EQ(p.INHY, 20);
-                     EXPECT_EQ(t.in->ComboIstMis->currentText(), QStringLiteral("20"));
+                     EXPECT_EQ(tabs.in->ComboIstMis->currentText(), QStringLiteral("20"));
                  },
                  {}},
         FillCase{"PulseTimes",
@@ -216,20 +216,20 @@ INSTANTIATE_TEST_SUITE_P(
                      p.OUTT[3] = 30000;
                      p.OUTT[4] = 1234;
                  },
-                 [](P p, IoTabs &t) {
+                 [](P p, IoTabs &tabs) {
                      EXPECT_EQ(p.OUTT[3], 25000);
-                     EXPECT_EQ(t.out->tbTU[3]->text(), QStringLiteral("25000"));
-                     EXPECT_EQ(t.out->tbTU[4]->text(), QStringLiteral("----"));
-                     EXPECT_FALSE(t.out->tbTU[4]->isEnabled());
+                     EXPECT_EQ(tabs.out->tbTU[3]->text(), QStringLiteral("25000"));
+                     EXPECT_EQ(tabs.out->tbTU[4]->text(), QStringLiteral("----"));
+                     EXPECT_FALSE(tabs.out->tbTU[4]->isEnabled());
                  },
                  {}},
         FillCase{"PlantFilters",
                  [](ParGPRS &p) {
                      p.ISDL = {0, 10, 0, 0};
                  },
-                 [](P p, IoTabs &t) {
-                     EXPECT_EQ(t.plants->tbFILTROIMP[0]->text(), QStringLiteral("2"));
-                     EXPECT_EQ(t.plants->tbFILTROIMP[1]->text(), QStringLiteral("0"));
+                 [](P p, IoTabs &tabs) {
+                     EXPECT_EQ(tabs.plants->tbFILTROIMP[0]->text(), QStringLiteral("2"));
+                     EXPECT_EQ(tabs.plants->tbFILTROIMP[1]->text(), QStringLiteral("0"));
                      EXPECT_EQ(p.ISDL, (std::array<int32_t, 4>{2, 0, 0, 0}));
                  },
                  {ParIdx::ISDL}},
@@ -240,20 +240,20 @@ INSTANTIATE_TEST_SUITE_P(
                      p.ACsm = false;
                      p.BTsm = true;
                  },
-                 [](P, IoTabs &t) {
-                     EXPECT_EQ(t.plants->lblImpianto[0]->text(), QStringLiteral(" Ingresso n°1"));
-                     EXPECT_EQ(t.plants->lblImpianto[1]->text(), QStringLiteral(" Nessuno"));
-                     EXPECT_EQ(t.plants->lblImpianto[2]->text(), QString());
-                     EXPECT_FALSE(t.plants->comboSTATOIN[2]->isEnabled());
-                     EXPECT_FALSE(t.plants->lablimp[3]->isEnabled());
+                 [](P, IoTabs &tabs) {
+                     EXPECT_EQ(tabs.plants->lblImpianto[0]->text(), QStringLiteral(" Ingresso n°1"));
+                     EXPECT_EQ(tabs.plants->lblImpianto[1]->text(), QStringLiteral(" Nessuno"));
+                     EXPECT_EQ(tabs.plants->lblImpianto[2]->text(), QString());
+                     EXPECT_FALSE(tabs.plants->comboSTATOIN[2]->isEnabled());
+                     EXPECT_FALSE(tabs.plants->lablimp[3]->isEnabled());
                      for (int i = 0; i < 4; ++i)
-                         EXPECT_FALSE(t.plants->ComboUAUT[i]->isEnabled());
+                         EXPECT_FALSE(tabs.plants->ComboUAUT[i]->isEnabled());
                      // The diagnostic boxes show the stored values, not ticks the set lacks.
-                     EXPECT_FALSE(t.diag->chkTxDia[0]->isChecked());
-                     EXPECT_TRUE(t.diag->chkTxDia[1]->isChecked());
-                     EXPECT_FALSE(t.diag->chkTxDia[1]->isEnabled());
-                     EXPECT_TRUE(t.diag->tbWindow->text().isEmpty());
-                     EXPECT_FALSE(t.diag->tbWindow->isEnabled());
+                     EXPECT_FALSE(tabs.diag->chkTxDia[0]->isChecked());
+                     EXPECT_TRUE(tabs.diag->chkTxDia[1]->isChecked());
+                     EXPECT_FALSE(tabs.diag->chkTxDia[1]->isEnabled());
+                     EXPECT_TRUE(tabs.diag->tbWindow->text().isEmpty());
+                     EXPECT_FALSE(tabs.diag->tbWindow->isEnabled());
                  },
                  {}},
         FillCase{"WithoutFw310NoAlsmBoxes",
@@ -261,20 +261,20 @@ INSTANTIATE_TEST_SUITE_P(
                      p.AbilitaFw310 = false;
                      p.ALsm = {true, true, false, true};
                  },
-                 [](P, IoTabs &t) {
-                     for (QCheckBox *b : t.diag->chkNewDiag) {
+                 [](P, IoTabs &tabs) {
+                     for (QCheckBox *b : tabs.diag->chkNewDiag) {
                          EXPECT_FALSE(b->isChecked());
                          EXPECT_FALSE(b->isEnabled());
                      }
                  },
                  {}},
         FillCase{"CommandOutputOffTheList", [](ParGPRS &p) { p.OUSY[0] = 9; },
-                 [](P, IoTabs &t) {
-                     EXPECT_EQ(t.plants->ComboUAUT[0]->currentIndex(), -1);
-                     EXPECT_EQ(t.plants->lablSTUSC[0]->text(), QString());
+                 [](P, IoTabs &tabs) {
+                     EXPECT_EQ(tabs.plants->ComboUAUT[0]->currentIndex(), -1);
+                     EXPECT_EQ(tabs.plants->lablSTUSC[0]->text(), QString());
                  },
                  {}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &tp) { return std::string(tp.param.name); });
 
 }  // namespace
 

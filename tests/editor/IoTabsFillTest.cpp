@@ -153,8 +153,8 @@ TEST_P(IoTabsFill, EveryControlShowsItsFieldAfterAReadAndAfterTheDefaults)
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, IoTabsFill, ::testing::Values("GSM-ID2", "GSM 3.0x", "GPRS 3.10", "LAN"),
-                         [](const auto &info) {
-                             std::string n = info.param;
+                         [](const auto &tp) {
+                             std::string n = tp.param;
                              for (char &c : n)
                                  if (!isalnum(static_cast<unsigned char>(c)))
                                      c = '_';

@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"SkipOnlyCounts", 0, {4, 0, 4, 0, 0, 0, 0, 0}, {1, 0, 0, 0}, 4, true, V::Accepted},
         CheckCase{"NoPlantEntryNeverTaken", 0, {4, 5, 6, 7, 2, 0, 0, 0}, {1, 2, 3, 4}, 2, false, V::Accepted},
         CheckCase{"NoSelectionCountsNothing", 1, {-1, 4, 5, -1, 0, 0, 0, 0}, {2, 3, 0, 0}, 0, false, V::Accepted}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &tp) { return std::string(tp.param.name); });
 
 struct ChooseCase {
     const char *name;
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {ParIdx::INTP}},
         ChooseCase{"AnalogOnRequestAsReadMarksNothing", {kNone, kNone, kNone, kNone}, 8, 0,
                    {kNone, kNone, kNone, kNone}, {}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &tp) { return std::string(tp.param.name); });
 
 // The armed state is kept only for a plant that has an input.
 TEST(ChooseArmedState, OnlyAPlantWithAnInputKeepsIt)

@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlantFilterTable,
                                            FilterCase{"NoInputZero", 0, 0, 0, false},
                                            FilterCase{"InputZero", 3, 0, 2, true},
                                            FilterCase{"InputKeepsItsTime", 8, 7, 7, false}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &tp) { return std::string(tp.param.name); });
 
 TEST(FillCorrections, HysteresisAndPulseTimesClampSilently)
 {

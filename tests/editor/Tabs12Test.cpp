@@ -82,8 +82,9 @@ void ExpectTabsShowParamSet(FormProgGPRS &w, const AppState &st)
         EXPECT_EQ(g.tbPorta[size_t(i)]->text(), id3Text(ps.Porta[size_t(i)])) << i;
     EXPECT_EQ(g.chkPriority->isChecked(), ps.LSpr);
     EXPECT_EQ(g.comboGestore->currentIndex(), editor::GestoreEntryForApn(ps.GPap));
-    if (!id2)
+    if (!id2) {
         EXPECT_EQ(g.tbAPN->text(), T(ps.GPap));
+    }
     const bool lan = ps.WRKmLan;
     auto lanText = [lan](const QByteArray &v) { return lan ? T(v) : QString(); };
     EXPECT_EQ(g.tbLAN[0]->text(), lanText(ps.TCPH));
@@ -196,8 +197,8 @@ TEST_P(EachProfile, DefaultsLoadedAfterTheReadShowEveryField)
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, EachProfile, ::testing::ValuesIn(kProfiles),
-                         [](const auto &info) {
-                             QString n = QString::fromLatin1(info.param);
+                         [](const auto &tp) {
+                             QString n = QString::fromLatin1(tp.param);
                              n.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
                              return n.toStdString();
                          });

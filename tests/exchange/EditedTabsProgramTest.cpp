@@ -176,8 +176,9 @@ TEST(EditedTabsProgram, EachTabsEditReachesTheBoardAndNothingElseChanges)
         const QString code = QString::fromLatin1(it.key());
         if (before.value(it.key()) != it.value())
             changed.insert(code);
-        if (written.contains(code) && code != QLatin1String("TIME"))
+        if (written.contains(code) && code != QLatin1String("TIME")) {
             EXPECT_EQ(it.value().toHex(' ').toStdString(), tool.value(it.key()).toHex(' ').toStdString()) << it.key().constData();
+        }
     }
     EXPECT_EQ(changed, edited + kCorrectedByItself);
 

@@ -321,8 +321,9 @@ TEST(RxCode, NumericAndRawCodes)
         ReadRxCode(st);
         EXPECT_EQ(st.link.CodeIsRaw, c.raw);
         EXPECT_EQ(st.par.ParamSet.PeriphCode, c.code);
-        if (c.raw)
+        if (c.raw) {
             EXPECT_EQ(st.link.RawCodeBytes, c.bytes);
+        }
     }
     // While raw, the stored code stands for the frame's.
     AppState st;

@@ -109,8 +109,9 @@ TEST_F(FirmwareFileTest, EachKindOfFileEndsWithItsOutcome)
         }
         ui.path = path;
         EXPECT_EQ(SelectFile(st), c.chosen);
-        if (c.chosen)
+        if (c.chosen) {
             EXPECT_TRUE(st.upl.Timer1Enabled);
+        }
         const bool loaded = c.chosen && LoadSelectedFile(st);
         EXPECT_EQ(loaded, c.loaded);
         EXPECT_EQ(st.upl.lablUpLoad.split(QStringLiteral("\r\n")).first(), QString::fromLatin1(c.label));
@@ -160,8 +161,9 @@ TEST_F(FirmwareFileTest, TheCrcCoversIndices4To0x1BFFFOnly)
         f[at] = char(f[at] ^ 0x5A);
         const bool covered = at <= 0x1BFFF;
         EXPECT_EQ(selectAndLoad(st, ui, put("long.bin", f)), !covered);
-        if (!covered)
+        if (!covered) {
             EXPECT_EQ(st.upl.fw.FwImage.left(f.size()), f) << "the uncovered tail is loaded as it is";
+        }
     }
 }
 

@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SmsInput{"LineEndInText", "33312345", "Ciao\r\nATD112;", true,
                                "\nTesto dell'SMS con caratteri non ammessi (a capo o Ctrl-Z)!"},
                       SmsInput{"Sent", "33312345", "Ciao", true, ""}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &tp) { return std::string(tp.param.name); });
 
 TEST(FormScan, FreeCommandWithALineEndIsRefused)
 {

@@ -171,8 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {{L::lblIMP, 0, look(nullptr, C::PlantText)}, {L::lblIMP, 1, look(nullptr, C::PlantText)},
                     {L::lblIMP, 2, look(nullptr, C::PlantText)}, {L::lblIMP, 3, look(nullptr, C::PlantText)},
                     {L::lablEVENTI, 0, look("SPONTANEA IMPIANTI!", U)}}}),
-    [](const auto &info) {
-        std::string n = info.param.name;
+    [](const auto &tp) {
+        std::string n = tp.param.name;
         for (char &ch : n)
             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return n;

@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "numArfcn: 12 arfcn: 62 70 71 72 73 74 75 76 77 78 79 80\r\n"
                       + kShort,
                   2, {{"Tim", "-75", " 62 ", "1A2B ", "CELL_SUITABLE"}, {"-", "-99", " 1000 ", "", ""}}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &tp) { return std::string(tp.param.name); });
 
 TEST(SurveyParse, StopsAtTheLastRecordOfTheTable)
 {

@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"SecondSendTaken", modem({"transparent", "refuse-survey=1"}), 2, 0},
                       // Neither the modem nor the board answers: the handshake's final time-out.
                       RefusalCase{"SilentBoard", {QStringLiteral("--fault"), QStringLiteral("silence")}, 0, 3}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &tp) { return std::string(tp.param.name); });
 
 TEST(ModemSurvey, ReportCutOffByItsTimeOutIsNotComplete)
 {
@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EarlyErrorCase{"ErrorInLongText", "Network survey started ...\r\narfcn: 1 rxLev: -90\r\n4\r",
                                      TS::SurveyEnded},
                       EarlyErrorCase{"ErrorBeforeStart", "4\rNetwork survey started\r\n", TS::SurveyEnded}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &tp) { return std::string(tp.param.name); });
 
 struct ResultCodeCase {
     const char *name;
@@ -268,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
         ResultCodeCase{"LevelEndingInZeroIsNoAnswer", "AT\r\n+CSQ: 17,0\r\n", TS::ModemReplyTest, TS::ModemReplyTest,
                        {}},
         ResultCodeCase{"AnswerToTheCheck", "AT\r\n0\r", TS::ModemReplySurvey, TS::SurveyStart, {}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &tp) { return std::string(tp.param.name); });
 
 TEST(ModemTest, ReadyThroughTheHandshake)
 {
@@ -311,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadHandshakeCase{"EveryReplyBad", "bad-handshakes", Cmd::ModemTest, {'@', '@', '@', '@'}, 3},
                       BadHandshakeCase{"SurveyAfterOneBadReply", "bad-handshakes=1", Cmd::ModemSurvey,
                                        {'@', '@', '#'}, 0}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &tp) { return std::string(tp.param.name); });
 
 struct SmsCase {
     const char *name;
@@ -342,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(
     Modem, ModemSms,
     ::testing::Values(SmsCase{"Sent", modem({"transparent"}), 4, {"Prova modem\r\n"}, ""},
                       SmsCase{"Refused", modem({"transparent", "sms-refused"}), 5, {}, "Inoltro SMS"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &tp) { return std::string(tp.param.name); });
 
 TEST(ModemTest, FreeCommandAnswerShownAfterTheWholeWait)
 {

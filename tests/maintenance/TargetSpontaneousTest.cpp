@@ -165,8 +165,9 @@ TEST(TargetSpontaneous, TextsThatAreNotTheBoardsFrames)
         rig.tick();
         EXPECT_EQ(rig.st.maint.StatoTarget, c.state) << c.text.toHex().toStdString();
         EXPECT_EQ(!rig.st.shell.BufferRx.isEmpty(), c.kept) << c.text.toHex().toStdString();
-        if (c.warning)
+        if (c.warning) {
             EXPECT_EQ(rig.st.shell.lablWarning, QString::fromUtf8(c.warning));
+        }
         EXPECT_EQ(rig.beeper.count, 0);
     }
 }

@@ -168,8 +168,9 @@ TEST(TargetVersion, VersionTextsDecideTheBoardKind)
         // The LAN mark grants the restart but offers no button below 4.20.
         EXPECT_EQ(rig.st.maint.Target.cmdread[Cmd::Restart], c.fw420 && !c.lan) << c.vers;
         EXPECT_EQ(ui.label, QStringLiteral("Lettura versione completata!\r\nE' possibile selezionare il FILE"));
-        if (c.lan)
+        if (c.lan) {
             EXPECT_EQ(ui.vers, QStringLiteral("SCHEDA  SOLO ETHERNET versione 3L05"));
+        }
     }
 }
 

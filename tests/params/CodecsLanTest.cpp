@@ -125,6 +125,38 @@ TEST_F(CodecsLanTest, FirewallTextsAreSentWholeAndReadBackWhole)
     EXPECT_EQ(h.set().GPfm, (std::array<QByteArray, 2>{Chars(40), Chars(40, 'B')}));
 }
 
+// A record carries at most 255 data bytes: two texts that together pass it
+// are cut, the first at 126 characters and the second at 127, each with its 0.
+TEST_F(CodecsLanTest, TwoTextsTooLongForOneRecordAreCutTo126And127)
+{
+    using T2 = std::array<QByteArray, 2>;
+    const struct {
+        int N;
+        T2 ParGPRS::*texts;
+    } cases[] = {
+        {ParIdx::GPip, &ParGPRS::GPip},  // server names
+        {ParIdx::GPfw, &ParGPRS::GPfw},
+        {ParIdx::GPfm, &ParGPRS::GPfm},
+        {ParIdx::MLto, &ParGPRS::MLto},  // e-mail recipients
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(CodecFor(c.N)->code);
+        CodecHarness h;
+        h.set().AbilitaID3 = true;  // both server names travel under ID3
+        h.set().*c.texts = T2{Chars(200), Chars(200, 'A')};
+        const QByteArray rec = h.encode(c.N);
+        ASSERT_GE(rec.size(), 8);
+        const int len = uint8_t(rec[6]) | uint8_t(rec[7]) << 8;
+        EXPECT_EQ(len, 255);
+        EXPECT_EQ(rec.size(), 8 + len);
+        const QList<QByteArray> texts = rec.mid(8).split('\0');
+        ASSERT_EQ(texts.size(), 3) << "two texts, each closed by its 0";
+        EXPECT_EQ(texts[0], Chars(126));
+        EXPECT_EQ(texts[1], Chars(127, 'A'));
+        EXPECT_TRUE(texts[2].isEmpty());
+    }
+}
+
 TEST_F(CodecsLanTest, YesNoAndNumberCodings)
 {
     CodecHarness h;

@@ -735,8 +735,9 @@ TEST(CodecsNumbers, HeadersFollowTheRecordTable)
         const QByteArray shorter = rt::Record(rec.constData(), r.first, r.count, rec.mid(8, r.len - 1));
         const ParGPRS before = st.par.ParamSet;
         EXPECT_EQ(rt::WalkBlob(st, wrongFirst), !headerChecked);
-        if (headerChecked)
+        if (headerChecked) {
             EXPECT_EQ(st.par.ParamSet, before);
+        }
         st.par.ParamSet = before;
         EXPECT_EQ(rt::WalkBlob(st, longer), !exact || !headerChecked);
         st.par.ParamSet = before;

@@ -41,8 +41,9 @@ TEST(ArchiveQuestionWindow, NewReadClosesTheQuestionSoYesChangesNoRow)
         const QString path = archiveFile.path;
         AppState st;
         st.arc.DbPathOverride = path;
-        if (ownRowStored)
+        if (ownRowStored) {
             ASSERT_TRUE(SaveParamRow(st.arc, "004711", "0A1B2C3D", "3.10", "GOOD SET").ok());
+        }
         const auto before = StoredRows(path).all();
 
         auto w = std::make_unique<FormProgGPRS>(st, nullptr);

@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Exchange{"BadNumberRefused", "AT+CMGS=33a\r\n", "AT+CMGS=33a\r\n4\r", {"AT+CMGS=33a"}},
                       Exchange{"SmsCancelled", "AT+CMGS=333\r\nciao\x1b", "AT+CMGS=333\r\nciao\x1b\r\n> 0\r",
                                {"AT+CMGS=333"}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &tp) { return std::string(tp.param.name); });
 
 TEST(Modem, SmsTextRunsToCtrlZ)
 {

@@ -37,7 +37,6 @@ constexpr int kColId = 1;
 constexpr int kColCodice = 2;
 constexpr int kColIdent = 3;
 constexpr int kColData = 4;
-constexpr int kColVersione = 5;
 
 // The longest stored texts an opener can take: a parameter blob, an event memory.
 constexpr int kMaxParamText = 3073;
