@@ -128,12 +128,15 @@ struct Scene : testsupport::TempArchive {
     {
         for (const ArchiveRow &r : rows()) {
             EXPECT_NE(r.Codice, QStringLiteral("000000"));
-            if (r.Ident.compare(kReadIdent, Qt::CaseInsensitive) == 0)
+            if (r.Ident.compare(kReadIdent, Qt::CaseInsensitive) == 0) {
                 EXPECT_EQ(r.Codice, kRead);
-            if (r.Codice == kOther)
+            }
+            if (r.Codice == kOther) {
                 EXPECT_EQ(r.Ident, kOtherIdent);
-            if (r.Codice == kRead)
+            }
+            if (r.Codice == kRead) {
                 EXPECT_NE(r.Dati, otherSet) << "the other board's set under the board just read";
+            }
         }
     }
 };
@@ -238,8 +241,9 @@ TEST(ReadQuestion, RefusedCopyAfterProgrammingIsToldAndLeavesNoDeletionMode)
         SCOPED_TRACE(c.name);
         Scene t;
         ASSERT_TRUE(t.start());
-        if (c.duplicate)
+        if (c.duplicate) {
             ASSERT_TRUE(t.storeOtherBoard(QStringLiteral("000999"), kReadIdent));
+        }
         t.readWithQuestionOpen();
         if (::testing::Test::HasFatalFailure())
             return;

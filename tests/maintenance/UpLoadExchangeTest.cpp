@@ -675,9 +675,10 @@ TEST_F(UpLoadExchangeTest, AFaultAtEachMessageByKind)
             EXPECT_EQ(rig.board.bootloader().imageEnd(), rebuilt);
             EXPECT_EQ(rig.board.bootloader().image().left(rebuilt), file.left(rebuilt));
             // No answer that was not an acceptance in time moved the transfer on.
-            if (msg.letter == 'W')
+            if (msg.letter == 'W') {
                 for (const Block &b : blocksWritten())
                     EXPECT_LE(b.offset, msg.offset);
+            }
             EXPECT_EQ(lettersWritten('X') > 0, msg.letter == 'X');
         }
     }
