@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include "ButtonHost.h"
 #include "controls/QxButton.h"
 #include "controls/QxButtonColors.h"
 #include "controls/VbColor.h"
@@ -21,20 +22,14 @@ constexpr quint32 kHover = vbRgb(50, 150, 250);
 const QColor kWindow(20, 90, 160);  // the host's background, seen through the cut corners
 const QRect kAt(10, 10, 80, 24);
 
-struct Grab : ::testing::Test {
-    QWidget host;
-    bool inside = false;
+struct Grab : ButtonHost {
     void SetUp() override
     {
         QPalette p = host.palette();
         p.setColor(QPalette::Window, kWindow);
         host.setPalette(p);
         host.setAutoFillBackground(true);
-        host.resize(200, 60);
-        host.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
-        host.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+        showHost(QSize(200, 60));
     }
     qxButtons_H *make()
     {

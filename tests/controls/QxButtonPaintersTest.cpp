@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "ButtonHost.h"
 #include "controls/QxButton.h"
 #include "controls/QxButtonColors.h"
 #include "controls/VbColor.h"
@@ -21,17 +22,7 @@ constexpr quint32 kHover = vbRgb(50, 150, 250);
 
 enum class State { Normal, Hover, Pressed, Default, Disabled, Checked, CheckedHover, Held };
 
-struct Paint : ::testing::Test {
-    QWidget host;
-    bool inside = false;
-    void SetUp() override
-    {
-        host.resize(300, 120);
-        host.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
-        host.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
-    }
+struct Paint : ButtonHost {
     qxButtons_H *make(int style, int shape = 0, const QString &caption = QString())
     {
         auto *b = new qxButtons_H(caption, &host);

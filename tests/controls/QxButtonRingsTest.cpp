@@ -4,22 +4,13 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "ButtonHost.h"
 #include "controls/QxButton.h"
 #include "controls/VbColor.h"
 
 namespace {
 
-struct Rings : ::testing::Test {
-    QWidget host;
-    bool inside = false;
-    void SetUp() override
-    {
-        host.resize(300, 120);
-        host.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
-        host.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
-    }
+struct Rings : ButtonHost {
     qxButtons_H *make()
     {
         auto *b = new qxButtons_H(QString(), &host);

@@ -31,15 +31,9 @@ using testsupport::BoardRig;
 
 namespace {
 
-using Records = QMap<QByteArray, QByteArray>;
+using Records = testsupport::BoardRecords;
 
-Records boardRecords(const simboard::Memory &m)
-{
-    Records out;
-    for (const simboard::Record &r : m.records)
-        out.insert(r.code, r.bytes());
-    return out;
-}
+Records boardRecords(const simboard::Memory &m) { return testsupport::RecordsOf(m); }
 
 // The tool's own encoding of its working set, record by record.
 Records toolRecords(AppState &st)

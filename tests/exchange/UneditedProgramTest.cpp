@@ -28,15 +28,9 @@ using testsupport::BoardRig;
 
 namespace {
 
-using Records = QMap<QByteArray, QByteArray>;
+using Records = testsupport::BoardRecords;
 
-Records boardRecords(const simboard::Memory &m)
-{
-    Records out;
-    for (const simboard::Record &r : m.records)
-        out.insert(r.code, r.bytes());
-    return out;
-}
+Records boardRecords(const simboard::Memory &m) { return testsupport::RecordsOf(m); }
 
 QSet<QString> changedCodes(const Records &before, const Records &after)
 {

@@ -12,6 +12,7 @@
 // by then, as the line does.
 #include <QJsonObject>
 #include <QList>
+#include <QMap>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
@@ -137,5 +138,16 @@ private:
     qint64 nowUs_ = 0;
     bool line_ = false;  // every tick hands over what is due
 };
+
+// The board's parameter memory, record by record: what a run changed at the
+// board is the difference of two of these.
+using BoardRecords = QMap<QByteArray, QByteArray>;
+inline BoardRecords RecordsOf(const simboard::Memory &m)
+{
+    BoardRecords out;
+    for (const simboard::Record &r : m.records)
+        out.insert(r.code, r.bytes());
+    return out;
+}
 
 } // namespace testsupport

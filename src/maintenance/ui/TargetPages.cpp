@@ -285,9 +285,7 @@ EventsPage::EventsPage(QWidget *parent) : QWidget(parent)
 
 void EventsPage::ShowEvent(const AppState &st, int n)
 {
-    const archive::ui::EventLabels l{lablNEv, lablDataEv, lablRESET, lablNTX, lblINPe,
-                                     lblDiae, lblSogliae, lblIMPe, labelConn};
-    archive::ui::ShowEventView(l, archive::ShowEvent(st.events, n, archive::TargetCaptions()));
+    archive::ui::ShowEventView(*this, archive::ShowEvent(st.events, n, archive::TargetCaptions()));
 }
 
 }  // namespace maintenance::ui

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QWidget>
 
+#include "archive/ui/EventLabels.h"
 #include "maintenance/StatusRecords.h"
 
 class qxButtons_H;
@@ -62,18 +63,13 @@ public:
 };
 
 // Tab 6 "Vista degli eventi".
-class EventsPage : public QWidget {
+// Its labels are the event viewer's, filled by the same routine.
+class EventsPage : public QWidget, public archive::ui::EventLabels {
 public:
     explicit EventsPage(QWidget *parent);
     // formTarget.ShowEvent(n).
     void ShowEvent(const AppState &st, int n);
     QComboBox *comboEv = nullptr;
-    QLabel *lablNEv = nullptr, *lablDataEv = nullptr, *lablRESET = nullptr, *lablNTX = nullptr;
-    std::array<QLabel *, 8> lblINPe{};
-    std::array<QLabel *, 5> lblDiae{};
-    std::array<QLabel *, 4> lblSogliae{};
-    std::array<QLabel *, 4> lblIMPe{};
-    std::array<QLabel *, 3> labelConn{};
 };
 
 // Text and colours on a label (24-bit values, red in the low byte; a system
