@@ -47,6 +47,20 @@ void ReferenceBoard(const AppState &st, QString &code, QString &ident)
         ident = st.par.IdentText.size() == 8 ? st.par.IdentText : QString();
 }
 
+void LastBoardRead(const AppState &st, QString &code, QString &ident)
+{
+    QString read = st.ex.txtCodeLista;
+    const QString &readIdent = st.ex.txtIDLista;
+    if (PadCode6(read) && readIdent.size() == 8 && readIdent != QLatin1String("00000000")) {
+        code = read;
+        ident = readIdent;
+        return;
+    }
+    code = QString::number(st.par.CodiceCorrente);
+    PadCode6(code);
+    ident = st.par.IdentText.size() == 8 ? st.par.IdentText : QStringLiteral("00000000");
+}
+
 void WaitReadDataBase(AppState &st, ArchivePanelUi &ui, int16_t result)
 {
     if (result == 0)

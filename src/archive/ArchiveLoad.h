@@ -24,6 +24,12 @@ inline constexpr quint32 kForeignCodeColor = 8421616;
 // board; otherwise CodiceCorrente and IdentText.
 void ReferenceBoard(const AppState &st, QString &code, QString &ident);
 
+// The board the event viewer starts from: the board of the last parameter
+// read (the code and Ident of its handshake) when one was read, otherwise
+// CodiceCorrente as six digits and IdentText (the all-zero Ident when it has
+// not 8 characters).
+void LastBoardRead(const AppState &st, QString &code, QString &ident);
+
 // formProgGPRS.WaitReadDataBase (result): nothing for 0. Otherwise the blob
 // is walked into ParamSet (ParamSetRead holding the set as it was), the
 // connected board's PIN (after a read) and the FWnt bytes are kept, and:

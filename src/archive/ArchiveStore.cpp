@@ -68,6 +68,18 @@ ArchiveResult FromSqlError(const QSqlError &e)
     return Fail(ArchiveFailure::Other, numeric ? native : kArchiveErrFail, Describe(e));
 }
 
+// A file with the SQLite header that the engine cannot open or read.
+ArchiveResult CannotOpenFile(const QString &shown, const QSqlError &e)
+{
+    bool numeric = false;
+    const int native = e.nativeErrorCode().toInt(&numeric) & 0xFF;
+    if (numeric && (native == kSqliteCorrupt || native == kSqliteNotADb))
+        return Fail(ArchiveFailure::CannotOpen, kArchiveErrFail,
+                    QStringLiteral("Il file '%1' è danneggiato.").arg(shown));
+    return Fail(ArchiveFailure::CannotOpen, kArchiveErrFail,
+                QStringLiteral("Il file '%1' non può essere aperto: %2").arg(shown, Describe(e)));
+}
+
 // What a write into a file opened read-only would have met.
 ArchiveResult ReadOnlyArchive()
 {
@@ -284,14 +296,26 @@ ArchiveResult ArchiveDb::open(const QString &path, ArchiveOpen mode, std::shared
 {
     out.reset();
     const QFileInfo fi(path);
+    const QString shown = QDir::toNativeSeparators(fi.absoluteFilePath());
     if (!fi.exists())
         return Fail(ArchiveFailure::FileNotFound, kArchiveErrFileNotFound,
                     QStringLiteral("Impossibile trovare il file '%1'.").arg(path));
+    if (!fi.isFile())
+        return Fail(ArchiveFailure::CannotOpen, kArchiveErrFail,
+                    QStringLiteral("'%1' non è un file ma una cartella.").arg(shown));
+    // No read bit at all: refused whoever runs the program, as the write
+    // bits below are judged.
+    const QFileDevice::Permissions readBits =
+        QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    if (!(fi.permissions() & readBits) || !QFile(path).open(QIODevice::ReadOnly))
+        return Fail(ArchiveFailure::CannotOpen, kArchiveErrFail,
+                    QStringLiteral("Il file '%1' non può essere letto: accesso negato.").arg(shown));
     // An empty or foreign file would be turned into a fresh database by the
     // engine's first write: refuse it before the engine sees it.
-    if (!fi.isFile() || !IsSqliteArchiveFile(path))
+    if (!IsSqliteArchiveFile(path))
         return Fail(ArchiveFailure::CannotOpen, kArchiveErrFail,
-                    QStringLiteral("Il file '%1' non è un archivio riconosciuto.").arg(path));
+                    QStringLiteral("Il file '%1' non è un archivio riconosciuto: è un file di un altro formato.")
+                        .arg(shown));
 
     // A file marked read-only (no write bit at all) is opened read-only,
     // whoever runs the program (WriteUser is left out: it reflects access(),
@@ -315,11 +339,19 @@ ArchiveResult ArchiveDb::open(const QString &path, ArchiveOpen mode, std::shared
                                       : QStringLiteral("QSQLITE_OPEN_URI"))
                             + busy);
         if (!d.open())
-            return Fail(ArchiveFailure::CannotOpen, kArchiveErrFail, Describe(d.lastError()));
+            return CannotOpenFile(shown, d.lastError());
         // The header may lie: a damaged file fails here, before any write.
         QSqlQuery q(d);
-        if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
-            return Fail(ArchiveFailure::CannotOpen, kArchiveErrFail, Describe(q.lastError()));
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'"
+                                   " AND name IN ('tabParam', 'tabEventi')")) || !q.next())
+            return CannotOpenFile(shown, q.lastError());
+        // The system never creates its tables: a database without them is
+        // not the archive.
+        if (q.value(0).toInt() != 2)
+            return Fail(ArchiveFailure::CannotOpen, kArchiveErrFail,
+                        QStringLiteral("Il file '%1' non contiene le tabelle dell'archivio (tabParam e tabEventi).")
+                            .arg(shown));
     }
     out = std::move(conn);
     return {};
@@ -638,6 +670,9 @@ ArchiveResult DeleteParamRow(ArchiveState &a, std::optional<qint64> id, const QS
     if (!r.ok())
         deleted = false;
     a.DbRs.clear();
+    if ((r.Number & 0xFF) == kSqliteReadOnly && r.Kind == ArchiveFailure::Other)
+        return Fail(ArchiveFailure::Other, r.Number,
+                    QStringLiteral("Il file dell'archivio è in sola lettura: non è possibile cancellare il record."));
     if (r.duplicate())
         ReleaseArchive(a);
     return r;

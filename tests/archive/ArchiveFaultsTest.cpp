@@ -113,8 +113,10 @@ TEST_F(ArchiveFaults, DamagedArchiveIsDescribedInItalian)
         const ArchiveResult r = SaveParamRow(st.arc, "004711", "0A1B2C3D", "3.10", "SET");
         ASSERT_FALSE(r.ok()) << c.what;
         EXPECT_FALSE(r.duplicate()) << c.what;
-        EXPECT_EQ(ArchiveErrorText(r), QStringLiteral("ATTENZIONE: Errore n. ") + QString::number(r.Number) + ' '
-                                           + kDamagedText)
+        // Found damaged when it is opened: the text names the file.
+        EXPECT_EQ(ArchiveErrorText(r), QStringLiteral("ATTENZIONE: Errore n. ") + QString::number(r.Number)
+                                           + QStringLiteral(" Il file '%1' è danneggiato.")
+                                                 .arg(QDir::toNativeSeparators(damaged)))
             << c.what;
     }
 }

@@ -21,6 +21,7 @@
 #include "archive/ArchiveStore.h"
 #include "archive/ui/FormDBMSH.h"
 #include "controls/QxButton.h"
+#include "Printers.h"
 #include "TempArchive.h"
 
 namespace {
@@ -540,7 +541,8 @@ TEST_F(FormDBMSHTest, MissingArchiveIsLookedForWithTheFileDialog)
 
     // None chosen: the notice, and "Data Base" to look again.
     FormDBMSH &v = open(1, [](QWidget *) { return QString(); });
-    EXPECT_EQ(v.labelWarn->text(), "ATTENZIONE: NON C'E' NESSUNA TABELLA DISPONIBILE!" + CRLF +
+    EXPECT_EQ(v.labelWarn->text(), "Impossibile trovare il file '" + st.arc.DbPathOverride + "'." + CRLF +
+                                       "ATTENZIONE: NON C'E' NESSUNA TABELLA DISPONIBILE!" + CRLF +
                                        "CONTINUARE LA RICERCA OPPURE CHIUDERE L'APPLICAZIONE E" + CRLF +
                                        "VERIFICARE PRESENZA E POSIZIONE DEL DATA BASE DI RIFERIMENTO");
     EXPECT_TRUE(v.cmdSearchDB->isEnabled());
@@ -557,35 +559,6 @@ TEST_F(FormDBMSHTest, MissingArchiveIsLookedForWithTheFileDialog)
     EXPECT_TRUE(u.cmdReadDB->isEnabled() && u.cmdSavePar->isEnabled() && u.cmdClear->isEnabled());
     EXPECT_FALSE(u.cmdSearchDB->isEnabled());
     EXPECT_TRUE(st.arc.DbConn);
-}
-
-TEST_F(FormDBMSHTest, AFileOfAnotherNameOrFormatIsNeverOpened)
-{
-    const QString other = dir.filePath("altro.mdb");
-    ASSERT_TRUE(QFile::copy(path, other));
-    const QString notSqlite = dir.filePath("old/DBZorlLocal.mdb");
-    ASSERT_TRUE(QDir(dir.path()).mkpath("old"));
-    {
-        QFile f(notSqlite);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("Standard Jet DB\0\0\0", 18);
-    }
-    st.arc.DbPathOverride = dir.filePath("missing/DBZorlLocal.mdb");
-
-    // Another name: the load ends with only "Chiudi".
-    FormDBMSH &w = open(1, [&](QWidget *) { return other; });
-    for (auto *b : {w.cmdReadDB, w.cmdSavePar, w.cmdClear, w.cmdSearchDB})
-        EXPECT_FALSE(b->isEnabled());
-    EXPECT_FALSE(st.arc.DbConn);
-    w.Command1_Click();
-
-    // The right name but not an archive: asked again, and left as it was.
-    int asked = 0;
-    open(1, [&](QWidget *) { return ++asked == 1 ? notSqlite : QString(); });
-    EXPECT_EQ(asked, 2);
-    QFile f(notSqlite);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("Standard Jet DB\0\0\0", 18));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "archive/ui/FormDBMSH.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
@@ -23,6 +24,7 @@
 #include "link/Conversions.h"
 #include "link/Cp1252.h"
 #include "params/Records.h"
+#include "shell/ui/MsgBox.h"
 
 using editor::pages::CommandButton;
 
@@ -58,6 +60,9 @@ QString lines(std::initializer_list<const char *> l)
         out << QString::fromUtf8(s);
     return out.join(kCrLf);
 }
+
+// A notice with, above it, why the file looked for was not taken.
+QString withReason(const QString &why, const QString &text) { return why.isEmpty() ? text : why + kCrLf + text; }
 
 bool paramsArchive(const AppState &st) { return st.arc.ArchivioParametri; }
 
@@ -145,7 +150,13 @@ void FormDBMSH::buildControls()
     msFlex->verticalHeader()->hide();
     msFlex->installEventFilter(this);
     connect(msFlex, &QTableWidget::cellClicked, this, [this](int, int) { msFlex_Click(); });
-    connect(msFlex, &QTableWidget::currentCellChanged, this, [this](int, int, int, int) { paintCurrent(true); });
+    // The row that wears the highlight is the row the buttons act on: a
+    // move of the current cell (arrow keys, Tab into the grid) selects it.
+    connect(msFlex, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
+        paintCurrent(true);
+        if (!binding_ && row >= 0)
+            SelectRow(row + 1);
+    });
     top->addWidget(msFlex, 1);
 
     labelWarn = new QLabel(this);
@@ -153,6 +164,9 @@ void FormDBMSH::buildControls()
     labelWarn->setFrameShape(QFrame::Box);
     labelWarn->setAlignment(Qt::AlignCenter);
     labelWarn->setMinimumHeight(90);
+    // A long file name wraps instead of widening the window past the work area.
+    labelWarn->setWordWrap(true);
+    labelWarn->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     top->addWidget(labelWarn);
 
     frameWARN = new QFrame(this);
@@ -244,6 +258,9 @@ void FormDBMSH::Form_Load()
     lablNome->setText(paramsArchive(st_) ? QStringLiteral("TABELLA PARAMETRI ARCHIVIATI")
                                          : QStringLiteral("TABELLA EVENTI ARCHIVIATI"));
     SelectIdent(txtIdentConn->text());
+    // Sorted and chosen now, not only at Timer1's first tick: a button
+    // pressed before it acts on the row shown.
+    SortGrid();
 }
 
 // Opens the archive for browsing and lists the table; a missing file, or one
@@ -252,34 +269,84 @@ void FormDBMSH::Form_Load()
 bool FormDBMSH::openAndBind()
 {
     ArchiveState &a = st_.arc;
-    for (;;) {
-        ArchiveResult r = OpenForBrowsing(a);
-        if (r.ok()) {
-            r = ListArchive(a, table(st_));
-            if (r.ok()) {
-                BindTable();
-                return true;
-            }
-        }
-        if (r.Kind != ArchiveFailure::FileNotFound && r.Kind != ArchiveFailure::CannotOpen) {
-            labelWarn->setText(QStringLiteral("ERRORE  %1  %2").arg(r.Number).arg(r.Description));
-            return false;
-        }
-        for (auto *b : {cmdReadDB, cmdSavePar, cmdClear, cmdSearchDB})
-            b->setEnabled(false);
+    ArchiveResult r = OpenForBrowsing(a);
+    if (r.ok())
+        r = ListArchive(a, table(st_));
+    if (r.ok()) {
+        BindTable();
+        return true;
+    }
+    if (r.Kind != ArchiveFailure::FileNotFound && r.Kind != ArchiveFailure::CannotOpen) {
+        labelWarn->setText(QStringLiteral("ERRORE  %1  %2").arg(r.Number).arg(r.Description));
+        return false;
+    }
+    for (auto *b : {cmdReadDB, cmdSavePar, cmdClear, cmdSearchDB})
+        b->setEnabled(false);
+    QString why = r.Description;
+    if (searchArchive(why)) {
+        enableRowButtons();
+        BindTable();
+        return true;
+    }
+    labelWarn->setText(withReason(why, lines({"ATTENZIONE: NON C'E' NESSUNA TABELLA DISPONIBILE!",
+                                              "CONTINUARE LA RICERCA OPPURE CHIUDERE L'APPLICAZIONE E",
+                                              "VERIFICARE PRESENZA E POSIZIONE DEL DATA BASE DI RIFERIMENTO"})));
+    cmdSearchDB->setEnabled(true);
+    return false;
+}
+
+// The file dialog, each time after telling why the archive at hand cannot be
+// used (`why`), until a file of the archive's name opens and lists; a file
+// refused is left as it is. True with DbPath on the chosen file, DbConn open
+// and DbRs holding its rows; false when the user gave up, with DbPath as it
+// was and `why` the last refusal.
+bool FormDBMSH::searchArchive(QString &why, bool tellFirst)
+{
+    ArchiveState &a = st_.arc;
+    const QString previous = a.DbPath;
+    for (bool tell = tellFirst;; tell = true) {
+        if (tell)
+            tellRefused(why);
         const QString file = chooseFile();
         if (file.isEmpty()) {
-            labelWarn->setText(lines({"ATTENZIONE: NON C'E' NESSUNA TABELLA DISPONIBILE!",
-                                      "CONTINUARE LA RICERCA OPPURE CHIUDERE L'APPLICAZIONE E",
-                                      "VERIFICARE PRESENZA E POSIZIONE DEL DATA BASE DI RIFERIMENTO"}));
-            cmdSearchDB->setEnabled(true);
+            a.DbPath = previous;
+            refusal_ = why;
             return false;
         }
-        if (!matchesArchiveName(file))
-            return false;  // only "Chiudi" is left
+        if (!matchesArchiveName(file)) {
+            why = QStringLiteral("Il file '%1' non è l'archivio: il file da cercare si chiama %2.")
+                      .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()), a.DbFileName);
+            continue;
+        }
         a.DbPath = QFileInfo(file).absoluteFilePath();
-        enableRowButtons();
+        ArchiveResult r = OpenForBrowsing(a);
+        if (r.ok())
+            r = ListArchive(a, table(st_));
+        if (r.ok())
+            return true;
+        ReleaseArchive(a);
+        why = r.Kind == ArchiveFailure::Other ? ArchiveErrorText(r) : r.Description;
     }
+}
+
+// Why the archive cannot be used: in the message area, and in a box before
+// the file dialog opens (the window itself may not be shown yet).
+void FormDBMSH::tellRefused(const QString &why)
+{
+    labelWarn->setText(why);
+    MsgBox::plain(dialogParent(),
+                  why + QStringLiteral("\n\nIndicare la posizione del file %1 nella finestra che segue, "
+                                       "oppure scegliere Annulla.")
+                            .arg(st_.arc.DbFileName),
+                  QMessageBox::Warning);
+}
+
+QWidget *FormDBMSH::dialogParent()
+{
+    if (isVisible())
+        return this;
+    QWidget *active = QApplication::activeWindow();
+    return active ? active : this;
 }
 
 void FormDBMSH::enableRowButtons()
@@ -300,7 +367,7 @@ QString FormDBMSH::chooseFile()
 {
     if (chooser_)
         return chooser_(this);
-    return QFileDialog::getOpenFileName(this,
+    return QFileDialog::getOpenFileName(dialogParent(),
                                         QStringLiteral("Cercare la posizione del file <%1>").arg(st_.arc.DbFileName),
                                         QDir::currentPath(), QStringLiteral("(*.mdb)"));
 }
@@ -314,6 +381,7 @@ void FormDBMSH::BindTable()
     const bool params = paramsArchive(st_);
     if (pendingDelete_)   // shown as deleted already
         std::erase_if(a.DbRs, [this](const ArchiveRow &row) { return row.ID == *pendingDelete_; });
+    binding_ = true;   // the rows are half built: no selection follows the current cell
     msFlex->setSortingEnabled(false);
     msFlex->clearContents();
     msFlex->setColumnCount(params ? 6 : 5);
@@ -340,7 +408,7 @@ void FormDBMSH::BindTable()
         }
     }
     a.DbRs.clear();
-    paintedRow_ = 0;
+    binding_ = false;
 }
 
 void FormDBMSH::LayoutGrid()
@@ -369,16 +437,26 @@ void FormDBMSH::SortGrid()
     if (dataRows() == 0)
         return;
     const QString id = txtID->text();
+    binding_ = true;
     msFlex->sortItems(kColCodice, Qt::AscendingOrder);
+    binding_ = false;
     // The selection stays on its row when the sort moves it.
-    int row = 1;
+    int row = 0;
     if (!id.isEmpty())
         for (int r = 1; r <= dataRows(); ++r)
             if (cell(r, kColId) == id) {
                 row = r;
                 break;
             }
-    setCurrentRow(row);
+    // Nothing chosen yet: the events archive takes row 1. In the parameters
+    // archive "Salva" would rewrite a selected row, so nothing is chosen
+    // for the user there: no row wears the highlight until one is clicked.
+    if (row == 0 && (!id.isEmpty() || !paramsArchive(st_)))
+        row = 1;
+    if (row > 0)
+        setCurrentRow(row);
+    else
+        clearCurrentRow();
 }
 
 int FormDBMSH::dataRows() const { return msFlex->rowCount(); }
@@ -401,34 +479,40 @@ void FormDBMSH::setCurrentRow(int row)
         return;
     msFlex->setCurrentCell(row - 1, kColCodice);
     msFlex->scrollToItem(msFlex->item(row - 1, kColCodice), QAbstractItemView::PositionAtTop);
+    // Also when the cell was current already (the signal does not come).
+    paintCurrent(true);
+    SelectRow(row);
 }
 
-// The Codice cell of the current row wears the highlight; the one that wore
-// it before gets the normal colours back.
+// No row current, none highlighted, none selected.
+void FormDBMSH::clearCurrentRow()
+{
+    msFlex->setCurrentIndex(QModelIndex());
+    paintCurrent(false);
+    txtRow->clear();
+    txtID->clear();
+}
+
+// The Codice cell of the current row wears the highlight; every other one
+// has the normal colours (a sort moves the cell that wore it before).
 void FormDBMSH::paintCurrent(bool highlight)
 {
-    if (paintedRow_ >= 1 && paintedRow_ <= dataRows())
-        if (QTableWidgetItem *it = msFlex->item(paintedRow_ - 1, kColCodice)) {
-            it->setBackground(vbColor(kCellBack));
-            it->setForeground(vbColor(kCellText));
+    const int row = highlight ? currentRow() : 0;
+    for (int r = 1; r <= dataRows(); ++r)
+        if (QTableWidgetItem *it = msFlex->item(r - 1, kColCodice)) {
+            it->setBackground(vbColor(r == row ? kCurrentBack : kCellBack));
+            it->setForeground(vbColor(r == row ? kCurrentText : kCellText));
         }
-    paintedRow_ = 0;
-    const int row = currentRow();
-    if (!highlight || row == 0)
-        return;
-    if (QTableWidgetItem *it = msFlex->item(row - 1, kColCodice)) {
-        it->setBackground(vbColor(kCurrentBack));
-        it->setForeground(vbColor(kCurrentText));
-        paintedRow_ = row;
-    }
 }
 
 void FormDBMSH::msFlex_Click()
 {
     gridToFirst_ = false;
-    if (const int row = currentRow())
+    const int row = currentRow();
+    if (row)
         msFlex->setCurrentCell(row - 1, kColCodice);
-    SelectRow(currentRow());
+    if (row || dataRows() == 0)
+        SelectRow(row);
 }
 
 void FormDBMSH::clickRow(int row)
@@ -512,7 +596,9 @@ void FormDBMSH::cmdReadDB_Click()
     a.DbData.clear();
     a.DbIdent.clear();
     a.DbCodice.clear();
-    if (txtCode->text().size() == 6 && txtIdent->text().size() != 8) {
+    // No row chosen and nothing typed is asked for as a half-typed code is.
+    const bool nothing = txtID->text().isEmpty() && txtCode->text().isEmpty() && txtIdent->text().isEmpty();
+    if ((txtCode->text().size() == 6 && txtIdent->text().size() != 8) || nothing) {
         labelWarn->setText(lines({"PER ESEGUIRE L'OPERAZIONE", "OCCORRE SELEZIONARE UN CODICE",
                                   "DI PERIFERICA COMPLETO DI IDENT"}));
         return;
@@ -718,7 +804,8 @@ void FormDBMSH::StoreRecord(int action)
         txtIdent->setText(txtIdentConn->text());
         labelCodeRif->setText(QStringLiteral("Periferica di riferimento"));
         labelIdentSel->setText(QStringLiteral("Periferica da  salvare"));
-        txtID->clear();
+        // "Salva" now stores the new board: no row stays highlighted as chosen.
+        clearCurrentRow();
     }
     SelectIdent(txtIdentConn->text());
     msFlex->show();
@@ -729,32 +816,34 @@ void FormDBMSH::StoreRecord(int action)
 void FormDBMSH::cmdSearchDB_Click()
 {
     ArchiveState &a = st_.arc;
-    for (auto *b : {cmdReadDB, cmdSavePar, cmdClear, cmdSearchDB})
-        b->setEnabled(false);
-    const QString file = chooseFile();
-    if (file.isEmpty()) {
-        labelWarn->setText(lines({"ATTENZIONE: NON C'E'", "NESSUNA TABELLA DISPONIBILE!",
-                                  "CONTINUARE LA RICERCA OPPURE", "CHIUDERE L'APPLICAZIONE E",
-                                  "VERIFICARE PRESENZA E POSIZIONE", "DEL DATA BASE DI RIFERIMENTO"}));
+    std::array<bool, 4> wasEnabled{};
+    const std::array<qxButtons_H *, 4> four{cmdReadDB, cmdSavePar, cmdClear, cmdSearchDB};
+    for (size_t i = 0; i < four.size(); ++i) {
+        wasEnabled[i] = four[i]->isEnabled();
+        four[i]->setEnabled(false);
+    }
+    QString why = refusal_;
+    const bool hadConn = bool(a.DbConn);
+    if (!searchArchive(why, false)) {
+        // The window stays, with the archive it had.
+        if (hadConn)
+            OpenForBrowsing(a);
+        for (size_t i = 0; i < four.size(); ++i)
+            four[i]->setEnabled(wasEnabled[i]);
+        labelWarn->setText(withReason(why, lines({"ATTENZIONE: NON C'E'", "NESSUNA TABELLA DISPONIBILE!",
+                                                  "CONTINUARE LA RICERCA OPPURE", "CHIUDERE L'APPLICAZIONE E",
+                                                  "VERIFICARE PRESENZA E POSIZIONE",
+                                                  "DEL DATA BASE DI RIFERIMENTO"})));
         cmdSearchDB->setEnabled(true);
         return;
     }
-    if (!matchesArchiveName(file))
-        return;
-    a.DbPath = QFileInfo(file).absoluteFilePath();
     pendingDelete_.reset();   // a row of the other file
-    ArchiveResult r = OpenForBrowsing(a);
-    if (r.ok())
-        r = ListArchive(a, table(st_));
-    if (!r.ok()) {
-        // A failure inside the search closes the window.
-        unload();
-        close();
-        return;
-    }
+    clearCurrentRow();        // nor is a row of the other file selected
     BindTable();
     LayoutGrid();
     msFlex->setUpdatesEnabled(true);
+    SelectIdent(txtIdentConn->text());
+    SortGrid();
     Timer1->start();
     st_.shell.FormAperti.DBMSH = true;
     enableRowButtons();

@@ -100,6 +100,9 @@ private:
     void buildControls();
     void Form_Load();
     bool openAndBind();
+    bool searchArchive(QString &why, bool tellFirst = true);
+    void tellRefused(const QString &why);
+    QWidget *dialogParent();
     void StoreRecord(int action);
     void BindTable();
     void LayoutGrid();
@@ -107,6 +110,7 @@ private:
     void SelectRow(int row);
     void SelectIdent(const QString &ident);
     void setCurrentRow(int row);
+    void clearCurrentRow();
     void paintCurrent(bool highlight);
     void enableRowButtons();
     bool matchesArchiveName(const QString &file) const;
@@ -129,6 +133,7 @@ private:
     bool gridToFirst_ = false;  // after a delete the grid goes to row 1
     int rememberedRow_ = 0;
     bool firstShow_ = true;
-    int paintedRow_ = 0;        // the row whose Codice cell wears the highlight
+    QString refusal_;           // why the last file looked for was not taken
+    bool binding_ = false;      // rows being rebuilt or sorted
     bool unloaded_ = false;
 };

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "AppState.h"
+#include "archive/ArchiveLoad.h"
 #include "archive/ArchiveStore.h"
 #include "archive/ui/EventLabels.h"
 #include "archive/EventRecords.h"
@@ -68,10 +69,10 @@ FormEventi::FormEventi(AppState &st, Pump *pump, QWidget *parent, FormDBMSH::Fil
     }
     // 5.
     selecting_ = false;
-    QString code = QString::number(st_.par.CodiceCorrente);
-    PadCode6(code);
+    QString code, ident;
+    LastBoardRead(st_, code, ident);
     tbMyCode->setText(code);
-    tbOmissis->setText(st_.par.IdentText.size() == 8 ? st_.par.IdentText : QStringLiteral("00000000"));
+    tbOmissis->setText(ident);
     // 6.
     startCountdown_ = kStartTicks;
     st_.shell.setWarning(QString());
@@ -387,9 +388,13 @@ void FormEventi::WaitReadDataBase(int16_t result)
         return;
     const RecordState &rec = st_.rec;
     const int len = std::clamp(rec.ArchiveLen, 0, int(rec.ArchiveBlob.size()));
-    // The archive window refuses a memory longer than EventRaw; a shorter
-    // one leaves no event of an earlier memory behind.
-    LoadEventRaw(st_.events, QByteArrayView(rec.ArchiveBlob.data(), len));
+    // A memory longer than EventRaw is refused and the events shown stay;
+    // a shorter one leaves no event of an earlier memory behind.
+    if (!LoadEventRaw(st_.events, QByteArrayView(rec.ArchiveBlob.data(), len))) {
+        lablWarn->setText(QStringLiteral("EVENTI ARCHIVIATI NON CARICATI: %1 BYTE INVECE DI %2,").arg(len).arg(kEventRawSize) +
+                          kCrLf + QStringLiteral("NON E' UNA MEMORIA EVENTI. RESTANO GLI EVENTI GIA' VISUALIZZATI."));
+        return;
+    }
     st_.events.EventCount = 0;
     DecodeEvents(st_.events);
     Label1->setText(st_.arc.DbData);
