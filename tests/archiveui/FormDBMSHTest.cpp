@@ -400,6 +400,23 @@ TEST_F(FormDBMSHTest, CancellaRefusals)
     EXPECT_EQ(rowCount(), 1);
 }
 
+// A read-only archive: "Cancella" says that the row cannot be deleted.
+TEST_F(FormDBMSHTest, CancellaOnAReadOnlyArchiveSaysTheRowCannotBeDeleted)
+{
+    addParam("004711", "0A1B2C3D", "A");
+    makeReadOnly();
+    FormDBMSH &w = open();
+    w.show();
+    ASSERT_EQ(w.txtCode->text(), "004711");
+    QTest::mouseClick(w.cmdClear, Qt::LeftButton);
+    ASSERT_TRUE(w.frameWARN->isVisible());
+    QTest::mouseClick(w.cmdYesNo[0], Qt::LeftButton);
+    EXPECT_EQ(w.labelWarn->text(), "ATTENZIONE: Errore n. 8 Il file dell'archivio è in sola lettura: "
+                                   "non è possibile cancellare il record.");
+    EXPECT_EQ(rowCount(), 1);
+    EXPECT_EQ(w.dataRows(), 1);
+}
+
 TEST_F(FormDBMSHTest, DuplicateIdentModeDeletesTheOldRowThenSavesTheNewBoard)
 {
     addParam("000120", "0A1B2C3D", "OLD");

@@ -18,6 +18,7 @@
 #include "archive/ui/FormEventi.h"
 #include "controls/QxButton.h"
 #include "controls/VbColor.h"
+#include "editor/FormProgGPRS.h"
 #include "maintenance/MaintStates.h"
 #include "maintenance/ui/FormTarget.h"
 #include "shell/ui/FormContainer.h"
@@ -288,6 +289,73 @@ TEST(FormEventiWindow, AStoredMemoryComesBackFromTheArchiveWindow)
     EXPECT_EQ(vbValue(rig.w->labelConne[2]->palette().color(QPalette::Window)), EventColor::ConnAlarm);
     // Showing a stored memory stores nothing.
     EXPECT_EQ(rig.eventRows().size(), 1u);
+}
+
+// What the viewer shows: every box and label of its event frame and its
+// identity, and the memory behind them.
+QStringList ViewOf(const FormEventi &w, const AppState &st)
+{
+    QStringList v{w.tbMyCode->text(), w.tbOmissis->text(), w.Label1->text(), w.lablNEv->text(),
+                  w.lablDataEv->text(), w.lablRESET->text(), w.lablNTX->text(), w.comboEv->currentText()};
+    for (QLabel *l : w.lblINPe)
+        v << l->text() + "/" + QString::number(fore(l));
+    for (QLabel *l : w.lblDiae)
+        v << l->text() + "/" + QString::number(fore(l));
+    for (QLabel *l : w.lblSogliae)
+        v << l->text();
+    for (QLabel *l : w.lblIMPe)
+        v << l->text();
+    for (QLabel *l : w.labelConne)
+        v << QString::number(vbValue(l->palette().color(QPalette::Window)));
+    v << QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(st.events.EventRaw.data()),
+                                        int(st.events.EventRaw.size())).toHex())
+      << QString::number(st.events.EventCount);
+    return v;
+}
+
+// The archive window hands over only what fits the event memory; a longer
+// memory reaching the viewer is refused there too, and told.
+TEST(FormEventiWindow, AStoredMemoryThatCannotBeLoadedIsToldAndTheViewStays)
+{
+    ViewerRig rig;
+    rig.startUp();
+    ASSERT_TRUE(rig.read());
+    rig.select(2);
+    const QStringList before = ViewOf(*rig.w, rig.st);
+    ASSERT_EQ(before[0], "123456");
+    ASSERT_EQ(before[3], "6");
+
+    RecordState &rec = rig.st.rec;
+    std::fill(rec.ArchiveBlob.begin(), rec.ArchiveBlob.end(), uint8_t(0x11));
+    rec.ArchiveLen = archive::kEventRawSize + 1;
+    rig.st.arc.DbCodice = "000777";
+    rig.st.arc.DbIdent = "0000ABCD";
+    rig.st.arc.DbData = "04/03/2025 09:05:00";
+    rig.w->WaitReadDataBase(-1);
+    EXPECT_EQ(rig.w->lablWarn->text(), "EVENTI ARCHIVIATI NON CARICATI: 1601 BYTE INVECE DI 1600," + CRLF +
+                                           "NON E' UNA MEMORIA EVENTI. RESTANO GLI EVENTI GIA' VISUALIZZATI.");
+    EXPECT_EQ(ViewOf(*rig.w, rig.st), before);
+    EXPECT_EQ(rig.w->selectedEvent(), 2);
+}
+
+// Opened after a parameter read, the viewer starts from the board just read.
+TEST(FormEventiWindow, OpenedAfterAParameterReadItShowsTheBoardRead)
+{
+    testsupport::BoardRig rig;
+    ASSERT_TRUE(rig.start({}));
+    testsupport::TempArchive archive;
+    ASSERT_TRUE(archive.createArchive());
+    rig.st.arc.DbPathOverride = archive.path;
+    {
+        FormProgGPRS editor(rig.st, &rig.pump);
+        editor.setAttribute(Qt::WA_DeleteOnClose, false);
+        ASSERT_TRUE(rig.fullRead());
+        rig.st.ex.WarnQuestion = 0;
+        editor.close();
+    }
+    FormEventi viewer(rig.st, &rig.pump);
+    EXPECT_EQ(viewer.tbMyCode->text(), "123456");
+    EXPECT_EQ(viewer.tbOmissis->text(), "4C3B2A19");
 }
 
 TEST(FormEventiWindow, AFailedLinkGivesTheButtonsBackWithItsText)
