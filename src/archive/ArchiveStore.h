@@ -20,7 +20,7 @@ enum class ArchiveOpen { ReadWrite, Plain, ReadOnly };
 enum class ArchiveFailure {
     None,
     FileNotFound,    // 3024: no archive file at DbPath
-    CannotOpen,      // E_FAIL: the file is not an SQLite archive or cannot be opened
+    CannotOpen,      // E_FAIL: the file is not an SQLite archive (or not this one) or cannot be opened
     DuplicateIdent,  // 3022: another row already holds this Ident
     NullValue,       // 94: a column read holds no value
     EmptySet,        // a parameter row asked to hold no set at all: refused, nothing written
@@ -49,8 +49,10 @@ public:
     ArchiveDb(const ArchiveDb &) = delete;
     ArchiveDb &operator=(const ArchiveDb &) = delete;
 
-    // Opens an existing archive; refuses a missing file (not created) and a
-    // file that is not an SQLite archive (not touched).
+    // Opens an existing archive; refuses a missing file (not created), and a
+    // file that cannot be read, is not an SQLite database, is damaged or
+    // lacks the archive's two tables (not touched). Each refusal's
+    // description is an Italian sentence naming the file.
     static ArchiveResult open(const QString &path, ArchiveOpen mode, std::shared_ptr<ArchiveDb> &out);
 
     QSqlDatabase db() const;
@@ -161,7 +163,8 @@ ArchiveResult ReplaceParamRow(ArchiveState &a, std::optional<qint64> replacedId,
                               const QByteArray &parametri, const QDateTime &now = QDateTime::currentDateTime());
 
 // Archive window Cancella: the lookup of StoreParamRow; the first row found is
-// deleted. The connection stays in DbConn.
+// deleted. The connection stays in DbConn. A read-only file is told as a row
+// that cannot be deleted.
 ArchiveResult DeleteParamRow(ArchiveState &a, std::optional<qint64> id, const QString &codice,
                              const QString &ident, bool &deleted);
 

@@ -75,6 +75,9 @@ FormDBMSH::FormDBMSH(AppState &st, ArchiveCaller *caller, QWidget *parent, FileC
       st_(st), caller_(caller), chooser_(std::move(chooser))
 {
     setObjectName(QStringLiteral("formDBMSH"));
+    // The window the user opened this one from: the load's notices and file
+    // dialog centre on it while this one is not shown yet.
+    hostWindow_ = QApplication::activeWindow();
     buildControls();
     Form_Load();
 }
@@ -343,10 +346,9 @@ void FormDBMSH::tellRefused(const QString &why)
 
 QWidget *FormDBMSH::dialogParent()
 {
-    if (isVisible())
+    if (isVisible() || !hostWindow_)
         return this;
-    QWidget *active = QApplication::activeWindow();
-    return active ? active : this;
+    return hostWindow_;
 }
 
 void FormDBMSH::enableRowButtons()

@@ -4,6 +4,7 @@
 // its opener, and in the parameters archive saves the working set under a
 // peripheral or deletes a stored one. The duplicate-Ident mode guides the
 // user through deleting the old row before saving the new one.
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -135,5 +136,6 @@ private:
     bool firstShow_ = true;
     QString refusal_;           // why the last file looked for was not taken
     bool binding_ = false;      // rows being rebuilt or sorted
+    QPointer<QWidget> hostWindow_;
     bool unloaded_ = false;
 };
