@@ -162,6 +162,7 @@ QList<ProfileInfo> profiles()
         {Profile::Gprs310, QStringLiteral("GPRS 3.10"), "3.10", 123456, QStringLiteral("4C3B2A19"), 0, 75},
         {Profile::Lan, QStringLiteral("LAN"), "3L10", 654321, QStringLiteral("5E6F7A8B"), 0, 75},
         {Profile::Gprs310Max, QStringLiteral("GPRS 3.10 MAX"), "3.10", 765432, QStringLiteral("6D5C4B3A"), 0, 75},
+        {Profile::Gprs420, QStringLiteral("GPRS 4.20"), "4.20", 420420, QStringLiteral("7E6D5C4B"), 0, 75},
     };
 }
 
@@ -408,10 +409,11 @@ Memory profileMemory(Profile p, const QDate &today)
         if (pi.profile == p)
             info = pi;
     const bool id3 = p != Profile::GsmId2;
-    const bool fw3 = p == Profile::Gsm30x || p == Profile::Gprs310 || p == Profile::Lan;
-    const bool fw310 = p == Profile::Gprs310 || p == Profile::Lan;
+    // A 4.20 board keeps the records of a 3.10 one.
+    const bool fw3 = p == Profile::Gsm30x || p == Profile::Gprs310 || p == Profile::Lan || p == Profile::Gprs420;
+    const bool fw310 = p == Profile::Gprs310 || p == Profile::Lan || p == Profile::Gprs420;
     const bool lan = p == Profile::Lan;
-    const bool gprs = p == Profile::Gprs310;
+    const bool gprs = p == Profile::Gprs310 || p == Profile::Gprs420;
 
     Memory m;
     auto add = [&m](const char *code, int first, int count, const QByteArray &data) {

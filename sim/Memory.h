@@ -50,11 +50,13 @@ public:
 // The board profiles the simulator knows.
 // Gprs310Max: a GPRS 3.10 board with every text at its longest and every
 // calendar band, holiday and vacation in use (the longest replies there are).
-enum class Profile { GsmId2, Gsm30x, Gprs310, Lan, Gprs310Max };
+// Gprs420: a GPRS board with firmware 4.20, the first that takes the
+// restart command (BOOT) from the maintenance window.
+enum class Profile { GsmId2, Gsm30x, Gprs310, Lan, Gprs310Max, Gprs420 };
 
 struct ProfileInfo {
     Profile profile;
-    QString name;          // "GSM-ID2", "GSM 3.0x", "GPRS 3.10", "LAN", "GPRS 3.10 MAX"
+    QString name;          // "GSM-ID2", "GSM 3.0x", "GPRS 3.10", "LAN", "GPRS 3.10 MAX", "GPRS 4.20"
     QByteArray version;    // VERS text, 4 characters
     uint32_t code;         // peripheral code
     QString identHex;      // 8 hex digits

@@ -34,7 +34,7 @@ void usage(FILE *to)
                  "usage: periph-sim [--profile NAME] [--blob FILE] [--code N] [--ident HEX8]\n"
                  "                  [--log FILE] [--fault NAME[=ARG]]... [--pace BAUD]\n"
                  "                  [--boot-ms MS] [--ignore-stdin] [--spont-every MS] [--modem NAME[=N]]...\n"
-                 "profiles: GSM-ID2, \"GSM 3.0x\", \"GPRS 3.10\" (default), LAN\n"
+                 "profiles: GSM-ID2, \"GSM 3.0x\", \"GPRS 3.10\" (default), LAN, \"GPRS 3.10 MAX\", \"GPRS 4.20\"\n"
                  "faults: %s\n"
                  "modem: %s\n",
                  simboard::Faults::names().join(QStringLiteral(", ")).toLocal8Bit().constData(),

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <QByteArray>
+#include <QDateTime>
 #include <QMap>
 #include <QString>
 
@@ -37,6 +38,9 @@ struct MaintState {
     // The board passes the line to its modem (a "#" link, or the modem
     // answered "AT"): what arrives at idle is the modem's, not frames.
     bool BoardTransparent = false;
+    // Until when the board stays transparent once the scan window is closed
+    // (10 minutes from the last time its modem answered).
+    QDateTime TransparentUntil;
     // The modem test (GSM scan window): the survey text handed over, the
     // report collected so far, the test SMS, the time of the last survey.
     QByteArray ScanText;

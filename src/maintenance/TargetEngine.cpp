@@ -66,13 +66,15 @@ void LoadTarget(AppState &st)
 {
     MaintState &mt = st.maint;
     TargetControls &c = mt.Target;
+    // The window's controls as a first opening shows them: nothing of an
+    // earlier opening (warning, indicator, hidden buttons) survives.
+    c = TargetControls{};
     st.shell.FormAperti.Target = true;
     st.par.AbilitaFw420 = false;
     mt.LinkPoiVersione = false;
     mt.UpLoadEseguito = false;
     SplitLong(lnk::RandomNonce(st.link), st.link.scr.PcNonce);
     IniReplyLengths(st.link);
-    c.LabelWarn.clear();
     mt.ContaSpontanee = 0;
     mt.SpontaneeInAttesa.clear();
     mt.ScritturaFallita.clear();
@@ -80,7 +82,8 @@ void LoadTarget(AppState &st)
     // Nothing of an earlier opening (possibly another board) shows before a read.
     st.events.EventCount = 0;
     mt.ScanLastTime = QStringLiteral("-");
-    mt.BoardTransparent = false;
+    // BoardTransparent is the board's own state, kept across openings: a
+    // board left transparent by the scan window stays so for its 10 minutes.
     c.lablTargetTime = QStringLiteral("?");
     st.shell.AttesaInCorso = false;
     mt.StatoImpianti.fill(0);

@@ -149,12 +149,16 @@ void handshakeReply(AppState &st)
         EnableCmd(st);
         sh.LinkUp = true;
         NotifyEventi(st, 5);
+        if (letter == '@' && !sh.FormAperti.SCAN) {
+            // The board answered a link with a frame: it speaks frames again.
+            mt.BoardTransparent = false;
+        }
         if (letter == '@' && sh.FormAperti.SCAN) {
             // The modem-test handshake follows at the next step.
             lk.HandshakeLetter = '#';
             mt.StatoTarget = TS::HandshakeSend;
         } else if (letter == '#') {
-            mt.BoardTransparent = true;
+            steps::MarkTransparent(st);
             if (mt.ModemTestMode) {
                 mt.StatoTarget = TS::Listening;
                 mt.ModemReady = true;
@@ -226,6 +230,9 @@ void decodeVersion(AppState &st)
     ps.AbilitaFw3 = false;
     par.PerifericaID2 = true;
     ps.AbilitaFw310 = false;
+    // The connection diagnostics (ALst) exist from firmware 3.10: an older
+    // board linked after a newer one in the same opening is not offered them.
+    c.cmdread15Visible = false;
     if (major < 3) {
         ps.AbilitaID3 = true;
         par.PerifericaID2 = false;
@@ -440,7 +447,7 @@ void Spontanea(AppState &st)
     }
     if (!sh.NuoviDatiRx)
         return;
-    if (sh.FormAperti.SCAN && mt.BoardTransparent) {
+    if (steps::StillTransparent(st)) {
         // Modem text, whatever its length: never taken for a board frame nor
         // answered with a handshake into the modem. It waits for the scan
         // window's next command, within the receive text's bound.

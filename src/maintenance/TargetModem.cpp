@@ -6,6 +6,7 @@
 #include "maintenance/TargetModem.h"
 
 #include "AppState.h"
+#include "link/Conversions.h"
 #include "maintenance/TargetEngine.h"
 #include "maintenance/TargetSteps.h"
 #include "params/LinkOps.h"
@@ -28,6 +29,8 @@ constexpr int kCsqFirst = 40;
 // Far more than the 601 cells the window keeps: the report is collected
 // whole, not cut to the size of the receive text.
 constexpr int kReportMax = 1 << 20;
+// The board leaves the line to its modem this long after the modem answered.
+constexpr int kTransparentSeconds = 10 * 60;
 
 const QByteArray kOk = QByteArrayLiteral("0\r");
 const QByteArray kError = QByteArrayLiteral("4\r");
@@ -102,13 +105,14 @@ void fallBackToHandshake(AppState &st)
 {
     st.link.HandshakeLetter = '@';
     st.maint.BoardTransparent = false;
+    st.maint.TransparentUntil = {};
     st.maint.StatoTarget = TS::HandshakeSend;
 }
 
 int modemReplySurvey(AppState &st)
 {
     if (resultCode(st, kOk)) {
-        st.maint.BoardTransparent = true;
+        steps::MarkTransparent(st);
         st.maint.StatoTarget = TS::SurveyStart;
         return steps::kLeaveAtOnce;
     }
@@ -121,7 +125,7 @@ int modemReplyTest(AppState &st)
 {
     MaintState &mt = st.maint;
     if (resultCode(st, kOk)) {
-        mt.BoardTransparent = true;
+        steps::MarkTransparent(st);
         mt.StatoTarget = TS::Listening;
         if (st.shell.FormAperti.SCAN) {
             mt.ModemReady = true;
@@ -356,6 +360,20 @@ int csqReply(AppState &st)
 }  // namespace
 
 namespace steps {
+
+void MarkTransparent(AppState &st)
+{
+    st.maint.BoardTransparent = true;
+    st.maint.TransparentUntil = lnk::Now(st.link).addSecs(kTransparentSeconds);
+}
+
+bool StillTransparent(const AppState &st)
+{
+    const MaintState &mt = st.maint;
+    if (!mt.BoardTransparent)
+        return false;
+    return st.shell.FormAperti.SCAN || (mt.TransparentUntil.isValid() && lnk::Now(st.link) < mt.TransparentUntil);
+}
 
 int RunModemStep(AppState &st, int state)
 {

@@ -31,6 +31,11 @@ void KeepReply(AppState &st, int16_t state);
 void ApplyEventiPaint(AppState &st, const StatusPaint &paint);
 // modRdWrID3.ResetStatusLabels(group): lablEVENTI here, the rest by the window.
 void ResetLabels(AppState &st, int group);
+// The board passes the line to its modem from now, for 10 minutes.
+void MarkTransparent(AppState &st);
+// What arrives at idle is the modem's: the scan window is open on a
+// transparent board, or its 10 minutes have not run out since.
+bool StillTransparent(const AppState &st);
 // The three beeps of a complete but bad reply.
 void BadReplyBeeps(AppState &st);
 // The frame check; the exact wire length when exactLen > 0; for a read

@@ -94,6 +94,7 @@ void stepConnectReply(AppState &st)
     if (CheckEnd(st, timedOut)) {
         if (st.link.RxBuf[1] == 'O') {
             u.cmdUpLoad[2] = true;
+            u.cmdUpLoad[0] = true;  // a file chosen now is the one sent
             UpLoadUiOf(st).focusButton(2);
             centred(u, QStringLiteral("TARGET PRONTO PER UP LOAD") + kCrLf + kCrLf
                            + QStringLiteral("Per iniziare il trasferimento, click su <Avvio Up Load>"));
@@ -259,6 +260,10 @@ void UpLoad(AppState &st)
 void StartConnection(AppState &st)
 {
     setThreshold(st, kThresholdIdle);
+    // The offset shown is this connection's, not the last transfer's.
+    st.upl.UpLoadOffset = 0;
+    st.upl.UpLoadNextOffset = 0;
+    st.upl.lablROM = QString::number(0);
     st.upl.ContaConnessione = kConnectWindow;
     st.upl.Timer3Enabled = true;
     st.maint.ContaAttesaUpLoad = kPauseBeforeU;

@@ -1,6 +1,7 @@
 #include "maintenance/UpLoadWindow.h"
 
 #include <array>
+#include <utility>
 
 #include "AppState.h"
 #include "link/Port.h"
@@ -116,6 +117,15 @@ void ReinitUpLoad(AppState &st)
 void LoadUpLoad(AppState &st, const QString &dialogFolder)
 {
     UpLoadState &u = st.upl;
+    {
+        // The window as a first opening shows it. What lives as long as the
+        // maintenance window stays: the file, its image, the block length.
+        UpLoadState fresh;
+        fresh.fw = std::move(u.fw);
+        fresh.UpLoadBlockSize = u.UpLoadBlockSize;
+        fresh.ui = u.ui;
+        u = std::move(fresh);
+    }
     st.shell.FormAperti.UpLoad = true;
     st.maint.UpLoadEseguito = false;
     u.UpLoadCompletato = false;
@@ -123,6 +133,8 @@ void LoadUpLoad(AppState &st, const QString &dialogFolder)
     u.cmdUpLoad[UpLoadCmd::Reinit] = u.cmdUpLoad[UpLoadCmd::Close] = true;
     // A file accepted earlier in the same maintenance window stays selected.
     u.tbNameFile = u.fw.FwFileName;
+    if (!u.fw.FwFileName.isEmpty())
+        u.lablSIZE = QString::number(u.fw.FwFileSize);
     u.DialogFolder = dialogFolder;
     ReinitUpLoad(st);
     st.shell.setWarning(QStringLiteral("PROCEDURA DI AGGIORNAMENTO FW CON UP LOAD"));
@@ -173,6 +185,8 @@ ConnectOutcome ConnectClick(AppState &st)
     }
     centred(u, QStringLiteral("PROCEDURA DI CONNESSIONE PER UP LOAD IN CORSO") + kCrLf + kCrLf
                    + QStringLiteral("...connessione entro 20 secondi..."));
+    // No other file while the board is being connected or sent to.
+    u.cmdUpLoad[UpLoadCmd::Select] = false;
     StartConnection(st);
     UpLoadUiOf(st).refresh();
     return out;
@@ -190,6 +204,7 @@ bool StartClick(AppState &st)
     }
     centred(u, QStringLiteral("UP LOAD FW SU PERIFERICA IN CORSO") + kCrLf + kCrLf + QStringLiteral("...Attendere...")
                    + kCrLf + QStringLiteral("(Il trasferimento richiede al massimo 40 secondi)"));
+    u.cmdUpLoad[UpLoadCmd::Select] = false;
     StartTransfer(st);
     UpLoadUiOf(st).refresh();
     return true;

@@ -304,3 +304,44 @@ TEST(FormScan, GridKeepsRoomForTheScrollBarFromEightRows)
 }
 
 }  // namespace
+
+namespace {
+
+// Modem text of n characters, as a modem left transparent says on its own.
+QByteArray modemText(int n)
+{
+    QByteArray t = QByteArrayLiteral("\r\n+CREG: 1,\"5A3C\",\"00B1\"");
+    while (t.size() < n - 2)
+        t.append(' ');
+    return t.left(n - 2) + QByteArrayLiteral("\r\n");
+}
+
+}  // namespace
+
+// The scan window closed, the board stays transparent for its 10 minutes:
+// what its modem says meanwhile, even of a frame's length, starts no
+// handshake into the modem. After them the line is the board's again.
+TEST(FormScan, ModemTextAfterTheWindowClosedStartsNoHandshake)
+{
+    QDateTime now(QDate(2026, 12, 17), QTime(9, 0));
+    ScanWindow w;
+    w.st.link.Clock = [&now] { return now; };
+    ASSERT_TRUE(w.surveyed());
+    w.form->close();
+    ASSERT_FALSE(w.st.shell.FormAperti.SCAN);
+    const int handshakes = w.countHandshakesSent();
+    for (int n : {int(w.st.link.LenRxSync), int(w.st.link.LenRxSpont), w.st.link.LenRxSpont + 12}) {
+        SCOPED_TRACE(n);
+        now = now.addSecs(60);
+        w.feed(modemText(n));
+        for (int k = 0; k < 10; ++k)
+            w.tick();
+        EXPECT_EQ(w.st.maint.StatoTarget, TS::Listening);
+        EXPECT_EQ(w.countHandshakesSent(), handshakes);
+        w.st.shell.BufferRx.clear();
+    }
+    now = now.addSecs(10 * 60);
+    w.feed(modemText(w.st.link.LenRxSync));
+    w.tick();
+    EXPECT_NE(w.st.maint.StatoTarget, TS::Listening) << "a SYNC's length after the 10 minutes starts a new link";
+}

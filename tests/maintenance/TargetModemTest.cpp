@@ -442,12 +442,15 @@ TEST(ModemTest, IdleModemTextIsNeverTakenForABoardFrame)
     }
 }
 
-// Without the scan window the same lengths are board frames as before.
-TEST(ModemTest, ASyncAtIdleOutsideTheModemTestStartsALink)
+// The scan window closed and the board's 10 transparent minutes over: the
+// same lengths are board frames as before.
+TEST(ModemTest, ASyncAtIdleAfterTheTransparentMinutesStartsALink)
 {
     ModemRig rig(modem({"transparent"}));
     rig.modemReady();
     rig.st.shell.FormAperti.SCAN = false;
+    const QDateTime later = QDateTime::currentDateTime().addSecs(11 * 60);
+    rig.st.link.Clock = [later] { return later; };
     rig.st.shell.BufferRx.clear();
     rig.feed(QByteArray(23, 'x'));
     rig.tick();

@@ -33,7 +33,8 @@ TEST(MemoryTest, ElementCountsFollowTheFirmware)
         int dtto, synt, cnto, gpip;
     };
     for (const Want &w : {Want{Profile::GsmId2, 2, 2, 2, 1}, Want{Profile::Gsm30x, 2, 2, 2, 2},
-                          Want{Profile::Gprs310, 6, 8, 6, 2}, Want{Profile::Lan, 6, 8, 6, 2}}) {
+                          Want{Profile::Gprs310, 6, 8, 6, 2}, Want{Profile::Lan, 6, 8, 6, 2},
+                          Want{Profile::Gprs420, 6, 8, 6, 2}}) {
         const Memory m = profileMemory(w.p);
         EXPECT_EQ(m.find("DTTO")->data.size(), w.dtto);
         EXPECT_EQ(m.find("SYNT")->data.size(), w.synt);
@@ -54,6 +55,9 @@ TEST(MemoryTest, ProfileNamesAreMatchedLoosely)
     EXPECT_EQ(p.profile, Profile::Gsm30x);
     ASSERT_TRUE(profileByName(QStringLiteral("GSM-ID2"), p));
     EXPECT_EQ(p.profile, Profile::GsmId2);
+    ASSERT_TRUE(profileByName(QStringLiteral("gprs 4.20"), p));
+    EXPECT_EQ(p.profile, Profile::Gprs420);
+    EXPECT_EQ(p.version, QByteArray("4.20"));
     EXPECT_FALSE(profileByName(QStringLiteral("ISDN"), p));
 }
 

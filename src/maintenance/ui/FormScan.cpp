@@ -573,7 +573,8 @@ void FormScan::unload()
                       + QStringLiteral("\r\nPULSANTE DI RESET DELLA PERIFERICA PER TORNARE ALLE NORMALI FUNZIONI."));
     }
     mt.ModemTestMode = false;
-    mt.BoardTransparent = false;
+    // BoardTransparent stays: the board keeps passing the line to its modem
+    // for its 10 minutes, and what its modem says meanwhile is no frame.
     sh.FormAperti.SCAN = false;
     // The window that was there before gets the engine back, unless it is
     // itself closing (this window closes with it).

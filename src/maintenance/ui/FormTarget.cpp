@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -38,10 +39,13 @@ FormTarget::FormTarget(AppState &st, Pump *pump, QWidget *parent) : QWidget(pare
     build();
     TimerFine = new QTimer(this);
     TimerFine->setSingleShot(true);
-    connect(TimerFine, &QTimer::timeout, this, &QWidget::close);
-    // No firmware file is kept from an earlier opening.
-    st_.upl.fw.FwFileName.clear();
-    st_.upl.UpLoadBlockSize = 1000;
+    connect(TimerFine, &QTimer::timeout, this, [this] {
+        closingByTimer_ = true;
+        close();
+    });
+    // Nothing of an earlier opening's upload: the file is chosen again, the
+    // block length is 1000 again.
+    st_.upl = UpLoadState{};
     st_.maint.ui = this;
     if (pump_) {
         AppState *s = &st_;
@@ -303,8 +307,6 @@ bool FormTarget::tbMyCode_Validate()
 
 void FormTarget::qxButtons_close_Click()
 {
-    if (st_.shell.LinkUp || st_.maint.StatoTarget != TargetState::Listening)
-        st_.shell.ContaRientro = 2;
     close();
 }
 
@@ -337,7 +339,10 @@ void FormTarget::showScan()
 
 void FormTarget::showUpLoad()
 {
-    upLoad_ = OpenFormUpLoad(st_, pump_, this, qxButtons_close);
+    // The frame goes with the window: its title-bar boxes must not close
+    // this window under a transfer.
+    QWidget *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
+    upLoad_ = OpenFormUpLoad(st_, pump_, frame ? frame : static_cast<QWidget *>(this), qxButtons_close);
     if (!upLoad_)
         return;
     connect(upLoad_, &FormUpLoad::TimerFine, this, [this](int ms) {
@@ -355,6 +360,11 @@ void FormTarget::upLoadVersion(const QString &tbVers, const QString &lablUpLoad)
 
 void FormTarget::closeEvent(QCloseEvent *e)
 {
+    // "Fine" and the title bar's close box end the function alike: linked,
+    // or with a request under way, the main window's buttons come back two
+    // ticks later. The close that follows a transfer does not arm it.
+    if (!closingByTimer_ && !unloaded_ && (st_.shell.LinkUp || st_.maint.StatoTarget != TargetState::Listening))
+        st_.shell.ContaRientro = 2;
     unloadStep();
     e->accept();
 }

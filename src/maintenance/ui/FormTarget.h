@@ -89,6 +89,7 @@ private:
     ButtonMap buttons_;
     bool unloaded_ = false;
     bool showing_ = false;  // controls being set from the engine: no feedback
+    bool closingByTimer_ = false;  // TimerFine closes it after a transfer
     QPointer<::FormUpLoad> upLoad_;
 };
 
