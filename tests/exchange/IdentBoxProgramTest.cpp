@@ -29,6 +29,19 @@ struct IdentCase {
     const char *stands;  // null: refused when the box is left
 };
 
+// A text dragged from elsewhere and dropped on the middle of the box.
+void dropText(QLineEdit *f, const QString &text)
+{
+    QMimeData data;
+    data.setText(text);
+    const QPointF at = f->rect().center();
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f, &drop);
+    QCoreApplication::processEvents();
+}
+
 // The box emptied by keys, then the text brought in as a person brings it.
 void enterText(QLineEdit *f, How how, const QString &text)
 {
@@ -44,16 +57,9 @@ void enterText(QLineEdit *f, How how, const QString &text)
         QApplication::clipboard()->setText(text);
         QTest::keyClick(f, Qt::Key_V, Qt::ControlModifier);
         break;
-    case How::Dropped: {
-        QMimeData data;
-        data.setText(text);
-        const QPointF at = f->rect().center();
-        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(f, &enter);
-        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(f, &drop);
+    case How::Dropped:
+        dropText(f, text);
         break;
-    }
     }
     QCoreApplication::processEvents();
 }
@@ -129,6 +135,18 @@ TEST(IdentBoxProgram, OnlyEightHexDigitsStandAndTheyAreWhatTheRunCarries)
         EXPECT_EQ(m.rig.st.par.ParamSet.IdentBytes, (lnk::IdentBytes{0x4C, 0x3B, 0x2A, 0x19}));
     }
     EXPECT_EQ(m.rowCount(), 7);
+
+    // A text dropped on the box while another field has the focus is an
+    // edit of the box all the same: PROGRAM judges it.
+    f->clear();  // as code leaves it, not an edit
+    MainBoardRig::click(g->tbMyCode);
+    boxes.clear();
+    dropText(f, QStringLiteral("1234567"));
+    EXPECT_EQ(f->text(), QStringLiteral("1234567"));
+    const int writes = m.rig.received('W');
+    EXPECT_FALSE(m.program());
+    EXPECT_EQ(boxes, QStringList{kRefusal});
+    EXPECT_EQ(m.rig.received('W'), writes);
     MsgBox::setObserverForTests(nullptr);
 }
 
