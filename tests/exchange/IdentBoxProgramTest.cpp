@@ -138,8 +138,11 @@ TEST(IdentBoxProgram, OnlyEightHexDigitsStandAndTheyAreWhatTheRunCarries)
 
     // A text dropped on the box while another field has the focus is an
     // edit of the box all the same: PROGRAM judges it.
-    f->clear();  // as code leaves it, not an edit
+    f->setText(QString());  // as code leaves it, not an edit
+    m.main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m.main.get()));
     MainBoardRig::click(g->tbMyCode);
+    ASSERT_EQ(QApplication::focusWidget(), g->tbMyCode);
     boxes.clear();
     dropText(f, QStringLiteral("1234567"));
     EXPECT_EQ(f->text(), QStringLiteral("1234567"));
