@@ -182,13 +182,24 @@ bool cmdPROG_Click(AppState &st)
     if (!sh.LinkUp)
         return refuse(QStringLiteral("NESSUN COLLEGAMENTO ATTIVO CON LA PERIFERICA!"),
                       QStringLiteral("Eseguire una nuova lettura completa prima della programmazione."));
+    // A board found to run GSM-ID2 is programmed with the other tool only.
+    if (st.par.PerifericaID2)
+        return refuse(QStringLiteral("PERIFERICA DI TIPO GSM-ID2 PROGRAMMABILE SOLO CON <NORVGSM.EXE>."),
+                      QStringLiteral("PER TRASFORMARLA IN PERIFERICA <GSM-GPRS ID3> OCCORRE PRIMA") + CRLF
+                          + QStringLiteral("AGGIORNARE IL FIRMWARE CON LA FUNZIONE DI <TEST E UP LOAD FW>."));
     if (!Ui(st).CheckQuery())
         return refuse(QStringLiteral("ATTENZIONE: uno o più indirizzi IP di destinazione sono errati!"),
                       QStringLiteral("Correggere i valori prima della programmazione."));
     if (!Ui(st).CheckIpLan())
         return refuse(QStringLiteral("ATTENZIONE: uno o più indirizzi IP della LAN sono errati!"),
                       QStringLiteral("Correggere i valori prima della programmazione."));
-    if (p.GPRS && !p.WRKmLan && p.GPap.isEmpty())
+    // With neither vector in use, that is the reason; the fields of a vector
+    // are judged only while it is in use (a LAN-only board keeps GPRS set
+    // with the modem off and its APN field disabled).
+    if (!p.WRKmGsm && !p.WRKmLan)
+        return refuse(QStringLiteral("ATTENZIONE: MODEM GSM-GPRS E LAN SONO DISABILITATI!"),
+                      QStringLiteral("Occorre impostare almeno un vettore valido."));
+    if (p.GPRS && p.WRKmGsm && !p.WRKmLan && p.GPap.isEmpty())
         return refuse(QStringLiteral("ATTENZIONE: PARAMETRI GPRS INCONGRUENTI!"),
                       QStringLiteral("Controllare il campo APN. "));
     if (p.GPRS || p.WRKmLan) {
@@ -203,9 +214,6 @@ bool cmdPROG_Click(AppState &st)
         && p.TELc[2].isEmpty() && p.TELc[3].isEmpty())
         return refuse(QStringLiteral("ATTENZIONE: PARAMETRI GSM INCONGRUENTI!"),
                       QStringLiteral("Controllare Rubrica numeri GSM. "));
-    if (!p.WRKmGsm && !p.WRKmLan)
-        return refuse(QStringLiteral("ATTENZIONE: MODEM GSM-GPRS E LAN SONO DISABILITATI!"),
-                      QStringLiteral("Occorre impostare almeno un vettore valido."));
 
     AllineaDiagnostica(st);
     st.rec.ArchiveMode = false;

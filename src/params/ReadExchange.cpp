@@ -495,6 +495,10 @@ void sendClosingLine(AppState &st, const QByteArray &line, bool copyFollows)
 bool identityTail(AppState &st, QByteArray &tail)
 {
     const bool six = CodeText6(st.ex.tbMyCode);
+    // An Ident box that holds no Ident gives way to the board's own, which
+    // the link has just used: the line and the archive copy carry 8 digits.
+    if (!IdentText8(st.ex.tbOmissis))
+        IdentToHex(st, st.ex.tbOmissis);
     Ui(st).identityBoxesChanged();  // the padded code is written back into its box
     if (!six) {
         SetWarning(st, st.shell.warning() + CRLF + CodeNot6Text(st.ex.tbMyCode)
@@ -613,6 +617,19 @@ QString CodeNot6Text(const QString &code)
 {
     return QStringLiteral("ATTENZIONE: IL CODICE DELLA PERIFERICA \"") + code
            + QStringLiteral("\" NON SI PUÒ SCRIVERE IN 6 CIFRE.");
+}
+
+bool IdentText8(QString &text)
+{
+    if (text.size() != 8)
+        return false;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (!((u >= '0' && u <= '9') || (u >= 'A' && u <= 'F') || (u >= 'a' && u <= 'f')))
+            return false;
+    }
+    text = text.toUpper();
+    return true;
 }
 
 void ClearBuffer(AppState &st)

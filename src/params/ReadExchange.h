@@ -28,7 +28,8 @@ bool MsgHandshake(AppState &st);
 // first sync byte is dropped (BufferRx and RxWork); when RxWork as a whole
 // failed the frame check, a reply that isReply accepts at its head is taken
 // (true: the reply in RxBuf, RxWork cut to it, what follows in RxFollowing),
-// a frame at its head that is not the reply is dropped and the rest kept.
+// a frame at its head that is not the reply is dropped and the rest kept
+// (a status message among them acknowledged).
 void DropBeforeSync(AppState &st);
 bool ReplyAtHead(AppState &st, bool (*isReply)(AppState &));
 // What came right behind a reply, while a run goes on: a status message of
@@ -48,6 +49,9 @@ bool CodeText6(QString &text);
 bool BoardCodeText(const AppState &st, uint32_t code, QString &text);
 // The status text for a code that has no six-character form.
 QString CodeNot6Text(const QString &code);
+// The Ident as the closing line and the archive write it: exactly 8
+// hexadecimal digits, made upper case. False, text unchanged, otherwise.
+bool IdentText8(QString &text);
 
 // formProgGPRS.ClearBuffer: TxBuf bytes 0..319 = 0xFF.
 void ClearBuffer(AppState &st);

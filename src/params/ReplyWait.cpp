@@ -69,19 +69,31 @@ void DropBeforeSync(AppState &st)
 bool ReplyAtHead(AppState &st, bool (*isReply)(AppState &))
 {
     auto &sh = st.shell;
-    const int len = headFrameLen(st);
-    if (len == 0)
-        return false;
-    const QByteArray rest = sh.RxWork.mid(len);
-    sh.RxWork.truncate(len);
-    if (st.link.RxBuf[6] != '-' && isReply(st)) {
-        st.ex.RxFollowing = rest;
-        return true;
+    for (;;) {
+        const int len = headFrameLen(st);
+        if (len == 0)
+            return false;
+        const QByteArray rest = sh.RxWork.mid(len);
+        sh.RxWork.truncate(len);
+        if (st.link.RxBuf[6] != '-' && isReply(st)) {
+            st.ex.RxFollowing = rest;
+            return true;
+        }
+        // Not the reply. A status message ahead of it is acknowledged as the
+        // board waits for it; the rest is examined on its own, at once: it
+        // may be the reply itself.
+        if (st.link.RxBuf[6] == '-')
+            InviaAck(st);
+        sh.BufferRx = rest;
+        sh.RxWork = rest;
+        QString err;
+        if (CopiaRicevuti(st) && CheckRxFrame(st, err, false, true)) {
+            if (st.link.RxBuf[6] == '-' || !isReply(st))
+                return false;
+            st.ex.RxFollowing.clear();
+            return true;
+        }
     }
-    // Not the reply (a message ahead of it): the rest is examined on its own.
-    sh.BufferRx = rest;
-    sh.RxWork = rest;
-    return false;
 }
 
 bool InoltraMsg(AppState &st)

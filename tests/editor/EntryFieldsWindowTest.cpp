@@ -260,8 +260,9 @@ TEST_F(EntryFieldsWindow, EveryRuleHasItsFieldOnItsTab)
             ++fields;
         }
     }
-    // The numeric and text fields of the seven tabs, each element counted.
-    EXPECT_EQ(fields, 88);
+    // The numeric and text fields of the seven tabs, each element counted,
+    // and the Ident box.
+    EXPECT_EQ(fields, 89);
     EXPECT_EQ(w->findChild<QLineEdit *>(QStringLiteral("tbPorta(1)"))->toolTip(), QStringLiteral("Codice tra 0...65535 "));
     EXPECT_EQ(w->findChild<QLineEdit *>(QStringLiteral("tbDCMN"))->toolTip(), QStringLiteral("N° min. canali (0...254)"));
 }

@@ -339,6 +339,30 @@ TEST(FieldRules, KeyFilters)
     EXPECT_EQ(FilterEntryText(EntryFilter::Number, QStringLiteral("1\b2\n3a4")), QStringLiteral("1234"));
 }
 
+// The Ident box: hexadecimal digits only, letters made upper case; on
+// leaving, exactly 8 of them or the refusal. The working set keeps the
+// board's Ident either way (the link's keys come from it).
+TEST(FieldRules, TheIdentTakesEightHexDigits)
+{
+    EXPECT_EQ(FilterEntryText(EntryFilter::Hex, QStringLiteral("0a1B-2c3G\n4 f")), QStringLiteral("0A1B2C34F"));
+    const struct {
+        const char *text;
+        bool accepted;
+    } cases[] = {{"", false},          {"0A1B2C3", false},  {"0A1B2C3D", true},  {"0a1b2c3d", true},
+                 {"0A1B2C3D9", false}, {"0A1B2C3G", false}, {"0A1B 2C3", false}, {"0A1B2C3\n", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        ParamState par = Board();
+        const ParamState before = par;
+        const EntryOutcome o = Commit(par, "tbOmissis", QString::fromLatin1(c.text));
+        EXPECT_EQ(o.accepted, c.accepted);
+        EXPECT_EQ(o.message, c.accepted ? QString() : QStringLiteral("L'Ident deve essere di 8 cifre esadecimali!"));
+        EXPECT_EQ(o.box, RefusalBox::SelfClosing);
+        EXPECT_TRUE(par.ParamSet == before.ParamSet);
+        EXPECT_EQ(Marked(par), Marked(before));
+    }
+}
+
 // A text that is not a number (a "-" stand-in, digits typed after it) is
 // never read as 0: it is refused, and the stored value stays.
 TEST(FieldRules, ATextThatIsNotANumberIsRefused)

@@ -141,13 +141,14 @@ INSTANTIATE_TEST_SUITE_P(Faults, WriteAnsweredWrongly,
                          });
 
 // The acknowledgement as the line may bring it: with a status message of the
-// board's own behind it in the same chunk, behind a stray byte, or cut in two
-// with the message behind. Each is told as a read reply is: every entry goes
-// out once, a status message is acknowledged, and the run ends well.
+// board's own behind it or ahead of it in the same chunk, on both sides,
+// behind a stray byte, or cut in two with the message behind or ahead. Each
+// is told as a read reply is: every entry goes out once, every status
+// message is acknowledged, and the run ends well.
 struct AckOnTheLine {
     const char *name;
-    bool statusMessage;
-    std::function<QList<QByteArray>(const QByteArray &ack, const QByteArray &status)> pieces;
+    int statusMessages;  // with each acknowledgement
+    std::function<QList<QByteArray>(const QByteArray &ack, const QByteArray &status, const QByteArray &other)> pieces;
 };
 
 class AcknowledgementOnTheLine : public ::testing::TestWithParam<AckOnTheLine> {};
@@ -168,7 +169,8 @@ TEST_P(AcknowledgementOnTheLine, EachEntryIsWrittenOnceAndTheRunEndsWell)
                 rig.feed(answer);
             } else {
                 const QByteArray status = rig.boardFrame('-', simboard::Board::spontaneousRecords(false), ++nonce);
-                for (const QByteArray &piece : c.pieces(answer, status))
+                const QByteArray other = rig.boardFrame('-', simboard::Board::spontaneousRecords(true), ++nonce);
+                for (const QByteArray &piece : c.pieces(answer, status, other))
                     rig.feed(piece);
             }
         }
@@ -177,7 +179,7 @@ TEST_P(AcknowledgementOnTheLine, EachEntryIsWrittenOnceAndTheRunEndsWell)
     EXPECT_EQ(rig.writesReceived(mark), (QStringList{"SYNT", "YRLP", "TIME", "ISSW", "JAMM", "ALsm"}));
     EXPECT_EQ(rig.labels.last(), QStringLiteral("PROGRAMMAZIONE ESEGUITA!"));
     EXPECT_EQ(rig.st.par.ParamSetRead, rig.st.par.ParamSet);
-    EXPECT_EQ(rig.received('+') - acksBefore, c.statusMessage ? 6 : 0) << "status messages acknowledged";
+    EXPECT_EQ(rig.received('+') - acksBefore, 6 * c.statusMessages) << "status messages acknowledged";
     ASSERT_EQ(rig.boardTextLines().size(), 1);
     EXPECT_TRUE(rig.boardTextLines()[0].startsWith(QStringLiteral("OVER ")));
 }
@@ -185,15 +187,29 @@ TEST_P(AcknowledgementOnTheLine, EachEntryIsWrittenOnceAndTheRunEndsWell)
 INSTANTIATE_TEST_SUITE_P(
     Chunks, AcknowledgementOnTheLine,
     ::testing::Values(
-        AckOnTheLine{"StatusMessageBehind", true,
-                     [](const QByteArray &ack, const QByteArray &status) { return QList<QByteArray>{ack + status}; }},
-        AckOnTheLine{"StrayByteBefore", false,
-                     [](const QByteArray &ack, const QByteArray &) {
+        AckOnTheLine{"StatusMessageBehind", 1,
+                     [](const QByteArray &ack, const QByteArray &status, const QByteArray &) {
+                         return QList<QByteArray>{ack + status};
+                     }},
+        AckOnTheLine{"StatusMessageAhead", 1,
+                     [](const QByteArray &ack, const QByteArray &status, const QByteArray &) {
+                         return QList<QByteArray>{status + ack};
+                     }},
+        AckOnTheLine{"StatusMessagesOnBothSides", 2,
+                     [](const QByteArray &ack, const QByteArray &status, const QByteArray &other) {
+                         return QList<QByteArray>{status + ack + other};
+                     }},
+        AckOnTheLine{"StrayByteBefore", 0,
+                     [](const QByteArray &ack, const QByteArray &, const QByteArray &) {
                          return QList<QByteArray>{QByteArray(1, '\x00') + ack};
                      }},
-        AckOnTheLine{"InTwoPiecesWithTheMessageBehind", true,
-                     [](const QByteArray &ack, const QByteArray &status) {
+        AckOnTheLine{"InTwoPiecesWithTheMessageBehind", 1,
+                     [](const QByteArray &ack, const QByteArray &status, const QByteArray &) {
                          return QList<QByteArray>{ack.left(8), ack.mid(8) + status};
+                     }},
+        AckOnTheLine{"InTwoPiecesWithTheMessageAhead", 1,
+                     [](const QByteArray &ack, const QByteArray &status, const QByteArray &) {
+                         return QList<QByteArray>{status + ack.left(8), ack.mid(8)};
                      }}),
     [](const ::testing::TestParamInfo<AckOnTheLine> &i) { return std::string(i.param.name); });
 

@@ -50,6 +50,35 @@ TEST(ClosingCode, RawCodeKeepsItsPaddedForm)
     EXPECT_TRUE(rig.boardTextLines()[0].startsWith(QStringLiteral("OVER 0????? "))) << rig.boardTextLines()[0].toStdString();
 }
 
+// The Ident of the closing line and of the archive copy is 8 hexadecimal
+// digits whatever the engines were handed (an archive row's odd Ident, say):
+// one in lower case goes out in upper case, anything else gives way to the
+// board's own Ident. Both the line sent and the set archived carry it.
+TEST(ClosingCode, TheIdentIsAlwaysEightHexDigits)
+{
+    const struct {
+        const char *held;
+        const char *sent;
+    } cases[] = {{"0a1b2c3d", "0A1B2C3D"}, {"12", "4C3B2A19"}, {"", "4C3B2A19"}, {"0A1B2C3G", "4C3B2A19"},
+                 {"0A1B2C3D9", "4C3B2A19"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.held);
+        BoardRig rig;
+        ASSERT_TRUE(rig.start({QStringLiteral("--profile"), QStringLiteral("GPRS 3.10")}));
+        ASSERT_TRUE(rig.fullRead());
+        QString archived;
+        rig.ui.onSave = [&] { archived = rig.st.ex.tbOmissis; };
+        rig.st.ex.tbOmissis = QString::fromLatin1(c.held);
+        ASSERT_TRUE(rig.program());
+        ASSERT_EQ(rig.boardTextLines().size(), 1);
+        EXPECT_EQ(rig.boardTextLines()[0].trimmed(), QStringLiteral("OVER 123456 ") + QString::fromLatin1(c.sent)
+                                                         + QStringLiteral(" 000")
+                                                         + (rig.st.par.ParamSet.GPls ? " L" : " D"));
+        EXPECT_EQ(archived, QString::fromLatin1(c.sent));
+        EXPECT_EQ(rig.st.ex.tbOmissis, QString::fromLatin1(c.sent));
+    }
+}
+
 // The outcome of a run is shown at once, but READ and PROGRAM stay off until
 // the closing line has gone and the pause after it has run out.
 TEST(ClosingCode, CommandsComeBackAfterTheClosingStep)

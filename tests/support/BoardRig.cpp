@@ -116,7 +116,7 @@ void BoardRig::tick()
     board.setNowUs(nowUs_);
     if (line_)
         feed(board.takeDue());
-    pump.tick();
+    ticked->tick();
     if (st.ex.TimerOndaEnabled)
         params::TimerOnda_Timer(st);
     if (st.upl.Timer3Enabled)

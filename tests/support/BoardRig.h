@@ -38,7 +38,13 @@ public:
     int savedSets = 0;
     int refreshes = 0;
     void askArchiveSave() override { ++archiveQuestions; }
-    void saveProgrammedSet() override { ++savedSets; }
+    std::function<void()> onSave;  // what the window would read as it saves
+    void saveProgrammedSet() override
+    {
+        ++savedSets;
+        if (onSave)
+            onSave();
+    }
     void AggiornaGsm() override { ++refreshes; }
 };
 
@@ -73,6 +79,9 @@ public:
     FakePort port;
     AppState st;
     Pump pump{st};
+    // The pump tick() steps: the rig's own, or that of a main window that
+    // has taken the port over.
+    Pump *ticked = &pump;
     CountingBeeper beeper;
     RecordingUi ui;
     RecordingTargetUi targetUi;

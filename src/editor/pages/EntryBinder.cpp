@@ -126,6 +126,11 @@ bool EntryBinder::eventFilter(QObject *o, QEvent *e)
             });
         }
         break;
+    case QEvent::Drop:
+        // A text dropped on a field is an edit of it: the field takes the
+        // focus, so that leaving it judges what was dropped.
+        field->setFocus(Qt::MouseFocusReason);
+        break;
     case QEvent::MouseButtonDblClick:
         if (qstrcmp(rule.name, "tbAPN") == 0)
             showApnHelp();
@@ -249,6 +254,8 @@ void EntryBinder::filterEdited(QLineEdit *field)
         return;
     const int cursor = FilterEntryText(filter, text.left(field->cursorPosition())).size();
     field->setText(kept);
+    // Still the user's edit: setText() alone would let it pass unjudged.
+    field->setModified(true);
     field->setCursorPosition(cursor);
 }
 

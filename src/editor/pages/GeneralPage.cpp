@@ -248,7 +248,13 @@ void GeneralPage::build()
 
     // The boxes are the identity the engines read: kept in step with ExchangeVars.
     connect(tbMyCode, &QLineEdit::textChanged, this, [this](const QString &t) { st_.ex.tbMyCode = t; });
-    connect(tbOmissis, &QLineEdit::textChanged, this, [this](const QString &t) { st_.ex.tbOmissis = t; });
+    // The Ident only as 8 hexadecimal digits: a text being typed, or one
+    // refused on leaving, leaves the engines the last good one.
+    connect(tbOmissis, &QLineEdit::textChanged, this, [this](const QString &t) {
+        QString ident = t;
+        if (params::IdentText8(ident))
+            st_.ex.tbOmissis = ident;
+    });
 
     connect(ComboIC, &QComboBox::currentIndexChanged, this, [this](int) {
         if (!silent())

@@ -8,6 +8,7 @@
 #include "editor/rules/Tab12Rules.h"
 #include "link/Cp1252.h"
 #include "link/KeyFilters.h"
+#include "params/ReadExchange.h"
 
 namespace editor {
 
@@ -420,6 +421,16 @@ Outcome CommitPhone(ParamState &par, const EntryRule &, int index, const QString
     return {};
 }
 
+// The Ident the closing line and the archive copy carry: 8 hexadecimal
+// digits or nothing; ParamSet keeps the board's own Ident, which the link uses.
+Outcome CommitIdent(ParamState &, const EntryRule &, int, const QString &text)
+{
+    QString ident = text;
+    if (!params::IdentText8(ident))
+        return Refused(QStringLiteral("L'Ident deve essere di 8 cifre esadecimali!"));
+    return {};
+}
+
 // ---- address fields ---------------------------------------------------------
 
 // A refusal that only puts the stored text back, without a message.
@@ -479,6 +490,7 @@ constexpr auto Num = EntryFilter::Number;
 const std::vector<EntryRule> kRules = {
     // Tab 1 "Codice e percorsi di rete".
     {"tbMyCode", -1, -1, 1, Num, 9, false, "Codice compreso tra 1 e 4000", CommitMyCode},
+    {"tbOmissis", -1, -1, 1, EntryFilter::Hex, 8, false, "", CommitIdent},
     {"tbPIN", -1, -1, 1, Num, 5, false, "Al massimo 4 cifre decimali", CommitPin},
     {"tbPorta", 0, 3, 1, Num, 6, false, "Codice tra 0...65535 ", CommitPort},
     {"tbAPN", -1, -1, 1, EntryFilter::Apn, 40, true, "APN del gestore di rete.  Max. 40 caratteri", CommitApn},
@@ -600,6 +612,11 @@ bool EntryKeyPasses(EntryFilter filter, QChar &c)
     case EntryFilter::Digits: DigitKeyFilter(key, enter); break;
     case EntryFilter::Apn: TextKeyFilter(key, enter, false, true); break;
     case EntryFilter::MailText: TextKeyFilter(key, enter, true, true); break;
+    case EntryFilter::Hex:
+        HexKeyFilter(key, enter);
+        if (key >= 'a' && key <= 'f')
+            key -= 'a' - 'A';
+        break;
     }
     if (key == 0)
         return false;

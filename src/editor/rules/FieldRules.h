@@ -19,6 +19,7 @@ enum class EntryFilter {
     Digits,    // DigitKeyFilter (phone numbers)
     Apn,       // TextKeyFilter, no specials, dot
     MailText,  // TextKeyFilter, specials and dot
+    Hex,       // HexKeyFilter, letters made upper case
 };
 
 // How a refusal is told.

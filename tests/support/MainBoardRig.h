@@ -1,0 +1,122 @@
+#pragma once
+// The program's main window over the simulated board, in the same process: a
+// BoardRig's board and port behind a FormContainer built as main() builds
+// it, with a temporary archive. The test ticks the main window's pump; the
+// parameter window is opened from its main button, and the person's clicks
+// and keys reach the windows as events.
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "BoardRig.h"
+#include "TempArchive.h"
+#include "controls/QxButton.h"
+#include "editor/FormProgGPRS.h"
+#include "params/ExchangeStates.h"
+#include "shell/ui/FormContainer.h"
+#include "shell/ui/FormPropComm.h"
+
+namespace testsupport {
+
+struct MainBoardRig : TempArchive {
+    BoardRig rig;
+    std::unique_ptr<FormContainer> main;
+    FormProgGPRS *w = nullptr;
+
+    ~MainBoardRig()
+    {
+        if (main)
+            main->close();
+    }
+
+    // The board of `profile` on the port, the main window loaded and shown,
+    // the parameter window opened from "PROGRAMMAZIONE".
+    bool open(const QString &profile)
+    {
+        if (!createArchive() || !rig.start({QStringLiteral("--profile"), profile}))
+            return false;
+        rig.st.arc.DbPathOverride = path;
+        // No function runs until its main button is clicked (the rig's own
+        // plug stood for an open parameter window).
+        rig.st.shell.TipoFunzione = 0;
+        rig.st.shell.FormAperti.ProgGPRS = false;
+        main = std::make_unique<FormContainer>(rig.st, &rig.port);
+        PortProbe probe;
+        probe.probe = [](const QString &) { return false; };
+        probe.devices = [] { return QStringList(); };
+        main->setPortProbe(probe);
+        main->setFunctionFactory(FormContainer::Programmazione, [](FormContainer &fc) -> QWidget * {
+            return new FormProgGPRS(fc.state(), &fc.pump());
+        });
+        main->Form_Load();
+        main->TimerAttesa().stop();  // the test ticks
+        rig.ticked = &main->pump();
+        rig.st.link.beeper = &rig.beeper;
+        main->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, main->size(),
+                                              QGuiApplication::primaryScreen()->availableGeometry()));
+        main->show();
+        main->activateWindow();
+        if (!QTest::qWaitForWindowActive(main.get())) {
+            ADD_FAILURE() << "the main window is not active";
+            return false;
+        }
+        QWidget *button = main->qxButtons(FormContainer::Programmazione);
+        if (!button->isEnabled()) {
+            ADD_FAILURE() << "PROGRAMMAZIONE is not offered";
+            return false;
+        }
+        click(button);
+        w = main->workArea()->findChild<FormProgGPRS *>();
+        if (!w)
+            ADD_FAILURE() << "no parameter window in the work area";
+        return w != nullptr;
+    }
+
+    // The status text as the engines last set it.
+    QString label() const { return rig.st.shell.warning(); }
+
+    // A person's click in the middle of a control.
+    static void click(QWidget *b)
+    {
+        ASSERT_NE(b, nullptr);
+        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
+        QCoreApplication::processEvents();
+    }
+    // A click on a check box where the style draws it.
+    static void click(QCheckBox *b)
+    {
+        ASSERT_NE(b, nullptr);
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        const QRect r = b->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &opt, b);
+        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, r.center());
+        QCoreApplication::processEvents();
+    }
+
+    // READ pressed; true once the read has ended well and PROGRAM is offered.
+    bool read()
+    {
+        click(w->cmdREAD);
+        return rig.runUntil([&] { return rig.idle() && w->cmdPROG->isEnabled(); }, 3000) && rig.st.ex.EsitoOk;
+    }
+    // PROGRAM pressed: false when nothing started (the status label says
+    // why); else true once the run, its closing line and the archive copy
+    // are over and the commands are back.
+    bool program()
+    {
+        click(w->cmdPROG);
+        if (rig.st.ex.ExchangeState != params::ExState::WriteRequest)
+            return false;
+        return rig.runUntil([&] { return rig.idle() && w->cmdREAD->isEnabled(); }, 6000);
+    }
+};
+
+}  // namespace testsupport
