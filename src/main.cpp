@@ -119,6 +119,11 @@ int main(int argc, char **argv)
             st->shell.PerifericaSimulata = true;
             st->shell.SimulatedBoardPath = path;
             st->shell.stopSimulatedBoard = [&sim] { sim.stop(1000); };
+            const QStringList simArgs = cli.values(simArgOpt);
+            st->shell.restartSimulatedBoard = [&sim, program, simArgs] {
+                sim.stop(1000);
+                return startSimulatedBoard(sim, program, simArgs);
+            };
             st->arc.DbFileName = QString::fromLatin1(ArchiveSchema::kSimFileName);
         }
     }

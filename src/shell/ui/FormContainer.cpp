@@ -590,6 +590,7 @@ void FormContainer::cmdComm_Click()
     w->setAttribute(Qt::WA_DeleteOnClose);
     // A child window of the work area with a fixed border and no control box.
     showInWorkArea(w, TitleBoxes::None);
+    ColoreStato(port_->isOpen() ? LampOpen : LampClosed);
     showWarning();  // the port is closed while the window is open
 }
 
