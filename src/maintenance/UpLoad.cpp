@@ -238,6 +238,7 @@ void UpLoad(AppState &st)
         enableRestart(u);
         emptyRx(st);
         endTransfer(st);
+        UpLoadUiOf(st).messageBox(QStringLiteral("Porta seriale chiusa!"), st.shell.TitoloMsg);
     }
     switch (portLost ? S::Idle : st.maint.PassoUpLoad) {
     case S::Connect:
