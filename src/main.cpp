@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
@@ -111,6 +112,8 @@ int main(int argc, char **argv)
         QString program = cli.value(simOpt);
         if (program.isEmpty())
             program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../sim/periph-sim"));
+        // The load step moves the working folder: a restart from the COM window needs the whole path.
+        program = QFileInfo(program).absoluteFilePath();
         const QString path = startSimulatedBoard(sim, program, cli.values(simArgOpt));
         simStarted = !path.isEmpty();
         if (simStarted) {

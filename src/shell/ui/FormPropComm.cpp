@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QSerialPortInfo>
 #include <QVBoxLayout>
@@ -193,10 +194,10 @@ void FormPropComm::ElencaPorte()
     // In demo mode a simulated board whose process ended can be started again from here.
     const ShellState &sh = st_.shell;
     if (sh.PerifericaSimulata && sh.restartSimulatedBoard) {
-        bool listed = false;
+        bool there = false;
         for (const Entry &e : entries_)
-            listed = listed || e.path == sh.SimulatedBoardPath;
-        if (!listed) {
+            there = there || e.path == sh.SimulatedBoardPath;
+        if (!there) {
             entries_.push_back({0, sh.SimulatedBoardPath, QStringLiteral("Periferica simulata (da riavviare)"), true});
             lst_->addItem(entries_.back().text);
         }
@@ -421,6 +422,10 @@ void FormPropComm::showFailure(const QString &text)
 {
     failure_->setText(text);
     failure_->setVisible(!text.isEmpty());
+    // The window's size is fixed by its layout: its frame follows it, so the buttons stay whole.
+    layout()->activate();
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        frame->adjustSize();
 }
 
 void FormPropComm::cmdCancel_Click()
