@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
@@ -111,6 +112,8 @@ int main(int argc, char **argv)
         QString program = cli.value(simOpt);
         if (program.isEmpty())
             program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../sim/periph-sim"));
+        // The load step moves the working folder: a restart from the COM window needs the whole path.
+        program = QFileInfo(program).absoluteFilePath();
         const QString path = startSimulatedBoard(sim, program, cli.values(simArgOpt));
         simStarted = !path.isEmpty();
         if (simStarted) {
@@ -119,6 +122,11 @@ int main(int argc, char **argv)
             st->shell.PerifericaSimulata = true;
             st->shell.SimulatedBoardPath = path;
             st->shell.stopSimulatedBoard = [&sim] { sim.stop(1000); };
+            const QStringList simArgs = cli.values(simArgOpt);
+            st->shell.restartSimulatedBoard = [&sim, program, simArgs] {
+                sim.stop(1000);
+                return startSimulatedBoard(sim, program, simArgs);
+            };
             st->arc.DbFileName = QString::fromLatin1(ArchiveSchema::kSimFileName);
         }
     }

@@ -230,7 +230,18 @@ void UpLoad(AppState &st)
     // Most calls only wait: the window is told only when something it shows changed.
     const auto shown = std::tie(u.lablUpLoad, u.lablUpLoadCentred, u.lablROM, u.lablSIZE, u.cmdUpLoad);
     const auto before = std::make_tuple(u.lablUpLoad, u.lablUpLoadCentred, u.lablROM, u.lablSIZE, u.cmdUpLoad);
-    switch (st.maint.PassoUpLoad) {
+    // The port closed under a transfer (its device went away): it ends now,
+    // not after every block's retries into a closed port.
+    const bool portLost = st.maint.PassoUpLoad >= S::SendBlock && S::IsRunning(st.maint.PassoUpLoad) && !UpLoadPortOpen(st);
+    if (portLost) {
+        st.shell.AttesaInCorso = false;
+        centred(u, QStringLiteral("PORTA SERIALE CHIUSA! PROCEDURA INTERROTTA!") + kCrLf + kCrLf + kRepeat);
+        enableRestart(u);
+        emptyRx(st);
+        endTransfer(st);
+        UpLoadUiOf(st).messageBox(QStringLiteral("Porta seriale chiusa!"), st.shell.TitoloMsg);
+    }
+    switch (portLost ? S::Idle : st.maint.PassoUpLoad) {
     case S::Connect:
         stepConnect(st);
         break;

@@ -658,6 +658,14 @@ void ReadParamID3(AppState &st)
     if (st.shell.ReadBusy)
         return;
     st.shell.ReadBusy = true;
+    // A port closed under a wait (its device went away) ends the read as a
+    // request that cannot be written, not after the wait's time-outs.
+    const int s0 = st.ex.ExchangeState;
+    if (s0 >= ExState::EntryRequest && s0 <= ExState::HandshakeReply && !st.shell.PortaAperta[st.shell.IndiceClient]) {
+        interruptedRead(st);
+        st.shell.ReadBusy = false;
+        return;
+    }
     try {
         // A reply taken moves to the next request: send it now rather than at
         // the next tick, so a read costs its line time and not 50 ms a request.

@@ -390,7 +390,9 @@ TEST_F(UpLoadExchangeTest, TheConnectWindowCloses)
     EXPECT_FALSE(st().upl.cmdUpLoad[2]);
 }
 
-TEST_F(UpLoadExchangeTest, AClosedPortIsToldAtEachSendAndNoStepRunsMeanwhile)
+// A closed port ends the transfer at its next step: told once, not after
+// every block's retries into the closed port.
+TEST_F(UpLoadExchangeTest, AClosedPortIsToldOnceAndNoStepRunsMeanwhile)
 {
     load(2000);
     rig.port.opened = false;
@@ -401,12 +403,12 @@ TEST_F(UpLoadExchangeTest, AClosedPortIsToldAtEachSendAndNoStepRunsMeanwhile)
         nested += ui.boxes.size() != before;
     };
     ASSERT_TRUE(transfer(2000));
-    ASSERT_EQ(ui.boxes.size(), 3);
+    ASSERT_EQ(ui.boxes.size(), 1);
     EXPECT_EQ(ui.boxes[0].first, QStringLiteral("Porta seriale chiusa!"));
     EXPECT_EQ(ui.boxes[0].second, QStringLiteral(" Attenzione"));
     EXPECT_EQ(nested, 0);
     EXPECT_TRUE(rig.port.writes.isEmpty());
-    EXPECT_TRUE(st().upl.lablUpLoad.startsWith(QStringLiteral("RETRY DI BLOCCO FALLITA!")));
+    EXPECT_TRUE(st().upl.lablUpLoad.startsWith(QStringLiteral("PORTA SERIALE CHIUSA! PROCEDURA INTERROTTA!")));
 }
 
 TEST_F(UpLoadExchangeTest, WaitingStepsLeaveTheWindowAlone)

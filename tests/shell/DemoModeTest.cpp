@@ -26,6 +26,7 @@ struct DemoFixture : ::testing::Test {
     FakePort port;
     std::unique_ptr<FormContainer> w;
     int stops = 0;
+    bool boardGone = false;  // the simulated board's pseudo-terminal went with its process
 
     void SetUp() override { clearSettings(); }
     void TearDown() override
@@ -46,7 +47,9 @@ struct DemoFixture : ::testing::Test {
         }
         w = std::make_unique<FormContainer>(*st, &port);
         PortProbe probe;
-        probe.probe = [](const QString &p) { return p == QStringLiteral("/dev/ttyS0") || p == kSimPath; };
+        probe.probe = [this](const QString &p) {
+            return p == QStringLiteral("/dev/ttyS0") || (p == kSimPath && !boardGone) || p == QStringLiteral("/dev/pts/11");
+        };
         probe.devices = [] { return QStringList(); };
         w->setPortProbe(probe);
         w->Form_Load();
@@ -147,6 +150,74 @@ TEST_F(DemoFixture, RealPortOpenedEndsDemoMode)
     QTest::mouseClick(f->cmdCancel(), Qt::LeftButton);
     EXPECT_EQ(stops, 1);
     EXPECT_FALSE(st->shell.PerifericaSimulata);
+}
+
+using DemoModeFailingPort = DemoFixture;
+
+// In demo mode a real port that does not open leaves everything as it was:
+// "Annulla" goes back to the simulated board, and the COM window lists and
+// chooses its pseudo-terminal again.
+TEST_F(DemoModeFailingPort, SimulatedBoardStaysListedAndChosen)
+{
+    loadDemo();
+    FormPropComm *f = comWindow();
+    ASSERT_NE(f, nullptr);
+    port.openResult = false;
+    choose(f, QStringLiteral("/dev/ttyS0"));
+    ASSERT_EQ(f->PortaScelta, 1);
+    QTest::mouseClick(f->cmdOK(0), Qt::LeftButton);
+    ASSERT_FALSE(f->unloaded());
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(port.explicitPath(), kSimPath);
+    port.openResult = true;
+    QTest::mouseClick(f->cmdCancel(), Qt::LeftButton);
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_EQ(port.path(), kSimPath);
+    EXPECT_TRUE(st->shell.PerifericaSimulata);
+    EXPECT_EQ(stops, 0);
+    EXPECT_TRUE(demoLine()) << label().toStdString();
+    EXPECT_TRUE(AppSettings::read(QStringLiteral("CommPort")).isEmpty());
+
+    f = comWindow();
+    ASSERT_NE(f, nullptr);
+    const int row = f->lstPorte()->currentRow();
+    ASSERT_GE(row, 0);
+    EXPECT_TRUE(f->lstPorte()->item(row)->text().contains(kSimPath));
+    EXPECT_EQ(f->PathScelto, kSimPath);
+    QTest::mouseClick(f->cmdOK(0), Qt::LeftButton);
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_EQ(port.path(), kSimPath);
+    EXPECT_TRUE(demoLine()) << label().toStdString();
+}
+
+// The simulated board's process ended: the COM window offers to start it
+// again, chosen in place of its dead path, and demo mode goes on on the
+// new board's pseudo-terminal.
+TEST_F(DemoModeFailingPort, EndedSimulatedBoardIsStartedAgainFromTheComWindow)
+{
+    const QString newPath = QStringLiteral("/dev/pts/11");
+    int restarts = 0;
+    st->shell.restartSimulatedBoard = [&] {
+        ++restarts;
+        return newPath;
+    };
+    loadDemo();
+    boardGone = true;
+    port.opened = false;  // the device went with the board
+    FormPropComm *f = comWindow();
+    ASSERT_NE(f, nullptr);
+    const int row = f->lstPorte()->currentRow();
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(f->lstPorte()->item(row)->text(), QStringLiteral("Periferica simulata (da riavviare)"));
+    QTest::mouseClick(f->cmdOK(0), Qt::LeftButton);
+    EXPECT_EQ(restarts, 1);
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_EQ(port.path(), newPath);
+    EXPECT_TRUE(st->shell.PerifericaSimulata);
+    EXPECT_EQ(st->shell.SimulatedBoardPath, newPath);
+    EXPECT_EQ(stops, 0);
+    EXPECT_TRUE(demoLine()) << label().toStdString();
+    EXPECT_TRUE(AppSettings::read(QStringLiteral("PortPath")).isEmpty());
 }
 
 // Under the demo line the longest status texts (three lines) still show

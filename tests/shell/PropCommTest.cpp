@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTest>
@@ -12,6 +13,7 @@
 #include "controls/QxButton.h"
 #include "AppState.h"
 #include "shell/core/AppSettings.h"
+#include "shell/core/SerialPort.h"
 #include "shell/ui/FormPropComm.h"
 
 namespace {
@@ -148,15 +150,62 @@ TEST_F(PropCommFixture, RefusedLineSettingsKeepTheWindowOpen)
     EXPECT_TRUE(AppSettings::read(QStringLiteral("CommPort")).isEmpty());
 }
 
+// A port that does not open is told in the window, which stays open for
+// another choice; the port in use before is put back and nothing is saved.
 TEST_F(PropCommFixture, OpenPortThatFailsIsReportedNotTakenForOpen)
 {
     port.setSettings(QStringLiteral("19200,n,8,1"));
+    port.setPortNumber(3);
     port.openResult = false;
     auto f = open();
-    f->cmdOK(0)->click();
+    f->show();
+    QListWidget *l = f->lstPorte();
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(0)).center());
+    ASSERT_EQ(f->PortaScelta, 1);
+    QTest::mouseClick(f->cmdOK(0), Qt::LeftButton);
     EXPECT_FALSE(st->shell.PortaAperta[0]);
     EXPECT_TRUE(st->shell.warning().startsWith(QStringLiteral("APERTURA PORTA SERIALE FALLITA!")));
     EXPECT_TRUE(st->shell.warning().contains(QStringLiteral("/dev/ttyS0")));
+    EXPECT_EQ(unloads, 0);
+    EXPECT_TRUE(f->lablFailure()->isVisible());
+    EXPECT_TRUE(f->lablFailure()->text().contains(QStringLiteral("/dev/ttyS0: Nessun dispositivo")))
+        << f->lablFailure()->text().toStdString();
+    EXPECT_EQ(port.portNumber(), 3);
+    EXPECT_TRUE(AppSettings::read(QStringLiteral("CommPort")).isEmpty());
+    EXPECT_TRUE(AppSettings::read(QStringLiteral("Settings")).isEmpty());
+
+    // Mended: the same button opens it, and the failure text goes.
+    port.openResult = true;
+    QTest::mouseClick(f->cmdOK(0), Qt::LeftButton);
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_EQ(port.portNumber(), 1);
+    EXPECT_EQ(unloads, 1);
+    EXPECT_EQ(AppSettings::read(QStringLiteral("CommPort")), QStringLiteral("1"));
+}
+
+// A device the user may not open, on the real port layer: the window names
+// the reason and what to do about it.
+TEST_F(PropCommFixture, AccessDeniedIsToldInTheWindowWithWhatToDo)
+{
+    const QString denied = QStringLiteral("/sys/devices/system/cpu/online");
+    SerialPort real;
+    real.setExplicitPath(denied);
+    PortProbe probe;
+    probe.probe = [&](const QString &p) { return p == denied; };
+    probe.devices = [] { return QStringList(); };
+    FormPropComm f(*st, &real, nullptr, probe);
+    f.onUnload = [this] { ++unloads; };
+    f.show();
+    ASSERT_EQ(f.lstPorte()->count(), 1);
+    QTest::mouseClick(f.cmdOK(0), Qt::LeftButton);
+    EXPECT_FALSE(real.isOpen());
+    EXPECT_FALSE(st->shell.PortaAperta[0]);
+    EXPECT_EQ(unloads, 0);
+    const QString t = f.lablFailure()->text();
+    EXPECT_TRUE(f.lablFailure()->isVisible());
+    EXPECT_TRUE(t.contains(denied + QStringLiteral(": accesso negato."))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("gruppo \"dialout\""))) << t.toStdString();
+    QTest::mouseClick(f.cmdCancel(), Qt::LeftButton);
     EXPECT_EQ(unloads, 1);
 }
 

@@ -457,3 +457,66 @@ TEST_F(PumpFixture, SendFrameWithPortClosedWritesNothingAndFails)
 }
 
 } // namespace
+
+namespace {
+
+// The port's device went away: every wait ends at once so the engine's next
+// step sends into the closed port; the status says so at once when idle,
+// under the exchange's own outcome once it ended. A line error is not that.
+TEST_F(PumpFixture, DeviceGoneEndsTheWaitsAndIsToldOnce)
+{
+    ShellState &sh = st->shell;
+    int closedHooks = 0;
+    pump.hooks.portClosed = [&] { ++closedHooks; };
+    sh.setWarning(QStringLiteral("Pronto"));
+    pump.onComm(1004);  // a framing error: ignored
+    EXPECT_EQ(sh.warning(), QStringLiteral("Pronto"));
+    EXPECT_EQ(closedHooks, 0);
+
+    sh.PortaAperta[0] = true;
+    port.opened = false;
+    pump.onComm(Pump::EventDeviceGone);
+    EXPECT_FALSE(sh.PortaAperta[0]);
+    EXPECT_EQ(closedHooks, 1);
+    EXPECT_EQ(sh.warning(), Pump::deviceGoneText());
+
+    // Under way: a read waiting for its reply with its last try.
+    sh.TipoFunzione = 1;
+    sh.FormAperti.ProgGPRS = true;
+    sh.FormAperti.Target = true;
+    st->ex.ExchangeState = ExState::BlockReply1;
+    sh.PortaAperta[0] = true;
+    sh.WaitTicks = 100;
+    sh.WatchdogTicks = 300;
+    sh.SyncDelayTicks = 20;
+    sh.BlockDelayTicks = 180;
+    sh.RetryCount = 0;
+    sh.BufferRx = "half a reply";
+    st->maint.ContaAttesaTarget = 80;
+    st->maint.ContaAttesaUpLoad = 20;
+    sh.setWarning(QStringLiteral("LETTURA IN CORSO"));
+    pump.onComm(Pump::EventDeviceGone);
+    EXPECT_EQ(sh.WaitTicks, 0);
+    EXPECT_EQ(sh.WatchdogTicks, 0);
+    EXPECT_EQ(sh.SyncDelayTicks, 0);
+    EXPECT_EQ(sh.BlockDelayTicks, 0);
+    EXPECT_TRUE(sh.BlockDelayElapsed);
+    EXPECT_GE(sh.RetryCount, 1);
+    EXPECT_TRUE(sh.BufferRx.isEmpty());
+    EXPECT_EQ(st->maint.ContaAttesaTarget, 0);
+    EXPECT_EQ(st->maint.ContaAttesaUpLoad, 0);
+    EXPECT_EQ(sh.warning(), QStringLiteral("LETTURA IN CORSO")) << "not before the read's own outcome";
+    pump.hooks.ReadParamID3 = [&] {
+        if (st->ex.ExchangeState == ExState::Idle)
+            return;
+        st->ex.ExchangeState = ExState::Idle;
+        sh.setWarning(QStringLiteral("LETTURA FALLITA!"));
+    };
+    ticks(1);
+    ticks(1);
+    EXPECT_EQ(sh.warning(), QStringLiteral("LETTURA FALLITA!\r\nPORTA SERIALE CHIUSA: DISPOSITIVO SCOLLEGATO!"));
+    ticks(5);
+    EXPECT_EQ(sh.warning(), QStringLiteral("LETTURA FALLITA!\r\nPORTA SERIALE CHIUSA: DISPOSITIVO SCOLLEGATO!"));
+}
+
+} // namespace

@@ -8,6 +8,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "shell/core/Pump.h"
 #include "shell/core/SerialPort.h"
 
 namespace {
@@ -49,13 +53,60 @@ TEST(SerialPortLayer, NumberMapsToDevicePathUnlessAPathIsNamed)
     EXPECT_FALSE(p.setHandshaking(4));
 }
 
-TEST(SerialPortLayer, OpenFailureIsReportedWithThePath)
+// Why a port did not open, in Italian: a device that is not there, and one
+// the user may not open (a sysfs file refuses read-write even to root with
+// the same permission error a tty outside the "dialout" group gives).
+TEST(SerialPortLayer, OpenFailureIsReportedWithThePathAndTheReason)
 {
+    struct Case { const char *path, *reason, *advice; } cases[] = {
+        {"/dev/does-not-exist-42", "dispositivo non trovato", "Collegare l'adattatore"},
+        {"/sys/devices/system/cpu/online", "accesso negato", "gruppo \"dialout\""},
+    };
+    for (const Case &c : cases) {
+        SerialPort p;
+        p.setExplicitPath(QString::fromLatin1(c.path));
+        EXPECT_FALSE(p.open()) << c.path;
+        EXPECT_FALSE(p.isOpen());
+        const QString e = p.errorString();
+        EXPECT_TRUE(e.startsWith(QString::fromLatin1(c.path))) << e.toStdString();
+        EXPECT_TRUE(e.contains(QString::fromUtf8(c.reason))) << e.toStdString();
+        EXPECT_TRUE(e.contains(QString::fromUtf8(c.advice))) << e.toStdString();
+    }
+}
+
+// The far end of the line closes (a board that ends, a pulled adapter): the
+// port closes itself at once and raises the device-gone event, once; a new
+// device on another path opens on the same port.
+TEST(SerialPortLayer, FarEndClosingClosesThePortAndSaysSo)
+{
+    int master = -1, slave = -1;
+    char name[128] = {};
+    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
     SerialPort p;
-    p.setExplicitPath(QStringLiteral("/dev/does-not-exist-42"));
-    EXPECT_FALSE(p.open());
+    p.setExplicitPath(QString::fromLocal8Bit(name));
+    ASSERT_TRUE(p.open()) << qPrintable(p.errorString());
+    ::close(slave);
+    std::vector<int> events;
+    p.onComm = [&](int code) { events.push_back(code); };
+
+    ::close(master);
+    QElapsedTimer timer;
+    timer.start();
+    while (p.isOpen() && timer.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_FALSE(p.isOpen());
-    EXPECT_TRUE(p.errorString().startsWith(QStringLiteral("/dev/does-not-exist-42")));
+    EXPECT_EQ(std::count(events.begin(), events.end(), Pump::EventDeviceGone), 1);
+    EXPECT_TRUE(p.errorString().contains(QStringLiteral("dispositivo scollegato"))) << p.errorString().toStdString();
+    EXPECT_EQ(p.write("x"), -1);
+
+    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    p.setExplicitPath(QString::fromLocal8Bit(name));
+    EXPECT_TRUE(p.open()) << qPrintable(p.errorString());
+    p.close();
+    ::close(slave);
+    ::close(master);
 }
 
 // Every byte value, NUL and 0x80..0xFF included, crosses a pseudo-terminal intact both ways.

@@ -40,6 +40,11 @@ void Pump::tick()
         call(hooks.reenableButtons);
     }
 
+    // The outcome of an exchange the port's loss cut is shown by now (the
+    // parameter window's TimerOnda wrote it after the last tick).
+    if (deviceGone_ && !exchangeUnderWay())
+        tellDeviceGone();
+
     // 4. Busy indicator.
     busyIndicatorStep();
 
@@ -88,6 +93,11 @@ void Pump::tick()
             call(hooks.WriteParamID3);
     }
 
+    // The port's device went away: said under the outcome of the exchange
+    // it cut, once that exchange has taken its closed-port path.
+    if (deviceGone_ && !exchangeUnderWay())
+        tellDeviceGone();
+
     // 10. Field-strength poll of the modem test.
     if (sh.FormAperti.SCAN && mt.ModemTestMode) {
         if (countDown(mt.CsqCountdown)) {
@@ -96,6 +106,78 @@ void Pump::tick()
                 mt.StatoTarget = maintenance::TargetState::CsqPoll;
         }
     }
+}
+
+QString Pump::deviceGoneText()
+{
+    return QStringLiteral("PORTA SERIALE CHIUSA: DISPOSITIVO SCOLLEGATO!\r\n"
+                          "Ricollegarlo e riaprire la porta dalla finestra <COM>.");
+}
+
+bool Pump::exchangeUnderWay() const
+{
+    const ShellState &sh = st_.shell;
+    const MaintState &mt = st_.maint;
+    const int s = st_.ex.ExchangeState;
+    // A read or a run whose outcome the parameter window has still to show counts as under way.
+    const bool params = sh.FormAperti.ProgGPRS
+                        && (params::ExState::IsWriteState(s) || (params::ExState::IsReadState(s) && s != params::ExState::Idle)
+                            || st_.ex.ReadDone || st_.ex.ProgDone);
+    const bool target = sh.FormAperti.Target && maintenance::TargetState::IsRequest(mt.StatoTarget);
+    const bool upload = sh.FormAperti.UpLoad && maintenance::UpLoadStep::IsRunning(mt.PassoUpLoad);
+    return params || target || upload;
+}
+
+// The port is closed already. Every exchange reaches the closed port the way
+// the engines already know: what was waiting for the board stops waiting,
+// the next step sends again, the send finds the port closed and the engine
+// ends with its own closed-port text.
+void Pump::deviceGone()
+{
+    ShellState &sh = st_.shell;
+    MaintState &mt = st_.maint;
+    sh.PortaAperta[sh.IndiceClient] = false;
+    sh.BufferRx.clear();
+    sh.NuoviDatiRx = false;
+    sh.WatchdogTicks = 0;
+    sh.SyncDelayTicks = 0;
+    sh.WaitTicks = 0;
+    if (sh.BlockDelayTicks > 0) {
+        sh.BlockDelayTicks = 0;
+        sh.BlockDelayElapsed = true;
+    }
+    // A last try left would end as "no reply"; one more send ends as "port closed".
+    if (sh.RetryCount < 1)
+        sh.RetryCount = 1;
+    mt.ContaAttesaTarget = 0;
+    mt.ContaAttesaTarget2 = 0;
+    mt.ContaAttesaUpLoad = 0;
+    deviceGone_ = true;
+    exchangeWasCut_ = exchangeUnderWay();
+    warningAtLoss_ = sh.warning();
+    call(hooks.portClosed);
+    if (!exchangeUnderWay())
+        tellDeviceGone();
+}
+
+void Pump::tellDeviceGone()
+{
+    deviceGone_ = false;
+    ShellState &sh = st_.shell;
+    QString t = sh.warning();
+    // A status the cut exchange did not write its outcome into gets the whole text.
+    if (!exchangeWasCut_ || t.isEmpty() || (t == warningAtLoss_ && !t.contains(QStringLiteral("PORTA SERIALE CHIUSA!")))) {
+        sh.setWarning(deviceGoneText());
+        return;
+    }
+    // Under the cut exchange's own outcome, one line that says why.
+    const QString line = deviceGoneText().section(QStringLiteral("\r\n"), 0, 0);
+    const QString closed = QStringLiteral("PORTA SERIALE CHIUSA!");
+    if (t.contains(closed))
+        t.replace(closed, line);
+    else
+        t += QStringLiteral("\r\n") + line;
+    sh.setWarning(t);
 }
 
 void Pump::busyIndicatorStep()
@@ -131,6 +213,11 @@ void Pump::onComm(int eventCode)
 {
     ShellState &sh = st_.shell;
     MaintState &mt = st_.maint;
+
+    if (eventCode == EventDeviceGone) {
+        deviceGone();
+        return;
+    }
 
     sh.DatiRicevuti.clear();
     sh.LenDatiRicevuti = 0;

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <QString>
 
 struct AppState;
 
@@ -15,6 +16,8 @@ struct PumpHooks {
     std::function<void()> reenableButtons;
     // Main window: the busy indicator's dots changed (only on a tick that changed them).
     std::function<void()> busyStep;
+    // Main window: the port's device went away and the port is closed (lamp, status).
+    std::function<void()> portClosed;
 };
 
 // The 50 ms tick and the port's receive event. No widgets: the main window's
@@ -26,12 +29,20 @@ public:
     PumpHooks hooks;
 
     void tick();
-    // Port event; code 2 is received data, every other code is ignored.
+    // Port event; code 2 is received data, EventDeviceGone a port that its
+    // device left closed; every other code (a line error) is ignored.
     void onComm(int eventCode);
 
     static constexpr int EventReceive = 2;
+    static constexpr int EventDeviceGone = -1;
+
+    // The status text of a port whose device went away.
+    static QString deviceGoneText();
 
 private:
+    void deviceGone();
+    void tellDeviceGone();
+    bool exchangeUnderWay() const;
     void busyIndicatorStep();
     void callUpLoad();
     static void call(const std::function<void()> &f)
@@ -40,4 +51,7 @@ private:
             f();
     }
     AppState &st_;
+    bool deviceGone_ = false;      // told under the outcome once the exchange has ended
+    bool exchangeWasCut_ = false;  // an exchange was under way when the device went
+    QString warningAtLoss_;        // the status text at that moment
 };

@@ -1,5 +1,14 @@
 #include "shell/core/SerialPort.h"
 
+#include <QFileInfo>
+#include <QMetaObject>
+
+#ifdef Q_OS_UNIX
+#include <poll.h>
+#endif
+
+#include "shell/core/Pump.h"
+
 bool splitLineSettings(const QString &s, LineSettings &out)
 {
     // Positions from the end: stop bits last (three characters for "1.5"),
@@ -24,6 +33,7 @@ QString devicePathForNumber(int n)
 SerialPort::SerialPort(QObject *parent) : QObject(parent)
 {
     connect(&port_, &QSerialPort::readyRead, this, &SerialPort::onReadyRead);
+    connect(&port_, &QSerialPort::errorOccurred, this, &SerialPort::onError);
 }
 
 SerialPort::~SerialPort() = default;
@@ -124,8 +134,9 @@ bool SerialPort::open()
     if (port_.isOpen())
         return true;
     port_.setPortName(path());
+    losing_ = false;
     if (!port_.open(QIODevice::ReadWrite)) {
-        error_ = QStringLiteral("%1: %2").arg(path(), port_.errorString());
+        error_ = openFailureText(path(), port_.error(), port_.errorString());
         return false;
     }
     applyLine();
@@ -163,12 +174,71 @@ QByteArray SerialPort::readAll()
     return port_.readAll();
 }
 
+void SerialPort::onError(QSerialPort::SerialPortError e)
+{
+    // Failures of open() are told by open() itself; line errors stay ignored.
+    if (e == QSerialPort::NoError || !port_.isOpen() || losing_ || !deviceGone(e))
+        return;
+    // Closed from the event loop, not from inside the port's own notifier.
+    losing_ = true;
+    QMetaObject::invokeMethod(this, &SerialPort::lose, Qt::QueuedConnection);
+}
+
+bool SerialPort::deviceGone(QSerialPort::SerialPortError e)
+{
+    if (e == QSerialPort::ResourceError)
+        return true;
+    if (e != QSerialPort::ReadError && e != QSerialPort::WriteError)
+        return false;
+    // A failed read or write: gone when the device node went away or the
+    // line was hung up (a pulled adapter, a far end that closed).
+    if (!QFileInfo::exists(port_.portName().startsWith(QLatin1Char('/')) ? port_.portName() : path()))
+        return true;
+#ifdef Q_OS_UNIX
+    pollfd p{static_cast<int>(port_.handle()), POLLIN, 0};
+    if (p.fd >= 0 && ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
+        return true;
+#endif
+    return false;
+}
+
+void SerialPort::lose()
+{
+    if (!port_.isOpen()) {
+        losing_ = false;
+        return;
+    }
+    error_ = QStringLiteral("%1: dispositivo scollegato").arg(path());
+    port_.close();
+    port_.clearError();
+    losing_ = false;
+    if (onComm)
+        onComm(Pump::EventDeviceGone);
+}
+
 void SerialPort::onReadyRead()
 {
     if (port_.bytesAvailable() < threshold_)
         return;
     if (onComm)
         onComm(2);
+}
+
+QString openFailureText(const QString &path, QSerialPort::SerialPortError e, const QString &systemText)
+{
+    switch (e) {
+    case QSerialPort::DeviceNotFoundError:
+        return QStringLiteral("%1: dispositivo non trovato.\nCollegare l'adattatore e riaprire la porta.").arg(path);
+    case QSerialPort::PermissionError:
+        return QStringLiteral("%1: accesso negato.\nLa porta è in uso da un altro programma, oppure l'utente non ha "
+                              "il permesso di usarla: aggiungerlo al gruppo \"dialout\" "
+                              "(sudo usermod -a -G dialout NOME_UTENTE), poi uscire e rientrare nella sessione.")
+            .arg(path);
+    case QSerialPort::OpenError:
+        return QStringLiteral("%1: porta già aperta.").arg(path);
+    default:
+        return QStringLiteral("%1: apertura non riuscita (%2).").arg(path, systemText);
+    }
 }
 
 bool probeDevice(const QString &path)

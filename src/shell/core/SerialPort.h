@@ -58,6 +58,9 @@ public:
 private:
     void applyLine();
     void onReadyRead();
+    void onError(QSerialPort::SerialPortError e);
+    bool deviceGone(QSerialPort::SerialPortError e);
+    void lose();
 
     QSerialPort port_;
     QString settings_ = QStringLiteral("9600,n,8,1");
@@ -66,7 +69,11 @@ private:
     int threshold_ = 1;
     QString explicitPath_;
     QString error_;
+    bool losing_ = false;  // the device is gone; the port closes at the next event
 };
+
+// Why a device did not open, in Italian, with what to do where the user can mend it.
+QString openFailureText(const QString &path, QSerialPort::SerialPortError e, const QString &systemText);
 
 // Opens and closes a device once; true when that worked (the COM port window's probe).
 bool probeDevice(const QString &path);

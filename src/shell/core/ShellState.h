@@ -71,6 +71,9 @@ struct ShellState {
     bool PerifericaSimulata = false;
     QString SimulatedBoardPath;               // the board's pseudo-terminal
     std::function<void()> stopSimulatedBoard;
+    // Starts the simulated board again (its process ended); the path of its
+    // new pseudo-terminal, or an empty text. Set only in demo mode.
+    std::function<QString()> restartSimulatedBoard;
 
     // The main window's status label. Engines without widgets write it here;
     // the window shows the text at once through onWarningChanged.

@@ -198,6 +198,8 @@ FormContainer::FormContainer(AppState &st, DevicePort *port, QWidget *parent)
 
     pump_.hooks.reenableButtons = [this] { AbilitaPulsanti(); restyleMainButtons(); };
     pump_.hooks.busyStep = [this] { busy_->update(); };
+    // A device gone closes the port as "Chiudi porta" would: the lamp says so at once.
+    pump_.hooks.portClosed = [this] { ColoreStato(LampClosed); };
     timer_.setInterval(50);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, [this] { pump_.tick(); });
@@ -560,12 +562,18 @@ bool FormContainer::functionRunning() const
     return sh.TipoFunzione != 0 || sh.AttesaInCorso || st_.maint.PassoUpLoad != 0;
 }
 
+bool FormContainer::exchangeWaiting() const
+{
+    return st_.shell.AttesaInCorso || st_.maint.PassoUpLoad != 0;
+}
+
 void FormContainer::cmdComm_Click()
 {
     if (st_.shell.FormAperti.PropComm)
         return;
-    // Closing the port under a running function would cut its exchange off.
-    if (functionRunning()) {
+    // Closing the port under a running function would cut its exchange off;
+    // a port already closed (its device went away) may be opened again.
+    if (functionRunning() && !(port_ && !port_->isOpen() && !exchangeWaiting())) {
         // Said under the function's own text (its outcome stays readable), once.
         const QString refusal = FormContainer::kComRefusedText;
         const QString t = st_.shell.warning();
@@ -582,6 +590,7 @@ void FormContainer::cmdComm_Click()
     w->setAttribute(Qt::WA_DeleteOnClose);
     // A child window of the work area with a fixed border and no control box.
     showInWorkArea(w, TitleBoxes::None);
+    ColoreStato(port_->isOpen() ? LampOpen : LampClosed);
     showWarning();  // the port is closed while the window is open
 }
 

@@ -96,6 +96,7 @@ private:
     void ColoreStato(quint32 color);
     void showWarning();
     bool functionRunning() const;
+    bool exchangeWaiting() const;
     // The simulated board's pseudo-terminal is the port, and it is open.
     bool simulatedBoardOnLine() const;
     // Demo mode ends once another port is open.

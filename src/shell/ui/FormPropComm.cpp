@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QSerialPortInfo>
 #include <QVBoxLayout>
@@ -138,6 +139,13 @@ void FormPropComm::buildUi()
     note_->setStyleSheet(QStringLiteral("color: #2f4f6f;"));
     root->addWidget(note_, 1, 1);
 
+    failure_ = new QLabel(this);
+    failure_->setObjectName(QStringLiteral("lablFailure"));
+    failure_->setWordWrap(true);
+    failure_->setStyleSheet(QStringLiteral("color: #c00000;"));
+    failure_->hide();
+    root->addWidget(failure_, 2, 0, 1, 3);
+
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     buttons->addStretch();
@@ -147,7 +155,7 @@ void FormPropComm::buildUi()
     buttons->addWidget(cmdOK_[0]);
     buttons->addWidget(cmdOK_[1]);
     buttons->addWidget(cmdCancel_);
-    root->addLayout(buttons, 2, 0, 1, 3);
+    root->addLayout(buttons, 3, 0, 1, 3);
     connect(cmdOK_[0], &qxButtons_H::Click, this, [this] { cmdOK_Click(0); });
     connect(cmdOK_[1], &qxButtons_H::Click, this, [this] { cmdOK_Click(1); });
     connect(cmdCancel_, &qxButtons_H::Click, this, &FormPropComm::cmdCancel_Click);
@@ -182,6 +190,17 @@ void FormPropComm::ElencaPorte()
             continue;
         entries_.push_back({0, path, path});
         lst_->addItem(path);
+    }
+    // In demo mode a simulated board whose process ended can be started again from here.
+    const ShellState &sh = st_.shell;
+    if (sh.PerifericaSimulata && sh.restartSimulatedBoard) {
+        bool there = false;
+        for (const Entry &e : entries_)
+            there = there || e.path == sh.SimulatedBoardPath;
+        if (!there) {
+            entries_.push_back({0, sh.SimulatedBoardPath, QStringLiteral("Periferica simulata (da riavviare)"), true});
+            lst_->addItem(entries_.back().text);
+        }
     }
 }
 
@@ -321,6 +340,27 @@ void FormPropComm::cmdOK_Click(int index)
     if (entries_.empty())
         return;
 
+    showFailure(QString());
+    if (restartChosen()) {
+        const QString path = sh.restartSimulatedBoard();
+        if (path.isEmpty()) {
+            showFailure(QStringLiteral("Periferica simulata non avviata."));
+            return;
+        }
+        sh.SimulatedBoardPath = path;
+        PathScelto = path;
+        entries_[lst_->currentRow()].path = path;
+    }
+
+    // What "Apri porta" found, put back when the new choice cannot be opened:
+    // the port in use stays listed and chosen (in demo mode the simulated board's).
+    const QString oldPath = port_->explicitPath();
+    const int oldNumber = port_->portNumber();
+    auto putBack = [&] {
+        port_->setExplicitPath(oldPath);
+        if (port_->portNumber() != oldNumber)
+            port_->setPortNumber(oldNumber);
+    };
     const bool samePort = PathScelto.isEmpty() ? (port_->explicitPath().isEmpty() && PortaScelta == port_->portNumber())
                                                : PathScelto == port_->explicitPath();
     if (!samePort) {
@@ -333,14 +373,29 @@ void FormPropComm::cmdOK_Click(int index)
     }
     const QString line = lineSettingsFromLists();
     if (!port_->setSettings(line)) {
+        putBack();
         MsgBox::plain(this, port_->errorString(), QMessageBox::Warning);
         return;
     }
     if (!port_->setHandshaking(FlussoScelto)) {
+        putBack();
         MsgBox::plain(this, port_->errorString(), QMessageBox::Warning);
         return;
     }
 
+    // A port that did not open is said so here, with why and what to do, and
+    // never taken for open; the window stays open for another choice.
+    const bool ok = port_->open();
+    sh.PortaAperta[0] = port_->isOpen();
+    if (!ok || !sh.PortaAperta[0]) {
+        const QString why = port_->errorString();
+        putBack();
+        sh.setWarning(QStringLiteral("APERTURA PORTA SERIALE FALLITA!\r\n") + why.section(QLatin1Char('\n'), 0, 0));
+        showFailure(QStringLiteral("Porta non aperta.\n") + why);
+        return;
+    }
+
+    // Only a port that opened is kept for the next start.
     AppSettings::write(QStringLiteral("Settings"), port_->settings());
     // The simulated board's pseudo-terminal is no numbered port: saving a
     // number for it would make the next start look for a board on COM1.
@@ -353,14 +408,24 @@ void FormPropComm::cmdOK_Click(int index)
     else if (PathScelto.isEmpty())
         AppSettings::remove(QStringLiteral("PortPath"));
 
-    // A port that did not open is said so, never taken for open.
-    const bool ok = port_->open();
-    sh.PortaAperta[0] = port_->isOpen();
-    if (ok && sh.PortaAperta[0])
-        sh.setWarning(QStringLiteral("PORTA SERIALE APERTA: %1\r\n%2").arg(port_->path(), port_->settings()));
-    else
-        sh.setWarning(QStringLiteral("APERTURA PORTA SERIALE FALLITA!\r\n%1").arg(port_->errorString()));
+    sh.setWarning(QStringLiteral("PORTA SERIALE APERTA: %1\r\n%2").arg(port_->path(), port_->settings()));
     unload();
+}
+
+bool FormPropComm::restartChosen() const
+{
+    const int row = lst_->currentRow();
+    return row >= 0 && row < int(entries_.size()) && entries_[row].restart && st_.shell.restartSimulatedBoard;
+}
+
+void FormPropComm::showFailure(const QString &text)
+{
+    failure_->setText(text);
+    failure_->setVisible(!text.isEmpty());
+    // The window's size is fixed by its layout: its frame follows it, so the buttons stay whole.
+    layout()->activate();
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        frame->adjustSize();
 }
 
 void FormPropComm::cmdCancel_Click()

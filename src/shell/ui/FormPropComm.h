@@ -32,6 +32,7 @@ public:
         int number = 0;   // COM number, 0 for a path entry
         QString path;     // device path
         QString text;     // the line shown
+        bool restart = false;  // the simulated board, to be started again
     };
 
     // Called once when the window unloads (the main window's EnabComm).
@@ -69,6 +70,7 @@ public:
     qxButtons_H *cmdOK(int i) const { return cmdOK_[i]; }
     qxButtons_H *cmdCancel() const { return cmdCancel_; }
     bool unloaded() const { return unloaded_; }
+    QLabel *lablFailure() const { return failure_; }
 
 protected:
     void closeEvent(QCloseEvent *e) override;
@@ -78,6 +80,8 @@ private:
     void buildUi();
     void showFlowNote();
     QString lineSettingsFromLists() const;
+    bool restartChosen() const;
+    void showFailure(const QString &text);
 
     AppState &st_;
     DevicePort *port_;
@@ -90,5 +94,6 @@ private:
     std::array<qxButtons_H *, 2> cmdOK_{};
     qxButtons_H *cmdCancel_ = nullptr;
     QLabel *note_ = nullptr;
+    QLabel *failure_ = nullptr;  // why "Apri porta" could not open the port
     bool unloaded_ = false;
 };
