@@ -32,14 +32,16 @@ namespace {
 
 constexpr int kClientW = 736;  // the design size of the window, in pixels
 constexpr int kClientH = 456;
+constexpr int kDesignTwipsW = 11160;  // the same width in twips
 constexpr int kTopH = 44;      // first toolbar
 constexpr int kSecondH = 61;   // second toolbar
 // The room the largest function window (the parameter window) and its
-// frame take in the work area, in the program's font; the windows' fit test
-// opens every window in it and fails when one outgrows it.
-constexpr int kWorkAreaNeedW = 984;
-constexpr int kWorkAreaNeedH = 616;
-// What a window manager's frame takes around the client area, at most.
+// frame take in the work area, in the program's compact look; the windows'
+// fit test opens every window in it and fails when one outgrows it.
+constexpr int kWorkAreaNeedW = 920;
+constexpr int kWorkAreaNeedH = 520;
+// What a window manager's frame takes around the client area, at most; the
+// frame actually drawn is measured once the window is shown (fitFrame).
 constexpr int kFrameAllowanceW = 16;
 constexpr int kFrameAllowanceH = 40;
 
@@ -52,6 +54,12 @@ QSize LoadSize()
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         want = want.boundedTo(screen->availableGeometry().size() - QSize(kFrameAllowanceW, kFrameAllowanceH));
     return want;
+}
+
+// A position of the design, in twips, on a window w pixels wide.
+int scaled(int twips, int w)
+{
+    return int((qint64(twips) * w + kDesignTwipsW / 2) / kDesignTwipsW);
 }
 
 const char *const kCaptions[3] = {"PROGRAMMAZIONE", "MEMORIA EVENTI", "TEST E UP LOAD FW"};
@@ -301,7 +309,57 @@ void FormContainer::buildUi()
     connect(cmdDoc_, &qxButtons_H::Click, this, &FormContainer::cmdDoc_Click);
 
     resize(LoadSize());
+    placeBands();
     lamp_->setColor(LampGrey);
+}
+
+void FormContainer::placeBands()
+{
+    // The design's proportions over the whole width: the main buttons share
+    // the first band right of the small buttons, the ring stands at the left
+    // of the second and the label is centred on the window.
+    const int w = width();
+    for (int k = 0; k < 3; ++k)
+        buttons_[k]->setGeometry(scaled(3000 + k * 2660, w), 8, qMax(120, scaled(2595, w)), 28);
+    const int ringX = qMax(48, scaled(720, w));
+    busy_->move(ringX, 10);
+    const int labelX = ringX + busy_->width() + 8;
+    label_->setGeometry(labelX, 2, qMax(200, w - 2 * labelX), 52);
+    if (labelFont_)
+        fitLabelFont(label_, *labelFont_);
+}
+
+void FormContainer::fitFrame()
+{
+    const QScreen *screen = this->screen();
+    if (!screen || !isVisible() || isMinimized())
+        return;
+    const QRect free = screen->availableGeometry();
+    const QRect outer = frameGeometry();
+    if (free.contains(outer))
+        return;
+    // The frame the window manager really drew, in place of the allowance.
+    const QSize frame = outer.size() - size();
+    const QSize client = size().boundedTo(free.size() - frame);
+    if (client != size())
+        resize(client);
+    const QSize whole = client + frame;
+    move(qBound(free.left(), outer.left(), free.left() + free.width() - whole.width()),
+         qBound(free.top(), outer.top(), free.top() + free.height() - whole.height()));
+}
+
+void FormContainer::showEvent(QShowEvent *e)
+{
+    QMainWindow::showEvent(e);
+    // The window manager frames the window after it is mapped.
+    QTimer::singleShot(0, this, &FormContainer::fitFrame);
+    QTimer::singleShot(300, this, &FormContainer::fitFrame);
+}
+
+void FormContainer::resizeEvent(QResizeEvent *e)
+{
+    QMainWindow::resizeEvent(e);
+    placeBands();
 }
 
 void FormContainer::setFunctionFactory(int k, FunctionFactory f)
