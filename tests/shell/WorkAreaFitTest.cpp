@@ -1,7 +1,10 @@
 // Every function window and dialog opened through the main window, as a
-// person opens it, on a 1024x768 screen (the test main's screen) in the
-// program's font: its frame lies inside the work area's viewport with no
-// scroll bar, every tab of its strip and every command button inside it.
+// person opens it, in the program's font and look, on each screen of the
+// table: a laptop's 1024x768 with a panel above it, the same screen less a
+// 30 px and a 40 px taskbar, and a 1280x1024 desktop with a dock at its
+// side. Its frame lies inside the work area's viewport with no scroll bar,
+// every tab of its strip and every command button inside it, and the main
+// window's frame inside the screen's free area.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -17,6 +20,7 @@
 #include <functional>
 
 #include "MainRig.h"
+#include "ScreenArea.h"
 #include "archive/ui/FormDBMSH.h"
 #include "archive/ui/FormEventi.h"
 #include "controls/ColorTabBar.h"
@@ -35,6 +39,31 @@ using archive::ui::FormEventi;
 using maintenance::ui::FormScan;
 using maintenance::ui::FormTarget;
 using testsupport::MainRig;
+using testsupport::ScreenArea;
+
+// A screen and the free area its panels leave.
+struct FreeArea {
+    const char *name;
+    QRect screen;
+    QRect free;
+};
+
+const FreeArea kFreeAreas[] = {
+    {"Free1024x768UnderATopPanel", QRect(0, 0, 1024, 798), QRect(0, 30, 1024, 768)},
+    {"Free1024x738AboveATaskbar", QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 738)},
+    {"Free1024x728AboveATaskbar", QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 728)},
+    {"Free1280x1024BesideADock", QRect(0, 0, 1344, 1024), QRect(64, 0, 1280, 1024)},
+};
+
+void PrintTo(const FreeArea &a, std::ostream *os)
+{
+    *os << a.name;
+}
+
+class WorkAreaFit : public ::testing::TestWithParam<FreeArea> {
+protected:
+    ScreenArea screen_{GetParam().screen, GetParam().free};
+};
 
 // The frame of w in the work area's viewport, no scroll bar, every tab and
 // command button of w inside w.
@@ -77,12 +106,18 @@ void expectWhole(MainRig &rig, QWidget *w, const std::string &what)
     }
 }
 
-TEST(WorkAreaFit, TheScreenIsTheLaptopOne)
+TEST_P(WorkAreaFit, TheScreenHasThePanelsOfTheTable)
 {
-    EXPECT_EQ(QGuiApplication::primaryScreen()->geometry().size(), QSize(1024, 768));
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    EXPECT_EQ(screen->geometry(), GetParam().screen);
+    EXPECT_EQ(screen->availableGeometry(), GetParam().free);
+    // The main window fits the free area with its frame allowance.
+    MainRig rig;
+    EXPECT_TRUE(GetParam().free.contains(rig.main.frameGeometry()));
+    EXPECT_LE(rig.main.height() + 40, GetParam().free.height());
 }
 
-TEST(WorkAreaFit, ParameterWindowOnEachTabAndTheCalendarOnEachPage)
+TEST_P(WorkAreaFit, ParameterWindowOnEachTabAndTheCalendarOnEachPage)
 {
     MainRig rig;
     rig.click(rig.main.qxButtons(0));
@@ -110,7 +145,7 @@ TEST(WorkAreaFit, ParameterWindowOnEachTabAndTheCalendarOnEachPage)
     }
 }
 
-TEST(WorkAreaFit, ArchiveWindowFromTheParameterWindowInBothModes)
+TEST_P(WorkAreaFit, ArchiveWindowFromTheParameterWindowInBothModes)
 {
     MainRig rig;
     rig.click(rig.main.qxButtons(0));
@@ -138,7 +173,7 @@ TEST(WorkAreaFit, ArchiveWindowFromTheParameterWindowInBothModes)
     expectWhole(rig, w->archiveWindow(), "archive, duplicated Ident");
 }
 
-TEST(WorkAreaFit, EventViewerAndItsArchiveWindow)
+TEST_P(WorkAreaFit, EventViewerAndItsArchiveWindow)
 {
     MainRig rig;
     rig.click(rig.main.qxButtons(1));
@@ -158,7 +193,7 @@ TEST(WorkAreaFit, EventViewerAndItsArchiveWindow)
     EXPECT_TRUE(a->isEnabled());
 }
 
-TEST(WorkAreaFit, MaintenanceWindowOnEachTabWithItsScanAndUploadWindows)
+TEST_P(WorkAreaFit, MaintenanceWindowOnEachTabWithItsScanAndUploadWindows)
 {
     MainRig rig;
     rig.click(rig.main.qxButtons(2));
@@ -186,7 +221,7 @@ TEST(WorkAreaFit, MaintenanceWindowOnEachTabWithItsScanAndUploadWindows)
     expectWhole(rig, rig.open<FormUpLoad>(), "upload");
 }
 
-TEST(WorkAreaFit, ComWindow)
+TEST_P(WorkAreaFit, ComWindow)
 {
     MainRig rig;
     rig.click(rig.main.cmdComm());
@@ -197,5 +232,8 @@ TEST(WorkAreaFit, ComWindow)
     EXPECT_FALSE(sub->windowFlags() & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint
                                        | Qt::WindowCloseButtonHint));
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, WorkAreaFit, ::testing::ValuesIn(kFreeAreas),
+                         [](const ::testing::TestParamInfo<FreeArea> &i) { return std::string(i.param.name); });
 
 }  // namespace
