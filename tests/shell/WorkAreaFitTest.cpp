@@ -7,9 +7,11 @@
 // window's frame inside the screen's free area.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
@@ -32,6 +34,7 @@
 #include "maintenance/ui/FormUpLoad.h"
 #include "shell/ui/FormContainer.h"
 #include "shell/ui/FormPropComm.h"
+#include "shell/ui/MsgBox.h"
 
 namespace {
 
@@ -115,6 +118,49 @@ TEST_P(WorkAreaFit, TheScreenHasThePanelsOfTheTable)
     MainRig rig;
     EXPECT_TRUE(GetParam().free.contains(rig.main.frameGeometry()));
     EXPECT_LE(rig.main.height() + 40, GetParam().free.height());
+    EXPECT_FALSE(rig.main.windowFlags() & Qt::WindowMaximizeButtonHint);
+}
+
+// Shown with its frame past the free area's bottom (a window manager's
+// title bar taller than the allowance pushes it there), the main window
+// moves back inside it.
+TEST_P(WorkAreaFit, MainWindowFrameBroughtBackInsideTheFreeArea)
+{
+    MainRig rig;
+    const QRect free = GetParam().free;
+    rig.main.hide();
+    rig.main.move(free.left() + 5, free.top() + free.height() - rig.main.height() / 2);
+    rig.main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&rig.main));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(free.contains(rig.main.frameGeometry()))
+        << rig.main.frameGeometry().y() << "+" << rig.main.frameGeometry().height();
+    EXPECT_EQ(rig.main.size(), rig.main.maximumSize());  // moved, not shrunk
+}
+
+// The "?" box is a child window of the work area with its close box only
+// (a window manager's frame would add a maximise box), and OK closes it.
+TEST_P(WorkAreaFit, AboutBox)
+{
+    MainRig rig;
+    const int delay = MsgBox::delayOverrideForTests();
+    MsgBox::setDelayOverrideForTests(-1);  // shown, not answered at once
+    rig.click(rig.main.cmdCHI());
+    MsgBox::setDelayOverrideForTests(delay);
+    auto *box = rig.open<QMessageBox>();
+    ASSERT_NE(box, nullptr);
+    expectWhole(rig, box, "about box");
+    EXPECT_EQ(box->windowTitle(), QStringLiteral(" Norv Duzo Srl  -  COMZORL.EXE"));
+    auto *sub = qobject_cast<QMdiSubWindow *>(box->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_FALSE(sub->windowFlags() & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint));
+    EXPECT_TRUE(sub->windowFlags() & Qt::WindowCloseButtonHint);
+    QAbstractButton *ok = box->button(QMessageBox::Ok);
+    ASSERT_NE(ok, nullptr);
+    rig.click(ok);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(rig.main.workArea()->subWindowList().isEmpty());
 }
 
 TEST_P(WorkAreaFit, ParameterWindowOnEachTabAndTheCalendarOnEachPage)

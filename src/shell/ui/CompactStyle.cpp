@@ -41,7 +41,7 @@ int CompactStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, co
     case PM_LayoutVerticalSpacing:
         return kSpacing;
     case PM_TabBarTabHSpace:
-        return 12;
+        return 16;
     case PM_TabBarTabVSpace:
         return 6;
     case PM_ButtonMargin:

@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -319,8 +320,17 @@ void FormContainer::placeBands()
     // the first band right of the small buttons, the ring stands at the left
     // of the second and the label is centred on the window.
     const int w = width();
-    for (int k = 0; k < 3; ++k)
-        buttons_[k]->setGeometry(scaled(3000 + k * 2660, w), 8, qMax(120, scaled(2595, w)), 28);
+    for (int k = 0; k < 3; ++k) {
+        qxButtons_H *b = buttons_[k];
+        const QSize old = b->size();
+        b->setGeometry(scaled(3000 + k * 2660, w), 8, qMax(120, scaled(2595, w)), 28);
+        // A button rebuilds its shape (and the area that takes a click) on
+        // its resize event, which Qt holds back until a hidden window shows.
+        if (!b->isVisible() && b->size() != old) {
+            QResizeEvent re(b->size(), old);
+            QCoreApplication::sendEvent(b, &re);
+        }
+    }
     const int ringX = qMax(48, scaled(720, w));
     busy_->move(ringX, 10);
     const int labelX = ringX + busy_->width() + 8;
@@ -645,14 +655,22 @@ void FormContainer::cmdComm_Click()
 
 void FormContainer::cmdCHI_Click()
 {
-    MsgBox::plain(this,
-                  QStringLiteral("Programma per configurare i parametri delle periferiche tipo\n"
-                                 "norv T5.NOD (GSM-GPRS-IP/LAN) in protocollo ID3 e dei moduli\n"
-                                 "NORVX-LAN 8+8. A seconda della tipologia, periferiche e moduli\n"
-                                 "si collegano in GPRS e/o via LAN a sistemi di centralizzazione\n"
-                                 "NORV DUZO predisposti a gestire le connessioni via rete."),
-                  QMessageBox::NoIcon, QMessageBox::Ok, QMessageBox::Ok,
-                  QStringLiteral(" Norv Duzo Srl  -  COMZORL.EXE"));
+    // A child window of the work area: only its close box, whatever the
+    // window manager would draw around a box of its own.
+    QMessageBox *box = MsgBox::child(
+        QStringLiteral("Programma per configurare i parametri delle periferiche tipo\n"
+                       "norv T5.NOD (GSM-GPRS-IP/LAN) in protocollo ID3 e dei moduli\n"
+                       "NORVX-LAN 8+8. A seconda della tipologia, periferiche e moduli\n"
+                       "si collegano in GPRS e/o via LAN a sistemi di centralizzazione\n"
+                       "NORV DUZO predisposti a gestire le connessioni via rete."),
+        QMessageBox::NoIcon, QStringLiteral(" Norv Duzo Srl  -  COMZORL.EXE"));
+    if (!box)
+        return;
+    if (aboutBox_)
+        aboutBox_->close();  // one at a time
+    aboutBox_ = box;
+    showInWorkArea(box, TitleBoxes::Close);
+    box->setFocus();
 }
 
 void FormContainer::cmdDoc_Click()

@@ -121,6 +121,7 @@ private:
     QLabel *label_ = nullptr;
     QMdiArea *mdi_ = nullptr;
     QPointer<QWidget> propComm_;
+    QPointer<QWidget> aboutBox_;
     PortProbe portProbe_;
     QSize initialSize_;
     QString manualsFolder_;
