@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -119,6 +120,30 @@ TEST_P(WorkAreaFit, TheScreenHasThePanelsOfTheTable)
     EXPECT_TRUE(GetParam().free.contains(rig.main.frameGeometry()));
     EXPECT_LE(rig.main.height() + 40, GetParam().free.height());
     EXPECT_FALSE(rig.main.windowFlags() & Qt::WindowMaximizeButtonHint);
+}
+
+// The bands over the whole width, in the design's proportions (an 11160
+// twip window): the main buttons at 3000, 5660 and 8320 twips, 2595 wide, so
+// no quarter of the first band is empty; the status label centred on the
+// window, right of the busy ring.
+TEST_P(WorkAreaFit, BandsInTheDesignsProportions)
+{
+    MainRig rig;
+    const int w = rig.main.width();
+    for (int k = 0; k < 3; ++k) {
+        QWidget *b = rig.main.qxButtons(k);
+        EXPECT_NEAR(b->x(), (3000 + k * 2660) * w / 11160.0, 1.0) << k;
+        EXPECT_NEAR(b->width(), 2595 * w / 11160.0, 1.0) << k;
+    }
+    QWidget *last = rig.main.qxButtons(2);
+    EXPECT_GE(last->x() + last->width(), w * 15 / 16);
+    EXPECT_LE(last->x() + last->width(), w);
+    QLabel *label = rig.main.lablWarning();
+    EXPECT_NEAR(label->geometry().center().x(), (w - 1) / 2.0, 1.0);
+    EXPECT_TRUE(label->alignment() & Qt::AlignHCenter);
+    auto *ring = rig.main.findChild<QWidget *>(QStringLiteral("ShapeWait"));
+    ASSERT_NE(ring, nullptr);
+    EXPECT_LT(ring->x() + ring->width(), label->x());
 }
 
 // Shown with its frame past the free area's bottom (a window manager's
