@@ -76,15 +76,3 @@ QSize CompactStyle::sizeFromContents(ContentsType type, const QStyleOption *opti
     }
     return s;
 }
-
-QRect CompactStyle::subControlRect(ComplexControl cc, const QStyleOptionComplex *opt, SubControl sc,
-                                   const QWidget *widget) const
-{
-    return QProxyStyle::subControlRect(cc, opt, sc, widget);
-}
-
-int CompactStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                            QStyleHintReturn *returnData) const
-{
-    return QProxyStyle::styleHint(hint, option, widget, returnData);
-}
