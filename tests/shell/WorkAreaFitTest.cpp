@@ -1,12 +1,18 @@
 // Every function window and dialog opened through the main window, as a
-// person opens it, on a 1024x768 screen (the test main's screen) in the
-// program's font: its frame lies inside the work area's viewport with no
-// scroll bar, every tab of its strip and every command button inside it.
+// person opens it, in the program's font and look, on each screen of the
+// table: a laptop's 1024x768 with a panel above it, the same screen less a
+// 30 px and a 40 px taskbar, and a 1280x1024 desktop with a dock at its
+// side. Its frame lies inside the work area's viewport with no scroll bar,
+// every tab of its strip and every command button inside it, and the main
+// window's frame inside the screen's free area.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
@@ -17,6 +23,7 @@
 #include <functional>
 
 #include "MainRig.h"
+#include "ScreenArea.h"
 #include "archive/ui/FormDBMSH.h"
 #include "archive/ui/FormEventi.h"
 #include "controls/ColorTabBar.h"
@@ -28,6 +35,7 @@
 #include "maintenance/ui/FormUpLoad.h"
 #include "shell/ui/FormContainer.h"
 #include "shell/ui/FormPropComm.h"
+#include "shell/ui/MsgBox.h"
 
 namespace {
 
@@ -35,6 +43,31 @@ using archive::ui::FormEventi;
 using maintenance::ui::FormScan;
 using maintenance::ui::FormTarget;
 using testsupport::MainRig;
+using testsupport::ScreenArea;
+
+// A screen and the free area its panels leave.
+struct FreeArea {
+    const char *name;
+    QRect screen;
+    QRect free;
+};
+
+const FreeArea kFreeAreas[] = {
+    {"Free1024x768UnderATopPanel", QRect(0, 0, 1024, 798), QRect(0, 30, 1024, 768)},
+    {"Free1024x738AboveATaskbar", QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 738)},
+    {"Free1024x728AboveATaskbar", QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 728)},
+    {"Free1280x1024BesideADock", QRect(0, 0, 1344, 1024), QRect(64, 0, 1280, 1024)},
+};
+
+void PrintTo(const FreeArea &a, std::ostream *os)
+{
+    *os << a.name;
+}
+
+class WorkAreaFit : public ::testing::TestWithParam<FreeArea> {
+protected:
+    ScreenArea screen_{GetParam().screen, GetParam().free};
+};
 
 // The frame of w in the work area's viewport, no scroll bar, every tab and
 // command button of w inside w.
@@ -77,12 +110,85 @@ void expectWhole(MainRig &rig, QWidget *w, const std::string &what)
     }
 }
 
-TEST(WorkAreaFit, TheScreenIsTheLaptopOne)
+TEST_P(WorkAreaFit, TheScreenHasThePanelsOfTheTable)
 {
-    EXPECT_EQ(QGuiApplication::primaryScreen()->geometry().size(), QSize(1024, 768));
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    EXPECT_EQ(screen->geometry(), GetParam().screen);
+    EXPECT_EQ(screen->availableGeometry(), GetParam().free);
+    // The main window fits the free area with its frame allowance.
+    MainRig rig;
+    EXPECT_TRUE(GetParam().free.contains(rig.main.frameGeometry()));
+    EXPECT_LE(rig.main.height() + 40, GetParam().free.height());
+    EXPECT_FALSE(rig.main.windowFlags() & Qt::WindowMaximizeButtonHint);
 }
 
-TEST(WorkAreaFit, ParameterWindowOnEachTabAndTheCalendarOnEachPage)
+// The bands over the whole width, in the design's proportions (an 11160
+// twip window): the main buttons at 3000, 5660 and 8320 twips, 2595 wide, so
+// no quarter of the first band is empty; the status label centred on the
+// window, right of the busy ring.
+TEST_P(WorkAreaFit, BandsInTheDesignsProportions)
+{
+    MainRig rig;
+    const int w = rig.main.width();
+    for (int k = 0; k < 3; ++k) {
+        QWidget *b = rig.main.qxButtons(k);
+        EXPECT_NEAR(b->x(), (3000 + k * 2660) * w / 11160.0, 1.0) << k;
+        EXPECT_NEAR(b->width(), 2595 * w / 11160.0, 1.0) << k;
+    }
+    QWidget *last = rig.main.qxButtons(2);
+    EXPECT_GE(last->x() + last->width(), w * 15 / 16);
+    EXPECT_LE(last->x() + last->width(), w);
+    QLabel *label = rig.main.lablWarning();
+    EXPECT_NEAR(label->geometry().center().x(), (w - 1) / 2.0, 1.0);
+    EXPECT_TRUE(label->alignment() & Qt::AlignHCenter);
+    auto *ring = rig.main.findChild<QWidget *>(QStringLiteral("ShapeWait"));
+    ASSERT_NE(ring, nullptr);
+    EXPECT_LT(ring->x() + ring->width(), label->x());
+}
+
+// Shown with its frame past the free area's bottom (a window manager's
+// title bar taller than the allowance pushes it there), the main window
+// moves back inside it.
+TEST_P(WorkAreaFit, MainWindowFrameBroughtBackInsideTheFreeArea)
+{
+    MainRig rig;
+    const QRect free = GetParam().free;
+    rig.main.hide();
+    rig.main.move(free.left() + 5, free.top() + free.height() - rig.main.height() / 2);
+    rig.main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&rig.main));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(free.contains(rig.main.frameGeometry()))
+        << rig.main.frameGeometry().y() << "+" << rig.main.frameGeometry().height();
+    EXPECT_EQ(rig.main.size(), rig.main.maximumSize());  // moved, not shrunk
+}
+
+// The "?" box is a child window of the work area with its close box only
+// (a window manager's frame would add a maximise box), and OK closes it.
+TEST_P(WorkAreaFit, AboutBox)
+{
+    MainRig rig;
+    const int delay = MsgBox::delayOverrideForTests();
+    MsgBox::setDelayOverrideForTests(-1);  // shown, not answered at once
+    rig.click(rig.main.cmdCHI());
+    MsgBox::setDelayOverrideForTests(delay);
+    auto *box = rig.open<QMessageBox>();
+    ASSERT_NE(box, nullptr);
+    expectWhole(rig, box, "about box");
+    EXPECT_EQ(box->windowTitle(), QStringLiteral(" Norv Duzo Srl  -  COMZORL.EXE"));
+    auto *sub = qobject_cast<QMdiSubWindow *>(box->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_FALSE(sub->windowFlags() & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint));
+    EXPECT_TRUE(sub->windowFlags() & Qt::WindowCloseButtonHint);
+    QAbstractButton *ok = box->button(QMessageBox::Ok);
+    ASSERT_NE(ok, nullptr);
+    rig.click(ok);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(rig.main.workArea()->subWindowList().isEmpty());
+}
+
+TEST_P(WorkAreaFit, ParameterWindowOnEachTabAndTheCalendarOnEachPage)
 {
     MainRig rig;
     rig.click(rig.main.qxButtons(0));
@@ -110,7 +216,7 @@ TEST(WorkAreaFit, ParameterWindowOnEachTabAndTheCalendarOnEachPage)
     }
 }
 
-TEST(WorkAreaFit, ArchiveWindowFromTheParameterWindowInBothModes)
+TEST_P(WorkAreaFit, ArchiveWindowFromTheParameterWindowInBothModes)
 {
     MainRig rig;
     rig.click(rig.main.qxButtons(0));
@@ -138,7 +244,7 @@ TEST(WorkAreaFit, ArchiveWindowFromTheParameterWindowInBothModes)
     expectWhole(rig, w->archiveWindow(), "archive, duplicated Ident");
 }
 
-TEST(WorkAreaFit, EventViewerAndItsArchiveWindow)
+TEST_P(WorkAreaFit, EventViewerAndItsArchiveWindow)
 {
     MainRig rig;
     rig.click(rig.main.qxButtons(1));
@@ -158,7 +264,7 @@ TEST(WorkAreaFit, EventViewerAndItsArchiveWindow)
     EXPECT_TRUE(a->isEnabled());
 }
 
-TEST(WorkAreaFit, MaintenanceWindowOnEachTabWithItsScanAndUploadWindows)
+TEST_P(WorkAreaFit, MaintenanceWindowOnEachTabWithItsScanAndUploadWindows)
 {
     MainRig rig;
     rig.click(rig.main.qxButtons(2));
@@ -186,7 +292,7 @@ TEST(WorkAreaFit, MaintenanceWindowOnEachTabWithItsScanAndUploadWindows)
     expectWhole(rig, rig.open<FormUpLoad>(), "upload");
 }
 
-TEST(WorkAreaFit, ComWindow)
+TEST_P(WorkAreaFit, ComWindow)
 {
     MainRig rig;
     rig.click(rig.main.cmdComm());
@@ -197,5 +303,8 @@ TEST(WorkAreaFit, ComWindow)
     EXPECT_FALSE(sub->windowFlags() & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint
                                        | Qt::WindowCloseButtonHint));
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, WorkAreaFit, ::testing::ValuesIn(kFreeAreas),
+                         [](const ::testing::TestParamInfo<FreeArea> &i) { return std::string(i.param.name); });
 
 }  // namespace

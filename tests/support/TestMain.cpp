@@ -3,8 +3,9 @@
 // windows get a QApplication (offscreen unless the run chose a platform) and
 // message boxes that, with nobody to answer them, take their default answer
 // at once; the others a QCoreApplication, which starts far quicker.
-// Windows are measured as a person sees them: the program's font and
-// language, on a 1024x768 screen (the smallest the windows must fit).
+// Windows are measured as a person sees them: the program's font, look and
+// language, on a 1024x768 laptop screen less a 40 px taskbar (the smallest
+// free area the windows must fit; the window fit tests try the others).
 #include <gtest/gtest.h>
 
 #include <QSettings>
@@ -14,6 +15,7 @@
 #ifdef TEST_WITH_WIDGETS
 #include <QApplication>
 #include <QFile>
+#include "ScreenArea.h"
 #include "shell/ui/AppLook.h"
 #include "shell/ui/MsgBox.h"
 using TestApplication = QApplication;
@@ -46,6 +48,8 @@ int main(int argc, char **argv)
 #ifdef TEST_WITH_WIDGETS
     MsgBox::setDelayOverrideForTests(0);
     look::Install(app);
+    if (platform.isEmpty() || platform == "offscreen")
+        testsupport::ScreenArea::set(QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 728));
 #endif
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,8 @@
 #include "shell/ui/AppLook.h"
 
+#include "shell/ui/CompactStyle.h"
+#include "shell/ui/FileDialogLook.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QFont>
@@ -51,10 +54,17 @@ bool InstallItalian(QApplication &app)
     return true;
 }
 
+void InstallStyle(QApplication &app)
+{
+    app.setStyle(new CompactStyle);
+}
+
 void Install(QApplication &app)
 {
+    InstallStyle(app);
     InstallFont(app);
     InstallItalian(app);
+    InstallFileDialogLook(app);
 }
 
 }  // namespace look

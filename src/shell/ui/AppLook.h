@@ -18,7 +18,10 @@ QString InstallFont(QApplication &app);
 // numbers and the standard dialogs. False when the translation is missing.
 bool InstallItalian(QApplication &app);
 
-// Both of the above.
+// The compact look every window is laid out in (CompactStyle).
+void InstallStyle(QApplication &app);
+
+// All of the above.
 void Install(QApplication &app);
 
 }  // namespace look

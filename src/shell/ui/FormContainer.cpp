@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -32,14 +33,16 @@ namespace {
 
 constexpr int kClientW = 736;  // the design size of the window, in pixels
 constexpr int kClientH = 456;
+constexpr int kDesignTwipsW = 11160;  // the same width in twips
 constexpr int kTopH = 44;      // first toolbar
 constexpr int kSecondH = 61;   // second toolbar
 // The room the largest function window (the parameter window) and its
-// frame take in the work area, in the program's font; the windows' fit test
-// opens every window in it and fails when one outgrows it.
-constexpr int kWorkAreaNeedW = 984;
-constexpr int kWorkAreaNeedH = 616;
-// What a window manager's frame takes around the client area, at most.
+// frame take in the work area, in the program's compact look; the windows'
+// fit test opens every window in it and fails when one outgrows it.
+constexpr int kWorkAreaNeedW = 920;
+constexpr int kWorkAreaNeedH = 520;
+// What a window manager's frame takes around the client area, at most; the
+// frame actually drawn is measured once the window is shown (fitFrame).
 constexpr int kFrameAllowanceW = 16;
 constexpr int kFrameAllowanceH = 40;
 
@@ -52,6 +55,12 @@ QSize LoadSize()
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         want = want.boundedTo(screen->availableGeometry().size() - QSize(kFrameAllowanceW, kFrameAllowanceH));
     return want;
+}
+
+// A position of the design, in twips, on a window w pixels wide.
+int scaled(int twips, int w)
+{
+    return int((qint64(twips) * w + kDesignTwipsW / 2) / kDesignTwipsW);
 }
 
 const char *const kCaptions[3] = {"PROGRAMMAZIONE", "MEMORIA EVENTI", "TEST E UP LOAD FW"};
@@ -303,7 +312,66 @@ void FormContainer::buildUi()
     connect(cmdDoc_, &qxButtons_H::Click, this, &FormContainer::cmdDoc_Click);
 
     resize(LoadSize());
+    placeBands();
     lamp_->setColor(LampGrey);
+}
+
+void FormContainer::placeBands()
+{
+    // The design's proportions over the whole width: the main buttons share
+    // the first band right of the small buttons, the ring stands at the left
+    // of the second and the label is centred on the window.
+    const int w = width();
+    for (int k = 0; k < 3; ++k) {
+        qxButtons_H *b = buttons_[k];
+        const QSize old = b->size();
+        b->setGeometry(scaled(3000 + k * 2660, w), 8, qMax(120, scaled(2595, w)), 28);
+        // A button rebuilds its shape (and the area that takes a click) on
+        // its resize event, which Qt holds back until a hidden window shows.
+        if (!b->isVisible() && b->size() != old) {
+            QResizeEvent re(b->size(), old);
+            QCoreApplication::sendEvent(b, &re);
+        }
+    }
+    const int ringX = qMax(48, scaled(720, w));
+    busy_->move(ringX, 10);
+    const int labelX = ringX + busy_->width() + 8;
+    label_->setGeometry(labelX, 2, qMax(200, w - 2 * labelX), 52);
+    if (labelFont_)
+        fitLabelFont(label_, *labelFont_);
+}
+
+void FormContainer::fitFrame()
+{
+    const QScreen *screen = this->screen();
+    if (!screen || !isVisible() || isMinimized())
+        return;
+    const QRect free = screen->availableGeometry();
+    const QRect outer = frameGeometry();
+    if (free.contains(outer))
+        return;
+    // The frame the window manager really drew, in place of the allowance.
+    const QSize frame = outer.size() - size();
+    const QSize client = size().boundedTo(free.size() - frame);
+    if (client != size())
+        resize(client);
+    const QSize whole = client + frame;
+    move(qBound(free.left(), outer.left(), free.left() + free.width() - whole.width()),
+         qBound(free.top(), outer.top(), free.top() + free.height() - whole.height()));
+}
+
+void FormContainer::showEvent(QShowEvent *e)
+{
+    QMainWindow::showEvent(e);
+    // The window manager frames the window after it is mapped.
+    QTimer::singleShot(0, this, &FormContainer::fitFrame);
+    QTimer::singleShot(300, this, &FormContainer::fitFrame);
+}
+
+void FormContainer::resizeEvent(QResizeEvent *e)
+{
+    QMainWindow::resizeEvent(e);
+    placeBands();
 }
 
 void FormContainer::setFunctionFactory(int k, FunctionFactory f)
@@ -596,14 +664,22 @@ void FormContainer::cmdComm_Click()
 
 void FormContainer::cmdCHI_Click()
 {
-    MsgBox::plain(this,
-                  QStringLiteral("Programma per configurare i parametri delle periferiche tipo\n"
-                                 "norv T5.NOD (GSM-GPRS-IP/LAN) in protocollo ID3 e dei moduli\n"
-                                 "NORVX-LAN 8+8. A seconda della tipologia, periferiche e moduli\n"
-                                 "si collegano in GPRS e/o via LAN a sistemi di centralizzazione\n"
-                                 "NORV DUZO predisposti a gestire le connessioni via rete."),
-                  QMessageBox::NoIcon, QMessageBox::Ok, QMessageBox::Ok,
-                  QStringLiteral(" Norv Duzo Srl  -  COMZORL.EXE"));
+    // A child window of the work area: only its close box, whatever the
+    // window manager would draw around a box of its own.
+    QMessageBox *box = MsgBox::child(
+        QStringLiteral("Programma per configurare i parametri delle periferiche tipo\n"
+                       "norv T5.NOD (GSM-GPRS-IP/LAN) in protocollo ID3 e dei moduli\n"
+                       "NORVX-LAN 8+8. A seconda della tipologia, periferiche e moduli\n"
+                       "si collegano in GPRS e/o via LAN a sistemi di centralizzazione\n"
+                       "NORV DUZO predisposti a gestire le connessioni via rete."),
+        QMessageBox::NoIcon, QStringLiteral(" Norv Duzo Srl  -  COMZORL.EXE"));
+    if (!box)
+        return;
+    if (aboutBox_)
+        aboutBox_->close();  // one at a time
+    aboutBox_ = box;
+    showInWorkArea(box, TitleBoxes::Close);
+    box->setFocus();
 }
 
 void FormContainer::cmdDoc_Click()

@@ -88,9 +88,15 @@ public:
 protected:
     void closeEvent(QCloseEvent *e) override;
     void changeEvent(QEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
 private:
     void buildUi();
+    // The bands' contents in the design's proportions of the present width.
+    void placeBands();
+    // Keeps the frame the window manager drew inside the screen's free area.
+    void fitFrame();
     void AbilitaPulsanti();
     void restyleMainButtons();
     void ColoreStato(quint32 color);
@@ -116,6 +122,7 @@ private:
     QLabel *label_ = nullptr;
     QMdiArea *mdi_ = nullptr;
     QPointer<QWidget> propComm_;
+    QPointer<QWidget> aboutBox_;
     PortProbe portProbe_;
     QSize initialSize_;
     QString manualsFolder_;

@@ -95,3 +95,15 @@ QMessageBox::StandardButton MsgBox::plain(QWidget *parent, const QString &text, 
     box.exec();
     return box.standardButton(box.clickedButton());
 }
+
+QMessageBox *MsgBox::child(const QString &text, QMessageBox::Icon icon, const QString &t)
+{
+    const QString boxTitle = t.isEmpty() ? title() : t;
+    tell(boxTitle, text, icon, -1);
+    if (g_override >= 0)
+        return nullptr;
+    auto *box = new QMessageBox(icon, boxTitle, text, QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowTitle(boxTitle);
+    return box;
+}

@@ -49,6 +49,11 @@ QMessageBox::StandardButton plain(QWidget *parent, const QString &text,
                                   QMessageBox::StandardButton defaultButton = QMessageBox::Ok,
                                   const QString &title = QString());
 
+// A box that stays until answered, for a child window of the work area (no
+// window manager frame, so no maximise box): the caller places it; it
+// deletes itself when answered. Null under test, as if answered at once.
+QMessageBox *child(const QString &text, QMessageBox::Icon icon, const QString &title = QString());
+
 // Tests: every self-closing box uses this delay instead (-1 = off), and boxes
 // that stay until answered are answered at once with their default button.
 void setDelayOverrideForTests(int ms);
