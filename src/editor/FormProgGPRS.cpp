@@ -207,6 +207,8 @@ void FormProgGPRS::loadStep()
 
     // Shared state, defaults, the identity fields, the parameter table.
     params::LoadExchangeState(st_);
+    // The count of the last opening's programming is not this opening's.
+    st_.par.labelNTarget.clear();
     identityBoxesChanged();
     Label10->setText(QStringLiteral("Rete GPRS"));
     IniListe();
@@ -429,6 +431,19 @@ void FormProgGPRS::AggiornaGsm()
     const int t = st_.ex.ProgTabIndex >= 1 && st_.ex.ProgTabIndex <= 7 ? st_.ex.ProgTabIndex : 1;
     if (tbsPROG->currentIndex() != t - 1)
         tbsPROG->setCurrentIndex(t - 1);
+}
+
+void FormProgGPRS::AggiornaGsmThen(const std::function<void()> &after)
+{
+    if (NoEventi()) {
+        gate_.deferUntilOpen([this, after] {
+            AggiornaGsm();
+            after();
+        });
+        return;
+    }
+    AggiornaGsm();
+    after();
 }
 
 void FormProgGPRS::AbilitaCartelle()

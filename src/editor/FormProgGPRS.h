@@ -51,6 +51,7 @@ public:
     // ExchangeUi
     void commandsChanged() override;
     void AggiornaGsm() override;
+    void AggiornaGsmThen(const std::function<void()> &after) override;
     void AbilitaCartelle() override;
     void clearGsmChoice() override;
     void markReadColours() override;
