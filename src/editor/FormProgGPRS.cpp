@@ -205,10 +205,11 @@ void FormProgGPRS::loadStep()
     labelCALEND->hide();
     fitTabs();
 
-    // Shared state, defaults, the identity fields, the parameter table.
-    params::LoadExchangeState(st_);
     // The count of the last opening's programming is not this opening's.
     st_.par.labelNTarget.clear();
+    labelNTarget->clear();
+    // Shared state, defaults, the identity fields, the parameter table.
+    params::LoadExchangeState(st_);
     identityBoxesChanged();
     Label10->setText(QStringLiteral("Rete GPRS"));
     IniListe();
