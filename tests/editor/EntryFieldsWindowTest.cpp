@@ -600,7 +600,7 @@ TEST_F(EntryFieldsWindow, ARefusedFieldLeftAgainIsRefusedAgain)
                     continue;
                 // "Fine" waits too.
                 QTest::mouseClick(w->qxButtons_close, Qt::LeftButton);
-                EXPECT_TRUE(st.shell.FormAperti.ProgGPRS);
+                ASSERT_TRUE(st.shell.FormAperti.ProgGPRS);
                 EXPECT_EQ(boxes.size(), leave + 1);
                 boxes.removeLast();
             } else {
