@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "BoardRig.h"
+#include "CaseNames.h"
 #include "Memory.h"
 #include "controls/QxButton.h"
 #include "editor/FormProgGPRS.h"
@@ -147,6 +148,6 @@ INSTANTIATE_TEST_SUITE_P(
                       Board{"Id3Fw310LanOnly", simboard::Profile::Gprs310, false, 0, 1},
                       Board{"Before310", simboard::Profile::Gsm30x, false, -1, -1},
                       Board{"LanBoard", simboard::Profile::Lan, false, -1, -1}),
-    [](const ::testing::TestParamInfo<Board> &i) { return std::string(i.param.name); });
+    testsupport::CaseName());
 
 }  // namespace
