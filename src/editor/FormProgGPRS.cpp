@@ -205,6 +205,9 @@ void FormProgGPRS::loadStep()
     labelCALEND->hide();
     fitTabs();
 
+    // The count of the last opening's programming is not this opening's.
+    st_.par.labelNTarget.clear();
+    labelNTarget->clear();
     // Shared state, defaults, the identity fields, the parameter table.
     params::LoadExchangeState(st_);
     identityBoxesChanged();
@@ -415,11 +418,20 @@ void FormProgGPRS::commandsChanged()
 
 void FormProgGPRS::AggiornaGsm()
 {
+    AggiornaGsmThen({});
+}
+
+void FormProgGPRS::AggiornaGsmThen(const std::function<void()> &after)
+{
+    if (after)
+        afterRefresh_.push_back(after);
     // While the gate is closed every filler would return at once. A read
     // that ends under a help box (which holds it) refreshes the pages as
-    // soon as the box is gone, so no page keeps showing the old set.
+    // soon as the box is gone, so no page keeps showing the old set; what
+    // was to follow the refresh follows it then, whichever request it was
+    // that waited.
     if (NoEventi()) {
-        gate_.deferUntilOpen([this] { AggiornaGsm(); });
+        gate_.deferUntilOpen([this] { AggiornaGsmThen({}); });
         return;
     }
     // The seven fillers in tab order, each under its own filler rule.
@@ -429,6 +441,10 @@ void FormProgGPRS::AggiornaGsm()
     const int t = st_.ex.ProgTabIndex >= 1 && st_.ex.ProgTabIndex <= 7 ? st_.ex.ProgTabIndex : 1;
     if (tbsPROG->currentIndex() != t - 1)
         tbsPROG->setCurrentIndex(t - 1);
+    const auto pending = std::move(afterRefresh_);
+    afterRefresh_.clear();
+    for (const auto &run : pending)
+        run();
 }
 
 void FormProgGPRS::AbilitaCartelle()

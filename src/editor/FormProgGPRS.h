@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <functional>
+#include <vector>
 
 #include "archive/ParamArchiving.h"
 #include "archive/ui/FormDBMSH.h"
@@ -51,6 +53,7 @@ public:
     // ExchangeUi
     void commandsChanged() override;
     void AggiornaGsm() override;
+    void AggiornaGsmThen(const std::function<void()> &after) override;
     void AbilitaCartelle() override;
     void clearGsmChoice() override;
     void markReadColours() override;
@@ -148,6 +151,9 @@ private:
     void showPage(int k);
 
     AppState &st_;
+    // What is to run once the pages show the set (the as-read copy of a
+    // read whose refresh had to wait).
+    std::vector<std::function<void()>> afterRefresh_;
     Pump *pump_;
     editor::EventGate gate_;
     int currentTab_ = 1;

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <cstdint>
 #include <QByteArray>
 #include <QString>
@@ -16,6 +17,14 @@ public:
     virtual void commandsChanged() {}
     // formProgGPRS.AggiornaGsm: every page refreshed from ParamSet.
     virtual void AggiornaGsm() {}
+    // AggiornaGsm, then `after` once the pages show the set: at once, or,
+    // when the refresh has to wait (a help box holds the pages), right after
+    // the refresh has run.
+    virtual void AggiornaGsmThen(const std::function<void()> &after)
+    {
+        AggiornaGsm();
+        after();
+    }
     // formProgGPRS.AbilitaCartelle: pages and tab strip enabled.
     virtual void AbilitaCartelle() {}
     // GSM-ID2 refusal of READ: lablCENTRO emptied, chkGSM unchecked (no Click).

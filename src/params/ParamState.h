@@ -27,7 +27,8 @@ struct ParamState {
     int32_t CodiceCorrente = 0;
 
     // Caption of formProgGPRS.labelNTarget, written by ControllaVariati:
-    // the count of marked entries followed by " )".
+    // the count of marked entries followed by " )"; emptied by the window's
+    // load step.
     QString labelNTarget;
 
     // The calendar and total-control marks are the Modified flags of CALD and TCON.

@@ -184,10 +184,10 @@ void endOfRead(AppState &st)
         // filled (the APN list marks GPap only when it differs from this
         // read); then the as-read copy is the set as shown, so the fillers'
         // silent corrections are not sent by an unedited PROGRAM, while the
-        // corrections they mark are.
+        // corrections they mark are; a refresh that waits for a help box
+        // takes the copy when it runs.
         st.par.ParamSetRead = st.par.ParamSet;
-        Ui(st).AggiornaGsm();
-        st.par.ParamSetRead = st.par.ParamSet;
+        Ui(st).AggiornaGsmThen([&st] { st.par.ParamSetRead = st.par.ParamSet; });
         st.ex.ArchiveView = false;
         st.rec.ParamText = st.rec.ParamTextRx;
         SetWarning(st, QStringLiteral("LETTURA TERMINATA"));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPointer>
 #include <QCoreApplication>
 #include <functional>
 
@@ -65,6 +66,13 @@ TEST(ProgramDemo, ReadAndProgramFromTheWindows)
         emit w->cmdPROG->Click();
         ASSERT_TRUE(runUntil([&] { return st.ex.ExchangeState == params::ExState::Idle && w->cmdREAD->isEnabled(); }, 3000));
         EXPECT_EQ(fc.lablWarning()->text(), QStringLiteral("PROGRAMMAZIONE ESEGUITA!"));
+        EXPECT_FALSE(w->labelNTarget->text().isEmpty());
+        // A new read leaves its question open.
+        emit w->cmdREAD->Click();
+        ASSERT_TRUE(runUntil([&] { return st.ex.ExchangeState == params::ExState::Idle && !st.ex.TimerOndaEnabled && w->cmdPROG->isEnabled(); },
+                             3000));
+        EXPECT_FALSE(w->frameWARN->isHidden());
+        const QPointer<FormProgGPRS> first = w;
 
         emit w->qxButtons_close->Click();
         QCoreApplication::processEvents();
@@ -75,6 +83,21 @@ TEST(ProgramDemo, ReadAndProgramFromTheWindows)
         tick();
         tick();
         EXPECT_TRUE(fc.qxButtons(FormContainer::Programmazione)->isEnabled());
+
+        // Opened again: nothing of the last opening shows.
+        fc.qxButtons_Click(FormContainer::Programmazione);
+        FormProgGPRS *again = nullptr;
+        for (auto *f : fc.findChildren<FormProgGPRS *>())
+            if (f != first)
+                again = f;
+        ASSERT_NE(again, nullptr);
+        EXPECT_TRUE(again->labelNTarget->text().isEmpty()) << again->labelNTarget->text().toStdString();
+        EXPECT_TRUE(again->frameWARN->isHidden());
+        EXPECT_EQ(st.ex.WarnQuestion, 0);
+        EXPECT_TRUE(fc.lablWarning()->text().startsWith(QStringLiteral("PROGRAMMAZIONE PARAMETRI")))
+            << fc.lablWarning()->text().toStdString();
+        emit again->qxButtons_close->Click();
+        QCoreApplication::processEvents();
         port.close();
     }
     sim.stop();

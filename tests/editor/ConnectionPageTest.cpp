@@ -19,6 +19,7 @@
 #include "editor/pages/AddressFields.h"
 #include "editor/pages/ConnectionPage.h"
 #include "editor/pages/GeneralPage.h"
+#include "editor/pages/GsmPage.h"
 #include "editor/rules/Connection.h"
 #include "params/ExchangeStates.h"
 #include "CaseNames.h"
@@ -163,6 +164,66 @@ TEST(ConnectionPage, AlwaysConnectShowsItsHours)
     EXPECT_FALSE(page.frameAlwaysConnect->isHidden());
     EXPECT_EQ(page.txtORE->text(), QStringLiteral("4"));
     EXPECT_EQ(page.tbMAXCONN[1]->toolTip(), QStringLiteral("180..32767 secondi [tipico: 180]"));
+    // The hours box governs both GPRS times, which hold hours meanwhile.
+    EXPECT_FALSE(page.tbMAXCONN[1]->isEnabled());
+    EXPECT_FALSE(page.tbCoda[1]->isEnabled());
+    st.par.ParamSet.DTTO[1] = 600;
+    page.fill();
+    EXPECT_TRUE(page.tbMAXCONN[1]->isEnabled());
+    EXPECT_TRUE(page.tbCoda[1]->isEnabled());
+}
+
+// An ID2 board with 3.10 firmware is governed by its GSM data-call times:
+// tab 2 shows them when it is chosen on its own, before any other tab is
+// filled, and its keep-alive list shows and sets that carrier's period.
+TEST(ConnectionPage, Id2BoardWithThreeTimesShowsItsGsmDataCallElement)
+{
+    AppState st;
+    FormProgGPRS w(st, nullptr);
+    auto &ps = st.par.ParamSet;
+    ps.Protocollo = 1;
+    ps.AbilitaFw310 = true;
+    ps.DTTO = {240, 200, 270};
+    ps.CNTO = {20, 30, 45};
+    ps.SYNT = {360, 180, 420, 1440};
+    st.par.ParamSetRead = ps;
+    w.selectTab(2);
+    EXPECT_EQ(w.gsmPage()->tbMAXCONN2->text(), QStringLiteral("270"));
+    EXPECT_EQ(w.gsmPage()->tbCoda2->text(), QStringLiteral("45"));
+    EXPECT_TRUE(w.gsmPage()->tbCoda2->isEnabled());
+
+    w.selectTab(3);
+    ConnectionPage *page = PageOf(&w);
+    ASSERT_TRUE(page->comboPing->isEnabled());
+    EXPECT_EQ(page->comboPing->currentIndex(), 12);  // every 7 hours
+    for (QLineEdit *t : page->txtVivo)
+        EXPECT_FALSE(t->isEnabled());
+    page->comboPing->setCurrentIndex(13);
+    emit page->comboPing->activated(13);
+    EXPECT_EQ(ps.SYNT, (std::array<int32_t, 4>{360, 180, 480, 1440}));
+    EXPECT_TRUE(IsMarked(st.par, ParIdx::SYNT));
+}
+
+// With 3.10 firmware the GPRS keep-alive period is offered only while the
+// board uses GPRS: otherwise programming sends the GSM data-call period in
+// its place.
+TEST(ConnectionPage, GprsKeepAliveOnlyWithGprs)
+{
+    AppState st;
+    editor::EventGate gate;
+    ConnectionPage page(st, gate);
+    auto &ps = st.par.ParamSet;
+    ps.AbilitaFw310 = true;
+    ps.SYNT = {360, 180, 360, 1440};
+    for (const bool gprs : {false, true}) {
+        SCOPED_TRACE(gprs);
+        ps.GPRS = gprs;
+        page.fill();
+        EXPECT_EQ(page.txtVivo[1]->isEnabled(), gprs);
+        EXPECT_EQ(page.txtVivo[1]->text(), QStringLiteral("180"));
+        EXPECT_TRUE(page.txtVivo[2]->isEnabled());
+        EXPECT_TRUE(page.txtVivo[3]->isEnabled());
+    }
 }
 
 // One row per choice of tab 3: what it stores, and that it marks exactly its parameters.
@@ -251,6 +312,38 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(p.CNTO[1], 32768 + 24 * 360);
                    },
                    {ParIdx::CNTO, ParIdx::GPls}},
+        // Back from always connect to a connection that ends: the seconds
+        // read, or, when the board was read in hours, the usual times; the
+        // boxes show them at once and are open again.
+        ChoiceCase{"TraditionalFromHoursRead",
+                   [](ParGPRS &p) { p.DTTO[1] = p.CNTO[1] = 32768 + 24 * 360; }, true,
+                   [](ConnectionPage &p) { p.opbLISTEN[1]->click(); },
+                   [](const ParGPRS &p, ConnectionPage &pg) {
+                       EXPECT_EQ(p.DTTO[1], 180);
+                       EXPECT_EQ(p.CNTO[1], 30);
+                       EXPECT_EQ(pg.tbMAXCONN[1]->text(), QStringLiteral("180"));
+                       EXPECT_EQ(pg.tbCoda[1]->text(), QStringLiteral("30"));
+                       EXPECT_TRUE(pg.tbMAXCONN[1]->isEnabled());
+                       EXPECT_TRUE(pg.tbCoda[1]->isEnabled());
+                   },
+                   {ParIdx::DTTO, ParIdx::CNTO, ParIdx::GPls}},
+        ChoiceCase{"AlwaysConnectThenTraditional", [](ParGPRS &p) { p.DTTO[1] = 600; p.CNTO[1] = 90; }, true,
+                   [](ConnectionPage &p) {
+                       p.opbLISTEN[2]->click();
+                       // Hours in both, shown at once, the boxes closed.
+                       EXPECT_EQ(p.tbMAXCONN[1]->text(), QString::number(32768 + 360));
+                       EXPECT_EQ(p.tbCoda[1]->text(), QString::number(32768 + 360));
+                       EXPECT_FALSE(p.tbMAXCONN[1]->isEnabled());
+                       EXPECT_FALSE(p.tbCoda[1]->isEnabled());
+                       p.opbLISTEN[1]->click();
+                   },
+                   [](const ParGPRS &p, ConnectionPage &pg) {
+                       EXPECT_EQ(p.DTTO[1], 600);
+                       EXPECT_EQ(p.CNTO[1], 90);
+                       EXPECT_EQ(pg.tbMAXCONN[1]->text(), QStringLiteral("600"));
+                       EXPECT_EQ(pg.tbCoda[1]->text(), QStringLiteral("90"));
+                   },
+                   {ParIdx::DTTO, ParIdx::CNTO, ParIdx::GPls}},
         ChoiceCase{"InAndOutDeclined", [](ParGPRS &) {}, false,
                    [](ConnectionPage &p) { p.opbLISTEN[0]->click(); },
                    [](const ParGPRS &p, ConnectionPage &pg) {

@@ -67,6 +67,17 @@ TEST(ConnectionRules, PingChoiceStoresOneOrAllElements)
     EXPECT_EQ(fw310.ParamSet.SYNT, (std::array<int32_t, 4>{60, 180, 360, 1440}));
     EXPECT_TRUE(Marked(fw310).empty());
     EXPECT_FALSE(editor::StorePingChoice(fw310, -1));
+
+    // An ID2 board with 3.10 firmware keeps its GSM data-call period.
+    ParamState id2;
+    id2.ParamSet.Protocollo = 1;
+    id2.ParamSet.AbilitaFw310 = true;
+    id2.ParamSet.SYNT = id2.ParamSetRead.SYNT = {360, 180, 360, 1440};
+    EXPECT_EQ(editor::PingElement(id2.ParamSet), 2u);
+    EXPECT_TRUE(editor::StorePingChoice(id2, 12));
+    EXPECT_EQ(id2.ParamSet.SYNT, (std::array<int32_t, 4>{360, 180, 420, 1440}));
+    EXPECT_EQ(Marked(id2), std::vector<int>{ParIdx::SYNT});
+    EXPECT_EQ(editor::PingElement(fw310.ParamSet), 0u);
 }
 
 TEST(ConnectionRules, AlwaysConnectHours)

@@ -265,6 +265,8 @@ TEST_F(EntryFieldsWindow, EveryRuleHasItsFieldOnItsTab)
     EXPECT_EQ(fields, 89);
     EXPECT_EQ(w->findChild<QLineEdit *>(QStringLiteral("tbPorta(1)"))->toolTip(), QStringLiteral("Codice tra 0...65535 "));
     EXPECT_EQ(w->findChild<QLineEdit *>(QStringLiteral("tbDCMN"))->toolTip(), QStringLiteral("N° min. canali (0...254)"));
+    // The tip gives the hours the field accepts (0 is refused).
+    EXPECT_EQ(w->findChild<QLineEdit *>(QStringLiteral("txtORE"))->toolTip(), QStringLiteral("1..72 ore"));
 }
 
 TEST_F(EntryFieldsWindow, AnEmptyFieldReadsZeroAndSomeShowIt)
@@ -549,6 +551,68 @@ TEST_F(EntryFieldsWindow, ARefusedValueHoldsTheTabStripBack)
     EXPECT_EQ(w->tbsPROG->currentIndex(), 4);
     EXPECT_EQ(st.par.ParamSet.ASTO, 30);
     EXPECT_TRUE(IsMarked(st.par, ParIdx::ASTO));
+}
+
+// A refused field stays refused however often it is left, until its text
+// is one the field accepts: the tab strip and the commands stay held, and
+// the set keeps its value. A refusal that puts the stored text back leaves a
+// text that passes, so what the box shows is what the set holds.
+TEST_F(EntryFieldsWindow, ARefusedFieldLeftAgainIsRefusedAgain)
+{
+    struct Case {
+        int tab;
+        const char *field;
+        const char *typed;
+        const char *message;
+        bool putsBack;  // the refusal shows the stored text again
+        std::function<QByteArray(const ParGPRS &)> stored;
+        std::function<QString(const ParGPRS &)> storedText;
+    };
+    const Case cases[] = {
+        {2, "tbNMax(0)", "", "Il numero di retry è compreso tra 1 e 10", false,
+         [](const ParGPRS &p) { return QByteArray::number(p.CLTR); }, {}},
+        {1, "tbLAN(0)", "300.1.1.1", "Formato indirizzo IP non valido!", false,
+         [](const ParGPRS &p) { return p.TCPH; }, {}},
+        {1, "tbPorta(0)", "70000", "L'indirizzo di porta deve essere al massimo 65535", true,
+         [](const ParGPRS &p) { return p.Porta[0]; }, [](const ParGPRS &p) { return Cp1252::toText(p.Porta[0]); }},
+    };
+    st.par.ParamSet.CLTR = 5;
+    st.par.ParamSet.Porta[0] = "05000";
+    st.par.ParamSet.TCPH = "10.0.0.1";
+    w->AggiornaGsm();
+    QTabBar *bar = w->tbsPROG->tabBar();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field);
+        QLineEdit *f = enter(st, c.tab, QString::fromLatin1(c.field));
+        ASSERT_NE(f, nullptr);
+        const QByteArray before = c.stored(st.par.ParamSet);
+        type(f, QString::fromUtf8(c.typed));
+        const int other = c.tab == 1 ? 4 : 5;
+        for (int leave = 1; leave <= 3; ++leave) {
+            SCOPED_TRACE(leave);
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(other).center());
+            if (leave == 1 || !c.putsBack) {
+                EXPECT_EQ(w->tbsPROG->currentIndex(), c.tab - 1);
+                EXPECT_EQ(boxes.size(), leave);
+                EXPECT_EQ(boxes.value(leave - 1), QString::fromUtf8(c.message));
+                EXPECT_EQ(focused(), f);
+                EXPECT_EQ(c.stored(st.par.ParamSet), before);
+                if (c.putsBack)
+                    continue;
+                // "Fine" waits too.
+                QTest::mouseClick(w->qxButtons_close, Qt::LeftButton);
+                ASSERT_TRUE(st.shell.FormAperti.ProgGPRS);
+                EXPECT_EQ(boxes.size(), leave + 1);
+                boxes.removeLast();
+            } else {
+                EXPECT_EQ(w->tbsPROG->currentIndex(), other);
+                EXPECT_EQ(f->text(), c.storedText(st.par.ParamSet));
+                EXPECT_EQ(c.stored(st.par.ParamSet), before);
+                break;
+            }
+        }
+        w->selectTab(c.tab);
+    }
 }
 
 TEST_F(EntryFieldsWindow, LeavingForAnotherFieldJudgesTheFieldLeft)

@@ -223,3 +223,48 @@ TEST_F(ReadBoard, AFieldLeftUneditedStoresNothing)
 }
 
 }  // namespace
+
+namespace {
+
+// A read that ends under a help box, of a board whose hysteresis and pulse
+// time lie above what the tabs offer: the tabs, filled once the box is gone,
+// show them within range without marking them, and PROGRAM with nothing
+// edited leaves both as the board holds them.
+TEST(ReadUnderHelpBox, NoSilentCorrectionIsProgrammed)
+{
+    simboard::Memory mem = simboard::profileMemory(simboard::Profile::Gprs310);
+    mem.find("INHY")->data = QByteArray(1, char(0x40));  // 25 %
+    mem.find("OUTT")->data[0] = char(255);                // 25.5 s
+    BoardRig rig;
+    ASSERT_TRUE(rig.startWithMemory(QStringLiteral("GPRS 3.10"), mem));
+    auto w = std::make_unique<FormProgGPRS>(rig.st, &rig.pump);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->show();
+    bool readEnded = false;
+    MsgBox::setObserverForTests([&](const MsgBox::Shown &s) {
+        if (s.text == editor::SimApnHelpText())
+            readEnded = rig.fullRead() && rig.st.ex.EsitoOk;
+    });
+    w->generalPage()->Check1->click();
+    MsgBox::setObserverForTests(nullptr);
+    ASSERT_TRUE(readEnded);
+    // The pages were filled after the box: the fillers' corrections are in
+    // the working set, and the as-read copy is that set.
+    ASSERT_EQ(rig.st.par.ParamSet.INHY, 20);
+    ASSERT_EQ(rig.st.par.ParamSet.OUTT[0], 25000);
+    EXPECT_EQ(rig.st.par.ParamSetRead.INHY, rig.st.par.ParamSet.INHY);
+    EXPECT_EQ(rig.st.par.ParamSetRead.OUTT, rig.st.par.ParamSet.OUTT);
+
+    const int mark = rig.boardLog().size();
+    w->cmdPROG_Click();
+    ASSERT_TRUE(rig.runUntil(
+        [&] { return rig.st.ex.ExchangeState == params::ExState::Idle && rig.st.ex.Cmd.cmdREAD && !rig.st.ex.TimerOndaEnabled; },
+        6000));
+    const QStringList written = rig.writesReceived(mark);
+    EXPECT_FALSE(written.contains(QStringLiteral("INHY"))) << written.join(' ').toStdString();
+    EXPECT_FALSE(written.contains(QStringLiteral("OUTT"))) << written.join(' ').toStdString();
+    EXPECT_EQ(rig.board.memory().find("INHY")->data, QByteArray(1, char(0x40)));
+    EXPECT_EQ(uint8_t(rig.board.memory().find("OUTT")->data[0]), 255);
+}
+
+}  // namespace

@@ -309,7 +309,7 @@ void ConnectionPage::fill()
         comboPing->setEnabled(true);
         // A period no entry stands for selects none and stays as read: only a
         // pick from the list changes it.
-        select(comboPing, editor::PingItemForMinutes(ps.SYNT[0]));
+        select(comboPing, editor::PingItemForMinutes(ps.SYNT[editor::PingElement(ps)]));
         for (auto *t : txtVivo) {
             t->setText(dash);
             t->setEnabled(false);
@@ -396,6 +396,10 @@ void ConnectionPage::fill()
     frameLAN->setEnabled(ps.WRKmLan);
     // Open only where it shows a period: a "-" stand-in is never offered.
     txtVivo[0]->setEnabled(ps.WRKmLan && fw310);
+    // Nor the period of a carrier the board does not use: programming sends
+    // the GSM data-call period in its place.
+    if (!id2 && fw310)
+        txtVivo[1]->setEnabled(ps.GPRS);
     chkRiavvio->setChecked(ps.WRKmRiavvio);
 
     if (!id2 && fw310) {

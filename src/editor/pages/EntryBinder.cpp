@@ -65,7 +65,14 @@ void EntryBinder::bind(QLineEdit *field, const EntryRule *rule, int index)
     if (*rule->toolTip)
         field->setToolTip(QString::fromUtf8(rule->toolTip));
     field->installEventFilter(this);
-    connect(field, &QLineEdit::textEdited, this, [this, field] { filterEdited(field); });
+    // Qt tells a user's edit (textEdited) just before the change itself
+    // (textChanged); every other change is a write of the program's.
+    connect(field, &QLineEdit::textEdited, this, [this, field] {
+        filterEdited(field);
+        bound_[field].edited = true;
+        userEdit_ = true;
+    });
+    connect(field, &QLineEdit::textChanged, this, [this, field] { textChanged(field); });
     if (rule->enterCommits)
         connect(field, &QLineEdit::returnPressed, this, [this, field] {
             if (!busy_)
@@ -175,16 +182,21 @@ bool EntryBinder::commit(QLineEdit *field)
     // there is nothing the user can correct, so nothing is judged.
     if (!field->isVisible() || !field->isEnabled())
         return true;
-    // A text the user has not touched since code wrote it says nothing new:
-    // it may be a stand-in ("-"), a value another field shows, or what was
-    // shown before a read ended. Only an edit reaches ParamSet.
-    if (!field->isModified())
+    // A text as the program last wrote it says nothing new: it may be a
+    // stand-in ("-"), a value another field shows, or what was shown before a
+    // read ended. Only an edit reaches ParamSet; a refused text is judged
+    // again each time it is left, until it is accepted.
+    Bound &bound = bound_[field];
+    if (!bound.refused && !bound.edited && field->text() == bound.shown)
         return true;
-    const Bound b = bound_.value(field);
+    const Bound b = bound;
     busy_ = true;
     const EntryOutcome o = CommitEntry(st_.par, *b.rule, b.index, field->text());
-    if (o.setsFieldText)
+    if (o.setsFieldText) {
+        ownCleanup_ = true;
         field->setText(o.fieldText);
+        ownCleanup_ = false;
+    }
     apply(o);
     bool accepted = o.accepted;
     // A refusal without a message (an address box over its length) only
@@ -197,6 +209,14 @@ bool EntryBinder::commit(QLineEdit *field)
     }
     if (!o.notice.isEmpty())
         MsgBox::plain(field->window(), o.notice, QMessageBox::Information);
+    // The handlers above may have written the field: what it shows now is
+    // what the set holds once accepted.
+    Bound &after = bound_[field];
+    after.refused = !accepted;
+    if (accepted) {
+        after.shown = field->text();
+        after.edited = false;
+    }
     if (!accepted)
         field->setFocus(Qt::OtherFocusReason);
     busy_ = false;
@@ -253,10 +273,25 @@ void EntryBinder::filterEdited(QLineEdit *field)
     if (kept == text)
         return;
     const int cursor = FilterEntryText(filter, text.left(field->cursorPosition())).size();
+    // Still the user's text: the field is judged when it is left.
+    ownCleanup_ = true;
     field->setText(kept);
-    // Still the user's edit: setText() alone would let it pass unjudged.
-    field->setModified(true);
+    ownCleanup_ = false;
     field->setCursorPosition(cursor);
+}
+
+void EntryBinder::textChanged(QLineEdit *field)
+{
+    if (ownCleanup_)
+        return;
+    if (userEdit_) {
+        userEdit_ = false;
+        return;
+    }
+    // Written by the program: the field shows the set again.
+    Bound &b = bound_[field];
+    b.shown = field->text();
+    b.edited = b.refused = false;
 }
 
 void EntryBinder::showApnHelp()

@@ -46,11 +46,20 @@ private:
     struct Bound {
         const editor::EntryRule *rule = nullptr;
         int index = 0;
+        // The text the program last wrote into the field (a fill, a value
+        // accepted): a field is judged when the user has edited it since, or
+        // its text differs from it, however the user got there (typing, a
+        // paste, a drop, an undo back to an earlier text).
+        QString shown;
+        bool edited = false;
+        // Refused when last left: judged again on every leave until accepted.
+        bool refused = false;
     };
     void bind(QLineEdit *field, const editor::EntryRule *rule, int index);
     bool commit(QLineEdit *field);
     void left(QLineEdit *field);
     void filterEdited(QLineEdit *field);
+    void textChanged(QLineEdit *field);
     void apply(const editor::EntryOutcome &o);
     void showApnHelp();
     QLineEdit *focusedField() const;
@@ -61,6 +70,8 @@ private:
     QHash<QLineEdit *, Bound> bound_;
     QPointer<QLineEdit> pending_;  // left, not judged yet
     bool busy_ = false;
+    bool userEdit_ = false;    // the text change under way is the user's
+    bool ownCleanup_ = false;  // the binder rewrites what the user brought
 };
 
 namespace editor::pages {

@@ -52,13 +52,18 @@ int MinutesForPingItem(int i)
     return -1;
 }
 
+size_t PingElement(const ParGPRS &p)
+{
+    return p.Protocollo == 1 && p.AbilitaFw310 ? 2 : 0;
+}
+
 bool StorePingChoice(ParamState &par, int item)
 {
     const int minutes = MinutesForPingItem(item);
     if (minutes < 0)
         return false;
     auto &ps = par.ParamSet;
-    ps.SYNT[0] = minutes;
+    ps.SYNT[PingElement(ps)] = minutes;
     if (!ps.AbilitaFw310)
         ps.SYNT[1] = ps.SYNT[2] = ps.SYNT[3] = minutes;
     MarkIfChanged(par, ParIdx::SYNT, ps.SYNT != par.ParamSetRead.SYNT);
@@ -115,17 +120,21 @@ void StoreConnectionMode(ParamState &par, int option)
             ps.DTTO[1] = ps.CNTO[1] = int32_t(std::max(hours, 1) * 360 + 32768);
         }
     } else {
-        // The hours become seconds within what the two fields accept.
+        // Hours of a permanent connection are no time for a connection that
+        // ends: the times go back to seconds.
         const int32_t hi = par.AbilitaFw428 ? 32767 : 65000;
-        auto toSeconds = [hi](int32_t &v, int32_t lo) {
-            if (IsAlwaysConnect(v))
-                v = std::clamp(int32_t(AlwaysConnectHours(v)) * 3600, lo, hi);
-        };
-        toSeconds(ps.DTTO[1], 180);
-        toSeconds(ps.CNTO[1], kMinGprsIdleSeconds);
+        if (IsAlwaysConnect(ps.DTTO[1]))
+            ps.DTTO[1] = SecondsAfterAlwaysConnect(rd.DTTO[1], 180, hi, kUsualGprsMaxSeconds);
+        if (IsAlwaysConnect(ps.CNTO[1]))
+            ps.CNTO[1] = SecondsAfterAlwaysConnect(rd.CNTO[1], kMinGprsIdleSeconds, hi, kUsualGprsIdleSeconds);
     }
     MarkIfChanged(par, ParIdx::DTTO, ps.DTTO != rd.DTTO);
     MarkIfChanged(par, ParIdx::CNTO, ps.CNTO != rd.CNTO);
+}
+
+int32_t SecondsAfterAlwaysConnect(int32_t read, int32_t lo, int32_t hi, int32_t usual)
+{
+    return read >= lo && read <= hi ? read : usual;
 }
 
 bool ConnectionModeNeedsConfirmation(int option)

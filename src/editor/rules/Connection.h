@@ -21,8 +21,13 @@ int PingItemForMinutes(int minutes);
 // The minutes comboPing item i stands for; -1 for no selection.
 int MinutesForPingItem(int item);
 
-// comboPing chosen: SYNT[0] (all four elements when one value travels);
-// SYNT marked when any element differs from the read copy. False for no
+// The SYNT element comboPing shows and sets: element 0 (the one period of
+// a board before 3.10); an ID2 board with 3.10 firmware keeps its GSM
+// data-call period (element 2), which the encoder also sends for the
+// carriers it does not use.
+size_t PingElement(const ParGPRS &p);
+// comboPing chosen: its element (all four when one value travels); SYNT
+// marked when any element differs from the read copy. False for no
 // selection (nothing changes).
 bool StorePingChoice(ParamState &par, int item);
 
@@ -47,6 +52,12 @@ void StoreConnectionMode(ParamState &par, int option);
 // The hours an always-connect time starts with when it was a time in
 // seconds: the seconds rounded up to whole hours, within 1..72.
 int HoursFromSeconds(int32_t seconds);
+// The seconds a GPRS time takes when the hours of always connect are given
+// up: the seconds read from the board, when it held seconds its field
+// accepts, else the usual time.
+inline constexpr int32_t kUsualGprsMaxSeconds = 180;
+inline constexpr int32_t kUsualGprsIdleSeconds = 30;
+int32_t SecondsAfterAlwaysConnect(int32_t read, int32_t lo, int32_t hi, int32_t usual);
 // Options 0 and 2 cost money on most contracts: they are confirmed first.
 bool ConnectionModeNeedsConfirmation(int option);
 QString ConnectionModeQuestion();

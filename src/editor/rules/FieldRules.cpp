@@ -516,7 +516,7 @@ const std::vector<EntryRule> kRules = {
     {"txtVivo", 1, 1, 3, Num, 5, true, "Valore tra  0 e 65000 minuti", CommitKeepAlive},
     {"txtVivo", 2, 2, 3, Num, 2, false, "Valore tra 0 e 96 ore", CommitKeepAlive},
     {"txtVivo", 3, 3, 3, Num, 5, false, "Valore tra  0 e 96 ore", CommitKeepAlive},
-    {"txtORE", -1, -1, 3, Num, 3, false, "0..72 ore", CommitAlwaysHours},
+    {"txtORE", -1, -1, 3, Num, 3, false, "1..72 ore", CommitAlwaysHours},
     {"txtWaitRetry", -1, -1, 3, Num, 2, false, "Valore tra 5 e 10 secondi [tipico 5 secondi]", CommitRange},
     {"tbNMax", 1, 1, 3, Num, 2, false, "Valore tra  1 e 10", CommitRange},
     {"tbCoda", 0, 0, 3, Num, 5, false, "Tempo tra 15 e 65000  secondi", CommitCoda},
