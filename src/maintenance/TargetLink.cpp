@@ -233,6 +233,9 @@ void decodeVersion(AppState &st)
     // The connection diagnostics (ALst) exist from firmware 3.10: an older
     // board linked after a newer one in the same opening is not offered them.
     c.cmdread15Visible = false;
+    // Likewise the restart command, which exists from firmware 4.20.
+    c.cmdread[Cmd::Restart] = false;
+    st.maint.CmdAbilitato[Cmd::Restart] = false;
     if (major < 3) {
         ps.AbilitaID3 = true;
         par.PerifericaID2 = false;
@@ -249,8 +252,6 @@ void decodeVersion(AppState &st)
         c.cmdread15Visible = minor >= 10;
         if (minor >= 10)
             ps.AbilitaFw310 = true;
-        c.cmdread[Cmd::Restart] = false;
-        st.maint.CmdAbilitato[Cmd::Restart] = false;
         if (major > 3 && minor > 19) {
             par.AbilitaFw420 = true;
             c.cmdread[Cmd::Restart] = true;
