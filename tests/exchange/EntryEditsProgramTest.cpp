@@ -85,7 +85,8 @@ TEST_P(EntryEditsProgram, PasteDropAndUndoReachTheBoard)
     const uint8_t smsRead = uint8_t(rig.board.memory().find("SMSt")->data.at(0));
     int edits = 0;
 
-    // The remote port pasted from the field's menu, copied with a blank after it.
+    // The remote port pasted (as a middle click pastes the selection), copied
+    // with a blank after it: the text is cleaned where it landed.
     QLineEdit *remote = field(1, "tbPorta(0)");
     if (remote) {
         ++edits;

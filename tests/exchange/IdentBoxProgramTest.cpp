@@ -1,5 +1,5 @@
 // The Ident box of tab 1 as a person fills it in the main window over the
-// simulated board: typed, pasted and dropped texts of every length; only 8
+// simulated board: typed, pasted (by keys and from the box's menu) and dropped texts of every length; only 8
 // hexadecimal digits stand, anything else is refused when the box is left
 // (PROGRAM held back), and what stands is the Ident of PROGRAM's closing
 // line and of the archive copy of the programmed set.
@@ -7,8 +7,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 
 #include "MainBoardRig.h"
@@ -21,7 +23,7 @@ namespace {
 
 const QString kRefusal = QStringLiteral("L'Ident deve essere di 8 cifre esadecimali!");
 
-enum class How { Typed, Pasted, Dropped };
+enum class How { Typed, Pasted, MenuPasted, Dropped };
 
 struct IdentCase {
     How how;
@@ -42,6 +44,28 @@ void dropText(QLineEdit *f, const QString &text)
     QCoreApplication::processEvents();
 }
 
+// "Incolla" chosen from the box's own menu, opened by a right click.
+void pasteFromMenu(QLineEdit *f, const QString &text)
+{
+    QApplication::clipboard()->setText(text);
+    const QPoint at = f->rect().center();
+    QContextMenuEvent open(QContextMenuEvent::Mouse, at, f->mapToGlobal(at));
+    QApplication::sendEvent(f, &open);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    QAction *paste = nullptr;
+    for (QAction *a : menu->actions())
+        if (a->text().remove(QLatin1Char('&')).startsWith(QStringLiteral("Incolla")))
+            paste = a;
+    ASSERT_TRUE(paste && paste->isEnabled());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+    QCoreApplication::processEvents();
+    // The platform of the tests does not give the activation back when a menu closes.
+    f->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f->window()));
+    ASSERT_EQ(QApplication::focusWidget(), f);
+}
+
 // The box emptied by keys, then the text brought in as a person brings it.
 void enterText(QLineEdit *f, How how, const QString &text)
 {
@@ -57,6 +81,9 @@ void enterText(QLineEdit *f, How how, const QString &text)
         QApplication::clipboard()->setText(text);
         QTest::keyClick(f, Qt::Key_V, Qt::ControlModifier);
         break;
+    case How::MenuPasted:
+        pasteFromMenu(f, text);
+        break;
     case How::Dropped:
         dropText(f, text);
         break;
@@ -66,7 +93,7 @@ void enterText(QLineEdit *f, How how, const QString &text)
 
 const char *howName(How h)
 {
-    return h == How::Typed ? "typed" : (h == How::Pasted ? "pasted" : "dropped");
+    return h == How::Typed ? "typed" : h == How::Pasted ? "pasted" : h == How::MenuPasted ? "pasted from the menu" : "dropped";
 }
 
 TEST(IdentBoxProgram, OnlyEightHexDigitsStandAndTheyAreWhatTheRunCarries)
@@ -92,7 +119,10 @@ TEST(IdentBoxProgram, OnlyEightHexDigitsStandAndTheyAreWhatTheRunCarries)
         {How::Pasted, "0a1b2c3d", "0A1B2C3D"},
         {How::Pasted, "0A1B2C3F9", "0A1B2C3F"},
         {How::Pasted, "0a1b-2c3e", "0A1B2C3E"},
+        {How::MenuPasted, "0a1b 2c3c", "0A1B2C3C"},
+        {How::MenuPasted, "12G45678", nullptr},
         {How::Dropped, "DEADBEE", nullptr},
+        {How::Dropped, "DEAD BEE1", "DEADBEE1"},
         {How::Dropped, "deadbeef", "DEADBEEF"},
         {How::Dropped, "DEADBEE01", "DEADBEE0"},
         {How::Dropped, "DEADBEEG", nullptr},
@@ -134,7 +164,7 @@ TEST(IdentBoxProgram, OnlyEightHexDigitsStandAndTheyAreWhatTheRunCarries)
         // The link still speaks with the board's own Ident.
         EXPECT_EQ(m.rig.st.par.ParamSet.IdentBytes, (lnk::IdentBytes{0x4C, 0x3B, 0x2A, 0x19}));
     }
-    EXPECT_EQ(m.rowCount(), 7);
+    EXPECT_EQ(m.rowCount(), 9);
 
     // A text dropped on the box while another field has the focus is an
     // edit of the box all the same: PROGRAM judges it.

@@ -4,11 +4,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QTimer>
 
 #include "AppState.h"
@@ -20,6 +25,17 @@
 using namespace editor;
 
 namespace {
+
+// The paste entry of a field's standard menu: named in newer Qt, known by
+// its shortcut in older ones.
+QAction *PasteAction(QMenu *menu)
+{
+    const QString keys = QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    for (QAction *a : menu->actions())
+        if (a->objectName() == QLatin1String("edit-paste") || a->text().endsWith(keys))
+            return a;
+    return nullptr;
+}
 
 QMessageBox::StandardButton AskWithBox(QWidget *parent, const EntryOutcome &o)
 {
@@ -133,11 +149,42 @@ bool EntryBinder::eventFilter(QObject *o, QEvent *e)
             });
         }
         break;
-    case QEvent::Drop:
+    case QEvent::Drop: {
         // A text dropped on a field is an edit of it: the field takes the
         // focus, so that leaving it judges what was dropped.
         field->setFocus(Qt::MouseFocusReason);
-        break;
+        auto *d = static_cast<QDropEvent *>(e);
+        if (!d->mimeData()->hasText())
+            break;
+        // Filtered before the width cuts it, as a paste is.
+        const QString dropped = d->mimeData()->text();
+        const QString kept = FilterEntryText(rule.filter, dropped);
+        if (kept == dropped)
+            break;
+        field->deselect();
+        field->setCursorPosition(field->cursorPositionAt(d->position().toPoint()));
+        field->insert(kept);
+        d->acceptProposedAction();
+        return true;
+    }
+    case QEvent::ContextMenu: {
+        // The menu's "Incolla" lands as Ctrl+V does: filtered first.
+        QMenu *menu = field->createStandardContextMenu();
+        if (QAction *paste = PasteAction(menu)) {
+            // In the standard entry's place, which pastes unfiltered.
+            auto *filtered = new QAction(paste->icon(), paste->text(), menu);
+            filtered->setEnabled(paste->isEnabled());
+            const EntryFilter filter = rule.filter;
+            connect(filtered, &QAction::triggered, field, [field, filter] {
+                field->insert(FilterEntryText(filter, QApplication::clipboard()->text()));
+            });
+            menu->insertAction(paste, filtered);
+            menu->removeAction(paste);
+        }
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(static_cast<QContextMenuEvent *>(e)->globalPos());
+        return true;
+    }
     case QEvent::MouseButtonDblClick:
         if (qstrcmp(rule.name, "tbAPN") == 0)
             showApnHelp();
