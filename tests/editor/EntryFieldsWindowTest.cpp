@@ -19,6 +19,7 @@
 
 #include "AppState.h"
 #include "BoardRig.h"
+#include "EntryRoutes.h"
 #include "Marks.h"
 #include "controls/ColorTabBar.h"
 #include "controls/QxButton.h"
@@ -222,7 +223,7 @@ TEST_F(EntryFieldsWindow, EveryNumericFieldAtAndPastTheEndsOfItsRange)
             SCOPED_TRACE(std::string(r.field) + " = " + text.toStdString());
             QLineEdit *f = enter(st, r.tab, QString::fromLatin1(r.field));
             ASSERT_NE(f, nullptr);
-            EXPECT_EQ(f->maxLength(), r.width > 0 ? r.width : 32767);
+            EXPECT_EQ(testsupport::WidthTaken(f), r.width > 0 ? r.width : 60);
             type(f, text);
             ASSERT_EQ(f->text(), text);
             const ParGPRS before = st.par.ParamSet;
@@ -256,7 +257,7 @@ TEST_F(EntryFieldsWindow, EveryRuleHasItsFieldOnItsTab)
             auto *f = w->findChild<QLineEdit *>(name);
             ASSERT_NE(f, nullptr);
             EXPECT_TRUE(w->framePara[size_t(r.tab - 1)]->isAncestorOf(f));
-            EXPECT_EQ(f->maxLength(), r.width > 0 ? r.width : 32767);
+            EXPECT_EQ(testsupport::WidthTaken(f), r.width > 0 ? r.width : 60);
             ++fields;
         }
     }
@@ -386,7 +387,7 @@ TEST_F(EntryFieldsWindow, TextFields)
     {
         QLineEdit *f = enter(st, 2, QStringLiteral("tbNumGsm(1)"));
         ASSERT_NE(f, nullptr);
-        EXPECT_EQ(f->maxLength(), 14);
+        EXPECT_EQ(testsupport::WidthTaken(f), 14);
         type(f, QStringLiteral("+39 0123-456789012"));
         EXPECT_EQ(f->text(), QStringLiteral("39012345678901"));
         EXPECT_TRUE(w->commitFields());

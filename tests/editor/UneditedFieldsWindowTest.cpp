@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "BoardRig.h"
+#include "EntryRoutes.h"
 #include "Marks.h"
 #include "controls/ColorTabBar.h"
 #include "controls/QxButton.h"
@@ -81,15 +82,15 @@ TEST_F(ReadBoard, AddressBoxesAreJudgedAsEveryEntryField)
     ASSERT_NE(binder, nullptr);
     for (QLineEdit *f : g->tbDNS) {
         EXPECT_NE(binder->ruleOf(f), nullptr) << f->objectName().toStdString();
-        EXPECT_EQ(f->maxLength(), 40);
+        EXPECT_EQ(testsupport::WidthTaken(f), 40);
     }
     for (QLineEdit *f : g->tbIPFw) {
         EXPECT_NE(binder->ruleOf(f), nullptr) << f->objectName().toStdString();
-        EXPECT_EQ(f->maxLength(), 40);
+        EXPECT_EQ(testsupport::WidthTaken(f), 40);
     }
     for (QLineEdit *f : g->tbLAN) {
         EXPECT_NE(binder->ruleOf(f), nullptr) << f->objectName().toStdString();
-        EXPECT_EQ(f->maxLength(), 16);
+        EXPECT_EQ(testsupport::WidthTaken(f), 16);
     }
 
     // The LAN frame shown; an address part of 256 is refused.

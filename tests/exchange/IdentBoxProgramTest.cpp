@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMimeData>
 
+#include "EntryRoutes.h"
 #include "MainBoardRig.h"
 #include "editor/pages/GeneralPage.h"
 #include "shell/ui/MsgBox.h"
@@ -31,41 +32,6 @@ struct IdentCase {
     const char *stands;  // null: refused when the box is left
 };
 
-// A text dragged from elsewhere and dropped on the middle of the box.
-void dropText(QLineEdit *f, const QString &text)
-{
-    QMimeData data;
-    data.setText(text);
-    const QPointF at = f->rect().center();
-    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(f, &enter);
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(f, &drop);
-    QCoreApplication::processEvents();
-}
-
-// "Incolla" chosen from the box's own menu, opened by a right click.
-void pasteFromMenu(QLineEdit *f, const QString &text)
-{
-    QApplication::clipboard()->setText(text);
-    const QPoint at = f->rect().center();
-    QContextMenuEvent open(QContextMenuEvent::Mouse, at, f->mapToGlobal(at));
-    QApplication::sendEvent(f, &open);
-    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-    ASSERT_TRUE(menu);
-    QAction *paste = nullptr;
-    for (QAction *a : menu->actions())
-        if (a->text().remove(QLatin1Char('&')).startsWith(QStringLiteral("Incolla")))
-            paste = a;
-    ASSERT_TRUE(paste && paste->isEnabled());
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
-    QCoreApplication::processEvents();
-    // The platform of the tests does not give the activation back when a menu closes.
-    f->window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(f->window()));
-    ASSERT_EQ(QApplication::focusWidget(), f);
-}
-
 // The box emptied by keys, then the text brought in as a person brings it.
 void enterText(QLineEdit *f, How how, const QString &text)
 {
@@ -82,10 +48,10 @@ void enterText(QLineEdit *f, How how, const QString &text)
         QTest::keyClick(f, Qt::Key_V, Qt::ControlModifier);
         break;
     case How::MenuPasted:
-        pasteFromMenu(f, text);
+        testsupport::PasteFromMenu(f, text);
         break;
     case How::Dropped:
-        dropText(f, text);
+        testsupport::DropText(f, text);
         break;
     }
     QCoreApplication::processEvents();
@@ -174,7 +140,7 @@ TEST(IdentBoxProgram, OnlyEightHexDigitsStandAndTheyAreWhatTheRunCarries)
     MainBoardRig::click(g->tbMyCode);
     ASSERT_EQ(QApplication::focusWidget(), g->tbMyCode);
     boxes.clear();
-    dropText(f, QStringLiteral("1234567"));
+    testsupport::DropText(f, QStringLiteral("1234567"));
     EXPECT_EQ(f->text(), QStringLiteral("1234567"));
     const int writes = m.rig.received('W');
     EXPECT_FALSE(m.program());

@@ -37,11 +37,14 @@ struct MainBoardRig : TempArchive {
             main->close();
     }
 
-    // The board of `profile` on the port, the main window loaded and shown,
-    // the parameter window opened from "PROGRAMMAZIONE".
-    bool open(const QString &profile)
+    // The board of `profile` on the port (with `mem` as its parameter
+    // memory, when given), the main window loaded and shown, the parameter
+    // window opened from "PROGRAMMAZIONE".
+    bool open(const QString &profile, const simboard::Memory *mem = nullptr)
     {
-        if (!createArchive() || !rig.start({QStringLiteral("--profile"), profile}))
+        if (!createArchive())
+            return false;
+        if (!(mem ? rig.startWithMemory(profile, *mem) : rig.start({QStringLiteral("--profile"), profile})))
             return false;
         rig.st.arc.DbPathOverride = path;
         // No function runs until its main button is clicked (the rig's own

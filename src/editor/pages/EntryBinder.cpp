@@ -8,17 +8,20 @@
 #include <QDropEvent>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include "AppState.h"
 #include "editor/pages/EditorPage.h"
 #include "editor/pages/PageWidgets.h"
+#include "editor/rules/EntryEdits.h"
 #include "editor/rules/HelpTexts.h"
 #include "shell/ui/MsgBox.h"
 
@@ -76,8 +79,14 @@ EntryBinder::EntryBinder(AppState &st, EventGate &gate, EditorPage *page)
 
 void EntryBinder::bind(QLineEdit *field, const EntryRule *rule, int index)
 {
-    bound_.insert(field, {rule, index});
-    field->setMaxLength(rule->width > 0 ? rule->width : 32767);
+    Bound b{rule, index};
+    b.last = field->text();
+    b.seen = {b.last};
+    bound_.insert(field, b);
+    // The binder keeps the width on what an edit brings, once the key filter
+    // has cleaned it; the box itself would cut first, and would cut a longer
+    // value the board holds when it is shown.
+    field->setMaxLength(32767);
     if (*rule->toolTip)
         field->setToolTip(QString::fromUtf8(rule->toolTip));
     field->installEventFilter(this);
@@ -118,9 +127,17 @@ bool EntryBinder::eventFilter(QObject *o, QEvent *e)
         // Printable characters go through the field's key filter; editing
         // keys and shortcuts (a paste is filtered as it lands) are the field's own.
         const auto *k = static_cast<QKeyEvent *>(e);
+        if (field->isReadOnly())
+            break;
+        if (k->matches(QKeySequence::Undo) && field->echoMode() != QLineEdit::Normal) {
+            // A hidden text has no undo in Qt, which empties the box without
+            // telling it: the undo gives back the text the box was given.
+            undoHidden(field);
+            return true;
+        }
         if (k->matches(QKeySequence::Paste)) {
-            // Filtered before the width cuts it, as if typed key by key.
-            field->insert(FilterEntryText(rule.filter, QApplication::clipboard()->text()));
+            // Ctrl+V, Shift+Insert: filtered before the width cuts it, as if typed key by key.
+            insertFiltered(field, QApplication::clipboard()->text());
             return true;
         }
         const QString t = k->text();
@@ -128,13 +145,35 @@ bool EntryBinder::eventFilter(QObject *o, QEvent *e)
             || (k->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
             break;
         QChar c = t.at(0);
-        if (!EntryKeyPasses(rule.filter, c))
+        if (!EntryKeyPasses(rule.filter, c)
+            || EntryRoom(rule.width, int(field->text().size()), field->selectionLength()) < 1)
             return true;
         if (c != t.at(0)) {
             field->insert(QString(c));
             return true;
         }
         break;
+    }
+    case QEvent::InputMethod: {
+        // What an input method commits is typed text all the same.
+        auto *im = static_cast<QInputMethodEvent *>(e);
+        if (field->isReadOnly() || im->commitString().isEmpty())
+            break;
+        const QString kept = CleanInsertion(rule.filter, rule.width, int(field->text().size()),
+                                            field->selectionLength() + im->replacementLength(), im->commitString());
+        if (kept != im->commitString())
+            im->setCommitString(kept, im->replacementStart(), im->replacementLength());
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        // The middle button pastes the X selection where it was pressed.
+        const auto *m = static_cast<QMouseEvent *>(e);
+        QClipboard *clip = QApplication::clipboard();
+        if (m->button() != Qt::MiddleButton || !clip->supportsSelection() || field->isReadOnly())
+            break;
+        field->deselect();
+        insertFiltered(field, clip->text(QClipboard::Selection));
+        return true;
     }
     case QEvent::FocusOut:
         // Judged once the focus has settled elsewhere, outside the focus
@@ -154,16 +193,12 @@ bool EntryBinder::eventFilter(QObject *o, QEvent *e)
         // focus, so that leaving it judges what was dropped.
         field->setFocus(Qt::MouseFocusReason);
         auto *d = static_cast<QDropEvent *>(e);
-        if (!d->mimeData()->hasText())
+        if (!d->mimeData()->hasText() || field->isReadOnly())
             break;
         // Filtered before the width cuts it, as a paste is.
-        const QString dropped = d->mimeData()->text();
-        const QString kept = FilterEntryText(rule.filter, dropped);
-        if (kept == dropped)
-            break;
         field->deselect();
         field->setCursorPosition(field->cursorPositionAt(d->position().toPoint()));
-        field->insert(kept);
+        insertFiltered(field, d->mimeData()->text());
         d->acceptProposedAction();
         return true;
     }
@@ -174,9 +209,9 @@ bool EntryBinder::eventFilter(QObject *o, QEvent *e)
             // In the standard entry's place, which pastes unfiltered.
             auto *filtered = new QAction(paste->icon(), paste->text(), menu);
             filtered->setEnabled(paste->isEnabled());
-            const EntryFilter filter = rule.filter;
-            connect(filtered, &QAction::triggered, field, [field, filter] {
-                field->insert(FilterEntryText(filter, QApplication::clipboard()->text()));
+            connect(filtered, &QAction::triggered, field, [this, field] {
+                if (bound_.contains(field))
+                    insertFiltered(field, QApplication::clipboard()->text());
             });
             menu->insertAction(paste, filtered);
             menu->removeAction(paste);
@@ -310,34 +345,80 @@ void EntryBinder::apply(const EntryOutcome &o)
     }
 }
 
+void EntryBinder::insertFiltered(QLineEdit *field, const QString &text)
+{
+    const EntryRule &rule = *bound_.value(field).rule;
+    const QString kept =
+        CleanInsertion(rule.filter, rule.width, int(field->text().size()), field->selectionLength(), text);
+    if (kept.isEmpty() && !field->hasSelectedText())
+        return;
+    field->insert(kept);
+}
+
+void EntryBinder::undoHidden(QLineEdit *field)
+{
+    Bound &b = bound_[field];
+    if (field->text() == b.shown)
+        return;
+    ownCleanup_ = true;
+    field->setText(b.shown);
+    ownCleanup_ = false;
+    // Judged when left, as an undo back to the text read is in a plain box.
+    b.edited = true;
+}
+
 void EntryBinder::filterEdited(QLineEdit *field)
 {
-    // A paste, a drop or an undo brings whole texts: each character passes
-    // the key filter as if it had been typed.
-    const EntryFilter filter = bound_.value(field).rule->filter;
-    const QString text = field->text();
-    const QString kept = FilterEntryText(filter, text);
-    if (kept == text)
+    // The routes of a person's hands are filtered as the text lands; an edit
+    // that came another way (QLineEdit::paste() from code, say) is cleaned
+    // here, on what it brought only.
+    if (ownCleanup_)
         return;
-    const int cursor = FilterEntryText(filter, text.left(field->cursorPosition())).size();
+    const Bound b = bound_.value(field);
+    const QString text = field->text();
+    // An undo or a redo gives back a text the box has shown: it stands.
+    if (b.seen.contains(text))
+        return;
+    const CleanedEdit c = CleanEntryEdit(b.rule->filter, b.rule->width, b.last, text, field->cursorPosition());
+    if (!c.changed)
+        return;
     // Still the user's text: the field is judged when it is left.
     ownCleanup_ = true;
-    field->setText(kept);
+    bool redone = false;
+    if (field->echoMode() == QLineEdit::Normal && field->isUndoAvailable()) {
+        // In the edit's place, so that Ctrl+Z still steps back over it.
+        field->undo();
+        if (field->text() == b.last) {
+            field->setSelection(c.edit.head, int(b.last.size()) - c.edit.head - c.edit.tail);
+            field->insert(c.kept);
+            redone = field->text() == c.text;
+        }
+    }
+    if (!redone) {
+        field->setText(c.text);
+        field->setCursorPosition(c.cursor);
+    }
     ownCleanup_ = false;
-    field->setCursorPosition(cursor);
 }
 
 void EntryBinder::textChanged(QLineEdit *field)
 {
-    if (ownCleanup_)
-        return;
-    if (userEdit_) {
+    Bound &b = bound_[field];
+    b.last = field->text();
+    if (ownCleanup_ || userEdit_) {
+        // The user's text, or the binder's cleaning of it: a text an undo
+        // may give back.
         userEdit_ = false;
+        if (!b.seen.contains(b.last)) {
+            if (b.seen.size() >= kSeenTexts)
+                b.seen.removeAt(1);  // the first is the text the program wrote
+            b.seen.append(b.last);
+        }
         return;
     }
     // Written by the program: the field shows the set again.
-    Bound &b = bound_[field];
-    b.shown = field->text();
+    b.shown = b.last;
+    b.seen = {b.last};
     b.edited = b.refused = false;
 }
 

@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <functional>
 
 #include "editor/rules/EventGate.h"
@@ -54,11 +55,18 @@ private:
         bool edited = false;
         // Refused when last left: judged again on every leave until accepted.
         bool refused = false;
+        // The text before the change under way, and the texts the box has
+        // shown since the program wrote it (an undo or a redo gives one back).
+        QString last;
+        QStringList seen;
     };
+    static constexpr int kSeenTexts = 200;
     void bind(QLineEdit *field, const editor::EntryRule *rule, int index);
     bool commit(QLineEdit *field);
     void left(QLineEdit *field);
     void filterEdited(QLineEdit *field);
+    void insertFiltered(QLineEdit *field, const QString &text);
+    void undoHidden(QLineEdit *field);
     void textChanged(QLineEdit *field);
     void apply(const editor::EntryOutcome &o);
     void showApnHelp();

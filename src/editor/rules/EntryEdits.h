@@ -1,0 +1,45 @@
+#pragma once
+// What an edit may bring into an entry field. The key filter judges the
+// characters the edit brings, never those already in the field, so a value
+// the board holds outside the filter (a "+" in a number, a blank in the APN)
+// stays until the person deletes it; and the field's width is kept on what is
+// brought, after the filter has cleaned it, so that whatever fits is kept. A
+// value the board holds longer than the width is shown whole: an edit may
+// shorten it or replace characters in it, never make it longer.
+#include <QString>
+
+#include "editor/rules/FieldRules.h"
+
+namespace editor {
+
+// How many characters an edit may bring into a text `length` long when it
+// replaces `replaced` of them; width 0 is no limit.
+int EntryRoom(int width, int length, int replaced);
+
+// The characters an edit brings, through the key filter, then cut to the room.
+QString CleanInsertion(EntryFilter filter, int width, int length, int replaced, const QString &brought);
+
+// One edit of a field: `before` became `after` by replacing the characters
+// between `head` and `before.size() - tail` with `brought`.
+struct EntryEdit {
+    int head = 0;
+    int tail = 0;
+    QString brought;
+};
+
+// The edit that made `after` of `before`; `cursor` is where the edit left the
+// cursor, at the end of what it brought (used when the texts alone do not say).
+EntryEdit DiffEntryEdit(const QString &before, const QString &after, int cursor);
+
+// `after` with only what the edit brought cleaned and cut, and the cursor
+// after it; `changed` is false when the edit brought nothing to clean.
+struct CleanedEdit {
+    QString text;
+    int cursor = 0;
+    bool changed = false;
+    EntryEdit edit;
+    QString kept;  // what stays of edit.brought
+};
+CleanedEdit CleanEntryEdit(EntryFilter filter, int width, const QString &before, const QString &after, int cursor);
+
+}  // namespace editor

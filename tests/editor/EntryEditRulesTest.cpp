@@ -1,0 +1,73 @@
+// What one edit of an entry field keeps: only the characters the edit brings
+// pass the key filter and the width; those already in the field stay, and a
+// value longer than the width may be shortened or written over, never grown.
+#include <gtest/gtest.h>
+
+#include "editor/rules/EntryEdits.h"
+
+using namespace editor;
+
+namespace {
+
+struct EditCase {
+    const char *name;
+    EntryFilter filter;
+    int width;
+    const char *before;
+    const char *after;  // as the box shows it, unfiltered and uncut
+    int cursor;         // where the edit left the cursor
+    const char *kept;   // what the field is to show
+    int keptCursor;
+};
+
+class CleanEdit : public ::testing::TestWithParam<EditCase> {};
+
+TEST_P(CleanEdit, OnlyWhatTheEditBroughtIsJudged)
+{
+    const EditCase &c = GetParam();
+    const CleanedEdit e = CleanEntryEdit(c.filter, c.width, QString::fromUtf8(c.before), QString::fromUtf8(c.after), c.cursor);
+    EXPECT_EQ(e.text, QString::fromUtf8(c.kept));
+    EXPECT_EQ(e.cursor, c.keptCursor);
+    EXPECT_EQ(e.changed, QString::fromUtf8(c.after) != QString::fromUtf8(c.kept));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, CleanEdit,
+    ::testing::Values(
+        // A key after the "+" the board holds: the "+" stays.
+        EditCase{"DigitAfterPlus", EntryFilter::Digits, 14, "+39335123456", "+393351234568", 13, "+393351234568", 13},
+        EditCase{"BackspaceKeepsPlus", EntryFilter::Digits, 14, "+393351234567", "+39335123456", 12, "+39335123456", 12},
+        // A paste in the middle: its blanks go, the held blank and "@" stay.
+        EditCase{"PasteInApn", EntryFilter::Apn, 40, "web @op.it", "web @o x.p.it", 9, "web @ox.p.it", 8},
+        // Cleaned first, then cut: every digit that fits is kept.
+        EditCase{"PasteLongerThanWidth", EntryFilter::Digits, 14, "", "0039 335 123 4567", 17, "00393351234567", 14},
+        EditCase{"PortWithBlanks", EntryFilter::Number, 6, "", "  65001", 7, "65001", 5},
+        EditCase{"IdentMadeUpper", EntryFilter::Hex, 8, "", "0a1b 2c3c", 9, "0A1B2C3C", 8},
+        // A paste over a selection of the held text.
+        EditCase{"PasteOverSelection", EntryFilter::Digits, 14, "0612345678", "06 99-5678", 6, "06995678", 4},
+        // 16 digits held in a box of 14: a character written over one is
+        // kept, a character more is not.
+        EditCase{"OverwriteInLongValue", EntryFilter::Digits, 14, "0039335123456789", "0039335123456780", 16,
+                 "0039335123456780", 16},
+        EditCase{"NoGrowthPastLongValue", EntryFilter::Digits, 14, "0039335123456789", "00393351234567891", 17,
+                 "0039335123456789", 16},
+        EditCase{"PasteCutToLongValue", EntryFilter::Digits, 14, "0039335123456789", "00393351234567812", 17,
+                 "0039335123456781", 16},
+        // No limit at all.
+        EditCase{"NoLimit", EntryFilter::Number, 0, "1", "1 2345678901234567890", 21, "12345678901234567890", 20},
+        // An edit that brings nothing to clean changes nothing.
+        EditCase{"CleanTyping", EntryFilter::MailText, 40, "utente", "utente@", 7, "utente@", 7}),
+    [](const ::testing::TestParamInfo<EditCase> &i) { return std::string(i.param.name); });
+
+TEST(EntryRoom, TheWidthOrTheLongerTextHeld)
+{
+    EXPECT_EQ(EntryRoom(14, 10, 0), 4);
+    EXPECT_EQ(EntryRoom(14, 14, 0), 0);
+    EXPECT_EQ(EntryRoom(14, 14, 3), 3);
+    EXPECT_EQ(EntryRoom(14, 24, 0), 0);
+    EXPECT_EQ(EntryRoom(14, 24, 2), 2);
+    EXPECT_GT(EntryRoom(0, 500, 0), 1000);
+    EXPECT_EQ(CleanInsertion(EntryFilter::Digits, 14, 12, 0, QStringLiteral("+3 45")), QStringLiteral("34"));
+}
+
+}  // namespace
