@@ -5,14 +5,13 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDropEvent>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QTest>
 #include <memory>
 
 #include "BoardRig.h"
 #include "CaseNames.h"
+#include "EntryRoutes.h"
 #include "controls/QxButton.h"
 #include "editor/FormProgGPRS.h"
 #include "editor/pages/GeneralPage.h"
@@ -68,12 +67,7 @@ protected:
     }
 
     // The texts of a record of texts at the board, each closed by a 0 byte.
-    QList<QByteArray> boardTexts(const char *code)
-    {
-        QList<QByteArray> out = rig.board.memory().find(code)->data.split('\0');
-        out.removeLast();
-        return out;
-    }
+    QList<QByteArray> boardTexts(const char *code) { return testsupport::TextsOf(rig.board.memory(), code); }
 
     BoardRig rig;
     std::unique_ptr<FormProgGPRS> w;
@@ -103,15 +97,7 @@ TEST_P(EntryEditsProgram, PasteDropAndUndoReachTheBoard)
         ++edits;
         local->selectAll();
         QTest::keyClick(local, Qt::Key_Delete);
-        QMimeData mime;
-        mime.setText(QStringLiteral(" 7000"));
-        const QPointF at = local->rect().center();
-        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(local, &enter);
-        QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(local, &move);
-        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(local, &drop);
+        testsupport::DropText(local, QStringLiteral(" 7000"));
         ASSERT_EQ(local->text(), QStringLiteral("7000"));
         leave();
     }

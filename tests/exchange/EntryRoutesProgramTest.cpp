@@ -29,9 +29,7 @@ struct Field {
 
 QList<QByteArray> BoardTexts(const MainBoardRig &m, const char *code)
 {
-    QList<QByteArray> out = m.rig.board.memory().find(code)->data.split('\0');
-    out.removeLast();
-    return out;
+    return testsupport::TextsOf(m.rig.board.memory(), code);
 }
 
 TEST(EntryRoutesProgram, WhatFitsAfterCleaningIsKeptByEveryRoute)

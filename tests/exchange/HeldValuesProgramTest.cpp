@@ -31,9 +31,7 @@ QByteArray Texts(const QList<QByteArray> &v)
 
 QList<QByteArray> BoardTexts(const MainBoardRig &m, const char *code)
 {
-    QList<QByteArray> out = m.rig.board.memory().find(code)->data.split('\0');
-    out.removeLast();
-    return out;
+    return testsupport::TextsOf(m.rig.board.memory(), code);
 }
 
 enum class Where { End, Middle, Start };
@@ -52,8 +50,7 @@ struct Held {
 TEST(HeldValuesProgram, AnEditChangesOnlyWhatWasTyped)
 {
     simboard::Memory mem = simboard::profileMemory(simboard::Profile::Gprs310);
-    QList<QByteArray> tel = mem.find("TELc")->data.split('\0');
-    tel.removeLast();
+    QList<QByteArray> tel = testsupport::TextsOf(mem, "TELc");
     ASSERT_EQ(tel.size(), 7);
     tel[0] = "+393351234567";
     tel[1] = "0039335123456789";          // 16 digits

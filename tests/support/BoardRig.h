@@ -159,4 +159,14 @@ inline BoardRecords RecordsOf(const simboard::Memory &m)
     return out;
 }
 
+// The texts of a record of texts at the board, each closed by a 0 byte.
+inline QList<QByteArray> TextsOf(const simboard::Memory &m, const char *code)
+{
+    const simboard::Record *r = m.find(code);
+    QList<QByteArray> out = r ? r->data.split('\0') : QList<QByteArray>{};
+    if (!out.isEmpty())
+        out.removeLast();
+    return out;
+}
+
 } // namespace testsupport
