@@ -12,12 +12,14 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
 #include "BoardRig.h"
 #include "TempArchive.h"
+#include "controls/ColorTabBar.h"
 #include "controls/QxButton.h"
 #include "editor/FormProgGPRS.h"
 #include "params/ExchangeStates.h"
@@ -98,6 +100,14 @@ struct MainBoardRig : TempArchive {
         opt.initFrom(b);
         const QRect r = b->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &opt, b);
         QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, r.center());
+        QCoreApplication::processEvents();
+    }
+
+    // A click on tab k (1..7) of the parameter window's strip.
+    void clickTab(int k)
+    {
+        QTabBar *bar = w->tbsPROG->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(k - 1).center());
         QCoreApplication::processEvents();
     }
 
