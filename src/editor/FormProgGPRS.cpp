@@ -254,6 +254,7 @@ void FormProgGPRS::holdPagesDuringRun()
 {
     // An edit made while a run sends the set would be shown and archived but
     // never reach the board: the pages take none until the run has ended.
+    // Closing would leave the board half programmed: "Fine" waits too.
     const bool held = runUnderWay();
     if (held == pagesHeld_)
         return;
@@ -261,6 +262,7 @@ void FormProgGPRS::holdPagesDuringRun()
     for (EditorPage *p : pages)
         if (p)
             p->setEnabled(!held);
+    qxButtons_close->setEnabled(st_.ex.Cmd.qxButtons_close && !held);
 }
 
 void FormProgGPRS::IniListe()
@@ -321,7 +323,7 @@ void FormProgGPRS::unloadStep()
 void FormProgGPRS::closeEvent(QCloseEvent *e)
 {
     // "Fine" and the title bar's close box end the function alike; while a
-    // run is under way "Fine" is disabled, and the close box is refused.
+    // run is under way "Fine" is disabled and the close box refused.
     if (!unloaded_) {
         if (runUnderWay()) {
             e->ignore();
@@ -447,7 +449,7 @@ void FormProgGPRS::commandsChanged()
     cmdPROG->setEnabled(c.cmdPROG);
     cmdBOOT->setEnabled(c.cmdBOOT);
     qxRdWrFile->setEnabled(c.qxRdWrFile);
-    qxButtons_close->setEnabled(c.qxButtons_close);
+    qxButtons_close->setEnabled(c.qxButtons_close && !runUnderWay());
     labelNTarget->setText(st_.par.labelNTarget);
     holdPagesDuringRun();
 }

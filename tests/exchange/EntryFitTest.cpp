@@ -14,7 +14,6 @@
 #include "MainBoardRig.h"
 #include "editor/pages/EditorPage.h"
 #include "editor/pages/GeneralPage.h"
-#include "shell/ui/MsgBox.h"
 
 using testsupport::MainBoardRig;
 
@@ -61,16 +60,11 @@ int ExpectVisibleFieldsFit(FormProgGPRS *w, const char *where)
     return measured;
 }
 
-struct QuietBoxes {
-    QuietBoxes() { MsgBox::setObserverForTests([](const MsgBox::Shown &) {}); }
-    ~QuietBoxes() { MsgBox::setObserverForTests(nullptr); }
-};
-
 TEST(EntryFit, EveryVisibleFieldShowsTheLongestValuesWhole)
 {
     MainBoardRig m;
     ASSERT_TRUE(m.open(QStringLiteral("GPRS 3.10 MAX")));
-    const QuietBoxes quiet;
+    const testsupport::QuietMessageBoxes quiet;
     ASSERT_TRUE(m.read()) << m.label().toStdString();
     auto *g = m.w->generalPage();
     // The board's longest names are in the server boxes as it holds them.

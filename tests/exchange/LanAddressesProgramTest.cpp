@@ -8,10 +8,10 @@
 #include <QLineEdit>
 #include <QStringList>
 
+#include "CaseNames.h"
 #include "MainBoardRig.h"
 #include "editor/pages/GeneralPage.h"
 #include "link/Cp1252.h"
-#include "shell/ui/MsgBox.h"
 
 using testsupport::BoardRecords;
 using testsupport::MainBoardRig;
@@ -62,18 +62,13 @@ void expectBoxesShowTheSet(const MainBoardRig &m)
     EXPECT_EQ(g->tbUserPwd[1]->text(), Cp1252::toText(ps.MLpw));
 }
 
-struct QuietBoxes {
-    QuietBoxes() { MsgBox::setObserverForTests([](const MsgBox::Shown &) {}); }
-    ~QuietBoxes() { MsgBox::setObserverForTests(nullptr); }
-};
-
 // A LAN-only board: "Ethernet" unticked, another tab looked at, tab 1 again
 // (the box is ticked again), PROGRAM: the board keeps every address.
 TEST(LanOnlyAddresses, EthernetUntickedThenATabVisitKeepsEveryAddress)
 {
     MainBoardRig m;
     ASSERT_TRUE(m.open(QStringLiteral("LAN")));
-    const QuietBoxes quiet;
+    const testsupport::QuietMessageBoxes quiet;
     ASSERT_TRUE(m.read()) << m.label().toStdString();
     // What the tabs correct by themselves reaches the board once, here.
     ASSERT_TRUE(m.program()) << m.label().toStdString();
@@ -126,7 +121,7 @@ TEST_P(VectorRoutesProgram, WritesOnlyWhatTheBoxesStore)
 {
     MainBoardRig m;
     ASSERT_TRUE(m.open(QString::fromLatin1(GetParam())));
-    const QuietBoxes quiet;
+    const testsupport::QuietMessageBoxes quiet;
     ASSERT_TRUE(m.read()) << m.label().toStdString();
     // What the tabs correct by themselves reaches the board once, here.
     ASSERT_TRUE(m.program()) << m.label().toStdString();
@@ -180,13 +175,6 @@ TEST_P(VectorRoutesProgram, WritesOnlyWhatTheBoxesStore)
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, VectorRoutesProgram,
-                         ::testing::Values("GSM 3.0x", "GPRS 3.10", "LAN", "GPRS 4.20"),
-                         [](const ::testing::TestParamInfo<const char *> &i) {
-                             std::string n = i.param;
-                             for (char &ch : n)
-                                 if (!isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return n;
-                         });
+                         ::testing::Values("GSM 3.0x", "GPRS 3.10", "LAN", "GPRS 4.20"), testsupport::CaseName());
 
 }  // namespace

@@ -13,7 +13,6 @@
 #include "editor/pages/GeneralPage.h"
 #include "link/Cp1252.h"
 #include "params/ExchangeStates.h"
-#include "shell/ui/MsgBox.h"
 
 using testsupport::MainBoardRig;
 
@@ -38,16 +37,11 @@ void typeInto(QLineEdit *field, const QString &text)
     QCoreApplication::processEvents();
 }
 
-struct QuietBoxes {
-    QuietBoxes() { MsgBox::setObserverForTests([](const MsgBox::Shown &) {}); }
-    ~QuietBoxes() { MsgBox::setObserverForTests(nullptr); }
-};
-
 TEST(RunHoldsPages, PagesTakeNoKeyAndTheCloseBoxIsRefusedUntilProgrammingEnds)
 {
     MainBoardRig m;
     ASSERT_TRUE(m.open(QStringLiteral("GPRS 3.10")));
-    const QuietBoxes quiet;
+    const testsupport::QuietMessageBoxes quiet;
     ASSERT_TRUE(m.read()) << m.label().toStdString();
     auto *g = m.w->generalPage();
     QLineEdit *server = g->tbDNS[0];
@@ -70,6 +64,8 @@ TEST(RunHoldsPages, PagesTakeNoKeyAndTheCloseBoxIsRefusedUntilProgrammingEnds)
     EXPECT_EQ(m.rig.st.par.ParamSet.GPip[0], stored);
     EXPECT_FALSE(closeAsked(m.w));
     EXPECT_FALSE(frame->close());
+    EXPECT_FALSE(m.w->qxButtons_close->isEnabled());
+    MainBoardRig::click(m.w->qxButtons_close);
     EXPECT_TRUE(m.rig.st.shell.FormAperti.ProgGPRS);
     EXPECT_EQ(m.w->tbsPROG->currentIndex(), 0);
 
@@ -80,6 +76,7 @@ TEST(RunHoldsPages, PagesTakeNoKeyAndTheCloseBoxIsRefusedUntilProgrammingEnds)
 
     // Over: the page takes keys again and the close box closes the window.
     ASSERT_TRUE(server->isEnabled());
+    EXPECT_TRUE(m.w->qxButtons_close->isEnabled());
     typeInto(server, QStringLiteral("x"));
     EXPECT_EQ(server->text(), shown + QStringLiteral("x"));
     EXPECT_TRUE(closeAsked(m.w));
@@ -90,7 +87,7 @@ TEST(RunHoldsPages, ARunningReadHoldsThePagesAndTheCloseBoxToo)
 {
     MainBoardRig m;
     ASSERT_TRUE(m.open(QStringLiteral("GPRS 3.10")));
-    const QuietBoxes quiet;
+    const testsupport::QuietMessageBoxes quiet;
     auto *g = m.w->generalPage();
     QLineEdit *apn = g->tbAPN;
     ASSERT_TRUE(apn->isEnabled());

@@ -25,8 +25,15 @@
 #include "params/ExchangeStates.h"
 #include "shell/ui/FormContainer.h"
 #include "shell/ui/FormPropComm.h"
+#include "shell/ui/MsgBox.h"
 
 namespace testsupport {
+
+// While it lives, message boxes are counted as shown and answered at once.
+struct QuietMessageBoxes {
+    QuietMessageBoxes() { MsgBox::setObserverForTests([](const MsgBox::Shown &) {}); }
+    ~QuietMessageBoxes() { MsgBox::setObserverForTests(nullptr); }
+};
 
 struct MainBoardRig : TempArchive {
     BoardRig rig;
