@@ -232,11 +232,37 @@ void FormProgGPRS::loadStep()
         selectTab(st_.ex.ProgTabIndex);
 
     if (pump_) {
-        AppState *s = &st_;
-        pump_->hooks.ReadParamID3 = [s] { params::ReadParamID3(*s); };
-        pump_->hooks.WriteParamID3 = [s] { params::WriteParamID3(*s); };
+        // A step may start or end a run: the pages follow.
+        pump_->hooks.ReadParamID3 = [this] {
+            params::ReadParamID3(st_);
+            holdPagesDuringRun();
+        };
+        pump_->hooks.WriteParamID3 = [this] {
+            params::WriteParamID3(st_);
+            holdPagesDuringRun();
+        };
         pump_->hooks.cmdread_Click = [this] { cmdread_Click(); };
     }
+}
+
+bool FormProgGPRS::runUnderWay() const
+{
+    return params::ExState::IsRunState(st_.ex.ExchangeState);
+}
+
+void FormProgGPRS::holdPagesDuringRun()
+{
+    // An edit made while a run sends the set would be shown and archived but
+    // never reach the board: the pages take none until the run has ended.
+    // Closing would leave the board half programmed: "Fine" waits too.
+    const bool held = runUnderWay();
+    if (held == pagesHeld_)
+        return;
+    pagesHeld_ = held;
+    for (EditorPage *p : pages)
+        if (p)
+            p->setEnabled(!held);
+    qxButtons_close->setEnabled(st_.ex.Cmd.qxButtons_close && !held);
 }
 
 void FormProgGPRS::IniListe()
@@ -296,15 +322,23 @@ void FormProgGPRS::unloadStep()
 
 void FormProgGPRS::closeEvent(QCloseEvent *e)
 {
+    // "Fine" and the title bar's close box end the function alike; while a
+    // run is under way "Fine" is disabled and the close box refused.
+    if (!unloaded_) {
+        if (runUnderWay()) {
+            e->ignore();
+            return;
+        }
+        if (st_.shell.LinkUp || st_.ex.ExchangeState != params::ExState::Idle)
+            st_.shell.ContaRientro = 2;
+        st_.par.PerifericaID2 = false;
+    }
     unloadStep();
     e->accept();
 }
 
 void FormProgGPRS::qxButtons_close_Click()
 {
-    if (st_.shell.LinkUp || st_.ex.ExchangeState != params::ExState::Idle)
-        st_.shell.ContaRientro = 2;
-    st_.par.PerifericaID2 = false;
     close();
 }
 
@@ -317,16 +351,19 @@ void FormProgGPRS::cmdFASCE_Click()
 void FormProgGPRS::cmdread_Click()
 {
     params::cmdread_Click(st_);
+    holdPagesDuringRun();
 }
 
 void FormProgGPRS::cmdPROG_Click()
 {
     params::cmdPROG_Click(st_);
+    holdPagesDuringRun();
 }
 
 void FormProgGPRS::cmdBOOT_Click()
 {
     params::cmdBOOT_Click(st_);
+    holdPagesDuringRun();
 }
 
 bool FormProgGPRS::commitFields()
@@ -412,8 +449,9 @@ void FormProgGPRS::commandsChanged()
     cmdPROG->setEnabled(c.cmdPROG);
     cmdBOOT->setEnabled(c.cmdBOOT);
     qxRdWrFile->setEnabled(c.qxRdWrFile);
-    qxButtons_close->setEnabled(c.qxButtons_close);
+    qxButtons_close->setEnabled(c.qxButtons_close && !runUnderWay());
     labelNTarget->setText(st_.par.labelNTarget);
+    holdPagesDuringRun();
 }
 
 void FormProgGPRS::AggiornaGsm()
@@ -592,10 +630,10 @@ bool FormProgGPRS::CheckQuery()
     return editor::ServersAcceptable(st_.par.ParamSet);
 }
 
+// The LAN boxes show the set while Ethernet is in use, and are empty
+// otherwise; every edit of theirs reached the set when it was left.
 bool FormProgGPRS::CheckIpLan()
 {
-    if (GeneralPage *g = generalPage())
-        return g->addresses->CheckIpLan();
     return editor::LanBoxesAcceptable(editor::BoxesFromParamSet(st_.par.ParamSet));
 }
 

@@ -149,6 +149,10 @@ private:
     void IniListe();
     void fitTabs();
     void showPage(int k);
+    // A read, a programming run or a restart under way, by ExchangeState.
+    bool runUnderWay() const;
+    // The pages take no edit while a run is under way.
+    void holdPagesDuringRun();
 
     AppState &st_;
     // What is to run once the pages show the set (the as-read copy of a
@@ -160,6 +164,7 @@ private:
     int previousTab_ = 1;
     quint32 normalTabColor_ = kNormalTab;
     bool unloaded_ = false;
+    bool pagesHeld_ = false;
     QPointer<QWidget> fasce_;  // the calendar window while open
     QPointer<FormDBMSH> archiveWindow_;
 };

@@ -64,5 +64,7 @@ constexpr int16_t WriteAckOf(int index) { return int16_t(WriteAck + index); }
 
 constexpr bool IsReadState(int s) { return s >= Idle && s <= ReadLast; }
 constexpr bool IsWriteState(int s) { return s >= WriteRequest && s <= WriteLast; }
+// A read, a programming run (with its closing line) or a restart is under way.
+constexpr bool IsRunState(int s) { return IsWriteState(s) || (IsReadState(s) && s != Idle); }
 
 }  // namespace params::ExState

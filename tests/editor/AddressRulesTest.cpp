@@ -125,6 +125,39 @@ TEST(AddressRules, ServerSaveCopiesTheFirewallAndDefaultsTheMask)
     EXPECT_TRUE(Marked(quiet).empty());
 }
 
+// PROGRAM's address save works on the set, whatever the Ethernet box: with
+// it off the boxes show no LAN or mail address, and none is wiped.
+TEST(AddressRules, ProgramSaveKeepsEveryAddressOfTheSet)
+{
+    for (const bool lan : {false, true}) {
+        SCOPED_TRACE(lan ? "Ethernet on" : "Ethernet off");
+        ParamState par;
+        auto &ps = par.ParamSet;
+        ps.WRKmLan = lan;
+        ps.GPip = {"10.0.0.7", ""};
+        ps.TCPH = "192.168.1.50";
+        ps.TCPM = "255.255.255.0";
+        ps.TCPG = "192.168.1.254";
+        ps.TCPD = "192.168.1.1";
+        ps.MLip = "smtp.example.it";
+        ps.MLto = {"centrale@example.it", "tecnico@example.it"};
+        par.ParamSetRead = ps;
+        const editor::AddressBoxes b = editor::SalvaIndirizzi(par);
+        // Only the firewall of the server named follows it.
+        EXPECT_EQ(b.tbIPFw[0], "10.0.0.7");
+        EXPECT_EQ(b.tbIPFw[1], "255.255.255.255");
+        EXPECT_EQ(ps.GPfw[0], "10.0.0.7");
+        EXPECT_EQ(Marked(par), (std::vector<int>{ParIdx::GPfw, ParIdx::GPfm}));
+        EXPECT_EQ(ps.TCPH, "192.168.1.50");
+        EXPECT_EQ(ps.TCPM, "255.255.255.0");
+        EXPECT_EQ(ps.TCPG, "192.168.1.254");
+        EXPECT_EQ(ps.TCPD, "192.168.1.1");
+        EXPECT_EQ(ps.MLip, "smtp.example.it");
+        EXPECT_EQ(ps.MLto[0], "centrale@example.it");
+        EXPECT_EQ(ps.MLto[1], "tecnico@example.it");
+    }
+}
+
 struct SaveCase {
     int which;  // 0..2 mail boxes (tbDNS 2..4), 3..6 LAN boxes 0..3
     QByteArray ParGPRS::*field;

@@ -403,10 +403,12 @@ TEST(ConnectionPage, ChoicesAreSilentWhileAFillRuns)
     EXPECT_TRUE(Marked(st.par).empty());
 }
 
-// PROGRAM after a read, with a bad address typed into a box of the page.
+// PROGRAM after a read, with an address typed into the server box, or one
+// the set holds (as a board or an archived set gives it) in a LAN box shown
+// with Ethernet on: a bad LAN text typed is refused when its box is left.
 struct RefusalCase {
     const char *name;
-    bool server;  // the server box (else a LAN box)
+    bool server;  // the server box (else the LAN address)
     const char *text;
     const char *refusal;  // first line; empty: programming starts
 };
@@ -434,7 +436,10 @@ TEST_P(ProgramAddresses, RefusedWithItsText)
         ASSERT_TRUE(w->commitFields());
         EXPECT_EQ(rig.st.par.ParamSet.GPip[0], QByteArray(c.text));
     } else {
-        a->tbLAN[0]->setText(QString::fromLatin1(c.text));
+        rig.st.par.ParamSet.WRKmLan = true;
+        rig.st.par.ParamSet.TCPH = c.text;
+        w->AggiornaGsm();
+        ASSERT_EQ(a->tbLAN[0]->text(), QString::fromLatin1(c.text));
     }
     rig.labels.clear();
     w->cmdPROG_Click();
@@ -444,7 +449,7 @@ TEST_P(ProgramAddresses, RefusedWithItsText)
         EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::Idle);
     } else {
         EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::WriteRequest);
-        // PROGRAM stores the boxes: the LAN address and the server's firewall copy.
+        // The LAN address goes as the set holds it; the server's firewall follows it.
         EXPECT_EQ(rig.st.par.ParamSet.TCPH, QByteArray(c.text));
         EXPECT_EQ(rig.st.par.ParamSet.GPfw[0], rig.st.par.ParamSet.GPip[0]);
         EXPECT_TRUE(IsMarked(rig.st.par, ParIdx::TCPH));

@@ -12,19 +12,28 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
 #include "BoardRig.h"
 #include "TempArchive.h"
+#include "controls/ColorTabBar.h"
 #include "controls/QxButton.h"
 #include "editor/FormProgGPRS.h"
 #include "params/ExchangeStates.h"
 #include "shell/ui/FormContainer.h"
 #include "shell/ui/FormPropComm.h"
+#include "shell/ui/MsgBox.h"
 
 namespace testsupport {
+
+// While it lives, message boxes are counted as shown and answered at once.
+struct QuietMessageBoxes {
+    QuietMessageBoxes() { MsgBox::setObserverForTests([](const MsgBox::Shown &) {}); }
+    ~QuietMessageBoxes() { MsgBox::setObserverForTests(nullptr); }
+};
 
 struct MainBoardRig : TempArchive {
     BoardRig rig;
@@ -101,6 +110,14 @@ struct MainBoardRig : TempArchive {
         opt.initFrom(b);
         const QRect r = b->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &opt, b);
         QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, r.center());
+        QCoreApplication::processEvents();
+    }
+
+    // A click on tab k (1..7) of the parameter window's strip.
+    void clickTab(int k)
+    {
+        QTabBar *bar = w->tbsPROG->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(k - 1).center());
         QCoreApplication::processEvents();
     }
 

@@ -77,24 +77,9 @@ bool AddressFields::CheckQuery()
     return editor::ServersAcceptable(st_.par.ParamSet);
 }
 
-bool AddressFields::CheckIpLan() const
-{
-    return editor::LanBoxesAcceptable(boxes());
-}
-
 void AddressFields::SalvaIndirizzi()
 {
-    editor::AddressBoxes b = boxes();
-    // With the board's Ethernet off tab 1 shows the LAN and mail boxes empty:
-    // an empty one there says nothing, and storing it would wipe the address
-    // the board keeps. What the user typed is taken.
-    const bool lanShown = st_.par.ParamSet.WRKmLan;
-    for (int i = 0; i < 5; ++i)
-        if (i < 2 || lanShown || !b.tbDNS[size_t(i)].isEmpty())
-            editor::SalvaIndirizzoServer(st_.par, b, i);
-    for (int i = 0; i < 4; ++i)
-        if (lanShown || !b.tbLAN[size_t(i)].isEmpty())
-            editor::SalvaIndirizzoLan(st_.par, b, i);
+    const editor::AddressBoxes b = editor::SalvaIndirizzi(st_.par);
     editor::EventGate::Scope quiet(gate_);
     for (size_t i = 0; i < 4; ++i)
         tbIPFw[i]->setText(Cp1252::toText(b.tbIPFw[i]));

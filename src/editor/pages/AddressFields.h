@@ -23,9 +23,8 @@ public:
     // formProgGPRS.CheckQuery: the verdict of each server address shown;
     // false when one is an invalid IP address.
     bool CheckQuery();
-    // PROGRAM's LAN check: every non-empty tbLAN box is an address.
-    bool CheckIpLan() const;
-    // PROGRAM: SalvaIndirizzoServer 0..4, then SalvaIndirizzoLan 0..3.
+    // PROGRAM: SalvaIndirizzoServer 0..4, then SalvaIndirizzoLan 0..3, on
+    // the set; the firewall boxes show what was stored.
     void SalvaIndirizzi();
 
     // chkDNS(k): GPdn[k] follows the box, once GPdn has been read or loaded.

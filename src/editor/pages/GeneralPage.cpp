@@ -434,9 +434,14 @@ void GeneralPage::writeInterfaces()
         chkInterfacce[0]->setChecked(false);
         chkInterfacce[1]->setEnabled(true);
         chkInterfacce[1]->setChecked(true);
+        // Ethernet is the board's one vector: back on, the LAN and mail boxes
+        // (left empty above while it was off) show the addresses it holds.
+        const bool wasOff = !ps.WRKmLan;
         ps.WRKmLan = true;
         ps.WRKmGsm = false;
         chkGSM->setChecked(false);
+        if (wasOff)
+            writeLanAndMail();
     }
     // Every board but a LAN-only one gets these back; what an ID2 board has
     // not (GPRS, APN) and a box its firmware cannot switch stay disabled.
@@ -599,8 +604,7 @@ void GeneralPage::chkInterfacce_Click(int index)
     if (index == 1) {
         StoreEthernetInterface(st_.par, ticked);
         // The LAN and mail boxes were left empty while Ethernet was off: they
-        // show the working set now, so PROGRAM's address save keeps the
-        // addresses the board holds.
+        // show the addresses of the working set now.
         if (ticked)
             writeLanAndMail();
         return;

@@ -3,6 +3,7 @@
 #include "editor/pages/ConnectionPage.h"
 #include "editor/pages/EditorPage.h"
 #include "editor/pages/EntryBinder.h"
+#include "editor/pages/EntryWidths.h"
 #include "editor/pages/DiagnosticsPage.h"
 #include "editor/pages/GeneralPage.h"
 #include "editor/pages/GsmPage.h"
@@ -32,8 +33,11 @@ EditorPage *MakePage(int tab, AppState &st, editor::EventGate &gate, QWidget *pa
 EditorPage *MakeEditorPage(int tab, AppState &st, editor::EventGate &gate, QWidget *parent)
 {
     EditorPage *page = MakePage(tab, st, gate, parent);
-    // The entry fields of the page get their filters, widths and checks.
-    if (page)
+    // The entry fields of the page get their filters, widths and checks,
+    // and the room their longest values need.
+    if (page) {
         new EntryBinder(st, gate, page);
+        new EntryWidths(page);
+    }
     return page;
 }

@@ -104,17 +104,22 @@ bool ServersAcceptable(const ParGPRS &p)
     return ok;
 }
 
-AddressBoxes BoxesFromParamSet(const ParGPRS &p)
+AddressBoxes SetAddresses(const ParGPRS &p)
 {
     AddressBoxes b;
-    b.tbDNS[0] = p.GPip[0];
-    b.tbDNS[1] = p.GPip[1];
+    b.tbDNS = {p.GPip[0], p.GPip[1], p.MLip, p.MLto[0], p.MLto[1]};
     b.tbIPFw = {p.GPfw[0], p.GPfm[0], p.GPfw[1], p.GPfm[1]};
-    if (p.WRKmLan) {
-        b.tbDNS[2] = p.MLip;
-        b.tbDNS[3] = p.MLto[0];
-        b.tbDNS[4] = p.MLto[1];
-        b.tbLAN = {p.TCPH, p.TCPM, p.TCPG, p.TCPD};
+    b.tbLAN = {p.TCPH, p.TCPM, p.TCPG, p.TCPD};
+    return b;
+}
+
+AddressBoxes BoxesFromParamSet(const ParGPRS &p)
+{
+    AddressBoxes b = SetAddresses(p);
+    if (!p.WRKmLan) {
+        for (size_t i = 2; i < 5; ++i)
+            b.tbDNS[i].clear();
+        b.tbLAN = {};
     }
     return b;
 }
@@ -170,6 +175,16 @@ bool LanBoxesAcceptable(const AddressBoxes &boxes)
         if (!t.isEmpty() && !CheckIpLan(t))
             return false;
     return true;
+}
+
+AddressBoxes SalvaIndirizzi(ParamState &par)
+{
+    AddressBoxes b = SetAddresses(par.ParamSet);
+    for (int i = 0; i < 5; ++i)
+        SalvaIndirizzoServer(par, b, i);
+    for (int i = 0; i < 4; ++i)
+        SalvaIndirizzoLan(par, b, i);
+    return b;
 }
 
 QByteArray StoredDnsText(const ParGPRS &p, int index)

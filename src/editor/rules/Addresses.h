@@ -47,6 +47,9 @@ struct AddressBoxes {
     std::array<QByteArray, 4> tbLAN{};
 };
 
+// Every address ParamSet holds, in the boxes' order, whatever the interfaces.
+AddressBoxes SetAddresses(const ParGPRS &p);
+
 // The boxes as ParamSet fills them (the LAN and mail boxes only while the
 // Ethernet interface is in use).
 AddressBoxes BoxesFromParamSet(const ParGPRS &p);
@@ -62,6 +65,12 @@ void SalvaIndirizzoLan(ParamState &par, const AddressBoxes &boxes, int i);
 
 // PROGRAM's LAN check: every non-empty LAN box is an address.
 bool LanBoxesAcceptable(const AddressBoxes &boxes);
+
+// PROGRAM's address save (SalvaIndirizzoServer 0..4, SalvaIndirizzoLan
+// 0..3) on the addresses of ParamSet: every edit of a box has reached the
+// set when its field was left, so what a box shows (empty while Ethernet is
+// off) never overwrites an address. Returns the firewall boxes as stored.
+AddressBoxes SalvaIndirizzi(ParamState &par);
 
 // The validation of tbDNS(index): false (the stored text comes back) for
 // more than 40 characters; else stored into GPip, MLip or MLto and marked.
