@@ -463,6 +463,11 @@ void startSurvey(ScanWindow &w)
     press(w.form->cmdStart);
 }
 
+void PrintTo(const Periodic &p, std::ostream *os)
+{
+    *os << p.name;
+}
+
 const QStringList kTransparent{QStringLiteral("--modem"), QStringLiteral("transparent")};
 
 class ScanPortGone : public ::testing::TestWithParam<Periodic> {};
