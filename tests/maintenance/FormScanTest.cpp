@@ -555,3 +555,32 @@ TEST(FormScan, TextsTheCodePageCannotHoldAreRefused)
     EXPECT_EQ(w.port.writes.size(), written);
     EXPECT_EQ(w.st.maint.StatoTarget, TS::Listening);
 }
+
+// With the port closed the scan window starts nothing: its functions stay
+// offered, no busy indicator runs for good, nothing is written.
+TEST(FormScan, WithThePortClosedNothingStarts)
+{
+    ScanWindow w;
+    FormScan &f = *w.form;
+    press(f.cmdTRANSPARENT);
+    ASSERT_TRUE(w.runUntil([&] { return w.st.maint.ModemReady; }, 200));
+    w.port.opened = false;
+    w.pump.onComm(Pump::EventDeviceGone);
+    w.tick();
+    f.Text4->setText(QStringLiteral("ATI"));
+    for (qxButtons_H *b : {f.cmdCELL, f.cmdAT, f.cmdTRANSPARENT, f.cmdStart}) {
+        SCOPED_TRACE(b->Caption().toStdString());
+        if (b == f.cmdTRANSPARENT)
+            w.st.maint.ModemTestMode = false;  // as after "Stop Controllo Campo"
+        press(b);
+        EXPECT_EQ(f.label1->text(), QStringLiteral("\nPORTA SERIALE CHIUSA!"));
+        EXPECT_EQ(w.st.maint.StatoTarget, TS::Listening);
+        EXPECT_FALSE(w.st.shell.AttesaInCorso);
+        for (auto *on : {f.cmdStart, f.cmdTRANSPARENT, f.cmdCELL, f.cmdAT})
+            EXPECT_TRUE(on->isEnabled()) << on->Caption().toStdString();
+    }
+    for (int i = 0; i < 100; ++i)
+        w.tick();
+    EXPECT_TRUE(w.port.refused.isEmpty());
+    EXPECT_EQ(w.st.maint.StatoTarget, TS::Listening);
+}
