@@ -14,6 +14,7 @@
 #include "link/Port.h"
 #include "link/Send.h"
 #include "maintenance/MaintStates.h"
+#include "maintenance/TargetEngine.h"
 
 namespace maintenance {
 
@@ -37,12 +38,6 @@ FirmwareChoice make(const char *title, const char *description, const char *patt
     return c;
 }
 
-bool portOpen(const AppState &st)
-{
-    if (st.link.PortaSeriale)
-        return st.link.PortaSeriale->isOpen();
-    return st.shell.PortaAperta[st.shell.IndiceClient];
-}
 
 void closeFile(FirmwareState &fw)
 {
@@ -185,6 +180,10 @@ bool SelectFile(AppState &st)
         return false;
     u.cmdUpLoad[0] = u.cmdUpLoad[1] = u.cmdUpLoad[3] = false;
     u.fw.FwFileName.clear();
+    // Nothing would be sent now: the boxes say so until a file is accepted.
+    u.cmdUpLoad[2] = false;
+    u.tbNameFile.clear();
+    u.lablSIZE = QStringLiteral("-");
     u.lablUpLoad = QStringLiteral("LETTURA E CONTROLLO DEL FILE") + kCrLf + kCrLf + QStringLiteral("...attendere...");
     u.lablUpLoadCentred = true;
     uiOf(st).refresh();
@@ -216,12 +215,14 @@ bool LoadSelectedFile(AppState &st)
     const bool ok = LoadFirmware(st, false);
     if (ok) {
         u.lablUpLoad = TextFileValid();
-        if (!portOpen(st))
+        if (!PortOpen(st))
             u.lablUpLoad += kCrLf + QStringLiteral("[Prima scegliere ed aprire la porta seriale!]");
         u.lablUpLoadCentred = false;
         u.lablSIZE = QString::number(u.fw.FwFileSize);
         u.lablROM = QStringLiteral("-");
         u.cmdUpLoad[0] = u.cmdUpLoad[1] = true;
+        // Chosen again while the board waits connected: this file is the one sent.
+        u.cmdUpLoad[2] = u.UpLoadConnesso;
         uiOf(st).refresh();
         uiOf(st).focusButton(1);
         return true;
@@ -232,6 +233,7 @@ bool LoadSelectedFile(AppState &st)
     Beeps(st.link, 2);
     // The refused image must never be sent: the selection goes.
     u.fw.FwFileName.clear();
+    u.tbNameFile.clear();
     u.cmdUpLoad[2] = false;
     u.cmdUpLoad[0] = u.cmdUpLoad[1] = true;
     uiOf(st).refresh();

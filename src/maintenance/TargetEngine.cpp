@@ -62,6 +62,13 @@ TargetUi &Ui(AppState &st)
     return st.maint.ui ? *st.maint.ui : defaultUi();
 }
 
+bool PortOpen(const AppState &st)
+{
+    if (st.link.PortaSeriale)
+        return st.link.PortaSeriale->isOpen();
+    return portOpen(st);
+}
+
 void LoadTarget(AppState &st)
 {
     MaintState &mt = st.maint;
@@ -82,8 +89,8 @@ void LoadTarget(AppState &st)
     // Nothing of an earlier opening (possibly another board) shows before a read.
     st.events.EventCount = 0;
     mt.ScanLastTime = QStringLiteral("-");
-    // BoardTransparent is the board's own state, kept across openings: a
-    // board left transparent by the scan window stays so for its 10 minutes.
+    // A board left transparent by the scan window is no longer taken for
+    // one: the window's unload ended that (UnloadTarget).
     c.lablTargetTime = QStringLiteral("?");
     st.shell.AttesaInCorso = false;
     mt.StatoImpianti.fill(0);
@@ -112,6 +119,15 @@ void LoadTarget(AppState &st)
     params::ClearRx(st);
     c.chkUS.fill(true);
     Ui(st).controlsChanged();
+}
+
+void UnloadTarget(AppState &st)
+{
+    st.shell.FormAperti.Target = false;
+    // The next opening takes what arrives for frames first: a board left
+    // transparent is reset by the technician before he comes back to it.
+    st.maint.BoardTransparent = false;
+    st.maint.TransparentUntil = {};
 }
 
 bool SetTargetId(AppState &st, bool identOnly)
@@ -172,8 +188,12 @@ bool SendRequest(AppState &st, int kind, int len)
     };
     if (kind < 0 || kind > 7)
         return refuse(QStringLiteral("Richesta sconosciuta -1"));
-    if (!portOpen(st))
+    if (!portOpen(st)) {
+        // The scan window's handshakes stop with it as its modem steps do.
+        if (st.shell.FormAperti.SCAN)
+            Ui(st).scanPortClosed();
         return refuse(QStringLiteral("PORTA SERIALE CHIUSA!"));
+    }
     if (kind == 0)
         params::SendReadRequest(st);
     const int n = (kind == 0 || kind == 7) ? lk.TxLen : len;

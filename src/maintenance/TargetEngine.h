@@ -44,6 +44,9 @@ inline constexpr int Restart = 22;      // "Riavvia Periferica"
 // window just opened (Link, Scansione rete, Aggiornamento FW), the identity
 // boxes from CodiceCorrente and IdentText, StatoTarget 1500.
 void LoadTarget(AppState &st);
+// The engine's part of the window's unload step: FormAperti.Target cleared,
+// and the board no longer counted as transparent.
+void UnloadTarget(AppState &st);
 
 // formTarget.SetTargetId: the identity boxes into ParamSet: the code (up to
 // 999999; false, code unchanged, above it) and the address unless
@@ -84,5 +87,9 @@ QString TextVersionNoReply();
 QString TargetTimeText(const uint8_t *time7);
 
 TargetUi &Ui(AppState &st);
+
+// The serial port is open: the port itself when there is one, else the
+// shell's flag.
+bool PortOpen(const AppState &st);
 
 }  // namespace maintenance

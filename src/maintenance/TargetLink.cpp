@@ -403,6 +403,29 @@ void splitAfterStatusMessage(AppState &st)
     }
 }
 
+// While the board counts as transparent: does the received text end with a
+// frame of the board's own (a status message, its handshake, a SYNC) that
+// passes the frame check? Modem text never does. What came before such a
+// frame is the modem's and goes; the frame is left alone in the receive text.
+bool frameFromBoard(AppState &st)
+{
+    ShellState &sh = st.shell;
+    LinkState &lk = st.link;
+    const int n = int(sh.BufferRx.size());
+    for (const int len : {lk.LenRxSpont + 12, int(lk.LenRxSpont), int(lk.LenRxSpontBreve), int(lk.LenRxSync)}) {
+        if (len <= 0 || len > n || len > LinkState::BufSize || uint8_t(sh.BufferRx[n - len]) != kSync)
+            continue;
+        lk.RxLen = len;
+        std::copy_n(reinterpret_cast<const uint8_t *>(sh.BufferRx.constData()) + (n - len), len, lk.RxBuf.begin());
+        QString err;
+        if (params::CheckRxFrame(st, err, false, true)) {
+            sh.BufferRx.remove(0, n - len);
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 namespace steps {
@@ -449,15 +472,21 @@ void Spontanea(AppState &st)
     if (!sh.NuoviDatiRx)
         return;
     if (steps::StillTransparent(st)) {
-        // Modem text, whatever its length: never taken for a board frame nor
-        // answered with a handshake into the modem. It waits for the scan
-        // window's next command, within the receive text's bound.
-        sh.NuoviDatiRx = false;
-        if (sh.BufferRx.size() > LinkState::BufSize) {
-            sh.BufferRx.clear();
-            lk.RxLen = 0;
+        if (!frameFromBoard(st)) {
+            // Modem text, whatever its length: never taken for a board frame
+            // nor answered with a handshake into the modem. It waits for the
+            // scan window's next command, within the receive text's bound.
+            sh.NuoviDatiRx = false;
+            if (sh.BufferRx.size() > LinkState::BufSize) {
+                sh.BufferRx.clear();
+                lk.RxLen = 0;
+            }
+            return;
         }
-        return;
+        // A frame that passes its check: the board was reset and speaks
+        // frames again, whatever the 10 minutes say.
+        mt.BoardTransparent = false;
+        mt.TransparentUntil = {};
     }
     splitAfterStatusMessage(st);
     const int n = int(sh.BufferRx.size());

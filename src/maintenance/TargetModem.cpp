@@ -65,7 +65,8 @@ bool resultCode(const AppState &st, const QByteArray &code)
 
 void send(AppState &st, const QByteArray &bytes)
 {
-    // A closed port or a failed write only leaves the wait to time out.
+    // A failed write only leaves the wait to time out (a closed port never
+    // gets here: modemPortClosed).
     params::SendDataClient(st, bytes);
 }
 
@@ -357,6 +358,55 @@ int csqReply(AppState &st)
     return steps::kModemRan;
 }
 
+const QString kPortClosed = QStringLiteral("PORTA SERIALE CHIUSA");
+
+// The port closed under the modem test (its device went away, or the COM
+// window closed it): whatever runs or repeats stops here, so that nothing
+// more is written nor "...TEST IN CORSO..." put over why it stopped. The
+// status keeps the closed-port text it has (the pump's, when the device
+// went away) or gets one; the scan window says it too.
+int modemPortClosed(AppState &st)
+{
+    MaintState &mt = st.maint;
+    clearAll(st);
+    mt.StatoTarget = TS::Listening;
+    mt.CsqCountdown = 0;
+    mt.ContaAttesaTarget = 0;
+    mt.ContaAttesaTarget2 = 0;
+    mt.TestoStatoTarget.clear();
+    if (!st.shell.warning().contains(kPortClosed))
+        st.shell.setWarning(kPortClosed + QLatin1Char('!'));
+    if (st.shell.FormAperti.SCAN)
+        Ui(st).scanPortClosed();
+    return steps::kLeaveAtOnce;
+}
+
+int checkBeforeSurvey(AppState &st)
+{
+    modemCheck(st, TS::ModemReplySurvey, kCheckSurveyTicks);
+    return steps::kModemRan;
+}
+
+int checkBeforeTest(AppState &st)
+{
+    modemCheck(st, TS::ModemReplyTest, kCheckTestTicks);
+    return steps::kModemRan;
+}
+
+struct ModemStep {
+    int16_t state;
+    int (*run)(AppState &);
+};
+constexpr ModemStep kModemSteps[] = {
+    {TS::ModemCheckSurvey, checkBeforeSurvey}, {TS::ModemReplySurvey, modemReplySurvey},
+    {TS::ModemCheckTest, checkBeforeTest},     {TS::ModemReplyTest, modemReplyTest},
+    {TS::SurveyStart, surveyStart},            {TS::SurveyStarted, surveyStarted},
+    {TS::SurveyRunning, surveyRunning},        {TS::SurveyEnded, surveyCollect},
+    {TS::SmsNumber, smsNumber},                {TS::SmsText, smsText},
+    {TS::SmsResult, smsResult},                {TS::ModemCommandReply, commandReply},
+    {TS::CsqPoll, csqPoll},                    {TS::CsqReply, csqReply},
+};
+
 }  // namespace
 
 namespace steps {
@@ -377,23 +427,14 @@ bool StillTransparent(const AppState &st)
 
 int RunModemStep(AppState &st, int state)
 {
-    switch (state) {
-    case TS::ModemCheckSurvey: modemCheck(st, TS::ModemReplySurvey, kCheckSurveyTicks); return kModemRan;
-    case TS::ModemReplySurvey: return modemReplySurvey(st);
-    case TS::ModemCheckTest: modemCheck(st, TS::ModemReplyTest, kCheckTestTicks); return kModemRan;
-    case TS::ModemReplyTest: return modemReplyTest(st);
-    case TS::SurveyStart: return surveyStart(st);
-    case TS::SurveyStarted: return surveyStarted(st);
-    case TS::SurveyRunning: return surveyRunning(st);
-    case TS::SurveyEnded: return surveyCollect(st);
-    case TS::SmsNumber: return smsNumber(st);
-    case TS::SmsText: return smsText(st);
-    case TS::SmsResult: return smsResult(st);
-    case TS::ModemCommandReply: return commandReply(st);
-    case TS::CsqPoll: return csqPoll(st);
-    case TS::CsqReply: return csqReply(st);
-    default: return kNotModem;
+    for (const ModemStep &m : kModemSteps) {
+        if (m.state != state)
+            continue;
+        if (!PortOpen(st))
+            return modemPortClosed(st);
+        return m.run(st);
     }
+    return kNotModem;
 }
 
 }  // namespace steps
@@ -403,11 +444,14 @@ bool BreaksModemLine(const QByteArray &bytes)
     return bytes.contains('\r') || bytes.contains('\n') || bytes.contains(char(26));
 }
 
-void SendScanCommand(AppState &st, const QByteArray &line)
+bool SendScanCommand(AppState &st, const QByteArray &line)
 {
+    if (!PortOpen(st))
+        return false;
     st.maint.ContaAttesaTarget = kCommandTicks;
     send(st, line);
     st.maint.StatoTarget = TS::ModemCommandReply;
+    return true;
 }
 
 void StartSms(AppState &st, const QByteArray &number, const QByteArray &text)

@@ -16,7 +16,8 @@ bool BreaksModemLine(const QByteArray &bytes);
 
 // "Identifica Cella" and "Invia Comando AT": the line (with its "\r\n")
 // goes out now; whatever arrives in the next 30 ticks is shown (1233).
-void SendScanCommand(AppState &st, const QByteArray &line);
+// False, with nothing sent, when the port is closed.
+bool SendScanCommand(AppState &st, const QByteArray &line);
 // "Send sms": the number and the text (its "\r\n" added here) for 1224.
 void StartSms(AppState &st, const QByteArray &number, const QByteArray &text);
 // "Start Controllo Campo": the first "AT+CSQ" at once, then every 30 ticks.

@@ -79,6 +79,8 @@ public:
     virtual void scanLog(const QByteArray & /*text*/) {}
     // An answer shown: the buttons back and label1 in test mode.
     virtual void scanCommandDone() {}
+    // The port closed under the modem test: it stopped, and label1 says why.
+    virtual void scanPortClosed() {}
     // formUpLoad (only while FormAperti.UpLoad): tbVers and lablUpLoad.
     // tbVers is left as it is when the text given is null.
     virtual void upLoadVersion(const QString & /*tbVers*/, const QString & /*lablUpLoad*/) {}

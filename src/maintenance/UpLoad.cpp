@@ -7,6 +7,7 @@
 #include "link/Crc.h"
 #include "link/Port.h"
 #include "maintenance/MaintStates.h"
+#include "maintenance/TargetEngine.h"
 
 namespace maintenance {
 
@@ -93,6 +94,7 @@ void stepConnectReply(AppState &st)
     bool timedOut = false;
     if (CheckEnd(st, timedOut)) {
         if (st.link.RxBuf[1] == 'O') {
+            u.UpLoadConnesso = true;
             u.cmdUpLoad[2] = true;
             u.cmdUpLoad[0] = true;  // a file chosen now is the one sent
             UpLoadUiOf(st).focusButton(2);
@@ -230,15 +232,21 @@ void UpLoad(AppState &st)
     // Most calls only wait: the window is told only when something it shows changed.
     const auto shown = std::tie(u.lablUpLoad, u.lablUpLoadCentred, u.lablROM, u.lablSIZE, u.cmdUpLoad);
     const auto before = std::make_tuple(u.lablUpLoad, u.lablUpLoadCentred, u.lablROM, u.lablSIZE, u.cmdUpLoad);
-    // The port closed under a transfer (its device went away): it ends now,
-    // not after every block's retries into a closed port.
-    const bool portLost = st.maint.PassoUpLoad >= S::SendBlock && S::IsRunning(st.maint.PassoUpLoad) && !UpLoadPortOpen(st);
+    // The port closed under a connection or a transfer (its device went
+    // away): it ends now, with one box, not after a connect window or every
+    // block's retries into a closed port.
+    const bool portLost = S::IsRunning(st.maint.PassoUpLoad) && !UpLoadPortOpen(st);
     if (portLost) {
         st.shell.AttesaInCorso = false;
         centred(u, QStringLiteral("PORTA SERIALE CHIUSA! PROCEDURA INTERROTTA!") + kCrLf + kCrLf + kRepeat);
         enableRestart(u);
+        u.cmdUpLoad[2] = false;
+        u.UpLoadConnesso = false;
+        u.ContaConnessione = 0;
+        u.Timer3Enabled = false;
         emptyRx(st);
         endTransfer(st);
+        UpLoadUiOf(st).refresh();
         UpLoadUiOf(st).messageBox(QStringLiteral("Porta seriale chiusa!"), st.shell.TitoloMsg);
     }
     switch (portLost ? S::Idle : st.maint.PassoUpLoad) {
@@ -275,6 +283,9 @@ void StartConnection(AppState &st)
     st.upl.UpLoadOffset = 0;
     st.upl.UpLoadNextOffset = 0;
     st.upl.lablROM = QString::number(0);
+    // "Avvio Up Load" waits for this connection's acceptance.
+    st.upl.UpLoadConnesso = false;
+    st.upl.cmdUpLoad[2] = false;
     st.upl.ContaConnessione = kConnectWindow;
     st.upl.Timer3Enabled = true;
     st.maint.ContaAttesaUpLoad = kPauseBeforeU;
@@ -289,6 +300,10 @@ void StartTransfer(AppState &st)
     st.maint.UpLoadEseguito = true;
     st.upl.UpLoadCompletato = false;
     st.upl.UpLoadWaitRanOut = false;
+    // One transfer per acceptance: a second click would start over at
+    // offset 0 under the running one.
+    st.upl.UpLoadConnesso = false;
+    st.upl.cmdUpLoad[2] = false;
     emptyRx(st);
     st.upl.UpLoadOffset = 0;
     st.upl.UpLoadRetry = kRetryFirstBlock;
@@ -299,6 +314,7 @@ void StartTransfer(AppState &st)
 
 void StopUpLoad(AppState &st)
 {
+    st.upl.UpLoadConnesso = false;
     st.maint.PassoUpLoad = S::Idle;
     st.maint.RipetiUpLoad = false;
     st.upl.fw.FwFileNumber.reset();
@@ -433,9 +449,7 @@ UpLoadUi &UpLoadUiOf(AppState &st)
 
 bool UpLoadPortOpen(const AppState &st)
 {
-    if (st.link.PortaSeriale)
-        return st.link.PortaSeriale->isOpen();
-    return st.shell.PortaAperta[st.shell.IndiceClient];
+    return PortOpen(st);
 }
 
 } // namespace maintenance

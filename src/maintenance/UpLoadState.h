@@ -59,6 +59,7 @@ struct UpLoadState {
     int32_t UpLoadBlockSize = 1000;   // image bytes per block: even, 232..1000
     bool UpLoadWaitRanOut = false;    // the current block's wait ran out at least once
     bool UpLoadCompletato = false;    // the last transfer ended with its X accepted
+    bool UpLoadConnesso = false;      // the board accepted U and waits for the first block
     int16_t ContaConnessione = 0;     // the connect window, counted by Timer3
     bool Timer3Enabled = false;       // the upload window's 50 ms connect timer runs
     bool Timer1Enabled = false;       // the one-shot file load is due

@@ -146,12 +146,22 @@ bool VersionFirst(AppState &st, bool modoHw, int index, bool versionShown)
     // connection or a transfer runs.
     if (!modoHw && index != UpLoadCmd::Close && st.maint.StatoTarget == TargetState::Listening && !versionShown
         && !UpLoadStep::IsRunning(st.maint.PassoUpLoad)) {
-        leftAligned(st.upl, kCrLf + QStringLiteral("LETTURA VERSIONE FW ATTUALE") + kCrLf + QStringLiteral("...attendere..."));
         // A command of its own: its sends armed, no handshake awaited from
         // an earlier link that timed out.
         st.shell.RetryCount = 3;
         st.link.HandshakePending = false;
-        st.maint.StatoTarget = TargetState::ReadVERS;
+        if (!st.shell.LinkUp && !st.shell.FormAperti.SCAN) {
+            // No link in this opening: a board in normal mode takes no
+            // request before its handshake, so the Link comes first and the
+            // version is read over it (LinkPoiVersione).
+            leftAligned(st.upl, kCrLf + QStringLiteral("LINK CON LA PERIFERICA E LETTURA VERSIONE FW ATTUALE") + kCrLf
+                                    + QStringLiteral("...attendere..."));
+            st.maint.LinkPoiVersione = true;
+            st.maint.StatoTarget = TargetState::HandshakeSend;
+        } else {
+            leftAligned(st.upl, kCrLf + QStringLiteral("LETTURA VERSIONE FW ATTUALE") + kCrLf + QStringLiteral("...attendere..."));
+            st.maint.StatoTarget = TargetState::ReadVERS;
+        }
         UpLoadUiOf(st).refresh();
         return true;
     }
@@ -163,6 +173,27 @@ bool VersionFirst(AppState &st, bool modoHw, int index, bool versionShown)
 bool VersionWaitOver(const AppState &st)
 {
     return st.maint.StatoTarget == TargetState::Listening;
+}
+
+QString TextLinkNoReply()
+{
+    // The advice for a board already in its upload mode, as after a version
+    // read that got no reply.
+    return QStringLiteral("Link con la periferica fallito: nessuna risposta!") + kCrLf
+         + QStringLiteral("LA VERSIONE FW SI LEGGE DOPO IL LINK: VERIFICARE CAVO E ALIMENTAZIONE E RIPETERE IL CLICK.")
+         + kCrLf + TextVersionNoReply().section(kCrLf, 1);
+}
+
+void VersionNotRead(AppState &st)
+{
+    // The version read's own failures are the engine's texts; a Link that
+    // did not come up says so here.
+    if (st.shell.LinkUp || st.shell.FormAperti.SCAN)
+        return;
+    leftAligned(st.upl, PortOpen(st) ? TextLinkNoReply()
+                                     : QStringLiteral("Link con la periferica fallito!") + kCrLf
+                                           + QStringLiteral("PORTA SERIALE CHIUSA!"));
+    UpLoadUiOf(st).refresh();
 }
 
 ConnectOutcome ConnectClick(AppState &st)

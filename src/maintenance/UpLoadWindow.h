@@ -51,8 +51,14 @@ void LoadUpLoad(AppState &st, const QString &dialogFolder);
 // False: the button acts (RipetiUpLoad and FwSelCancelled cleared).
 bool VersionFirst(AppState &st, bool modoHw, int index, bool versionShown);
 // The tick of TimerAttese: true once the engine is idle again (the timer
-// then stops; the window selects a file when the version is shown).
+// then stops; the window selects a file when the version is shown, else
+// calls VersionNotRead).
 bool VersionWaitOver(const AppState &st);
+// The wait ended without a version: when the Link that came first did not
+// come up, lablUpLoad says so (and how to go on with a board already in
+// its upload mode).
+void VersionNotRead(AppState &st);
+QString TextLinkNoReply();
 
 // "Collegamento con la Periferica".
 enum class ConnectOutcome { NoFile, PortClosed, Started };

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTableWidget>
 #include <QTest>
 
@@ -21,6 +22,7 @@ namespace {
 
 using namespace maintenance;
 using maintenance::ui::FormScan;
+using maintenance::ui::FormTarget;
 namespace TS = TargetState;
 
 struct ScanWindow : testsupport::BoardRig {
@@ -344,4 +346,241 @@ TEST(FormScan, ModemTextAfterTheWindowClosedStartsNoHandshake)
     w.feed(modemText(w.st.link.LenRxSync));
     w.tick();
     EXPECT_NE(w.st.maint.StatoTarget, TS::Listening) << "a SYNC's length after the 10 minutes starts a new link";
+}
+
+namespace {
+
+// A person's click in the middle of a button.
+void press(QWidget *b)
+{
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->isEnabled());
+    QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
+}
+
+// The maintenance window as "TEST E UP LOAD FW" opens it, over a board whose
+// modem is reached only through the "#" handshake.
+struct TargetAndScan : testsupport::BoardRig {
+    QPointer<FormTarget> target;
+    QPointer<FormScan> scan;
+    TargetAndScan()
+    {
+        EXPECT_TRUE(start({}));
+        openWindow();
+    }
+    ~TargetAndScan() { delete target; }
+    // "TEST E UP LOAD FW".
+    void openWindow()
+    {
+        st.shell.TipoFunzione = 3;
+        st.shell.FormAperti.ProgGPRS = false;
+        target = new FormTarget(st, &pump);
+        target->show();
+    }
+    // "Scansione rete", then "Start Scansione Celle" until the views are offered.
+    bool surveyed()
+    {
+        press(target->cmdread(Cmd::Scan));
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *f = qobject_cast<FormScan *>(w); f && f->isVisible())
+                scan = f;
+        if (!scan)
+            return false;
+        press(scan->cmdStart);
+        return runUntil([&] { return st.maint.StatoTarget == TS::Listening && scan->cmdVista[0]->isEnabled(); }, 2000);
+    }
+};
+
+}  // namespace
+
+// The scan closed with "Chiudi" and the board reset as the status asks: what
+// it sends passes the frame check, so it is the board's, not the modem's,
+// though the 10 minutes have not run out. After "Fine" and a new opening the
+// board is no longer taken for transparent at all.
+TEST(FormScan, TheBoardsFramesAfterAScanAreAnsweredAndAFreshOpeningTakesFrames)
+{
+    TargetAndScan w;
+    ASSERT_TRUE(w.surveyed());
+    ASSERT_TRUE(w.st.maint.BoardTransparent);
+    press(w.scan->cmdClose);
+    ASSERT_FALSE(w.st.shell.FormAperti.SCAN);
+
+    w.board.sendStatusMessage(false);
+    ASSERT_TRUE(w.runUntil([&] { return w.board.acksSeen() == 1 && w.st.maint.StatoTarget == TS::Listening; }, 200));
+    EXPECT_EQ(w.st.maint.ContaSpontanee, 1);
+    EXPECT_EQ(w.st.maint.Target.lablCount, QStringLiteral("1"));
+
+    const int handshakes = w.countHandshakesSent();
+    const int seen = w.board.handshakesSeen();
+    w.board.sendSync();
+    w.tick();
+    w.tick();
+    EXPECT_NE(w.st.maint.StatoTarget, TS::Listening) << "the SYNC starts a new link";
+    ASSERT_TRUE(w.runUntil([&] { return w.st.maint.StatoTarget == TS::Listening; }, 200));
+    EXPECT_EQ(w.countHandshakesSent(), handshakes + 1);
+    EXPECT_EQ(w.board.handshakesSeen(), seen + 1);
+    EXPECT_EQ(w.st.maint.Target.lablTIMO, QStringLiteral("Rx Sync OK!"));
+
+    // Left transparent again by a second scan, then "Fine" and a new opening:
+    // a text of a SYNC's length starts a link as on any board.
+    ASSERT_TRUE(w.surveyed());
+    press(w.scan->cmdClose);
+    press(w.target->qxButtons_close);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(w.st.shell.FormAperti.Target);
+    ASSERT_FALSE(w.target);
+    w.openWindow();
+    w.feed(modemText(w.st.link.LenRxSync));
+    w.tick();
+    EXPECT_NE(w.st.maint.StatoTarget, TS::Listening);
+    EXPECT_EQ(w.st.shell.warning(), QStringLiteral("Messaggio di SYNC: avviato nuova procedura di scambio"));
+}
+
+namespace {
+
+// A periodic activity of the scan window, and the moment the adapter goes.
+struct Periodic {
+    const char *name;
+    QStringList modem;                               // periph-sim's modem options
+    std::function<void(ScanWindow &)> start;         // the person's clicks
+    std::function<bool(const ScanWindow &)> cutAt;   // the moment of the loss
+};
+
+void forceModemTest(ScanWindow &w)
+{
+    press(w.form->cmdTRANSPARENT);
+}
+
+void pollFieldStrength(ScanWindow &w)
+{
+    press(w.form->cmdTRANSPARENT);
+    ASSERT_TRUE(w.runUntil([&] { return w.st.maint.ModemReady; }, 200));
+    press(w.form->cmdCAMPO);
+}
+
+void startSurvey(ScanWindow &w)
+{
+    press(w.form->cmdStart);
+}
+
+void PrintTo(const Periodic &p, std::ostream *os)
+{
+    *os << p.name;
+}
+
+const QStringList kTransparent{QStringLiteral("--modem"), QStringLiteral("transparent")};
+
+class ScanPortGone : public ::testing::TestWithParam<Periodic> {};
+
+}  // namespace
+
+// The adapter pulled under each periodic activity of the scan window: it
+// stops, nothing more is written, the status keeps the closed-port text and
+// the window says the port is closed.
+TEST_P(ScanPortGone, StopsAndKeepsTheClosedPortText)
+{
+    const Periodic &c = GetParam();
+    ScanWindow w(c.modem);
+    c.start(w);
+    ASSERT_TRUE(w.runUntil([&] { return c.cutAt(w); }, 2000)) << w.st.maint.StatoTarget;
+
+    w.port.opened = false;
+    w.pump.onComm(Pump::EventDeviceGone);
+    const auto written = w.port.writes.size();
+    const QString log = w.form->Text2->toPlainText();
+    for (int i = 0; i < 100; ++i)
+        w.tick();
+    EXPECT_TRUE(w.st.shell.warning().contains(QStringLiteral("PORTA SERIALE CHIUSA: DISPOSITIVO SCOLLEGATO!")))
+        << w.st.shell.warning().toStdString();
+    EXPECT_EQ(w.port.writes.size(), written);
+    EXPECT_TRUE(w.port.refused.isEmpty()) << w.port.refused.first().toStdString();
+    EXPECT_EQ(w.st.maint.StatoTarget, TS::Listening);
+    EXPECT_FALSE(w.st.shell.AttesaInCorso);
+    EXPECT_EQ(w.form->label1->text(), QStringLiteral("\nPORTA SERIALE CHIUSA!"));
+    EXPECT_EQ(w.form->cmdCAMPO->Caption(), QStringLiteral("Start Controllo Campo"));
+    EXPECT_EQ(w.form->Text2->toPlainText(), log) << "no more AT+CSQ in the log";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachActivity, ScanPortGone,
+    ::testing::Values(
+        Periodic{"FieldStrengthAwaitingItsAnswer", kTransparent, pollFieldStrength,
+                 [](const ScanWindow &w) { return w.st.maint.StatoTarget == TS::CsqReply; }},
+        Periodic{"FieldStrengthBetweenTwoPolls", kTransparent, pollFieldStrength,
+                 [](const ScanWindow &w) { return w.st.maint.StatoTarget == TS::Listening && w.st.maint.CsqCountdown == 10; }},
+        Periodic{"SurveyReport", kTransparent, startSurvey,
+                 [](const ScanWindow &w) { return w.st.maint.StatoTarget == TS::SurveyEnded; }},
+        Periodic{"SurveyCommandRepeated",
+                 {QStringLiteral("--modem"), QStringLiteral("transparent"), QStringLiteral("--modem"),
+                  QStringLiteral("refuse-survey=3")},
+                 startSurvey,
+                 [](const ScanWindow &w) {
+                     return w.st.maint.StatoTarget == TS::SurveyStart && w.st.maint.ContaAttesaTarget2 > 20;
+                 }},
+        Periodic{"ModemTestCheck", kTransparent, forceModemTest,
+                 [](const ScanWindow &w) { return w.st.maint.StatoTarget == TS::ModemReplyTest; }},
+        Periodic{"ModemTestSwitchingTheModem", {}, forceModemTest,
+                 [](const ScanWindow &w) { return w.st.maint.StatoTarget == TS::HandshakeReply; }}),
+    [](const auto &tp) { return std::string(tp.param.name); });
+
+// What Windows-1252 cannot hold would reach the modem as "?": the window
+// refuses it, naming the characters, and sends nothing.
+TEST(FormScan, TextsTheCodePageCannotHoldAreRefused)
+{
+    ScanWindow w;
+    FormScan &f = *w.form;
+    press(f.cmdTRANSPARENT);
+    ASSERT_TRUE(w.runUntil([&] { return w.st.maint.ModemReady; }, 200));
+    const auto commands = w.board.modem().commands();
+    const auto written = w.port.writes.size();
+
+    f.Text4->setText(QStringLiteral("AT+CPBW=1,\"Łukasz\""));
+    press(f.cmdAT);
+    EXPECT_EQ(f.label1->text(), QStringLiteral("ATTENZIONE: IL COMANDO CONTIENE CARATTERI NON TRASMISSIBILI AL MODEM (Ł) !"));
+
+    f.Text3->setText(QStringLiteral("3331234567"));
+    f.Text1->setText(QStringLiteral("Ciao ł \U0001F600 ł"));
+    press(f.cmdSendSMS);
+    EXPECT_EQ(f.label1->text(), QStringLiteral("\nTesto dell'SMS con caratteri non trasmissibili (ł\U0001F600)!"));
+    EXPECT_TRUE(f.cmdSendSMS->isEnabled()) << "nothing started";
+
+    f.Text3->setText(QStringLiteral("333\u2012123456"));
+    f.Text1->setText(QStringLiteral("Caffè €5"));  // both held by the code page
+    press(f.cmdSendSMS);
+    EXPECT_EQ(f.label1->text(), QStringLiteral("\nNumero di telefono con caratteri non trasmissibili (\u2012)!"));
+
+    for (int i = 0; i < 40; ++i)
+        w.tick();
+    EXPECT_EQ(w.board.modem().commands(), commands);
+    EXPECT_EQ(w.port.writes.size(), written);
+    EXPECT_EQ(w.st.maint.StatoTarget, TS::Listening);
+}
+
+// With the port closed the scan window starts nothing: its functions stay
+// offered, no busy indicator runs for good, nothing is written.
+TEST(FormScan, WithThePortClosedNothingStarts)
+{
+    ScanWindow w;
+    FormScan &f = *w.form;
+    press(f.cmdTRANSPARENT);
+    ASSERT_TRUE(w.runUntil([&] { return w.st.maint.ModemReady; }, 200));
+    w.port.opened = false;
+    w.pump.onComm(Pump::EventDeviceGone);
+    w.tick();
+    f.Text4->setText(QStringLiteral("ATI"));
+    for (qxButtons_H *b : {f.cmdCELL, f.cmdAT, f.cmdTRANSPARENT, f.cmdStart}) {
+        SCOPED_TRACE(b->Caption().toStdString());
+        if (b == f.cmdTRANSPARENT)
+            w.st.maint.ModemTestMode = false;  // as after "Stop Controllo Campo"
+        press(b);
+        EXPECT_EQ(f.label1->text(), QStringLiteral("\nPORTA SERIALE CHIUSA!"));
+        EXPECT_EQ(w.st.maint.StatoTarget, TS::Listening);
+        EXPECT_FALSE(w.st.shell.AttesaInCorso);
+        for (auto *on : {f.cmdStart, f.cmdTRANSPARENT, f.cmdCELL, f.cmdAT})
+            EXPECT_TRUE(on->isEnabled()) << on->Caption().toStdString();
+    }
+    for (int i = 0; i < 100; ++i)
+        w.tick();
+    EXPECT_TRUE(w.port.refused.isEmpty());
+    EXPECT_EQ(w.st.maint.StatoTarget, TS::Listening);
 }

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
+#include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -19,8 +20,11 @@
 
 #include "BoardRig.h"
 #include "FirmwareFiles.h"
+#include "controls/QxButton.h"
 #include "maintenance/MaintStates.h"
 #include "maintenance/TargetEngine.h"
+#include "maintenance/UpLoadWindow.h"
+#include "maintenance/ui/FormTarget.h"
 #include "maintenance/ui/FormUpLoad.h"
 #include "shell/ui/MsgBox.h"
 
@@ -417,8 +421,9 @@ TEST_F(UpLoadWindowTest, AVersionReadThatTimesOutSaysWhatToDo)
 {
     rig.openTarget();
     st().maint.ui = &forward;
-    rig.port.onWrite = nullptr;
     ASSERT_TRUE(rig.runTarget(maintenance::Cmd::Link));
+    ASSERT_TRUE(st().shell.LinkUp);
+    rig.port.onWrite = nullptr;  // reset into its upload mode since the link
     open();
     forward.upload = w;
     const int before = int(rig.port.writes.size());
@@ -472,10 +477,191 @@ TEST_F(UpLoadWindowTest, AfterARefusedNewChoiceTheEarlierImageIsNotSent)
     EXPECT_EQ(st().upl.lablUpLoad, QStringLiteral("ERRORE NELLA PROCEDURA DI LETTURA"));
 
     const auto written = rig.port.writes.size();
-    w->cmdUpLoad[2]->click();
+    EXPECT_FALSE(w->cmdUpLoad[2]->isEnabled()) << "nothing it could send";
+    QTest::mouseClick(w->cmdUpLoad[2], Qt::LeftButton);
     rig.runUntil([] { return false; }, 50);
     EXPECT_EQ(rig.port.writes.size(), written) << "no block without an accepted file";
     EXPECT_FALSE(st().maint.UpLoadEseguito);
+    EXPECT_EQ(st().upl.lablUpLoad, QStringLiteral("ERRORE NELLA PROCEDURA DI LETTURA"));
+    // Nor does the transfer start without one.
+    EXPECT_FALSE(maintenance::StartClick(st()));
     EXPECT_TRUE(st().upl.lablUpLoad.startsWith(QStringLiteral(" ATTENZIONE:")));
     EXPECT_FALSE(w->cmdUpLoad[2]->isEnabled());
+}
+
+// Right after the maintenance window opens, with no Link: the first button
+// links, then reads the version; on a silent board the text names the Link
+// and still leads to "Modo HW".
+TEST_F(UpLoadWindowTest, AggiornamentoFwBeforeALinkLinksFirst)
+{
+    for (const bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "silent board" : "board in normal mode");
+        ASSERT_TRUE(rig.start({QStringLiteral("--profile"), QStringLiteral("GPRS 3.10")}));
+        if (silent)
+            rig.port.onWrite = nullptr;
+        st().shell.TipoFunzione = 3;
+        st().shell.FormAperti.ProgGPRS = false;
+        st().shell.LinkUp = false;
+        QPointer<maintenance::ui::FormTarget> target = new maintenance::ui::FormTarget(st(), &rig.pump);
+        target->show();
+        QTest::mouseClick(target->cmdread(maintenance::Cmd::UpLoad), Qt::LeftButton);
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *f = qobject_cast<FormUpLoad *>(top); f && f->isVisible())
+                w = f;
+        ASSERT_TRUE(w);
+        w->fileChooser = [this](const QString &title, const QString &filter, const QString &) {
+            dialogTitles << title;
+            dialogFilters << filter;
+            return chosen;
+        };
+        dialogFilters.clear();
+        auto handshakesWritten = [this] {
+            int n = 0;
+            for (const QByteArray &b : rig.port.writes)
+                n += b.size() == 19 && b[6] == '@';
+            return n;
+        };
+        const int handshakes = handshakesWritten();
+
+        QTest::mouseClick(w->cmdUpLoad[0], Qt::LeftButton);
+        EXPECT_EQ(st().maint.StatoTarget, TS::HandshakeSend) << "a Link first, not the version read";
+        EXPECT_TRUE(w->lablUpLoad->text().contains(QStringLiteral("LINK CON LA PERIFERICA E LETTURA VERSIONE FW ATTUALE")));
+        ASSERT_TRUE(rig.runUntil([this] { return st().maint.StatoTarget == TS::Listening; }, 2000));
+        w->TimerAttese_Timer();
+        EXPECT_FALSE(w->TimerAttese->isActive());
+        if (!silent) {
+            EXPECT_EQ(handshakesWritten(), handshakes + 1);
+            EXPECT_TRUE(st().shell.LinkUp);
+            EXPECT_TRUE(w->tbVers->text().startsWith(QStringLiteral("SCHEDA GSM-GPRS-ETHERNET versione ")))
+                << w->tbVers->text().toStdString();
+            EXPECT_EQ(dialogFilters, QStringList{QStringLiteral("FW GSM-GPRS-LAN (FW-GLANX-*.BIN)")})
+                << "then the file, as after any version read";
+        } else {
+            EXPECT_EQ(handshakesWritten(), handshakes + 4) << "sent four times, as every request";
+            EXPECT_TRUE(w->tbVers->text().isEmpty());
+            EXPECT_TRUE(dialogFilters.isEmpty());
+            EXPECT_EQ(st().upl.lablUpLoad, maintenance::TextLinkNoReply());
+            EXPECT_TRUE(w->lablUpLoad->text().startsWith(QStringLiteral("Link con la periferica fallito: nessuna risposta!")));
+            EXPECT_TRUE(w->lablUpLoad->text().contains(QStringLiteral("SPUNTARE <Modo HW>")));
+            // The board waits in its upload mode: chosen by hand, it goes on.
+            byHand(0);
+            choose(firmwareFile(3000, 5));
+            EXPECT_TRUE(st().upl.lablUpLoad.startsWith(QStringLiteral("FILE VALIDO PRONTO PER UP LOAD.")));
+        }
+        w->close();
+        delete target;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// "Avvio Up Load" over a transfer's life: offered only when a checked file
+// is chosen and the board has accepted the connection, never while the
+// blocks go; the name box and the size show the file that would be sent.
+TEST_F(UpLoadWindowTest, AvvioUpLoadIsOfferedOnlyWhereItCanAct)
+{
+    openOverIdleTarget();
+    auto expect = [this](const char *moment, bool avvio, const QString &name, const QString &size) {
+        SCOPED_TRACE(moment);
+        EXPECT_EQ(w->cmdUpLoad[2]->isEnabled(), avvio);
+        EXPECT_EQ(w->tbNameFile->text(), name);
+        EXPECT_EQ(w->lablSIZE->text(), size);
+    };
+    expect("opened", false, QString(), QString());
+    byHand(0);
+    const QByteArray first = firmwareFile(3000, 1);
+    choose(first, QStringLiteral("FW-GPRS-1.BIN"));
+    const QString firstPath = chosen;
+    expect("chosen", false, firstPath, QStringLiteral("3000"));
+    QTest::mouseClick(w->cmdUpLoad[1], Qt::LeftButton);
+    expect("connecting", false, firstPath, QStringLiteral("3000"));
+    ASSERT_TRUE(rig.runUntil([this] { return st().maint.PassoUpLoad == S::Idle; }, 1000));
+    expect("connected", true, firstPath, QStringLiteral("3000"));
+
+    chosen.clear();
+    QTest::mouseClick(w->cmdUpLoad[0], Qt::LeftButton);
+    expect("a new choice cancelled", false, QString(), QStringLiteral("-"));
+
+    QByteArray bad = firmwareFile(2000, 2);
+    bad[50] = char(bad[50] ^ 0x10);
+    choose(bad, QStringLiteral("FW-GPRS-2.BIN"));
+    ASSERT_EQ(st().upl.lablUpLoad, QStringLiteral("IL FORMATO DEL FILE NON E' VALIDO!"));
+    expect("a new choice refused", false, QString(), QStringLiteral("-"));
+
+    file = firmwareFile(4000, 3);
+    choose(file, QStringLiteral("FW-GPRS-3.BIN"));
+    expect("chosen again while connected", true, chosen, QStringLiteral("4000"));
+
+    QTest::mouseClick(w->cmdUpLoad[2], Qt::LeftButton);
+    rig.tick();
+    ASSERT_TRUE(S::IsRunning(st().maint.PassoUpLoad));
+    expect("sending", false, chosen, QStringLiteral("4000"));
+    QTest::mouseClick(w->cmdUpLoad[2], Qt::LeftButton);  // does nothing
+    ASSERT_TRUE(rig.runUntil([this] { return st().maint.PassoUpLoad == S::Idle; }, 3000));
+    expect("done", false, chosen, QStringLiteral("4000"));
+    EXPECT_EQ(lettersWritten('W'), 4) << "each block once: the transfer never started over";
+    EXPECT_EQ(rig.board.bootloader().image().left(file.size()), file);
+
+    // Another board waiting, connected, then it stops answering in the middle.
+    ASSERT_TRUE(rig.start({}));
+    ASSERT_TRUE(connect());
+    expect("connected again", true, chosen, QStringLiteral("4000"));
+    QTest::mouseClick(w->cmdUpLoad[2], Qt::LeftButton);
+    rig.tick();
+    rig.port.onWrite = nullptr;
+    ASSERT_TRUE(rig.runUntil([this] { return st().maint.PassoUpLoad == S::Idle; }, 3000));
+    ASSERT_TRUE(st().upl.lablUpLoad.startsWith(QStringLiteral("RETRY DI BLOCCO FALLITA!")));
+    expect("failed", false, chosen, QStringLiteral("4000"));
+    EXPECT_TRUE(w->cmdUpLoad[1]->isEnabled()) << "the connection is made again first";
+}
+
+// The adapter pulled at each step of the upload, the connection included:
+// it ends at once, with one box and the closed-port text, nothing more is
+// written and "Avvio Up Load" is not offered.
+TEST_F(UpLoadWindowTest, APortLostAtAnyStepEndsTheUploadAtOnce)
+{
+    struct Cut {
+        const char *name;
+        bool silentBoard;  // the board never accepts U
+        int16_t step;      // the step to pull the adapter in
+    };
+    for (const Cut c : {Cut{"connecting, before the first U", true, S::Connect},
+                        Cut{"connecting, U awaited", true, S::ConnectReply}, Cut{"sending a block", false, S::BlockReply}}) {
+        SCOPED_TRACE(c.name);
+        if (w)
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(rig.start({}));
+        openOverIdleTarget();
+        byHand(0);
+        choose(firmwareFile(9000, 6));
+        if (c.silentBoard)
+            rig.port.onWrite = nullptr;
+        else
+            rig.port.onWrite = [this](const QByteArray &b) { rig.board.receive(b); };
+        QTest::mouseClick(w->cmdUpLoad[1], Qt::LeftButton);
+        if (!c.silentBoard) {
+            ASSERT_TRUE(rig.runUntil([this] { return w->cmdUpLoad[2]->isEnabled(); }, 1000));
+            QTest::mouseClick(w->cmdUpLoad[2], Qt::LeftButton);
+        }
+        ASSERT_TRUE(rig.runUntil([&] { return st().maint.PassoUpLoad == c.step; }, 2000));
+        boxes.clear();
+        rig.port.opened = false;
+        rig.pump.onComm(Pump::EventDeviceGone);
+        rig.tick();
+        EXPECT_EQ(st().maint.PassoUpLoad, S::Idle);
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].text, QStringLiteral("Porta seriale chiusa!"));
+        EXPECT_TRUE(st().upl.lablUpLoad.startsWith(QStringLiteral("PORTA SERIALE CHIUSA! PROCEDURA INTERROTTA!")))
+            << st().upl.lablUpLoad.toStdString();
+        EXPECT_FALSE(w->cmdUpLoad[2]->isEnabled());
+        EXPECT_TRUE(w->cmdUpLoad[0]->isEnabled() && w->cmdUpLoad[1]->isEnabled());
+        EXPECT_FALSE(w->Timer3->isActive());
+        EXPECT_FALSE(st().shell.AttesaInCorso);
+        rig.runUntil([] { return false; }, 400);
+        EXPECT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(rig.port.refused.isEmpty());
+        EXPECT_TRUE(st().upl.lablUpLoad.startsWith(QStringLiteral("PORTA SERIALE CHIUSA!")))
+            << "no time-out told over it";
+        rig.port.opened = true;
+    }
 }

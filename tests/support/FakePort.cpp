@@ -13,8 +13,10 @@ bool FakePort::open()
 
 qint64 FakePort::write(const QByteArray &bytes)
 {
-    if (!opened || failWrites)
+    if (!opened || failWrites) {
+        refused.append(bytes);
         return -1;
+    }
     writes.append(bytes);
     if (onWrite)
         onWrite(bytes);

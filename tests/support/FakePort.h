@@ -27,6 +27,7 @@ public:
     int openCalls = 0;
     int setPortNumberCalls = 0;
     QList<QByteArray> writes;  // one entry per accepted write
+    QList<QByteArray> refused; // one entry per write refused (port closed, or failWrites)
     QByteArray pending;        // received, not read yet
 
     bool open() override;

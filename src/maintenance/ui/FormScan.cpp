@@ -35,6 +35,7 @@ constexpr int twips(int t) { return t / 15; }
 const QString kStartCampo = QStringLiteral("Start Controllo Campo");
 const QString kStopCampo = QStringLiteral("Stop Controllo Campo");
 const QString kModemReady = QStringLiteral("MODEM DISPONIBILE IN MODALITA' TEST");
+const QString kPortClosedBanner = QStringLiteral("\nPORTA SERIALE CHIUSA!");
 const std::array<int, 5> kColumnTwips{1350, 1800, 1700, 2200, 1600};
 
 // The engine's calls for this window; the rest go to the window that was
@@ -46,6 +47,7 @@ public:
     void scanModemReady() override { form_.ModemReadyShown(); }
     void scanLog(const QByteArray &text) override { form_.AppendLog(text); }
     void scanCommandDone() override { form_.CommandDone(); }
+    void scanPortClosed() override { form_.PortClosedShown(); }
 
     void resetStatusLabels(int g) override { if (inner_) inner_->resetStatusLabels(g); }
     void greyConnectionLabels() override { if (inner_) inner_->greyConnectionLabels(); }
@@ -90,6 +92,21 @@ QString logText(const QByteArray &bytes)
     b.replace("\r\n", "\n");
     b.replace('\r', '\n');
     return Cp1252::toText(b);
+}
+
+// The characters of a text that Windows-1252 cannot hold (a "ł", an emoji),
+// each once, in their order: the modem would get a "?" for them.
+QString notInCodePage(const QString &text)
+{
+    QString out;
+    for (const char32_t c : text.toUcs4()) {
+        const QString ch = QString::fromUcs4(&c, 1);
+        bool lossless = true;
+        Cp1252::fromText(ch, &lossless);
+        if (!lossless && !out.contains(ch))
+            out += ch;
+    }
+    return out;
 }
 
 // The five field-level pictures, levels 0..4: bars lit up to the level.
@@ -363,6 +380,22 @@ void FormScan::CommandDone()
     setLabel1(kModemReady);
 }
 
+bool FormScan::portOpen() const
+{
+    return st_.link.PortaSeriale && st_.link.PortaSeriale->isOpen();
+}
+
+void FormScan::PortClosedShown()
+{
+    // Nothing runs any more: the functions are offered again for when the
+    // port is open again; the poll's button is back at its start.
+    cmdCAMPO->setCaption(kStartCampo);
+    functionButtons(true);
+    if (st_.maint.ModemTestMode)
+        EnableSmsInput();
+    setLabel1(kPortClosedBanner);
+}
+
 void FormScan::InitGrid()
 {
     msFlex->clear();
@@ -423,6 +456,11 @@ void FormScan::cmdStart_Click()
 {
     if (!st_.shell.FormAperti.Target)
         return;
+    if (!portOpen()) {
+        // Nothing would start: no buttons left off, no busy indicator for good.
+        setLabel1(kPortClosedBanner);
+        return;
+    }
     st_.maint.ModemTestMode = false;
     functionButtons(false);
     setLabel1(QString());
@@ -440,6 +478,10 @@ void FormScan::cmdTRANSPARENT_Click()
     MaintState &mt = st_.maint;
     if (!st_.shell.FormAperti.Target || mt.ModemTestMode)
         return;
+    if (!portOpen()) {
+        setLabel1(kPortClosedBanner);
+        return;
+    }
     logToFront();
     mt.ModemReady = false;
     cmdCAMPO->setEnabled(false);
@@ -477,12 +519,16 @@ void FormScan::cmdCAMPO_Click()
 
 void FormScan::sendLine(const QByteArray &line, const QString &banner)
 {
+    // With the port closed nothing goes out and nothing is waited for.
+    if (!portOpen()) {
+        setLabel1(kPortClosedBanner);
+        return;
+    }
     for (auto *b : {cmdCELL, cmdTRANSPARENT, cmdStart, cmdCAMPO, cmdAT})
         b->setEnabled(false);
     logToFront();
     AppendLog(QByteArrayLiteral("\r\n") + line);
     setLabel1(banner);
-    // With the port closed the line is lost and the wait shows nothing.
     maintenance::SendScanCommand(st_, line);
 }
 
@@ -497,7 +543,13 @@ void FormScan::cmdAT_Click()
         setLabel1(QStringLiteral("ATTENZIONE: NON E' STATO IMPOSTATO NESSUN COMANDO DA INVIARE !"));
         return;
     }
-    const QByteArray command = Cp1252::fromText(Text4->text());
+    bool lossless = true;
+    const QByteArray command = Cp1252::fromText(Text4->text(), &lossless);
+    if (!lossless) {
+        setLabel1(QStringLiteral("ATTENZIONE: IL COMANDO CONTIENE CARATTERI NON TRASMISSIBILI AL MODEM (")
+                  + notInCodePage(Text4->text()) + QStringLiteral(") !"));
+        return;
+    }
     if (maintenance::BreaksModemLine(command)) {
         setLabel1(QStringLiteral("ATTENZIONE: IL COMANDO CONTIENE CARATTERI NON AMMESSI (A CAPO O CTRL-Z) !"));
         return;
@@ -511,7 +563,13 @@ void FormScan::cmdSendSMS_Click()
         setLabel1(QStringLiteral("\nNumero di telefono errato o mancante!"));
         return;
     }
-    const QByteArray number = Cp1252::fromText(Text3->text());
+    bool lossless = true;
+    const QByteArray number = Cp1252::fromText(Text3->text(), &lossless);
+    if (!lossless) {
+        setLabel1(QStringLiteral("\nNumero di telefono con caratteri non trasmissibili (") + notInCodePage(Text3->text())
+                  + QStringLiteral(")!"));
+        return;
+    }
     if (maintenance::BreaksModemLine(number)) {
         setLabel1(QStringLiteral("\nNumero di telefono con caratteri non ammessi (a capo o Ctrl-Z)!"));
         return;
@@ -520,13 +578,18 @@ void FormScan::cmdSendSMS_Click()
         setLabel1(QStringLiteral("\nNon c'è nessun testo da trasmettere!"));
         return;
     }
-    const QByteArray text = Cp1252::fromText(Text1->text());
+    const QByteArray text = Cp1252::fromText(Text1->text(), &lossless);
+    if (!lossless) {
+        setLabel1(QStringLiteral("\nTesto dell'SMS con caratteri non trasmissibili (") + notInCodePage(Text1->text())
+                  + QStringLiteral(")!"));
+        return;
+    }
     if (maintenance::BreaksModemLine(text)) {
         setLabel1(QStringLiteral("\nTesto dell'SMS con caratteri non ammessi (a capo o Ctrl-Z)!"));
         return;
     }
-    if (!st_.link.PortaSeriale || !st_.link.PortaSeriale->isOpen()) {
-        setLabel1(QStringLiteral("\nPORTA SERIALE CHIUSA!"));
+    if (!portOpen()) {
+        setLabel1(kPortClosedBanner);
         return;
     }
     DisableSmsInput();

@@ -39,6 +39,9 @@ public:
     void ModemReadyShown();
     void AppendLog(const QByteArray &text);
     void CommandDone();
+    // The port closed under the modem test: label1 says so, the functions
+    // are offered again.
+    void PortClosedShown();
 
     void ShowView(int view);
     void InitGrid();
@@ -95,6 +98,7 @@ private:
     void showScanText();
     void functionButtons(bool on);
     void sendLine(const QByteArray &line, const QString &banner);
+    bool portOpen() const;
 
     AppState &st_;
     std::unique_ptr<maintenance::TargetUi> bridge_;

@@ -315,7 +315,7 @@ void FormTarget::unloadStep()
     if (unloaded_)
         return;
     unloaded_ = true;
-    st_.shell.FormAperti.Target = false;
+    UnloadTarget(st_);
     if (pump_) {
         pump_->hooks.InputOutput = nullptr;
         pump_->hooks.Spontanea = nullptr;

@@ -305,6 +305,8 @@ void FormUpLoad::TimerAttese_Timer()
     TimerAttese->stop();
     if (!tbVers->text().isEmpty())
         cmdUpLoad_Click(C::Select);
+    else
+        maintenance::VersionNotRead(st_);
 }
 
 void FormUpLoad::upLoadVersion(const QString &vers, const QString &text)
