@@ -4,6 +4,7 @@
 #include "archive/ParamArchiving.h"
 #include "link/Conversions.h"
 #include "params/CheckVariati.h"
+#include "params/LinkOps.h"
 #include "params/Records.h"
 
 namespace archive {
@@ -61,6 +62,13 @@ void LastBoardRead(const AppState &st, QString &code, QString &ident)
     ident = st.par.IdentText.size() == 8 ? st.par.IdentText : QStringLiteral("00000000");
 }
 
+void LinkedBoard(AppState &st, QString &code, QString &ident)
+{
+    code = QString::number(st.par.ParamSet.PeriphCode);
+    PadCode6(code);
+    params::IdentToHex(st, ident);
+}
+
 void WaitReadDataBase(AppState &st, ArchivePanelUi &ui, int16_t result)
 {
     if (result == 0)
@@ -70,6 +78,9 @@ void WaitReadDataBase(AppState &st, ArchivePanelUi &ui, int16_t result)
     // and the shown values, marks and capabilities: it changes nothing.
     const ParamState before = st.par;
     st.par.ParamSetRead = set;
+    // Exactly the stored set: its records are decoded over the defaults,
+    // not over the set shown now.
+    set = params::StoredSetBase(st.par.ParamSetDefault, set);
     const bool decoded = params::WalkArchiveBlob(st);
     if (decoded) {
         if (st.ex.ArchiveView) {
