@@ -78,9 +78,6 @@ void WaitReadDataBase(AppState &st, ArchivePanelUi &ui, int16_t result)
     // and the shown values, marks and capabilities: it changes nothing.
     const ParamState before = st.par;
     st.par.ParamSetRead = set;
-    // Exactly the stored set: its records are decoded over the defaults,
-    // not over the set shown now.
-    set = params::StoredSetBase(st.par.ParamSetDefault, set);
     const bool decoded = params::WalkArchiveBlob(st);
     if (decoded) {
         if (st.ex.ArchiveView) {

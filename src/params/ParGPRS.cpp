@@ -83,31 +83,6 @@ void InitDefaults(AppState &st, const QDate &today)
     par.ParamSetDefault.IdentBytes = par.ParamSet.IdentBytes;
 }
 
-ParGPRS StoredSetBase(const ParGPRS &defaults, const ParGPRS &shown)
-{
-    ParGPRS b = defaults;
-    b.VersioneFw = shown.VersioneFw;
-    b.FWnt = shown.FWnt;
-    b.PerifericaLAN = shown.PerifericaLAN;
-    b.VersioneMaggiore = shown.VersioneMaggiore;
-    b.VersioneMinore = shown.VersioneMinore;
-    b.AbilitaID3 = shown.AbilitaID3;
-    b.AbilitaFw3 = shown.AbilitaFw3;
-    b.AbilitaFw310 = shown.AbilitaFw310;
-    b.IdentBytes = shown.IdentBytes;
-    b.ModoGsm = shown.ModoGsm;
-    b.Numero5Fax = shown.Numero5Fax;
-    b.TELcCopia4 = shown.TELcCopia4;
-    b.TELcCopia5 = shown.TELcCopia5;
-    b.TELcCopia6 = shown.TELcCopia6;
-    b.Tamper = shown.Tamper;
-    b.OpzioneALL = shown.OpzioneALL;
-    b.OpzioneStop = shown.OpzioneStop;
-    b.DataDefault = shown.DataDefault;
-    b.Isteresi = shown.Isteresi;
-    return b;
-}
-
 void InitDefaults(AppState &st)
 {
     InitDefaults(st, lnk::Now(st.link).date());

@@ -160,9 +160,4 @@ namespace params {
 void InitDefaults(AppState &st);
 // The same with the date given (tests, and callers that already hold "today").
 void InitDefaults(AppState &st, const QDate &today);
-// What a stored set is loaded over, so that the set on screen leaves nothing
-// in it: the defaults for every value a parameter record carries, and, as
-// `shown` holds them, the fields no record carries (the version and its
-// capabilities, the Ident, the editor's own fields).
-ParGPRS StoredSetBase(const ParGPRS &defaults, const ParGPRS &shown);
 }
