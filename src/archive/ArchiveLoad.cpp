@@ -4,6 +4,7 @@
 #include "archive/ParamArchiving.h"
 #include "link/Conversions.h"
 #include "params/CheckVariati.h"
+#include "params/LinkOps.h"
 #include "params/Records.h"
 
 namespace archive {
@@ -59,6 +60,13 @@ void LastBoardRead(const AppState &st, QString &code, QString &ident)
     code = QString::number(st.par.CodiceCorrente);
     PadCode6(code);
     ident = st.par.IdentText.size() == 8 ? st.par.IdentText : QStringLiteral("00000000");
+}
+
+void LinkedBoard(AppState &st, QString &code, QString &ident)
+{
+    code = QString::number(st.par.ParamSet.PeriphCode);
+    PadCode6(code);
+    params::IdentToHex(st, ident);
 }
 
 void WaitReadDataBase(AppState &st, ArchivePanelUi &ui, int16_t result)

@@ -30,6 +30,10 @@ void ReferenceBoard(const AppState &st, QString &code, QString &ident);
 // not 8 characters).
 void LastBoardRead(const AppState &st, QString &code, QString &ident);
 
+// The board of the present link: its code as six digits and its Ident, as
+// the link's handshake reply gave them.
+void LinkedBoard(AppState &st, QString &code, QString &ident);
+
 // formProgGPRS.WaitReadDataBase (result): nothing for 0. Otherwise the blob
 // is walked into ParamSet (ParamSetRead holding the set as it was), the
 // connected board's PIN (after a read) and the FWnt bytes are kept, and:

@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <QVariant>
 #include "archive/ArchiveSchema.h"
+#include "link/Conversions.h"
 
 namespace {
 
@@ -117,7 +118,9 @@ QString LookupQuery(ArchiveTable t, const ArchiveKey &key)
     if (key.Ident)
         where << QStringLiteral("Ident = ? COLLATE NOCASE");   // hexadecimal: case is no difference
     if (key.Codice)
-        where << QStringLiteral("Codice = ?");
+        // A code matches in any of its forms: rows written by the maintenance
+        // link held it without the leading zeros (111 for 000111).
+        where << QStringLiteral("ltrim(Codice, '0') = ltrim(?, '0')");
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     return sql + QStringLiteral(" ORDER BY ID");
@@ -601,6 +604,7 @@ ArchiveResult ReadArchiveRow(ArchiveState &a, ArchiveTable t, std::optional<qint
         a.DbData = row.Data;
         a.DbIdent = row.Ident;
         a.DbCodice = row.Codice;
+        PadCode6(a.DbCodice);  // six digits whatever form the row holds, as the boxes compare it
         if (t == ArchiveTable::Param)
             a.DbVersione = row.Versione;
     }

@@ -1,4 +1,5 @@
 #include "editor/FormFASCE.h"
+#include "shell/ui/PlainTexts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -44,6 +45,7 @@ FormFASCE::FormFASCE(AppState &st, QWidget *editor, QWidget *editorClose, QWidge
     setWindowTitle(QStringLiteral("  Orari di inserimento degli impianti"));
     mode_ = editor::CalendarModeOf(st_.par.ParamSet, st_.ex.ModoID3);
     buildControls();
+    ShowPlainTexts(this);
     loadStep();
 }
 

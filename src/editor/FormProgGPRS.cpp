@@ -1,4 +1,5 @@
 #include "editor/FormProgGPRS.h"
+#include "shell/ui/PlainTexts.h"
 #include "shell/ui/WorkAreaFrame.h"
 #include "params/ExchangeStates.h"
 
@@ -55,6 +56,7 @@ FormProgGPRS::FormProgGPRS(AppState &st, Pump *pump, QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Cartelle di programmazione parametri"));
     buildControls();
+    ShowPlainTexts(this);
     // Room for the pages and for the question panel over them.
     setMinimumSize(620, 280);
     loadStep();

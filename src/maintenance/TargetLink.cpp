@@ -90,6 +90,7 @@ void adoptIdentity(AppState &st)
     ps.PeriphAddr = addr;
     ps.PeriphCode = params::JoinRxCode(st);
     c.tbMyCode = QString::number(ps.PeriphCode);
+    PadCode6(c.tbMyCode);  // six digits, as the archive's rows and the boxes carry it
     st.par.ParamSetRead.PeriphCode = ps.PeriphCode;
     st.par.ParamSetRead.PeriphAddr = ps.PeriphAddr;
     mt.DevNonceBackup = lk.scr.DevNonce;
@@ -357,6 +358,7 @@ void deviceHandshake(AppState &st)
     ps.PeriphAddr = mt.SpontPeriphAddr;
     ps.PeriphCode = mt.SpontPeriphCode;
     c.tbMyCode = QString::number(ps.PeriphCode);
+    PadCode6(c.tbMyCode);  // six digits, as the archive's rows and the boxes carry it
     c.ComboIC = ps.PeriphAddr;
     std::copy_n(rx.begin() + 7, 4, st.link.scr.DevNonce.begin());
     ps.IdentBytes = rxIdent(st);

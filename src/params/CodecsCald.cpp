@@ -138,19 +138,27 @@ bool ReadCALD(AppState &st, int16_t &p, bool go, int ofs, bool check)
                 f = {uint8_t(s / 60), uint8_t(s % 60), uint8_t(e / 60), uint8_t(e % 60)};
         }
     }
+    // A board's reply leaves a day or month out of range as it was; a stored
+    // set is taken as stored (255 is "not valid"), or loading it would keep
+    // the vacations and holidays of the set shown before.
+    const bool asStored = st.rec.WalkingArchive;
+    auto take = [asStored](uint8_t &to, uint8_t v, uint8_t top) {
+        if (asStored || (v >= 1 && v <= top))
+            to = v;
+    };
     for (int j = 0; j < 2; ++j) {
         const uint8_t *o = b + kFerieAt + 4 * j;
         auto &f = ps.Ferie[pp][size_t(j)];
-        if (o[0] >= 1 && o[0] <= 31) f[0] = o[0];
-        if (o[1] >= 1 && o[1] <= 12) f[1] = o[1];
-        if (o[2] >= 1 && o[2] <= 31) f[2] = o[2];
-        if (o[3] >= 1 && o[3] <= 12) f[3] = o[3];
+        take(f[0], o[0], 31);
+        take(f[1], o[1], 12);
+        take(f[2], o[2], 31);
+        take(f[3], o[3], 12);
     }
     for (int h = 0; h < 10; ++h) {
         const uint8_t *o = b + kFestiviAt + 2 * h;
         auto &f = ps.Festivi[pp][size_t(h)];
-        if (o[0] >= 1 && o[0] <= 31) f[0] = o[0];
-        if (o[1] >= 1 && o[1] <= 12) f[1] = o[1];
+        take(f[0], o[0], 31);
+        take(f[1], o[1], 12);
     }
     st.par.ParamTable[kCald].Pending = false;
     st.rec.labelCALEND = Vero(st, "");

@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTextDocument>
+#include <QApplication>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -38,8 +41,8 @@ bool Write(const QString &path, const QByteArray &b)
     return f.open(QIODevice::WriteOnly) && f.write(b) == b.size();
 }
 
-// An SQLite database that is not the archive: a table of its own, none of the archive's.
-bool MakeForeignSqlite(const QString &path)
+// One statement on the SQLite database at `path`, through a connection of its own.
+bool ExecOn(const QString &path, const QString &sql)
 {
     const QString name = QStringLiteral("refused-file-test");
     bool ok = false;
@@ -48,12 +51,18 @@ bool MakeForeignSqlite(const QString &path)
         db.setDatabaseName(path);
         if (db.open()) {
             QSqlQuery q(db);
-            ok = q.exec(QStringLiteral("CREATE TABLE clienti (nome TEXT)"));
+            ok = q.exec(sql);
             db.close();
         }
     }
     QSqlDatabase::removeDatabase(name);
     return ok;
+}
+
+// An SQLite database that is not the archive: a table of its own, none of the archive's.
+bool MakeForeignSqlite(const QString &path)
+{
+    return ExecOn(path, QStringLiteral("CREATE TABLE clienti (nome TEXT)"));
 }
 
 struct Refused {
@@ -69,6 +78,14 @@ QString InFolder(const QString &folder, const char *name)
 {
     QDir().mkpath(folder);
     return QDir(folder).filePath(QString::fromLatin1(name));
+}
+
+// A copy of the archive without one of its two tables.
+bool MakeArchiveWithout(const QString &archive, const QString &path, const char *table)
+{
+    return QFile::copy(archive, path)
+           && QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+           && ExecOn(path, QStringLiteral("DROP TABLE %1").arg(QString::fromLatin1(table)));
 }
 
 const Refused kRefused[] = {
@@ -88,6 +105,16 @@ const Refused kRefused[] = {
      [](const QString &folder, const QString &) {
          const QString p = InFolder(folder, "DBZorlLocal.mdb");
          return MakeForeignSqlite(p) ? p : QString();
+     }},
+    {"OnlyTabParam", "non contiene le tabelle dell'archivio",
+     [](const QString &folder, const QString &archive) {
+         const QString p = InFolder(folder, "DBZorlLocal.mdb");
+         return MakeArchiveWithout(archive, p, "tabEventi") ? p : QString();
+     }},
+    {"OnlyTabEventi", "non contiene le tabelle dell'archivio",
+     [](const QString &folder, const QString &archive) {
+         const QString p = InFolder(folder, "DBZorlLocal.mdb");
+         return MakeArchiveWithout(archive, p, "tabParam") ? p : QString();
      }},
     {"Unreadable", "non può essere letto",
      [](const QString &folder, const QString &archive) {
@@ -218,6 +245,7 @@ TEST_P(ArchiveRefusedFile, IsToldByNameAndTheWindowStaysUsable)
     rig.click(a->cmdSearchDB);
     EXPECT_EQ(takeBoxes().size(), 1);
     EXPECT_EQ(a->labelWarn->text(), "TABELLA IN USO:\r\n" + QDir::toNativeSeparators(rig.path));
+    EXPECT_EQ(a->lablNome->text(), "TABELLA EVENTI ARCHIVIATI") << "the grid's title names the table in use";
     ASSERT_EQ(a->dataRows(), 1);
     EXPECT_TRUE(a->cmdReadDB->isEnabled());
     rig.click(a->cmdReadDB);
@@ -226,6 +254,63 @@ TEST_P(ArchiveRefusedFile, IsToldByNameAndTheWindowStaysUsable)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ArchiveRefusedFile, ::testing::ValuesIn(kRefused),
+                         [](const ::testing::TestParamInfo<Refused> &i) { return std::string(i.param.name); });
+
+// Every message box as it is shown: its text and how it renders it.
+class BoxWatch : public QObject {
+public:
+    QList<QPair<QString, Qt::TextFormat>> shown;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show)
+            if (auto *box = qobject_cast<QMessageBox *>(o))
+                shown << qMakePair(box->text(), box->textFormat());
+        return false;
+    }
+};
+
+const QString kMarkupFolder = QStringLiteral("<i>corsivo &amp; co");
+
+// A folder whose name looks like markup: the path is shown as it is.
+const Refused kMarkup[] = {
+    {"PathThatLooksLikeMarkup", "è danneggiato",
+     [](const QString &folder, const QString &) {
+         const QString p = InFolder(folder + QLatin1Char('/') + kMarkupFolder, "DBZorlLocal.mdb");
+         return Write(p, QByteArray("SQLite format 3", 16) + QByteArray(4080, '\x5A')) ? p : QString();
+     }},
+};
+
+class ArchiveRefusedFileText : public ArchiveRefusedFile {};
+
+TEST_P(ArchiveRefusedFileText, IsShownAsItIsInTheBoxAndInTheMessageArea)
+{
+    BoxWatch watch;
+    qApp->installEventFilter(&watch);
+    rig.click(rig.main.qxButtons(FormContainer::MemoriaEventi));
+    auto *viewer = rig.open<FormEventi>();
+    ASSERT_NE(viewer, nullptr);
+    for (int i = 0; i < 6; ++i)
+        viewer->TimerWait_Timer();
+    rig.click(viewer->cmdread[1]);  // the file beside the program refused, then "Annulla"
+    qApp->removeEventFilter(&watch);
+
+    ASSERT_EQ(watch.shown.size(), 1);
+    EXPECT_TRUE(watch.shown[0].first.contains(kMarkupFolder)) << watch.shown[0].first.toStdString();
+    EXPECT_TRUE(names(watch.shown[0].first, refused));
+    EXPECT_EQ(watch.shown[0].second, Qt::PlainText) << "the path, not italics";
+
+    FormDBMSH *a = viewer->archiveWindow();
+    ASSERT_NE(a, nullptr);
+    const QString shown = a->labelWarn->text();
+    EXPECT_TRUE(names(shown, refused) && shown.contains(kMarkupFolder)) << shown.toStdString();
+    ASSERT_TRUE(Qt::mightBeRichText(shown)) << "Qt would take it for markup";
+    EXPECT_EQ(a->labelWarn->textFormat(), Qt::PlainText);
+    expectUntouched();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ArchiveRefusedFileText, ::testing::ValuesIn(kMarkup),
                          [](const ::testing::TestParamInfo<Refused> &i) { return std::string(i.param.name); });
 
 }  // namespace

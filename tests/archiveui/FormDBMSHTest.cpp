@@ -573,6 +573,7 @@ TEST_F(FormDBMSHTest, MissingArchiveIsLookedForWithTheFileDialog)
     next = real;
     u.cmdSearchDB_Click();
     EXPECT_EQ(u.labelWarn->text(), "TABELLA IN USO:" + CRLF + real);
+    EXPECT_EQ(u.lablNome->text(), "TABELLA PARAMETRI ARCHIVIATI");
     EXPECT_TRUE(u.cmdReadDB->isEnabled() && u.cmdSavePar->isEnabled() && u.cmdClear->isEnabled());
     EXPECT_FALSE(u.cmdSearchDB->isEnabled());
     EXPECT_TRUE(st.arc.DbConn);

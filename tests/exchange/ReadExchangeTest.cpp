@@ -1,6 +1,8 @@
 // Full reads against the simulated board.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QJsonDocument>
 
 #include "BoardRig.h"
@@ -17,7 +19,8 @@ namespace {
 const QString CRLF = QStringLiteral("\r\n");
 
 // The parameter set that the board's memory decodes to, by the tool's own
-// walker over the board's records (as a stored set is loaded).
+// walker over the board's records with the read's rules (a stored set that
+// is loaded takes the calendar's days and months out of range as stored).
 ParGPRS decodeBoardMemory(const simboard::Memory &mem, const ParGPRS &identityFrom)
 {
     AppState e;
@@ -25,7 +28,8 @@ ParGPRS decodeBoardMemory(const simboard::Memory &mem, const ParGPRS &identityFr
     const QByteArray blob = mem.toBlob();
     EXPECT_TRUE(params::BlobFromParamText(e, blob));
     e.rec.ArchiveLen = int(blob.size());
-    EXPECT_TRUE(params::WalkArchiveBlob(e));
+    std::copy_n(e.rec.ArchiveBlob.begin(), e.rec.ArchiveLen, e.link.RxBuf.begin());
+    EXPECT_TRUE(params::ReadParamRecords(e, e.rec.ArchiveLen, false));
     ParGPRS p = e.par.ParamSet;
     // What no record carries: the identity of the link.
     p.IdentBytes = identityFrom.IdentBytes;

@@ -9,19 +9,24 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
+#include <QPointer>
+#include <QTimer>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 #include "BoardRig.h"
 #include "TempArchive.h"
+#include "archive/ui/FormEventi.h"
 #include "controls/ColorTabBar.h"
 #include "controls/QxButton.h"
 #include "editor/FormProgGPRS.h"
+#include "maintenance/MaintStates.h"
 #include "params/ExchangeStates.h"
 #include "shell/ui/FormContainer.h"
 #include "shell/ui/FormPropComm.h"
@@ -39,6 +44,7 @@ struct MainBoardRig : TempArchive {
     BoardRig rig;
     std::unique_ptr<FormContainer> main;
     FormProgGPRS *w = nullptr;
+    QPointer<archive::ui::FormEventi> viewer;
 
     ~MainBoardRig()
     {
@@ -51,10 +57,25 @@ struct MainBoardRig : TempArchive {
     // window opened from "PROGRAMMAZIONE".
     bool open(const QString &profile, const simboard::Memory *mem = nullptr)
     {
-        if (!createArchive())
+        if (mem) {
+            if (!createArchive() || !rig.startWithMemory(profile, *mem) || !loadMain())
+                return false;
+        } else if (!start({QStringLiteral("--profile"), profile})) {
             return false;
-        if (!(mem ? rig.startWithMemory(profile, *mem) : rig.start({QStringLiteral("--profile"), profile})))
-            return false;
+        }
+        return openProgrammazione();
+    }
+
+    // The board of periph-sim's `boardArgs` on the port, the main window
+    // loaded and shown; no function open yet.
+    bool start(const QStringList &boardArgs)
+    {
+        return createArchive() && rig.start(boardArgs) && loadMain();
+    }
+
+    // The main window on the rig's board, loaded and shown.
+    bool loadMain()
+    {
         rig.st.arc.DbPathOverride = path;
         // No function runs until its main button is clicked (the rig's own
         // plug stood for an open parameter window).
@@ -68,6 +89,9 @@ struct MainBoardRig : TempArchive {
         main->setFunctionFactory(FormContainer::Programmazione, [](FormContainer &fc) -> QWidget * {
             return new FormProgGPRS(fc.state(), &fc.pump());
         });
+        main->setFunctionFactory(FormContainer::MemoriaEventi, [](FormContainer &fc) -> QWidget * {
+            return new archive::ui::FormEventi(fc.state(), &fc.pump());
+        });
         main->Form_Load();
         main->TimerAttesa().stop();  // the test ticks
         rig.ticked = &main->pump();
@@ -80,6 +104,12 @@ struct MainBoardRig : TempArchive {
             ADD_FAILURE() << "the main window is not active";
             return false;
         }
+        return true;
+    }
+
+    // "PROGRAMMAZIONE" clicked: the parameter window in the work area.
+    bool openProgrammazione()
+    {
         QWidget *button = main->qxButtons(FormContainer::Programmazione);
         if (!button->isEnabled()) {
             ADD_FAILURE() << "PROGRAMMAZIONE is not offered";
@@ -90,6 +120,50 @@ struct MainBoardRig : TempArchive {
         if (!w)
             ADD_FAILURE() << "no parameter window in the work area";
         return w != nullptr;
+    }
+
+    // "MEMORIA EVENTI" clicked and the viewer's start countdown run out: the
+    // event viewer in the work area, its commands offered.
+    archive::ui::FormEventi *openEventi()
+    {
+        QWidget *button = main->qxButtons(FormContainer::MemoriaEventi);
+        if (!button->isEnabled()) {
+            ADD_FAILURE() << "MEMORIA EVENTI is not offered";
+            return nullptr;
+        }
+        click(button);
+        auto *v = main->workArea()->findChild<archive::ui::FormEventi *>();
+        if (!v) {
+            ADD_FAILURE() << "no event viewer in the work area";
+            return nullptr;
+        }
+        viewer = v;
+        if (!runViewer([&] { return v->cmdread[0]->isEnabled(); }, 20))
+            ADD_FAILURE() << "the viewer's commands are not offered";
+        return v;
+    }
+    // Ticks of the main window's timer and of the viewer's own TimerWait, as
+    // the event loop runs them, until done() or maxTicks.
+    bool runViewer(const std::function<bool()> &done, int maxTicks = 3000)
+    {
+        for (int i = 0; i < maxTicks && !done(); ++i) {
+            rig.tick();
+            if (viewer && viewer->TimerWait->isActive())
+                viewer->TimerWait_Timer();
+        }
+        return done();
+    }
+    // "Lettura eventi della periferica" clicked; true once the read is over.
+    bool readEvents()
+    {
+        archive::ui::FormEventi *v = viewer;
+        if (!v || !v->cmdread[0]->isEnabled())
+            return false;
+        click(v->cmdread[0]);
+        return runViewer([&] {
+            return v->cmdread[0]->isEnabled() && !v->TimerWait->isActive() && !rig.st.shell.AttesaInCorso
+                   && rig.st.maint.StatoTarget == maintenance::TargetState::Listening;
+        });
     }
 
     // The status text as the engines last set it.

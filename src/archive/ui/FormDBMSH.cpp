@@ -1,4 +1,5 @@
 #include "archive/ui/FormDBMSH.h"
+#include "shell/ui/PlainTexts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -62,6 +63,7 @@ FormDBMSH::FormDBMSH(AppState &st, ArchiveCaller *caller, QWidget *parent, FileC
     // dialog centre on it while this one is not shown yet.
     hostWindow_ = QApplication::activeWindow();
     buildControls();
+    ShowPlainTexts(this);
     Form_Load();
 }
 
@@ -241,8 +243,7 @@ void FormDBMSH::Form_Load()
     Timer1->start();
 
     cmdSearchDB->setEnabled(false);
-    lablNome->setText(paramsArchive(st_) ? QStringLiteral("TABELLA PARAMETRI ARCHIVIATI")
-                                         : QStringLiteral("TABELLA EVENTI ARCHIVIATI"));
+    nameTable();
     SelectIdent(txtIdentConn->text());
     // Sorted and chosen now, not only at Timer1's first tick: a button
     // pressed before it acts on the row shown.
@@ -630,7 +631,15 @@ void FormDBMSH::cmdSearchDB_Click()
     Timer1->start();
     st_.shell.FormAperti.DBMSH = true;
     enableRowButtons();
+    nameTable();
     labelWarn->setText(QStringLiteral("TABELLA IN USO:") + kCrLf + QDir::toNativeSeparators(a.DbPath));
+}
+
+// The title above the grid: which of the archive's tables it lists.
+void FormDBMSH::nameTable()
+{
+    lablNome->setText(paramsArchive(st_) ? QStringLiteral("TABELLA PARAMETRI ARCHIVIATI")
+                                         : QStringLiteral("TABELLA EVENTI ARCHIVIATI"));
 }
 
 void FormDBMSH::Command1_Click()

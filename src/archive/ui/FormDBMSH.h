@@ -101,6 +101,7 @@ private:
     void buildControls();
     void Form_Load();
     bool openAndBind();
+    void nameTable();
     bool searchArchive(QString &why, bool tellFirst = true);
     void tellRefused(const QString &why);
     QWidget *dialogParent();

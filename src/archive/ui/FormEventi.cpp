@@ -1,4 +1,5 @@
 #include "archive/ui/FormEventi.h"
+#include "shell/ui/PlainTexts.h"
 #include "shell/ui/WorkAreaFrame.h"
 
 #include <QCloseEvent>
@@ -58,6 +59,7 @@ FormEventi::FormEventi(AppState &st, Pump *pump, QWidget *parent, FormDBMSH::Fil
     setWindowTitle(QStringLiteral(" Eventi"));
     setAttribute(Qt::WA_DeleteOnClose);
     build();
+    ShowPlainTexts(this);
 
     // 1, 3. The main window centres it in its work area when it shows it.
     st_.shell.FormAperti.Eventi = true;
@@ -346,7 +348,14 @@ void FormEventi::WaitEndFunction(int code)
 void FormEventi::saveRead()
 {
     const QDateTime now = st_.link.Clock();
-    const ArchiveResult r = InsertEventRow(st_.arc, tbMyCode->text(), tbOmissis->text(), st_.rec.ParamText, now);
+    // The memory belongs to the board that gave it: the code and Ident of
+    // its link, not what the boxes show (a stored memory shown in between
+    // leaves that row's board there while the link stays up).
+    QString code, ident;
+    LinkedBoard(st_, code, ident);
+    tbMyCode->setText(code);
+    tbOmissis->setText(ident);
+    const ArchiveResult r = InsertEventRow(st_.arc, code, ident, st_.rec.ParamText, now);
     if (!r.ok()) {
         const QString number = QStringLiteral("Errore n. ") + QString::number(r.Number);
         if (r.Number == kArchiveErrFileNotFound)

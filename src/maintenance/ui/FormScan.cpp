@@ -1,4 +1,5 @@
 #include "maintenance/ui/FormScan.h"
+#include "shell/ui/PlainTexts.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -131,6 +132,7 @@ FormScan::FormScan(AppState &st, QWidget *parent) : QWidget(parent), st_(st)
     setWindowTitle(QStringLiteral("  Analisi della rete GSM-GPRS"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     build();
+    ShowPlainTexts(this);
     previousUi_ = st_.maint.ui;
     bridge_ = std::make_unique<ScanBridge>(*this, previousUi_);
     st_.maint.ui = bridge_.get();

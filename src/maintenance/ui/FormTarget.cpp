@@ -1,4 +1,5 @@
 #include "maintenance/ui/FormTarget.h"
+#include "shell/ui/PlainTexts.h"
 #include "shell/ui/WorkAreaFrame.h"
 #include "maintenance/ui/FormScan.h"
 #include "maintenance/ui/FormUpLoad.h"
@@ -37,6 +38,7 @@ FormTarget::FormTarget(AppState &st, Pump *pump, QWidget *parent) : QWidget(pare
     setWindowTitle(QStringLiteral(" Scheda periferica"));
     setAttribute(Qt::WA_DeleteOnClose);
     build();
+    ShowPlainTexts(this);
     TimerFine = new QTimer(this);
     TimerFine->setSingleShot(true);
     connect(TimerFine, &QTimer::timeout, this, [this] {

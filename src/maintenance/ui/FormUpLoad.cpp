@@ -1,4 +1,5 @@
 #include "maintenance/ui/FormUpLoad.h"
+#include "shell/ui/PlainTexts.h"
 
 #include <algorithm>
 
@@ -51,6 +52,7 @@ FormUpLoad::FormUpLoad(AppState &st, Pump *pump, QWidget *target, QWidget *targe
     setObjectName(QStringLiteral("formUpLoad"));
     setWindowTitle(kCaption);
     buildUi();
+    ShowPlainTexts(this);
     loadStep();
 }
 

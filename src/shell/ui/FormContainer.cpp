@@ -1,4 +1,5 @@
 #include "shell/ui/FormContainer.h"
+#include "shell/ui/PlainTexts.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -198,6 +199,7 @@ FormContainer::FormContainer(AppState &st, DevicePort *port, QWidget *parent)
 {
     setWindowTitle(AppSettings::programTitle());
     buildUi();
+    ShowPlainTexts(this);
 
     st_.link.PortaSeriale = port_;
     if (port_)

@@ -1,4 +1,5 @@
 #include "shell/ui/FormPropComm.h"
+#include "shell/ui/PlainTexts.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -59,6 +60,7 @@ FormPropComm::FormPropComm(AppState &st, DevicePort *port, QWidget *parent, Port
     setWindowTitle(QStringLiteral(" Porta di comunicazione"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     buildUi();
+    ShowPlainTexts(this);
     // Load step.
     st_.shell.FormAperti.PropComm = true;
     CaricaProprieta();

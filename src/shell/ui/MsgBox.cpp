@@ -18,6 +18,7 @@ SelfClosingBox::SelfClosingBox(QWidget *parent, const QString &title, const QStr
                                int delayMs, StandardButtons buttons, StandardButton defaultButton)
     : QMessageBox(icon, title, text, buttons, parent), delay_(delayMs)
 {
+    setTextFormat(Qt::PlainText);  // a path or a board's text is shown as it is
     setDefaultButton(defaultButton);
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &SelfClosingBox::expire);
@@ -91,6 +92,7 @@ QMessageBox::StandardButton MsgBox::plain(QWidget *parent, const QString &text, 
         return box.standardButton(box.clickedButton());
     }
     QMessageBox box(icon, t.isEmpty() ? title() : t, text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(defaultButton);
     box.exec();
     return box.standardButton(box.clickedButton());
@@ -103,6 +105,7 @@ QMessageBox *MsgBox::child(const QString &text, QMessageBox::Icon icon, const QS
     if (g_override >= 0)
         return nullptr;
     auto *box = new QMessageBox(icon, boxTitle, text, QMessageBox::Ok);
+    box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowTitle(boxTitle);
     return box;
