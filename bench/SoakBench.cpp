@@ -172,11 +172,8 @@ public:
                          qPrintable(st_.shell.warning()));
             return false;
         }
-        if (loss) {
-            const bool ok = runLossCycle(withOutcomes);
-            outcome_ = st_.shell.warning();
-            return ok;
-        }
+        if (loss)
+            return runLossCycle(withOutcomes);
         simlauncher::BoardProcess faulted;
         if (fault) {
             if (!faulted.start(simPath_, {QStringLiteral("--profile"), QStringLiteral("GPRS 3.10"),
@@ -363,7 +360,8 @@ private:
         if (!port_.isOpen() && st_.shell.warning().contains(QLatin1String("SCOLLEGATO")))
             ++lossesToldInTime_;
         const bool back = runUntil([&] { return idle(w); }, kHangTicks);
-        withOutcomes = st_.shell.warning().contains(QLatin1String("SCOLLEGATO"));
+        outcome_ = st_.shell.warning();
+        withOutcomes = outcome_.contains(QLatin1String("SCOLLEGATO"));
         closeWindow(w);
         return back;
     }

@@ -103,9 +103,7 @@ void EndStepAfterArchiveFailure(AppState &st)
 {
     ReleaseArchive(st.arc);
     st.ex.ExchangeState = params::ExState::Idle;
-    // The end is for the outcome display; after a programming run its timer
-    // has already stopped, and an end nobody shows would stay set.
-    st.ex.ReadDone = st.ex.TimerOndaEnabled;
+    st.ex.ReadDone = true;
     st.shell.RxWork.clear();
     if (st.ex.ProgTabIndex == 0)
         st.ex.ProgTabIndex = 1;

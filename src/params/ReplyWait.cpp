@@ -24,7 +24,7 @@ int frameAt(AppState &st, int at, bool whole)
 {
     const QByteArray &w = st.shell.RxWork;
     QString err;
-    for (int len = kShortestScrambled; at + len <= w.size(); ++len) {
+    for (int len = kShortestScrambled; at + len <= w.size() && len <= LinkState::BufSize; ++len) {
         const int end = at + len;
         if (end == w.size() ? !whole : uint8_t(w[end]) != kSync)
             continue;  // the next frame would start here

@@ -13,12 +13,14 @@
 
 #include "BoardRig.h"
 #include "ComWindow.h"
+#include "FirmwareFiles.h"
 #include "MainBoardRig.h"
 #include "archive/ParamArchiving.h"
 #include "editor/FormProgGPRS.h"
 #include "editor/pages/GeneralPage.h"
 #include "maintenance/MaintStates.h"
 #include "maintenance/TargetEngine.h"
+#include "maintenance/UpLoad.h"
 #include "params/ExchangeStates.h"
 #include "params/ParamCommands.h"
 #include "shell/core/Pump.h"
@@ -31,6 +33,7 @@ using testsupport::BoardRig;
 using testsupport::MainBoardRig;
 namespace X = params::ExState;
 namespace TS = maintenance::TargetState;
+namespace UL = maintenance::UpLoadStep;
 
 // The adapter pulled: the port layer has closed the port and says so.
 void deviceGone(testsupport::FakePort &port)
@@ -83,7 +86,11 @@ TEST(DeviceLossRoutes, LossAfterARefusedCopyIsToldAndNotCarriedIntoTheNextRead)
     MainBoardRig::click(m.w->cmdResponse[0]);  // "Sì"
     ASSERT_EQ(m.rig.st.ex.WarnQuestion, archive::kWarnNone);
     typeCode(m, QStringLiteral("000777"));
-    ASSERT_TRUE(m.program()) << m.label().toStdString();
+    MainBoardRig::click(m.w->cmdPROG);
+    // The refused copy ends the step idle with the window's timer stopped.
+    ASSERT_TRUE(m.rig.runUntil([&] { return m.rig.st.ex.ExchangeState == X::Idle && !m.rig.st.ex.TimerOndaEnabled
+                                            && m.w->cmdREAD->isEnabled(); }, 6000))
+        << m.label().toStdString();
     ASSERT_TRUE(m.label().startsWith(QStringLiteral("PROGRAMMAZIONE ESEGUITA!"))) << m.label().toStdString();
     ASSERT_EQ(m.rig.st.ex.WarnQuestion, archive::kWarnDuplicate);
     ASSERT_TRUE(m.w->labelWarn->text().startsWith(QStringLiteral("IDENT DUPLICATO!")));
@@ -194,6 +201,16 @@ TEST_P(EngineEnds, NothingIsUnderWayAfterwards)
     EXPECT_TRUE(rig.st.shell.warning().startsWith(Pump::deviceGoneText()));
 }
 
+// The upload window with a small firmware file chosen and read.
+void loadFirmware(BoardRig &r)
+{
+    static testsupport::WindowStub ui;
+    const QString path = r.dir.filePath(QStringLiteral("FW-GPRS-1.BIN"));
+    ASSERT_TRUE(testsupport::writeFile(path, testsupport::firmwareFile(3000, 7)));
+    r.plugUpLoad();
+    ASSERT_TRUE(testsupport::selectAndLoad(r.st, ui, path));
+}
+
 bool readsTo(BoardRig &r, const char *outcome)
 {
     params::cmdread_Click(r.st);
@@ -260,6 +277,22 @@ INSTANTIATE_TEST_SUITE_P(
                 [](BoardRig &r) {
                     r.openTarget();
                     ASSERT_TRUE(r.runTarget(maintenance::Cmd::Link, 4000));
+                    ASSERT_FALSE(r.st.shell.LinkUp);
+                }},
+        EndCase{"UpLoadEnds", kGprs,
+                [](BoardRig &r) {
+                    loadFirmware(r);
+                    maintenance::StartConnection(r.st);
+                    ASSERT_TRUE(r.runUntil([&] { return r.st.upl.cmdUpLoad[2] && !UL::IsRunning(r.st.maint.PassoUpLoad); }, 1000));
+                    maintenance::StartTransfer(r.st);
+                    ASSERT_TRUE(r.runUntil([&] { return !UL::IsRunning(r.st.maint.PassoUpLoad); }, 3000));
+                }},
+        EndCase{"UpLoadConnectTimesOut", kGprs,
+                [](BoardRig &r) {
+                    loadFirmware(r);
+                    r.port.onWrite = nullptr;  // nobody answers
+                    maintenance::StartConnection(r.st);
+                    ASSERT_TRUE(r.runUntil([&] { return !UL::IsRunning(r.st.maint.PassoUpLoad); }, 1000));
                 }},
         EndCase{"MaintenanceWindowClosed", kGprs,
                 [](BoardRig &r) {

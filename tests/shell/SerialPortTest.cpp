@@ -110,18 +110,27 @@ TEST(SerialPortLayer, FarEndClosingClosesThePortAndSaysSo)
     ::close(master);
 }
 
+// The port open on a new pseudo-terminal; `master` is its far end.
+void openOnPty(SerialPort &p, int &master)
+{
+    int slave = -1;
+    char name[128] = {};
+    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    p.setExplicitPath(QString::fromLocal8Bit(name));
+    ASSERT_TRUE(p.open()) << qPrintable(p.errorString());
+    ::close(slave);  // the port holds its own descriptor now
+}
+
 // A write into a line whose far end has gone (the board ended, the adapter
 // was pulled) before anything was read from it: the write fails, the port
 // closes as for a failed read, and the loss is told once.
 TEST(SerialPortLayer, WriteIntoAGoneLineClosesThePortAndTellsTheLossOnce)
 {
-    int master = -1, slave = -1;
-    char name[128] = {};
-    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    int master = -1;
     SerialPort p;
-    p.setExplicitPath(QString::fromLocal8Bit(name));
-    ASSERT_TRUE(p.open()) << qPrintable(p.errorString());
-    ::close(slave);
+    openOnPty(p, master);
+    if (::testing::Test::HasFatalFailure())
+        return;
     AppState st;
     Pump pump(st);
     st.shell.PortaAperta[0] = true;

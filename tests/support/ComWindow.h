@@ -6,6 +6,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "AppState.h"
 #include "controls/QxButton.h"
 #include "shell/ui/FormContainer.h"
 #include "shell/ui/FormPropComm.h"
