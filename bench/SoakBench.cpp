@@ -5,26 +5,35 @@
 // cycle the board plays a fault from its list, chosen by a seed that is
 // printed; a fault is set when the board starts, so such a cycle talks to a
 // board process of its own and the port goes back to the first board after it.
+// Every 25th cycle the board's far end goes away in the middle of an
+// exchange (the read, or PROGRAM, in turn): the tool must tell it within two
+// ticks; the next cycle opens the port again on a new board (a re-plugged
+// adapter) through the COM window, "COM" and "Apri porta", and its read must
+// end well.
 //
 // Prints per 20 cycles the resident memory and how many of them ended with
 // their outcome texts; at the end the cycles run, the cycles that hung (a
 // read or a programming run with no outcome within the longest its waits
 // allow), whether the board's archive row holds the set last stored (the
 // programmed set of the last cycle that completed, or the set a later
-// faulted cycle read and saved with "Sì"), and the growth of resident memory
-// from cycle 20 to the last. Goal: no hang, the row right, growth under 5 MB;
-// the exit code is 1 when the goal is missed.
+// faulted cycle read and saved with "Sì"), the losses told in time and the
+// reads right after them, and the growth of resident memory from cycle 25 to
+// the last. Goal: no hang, the row right, every loss told within two ticks
+// and the read after it right, growth under 5 MB; the exit code is 1 when
+// the goal is missed.
 //
 // The test drives the 50 ms tick as the e2e tests do: between ticks only the
 // board's bytes are let in, and a wait about to run out gets ample real time
 // first, so only a board that is really silent times out.
 //
-//   soak-bench [--cycles N] [--seed S] [--fault NAME] [--sim PATH]
+//   soak-bench [--cycles N] [--seed S] [--fault NAME] [--loss-every N] [--sim PATH]
 //
-// --fault names one fault of the list for every tenth cycle (to play one again).
+// --fault names one fault of the list for every tenth cycle (to play one again);
+// --loss-every N loses the board every N-th cycle instead of every 25th (0: never).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QRandomGenerator>
 #include <QSettings>
@@ -47,6 +56,7 @@
 #include "params/WriteExchange.h"
 #include "shell/core/SerialPort.h"
 #include "shell/ui/FormContainer.h"
+#include "shell/ui/FormPropComm.h"
 #include "shell/ui/MsgBox.h"
 
 namespace {
@@ -76,6 +86,8 @@ const Fault kFaults[] = {
 // a programming run whose every entry needs all its sends but the last's.
 constexpr int kHangTicks = 2400;
 constexpr int kReportEvery = 20;
+constexpr int kLossEvery = 25;
+constexpr int kGrowthFrom = 25;  // resident memory is compared from this cycle on
 constexpr double kGrowthGoalMb = 5.0;
 
 const char *const kReadOutcomes[] = {"LETTURA ESEGUITA", "LETTURA FALLITA!", "LETTURA INCOMPLETA!",
@@ -145,13 +157,23 @@ public:
         main_.stop();
     }
 
-    // One cycle; false when it hung. `fault` null for a cycle on the first board.
-    bool cycle(int n, const Fault *fault, bool &withOutcomes, bool &completed)
+    // One cycle; false when it hung. `fault` null for a cycle on the first
+    // board; `loss` loses that board in the middle of an exchange.
+    bool cycle(int n, const Fault *fault, bool loss, bool &withOutcomes, bool &completed)
     {
         cycle_ = n;
         outcome_.clear();
         withOutcomes = false;
         completed = false;
+        // The board went away in the cycle before: plugged back, a new board.
+        const bool afterLoss = !port_.isOpen();
+        if (afterLoss && !reopenThroughComWindow()) {
+            std::fprintf(stderr, "soak-bench: cycle %d: the port did not open again: %s\n", n,
+                         qPrintable(st_.shell.warning()));
+            return false;
+        }
+        if (loss)
+            return runLossCycle(withOutcomes);
         simlauncher::BoardProcess faulted;
         if (fault) {
             if (!faulted.start(simPath_, {QStringLiteral("--profile"), QStringLiteral("GPRS 3.10"),
@@ -162,6 +184,8 @@ public:
             switchPort(faulted.ptyPath());
         }
         const bool ok = runCycle(withOutcomes, completed);
+        if (afterLoss && !outcome_.startsWith(QLatin1String("LETTURA ESEGUITA")))
+            ++readsWrongAfterLoss_;
         if (fault) {
             switchPort(main_.ptyPath());
             faulted.stop(500);
@@ -184,6 +208,9 @@ public:
     }
 
     int clicksNotTaken() const { return clicksNotTaken_; }
+    int losses() const { return losses_; }
+    int lossesToldInTime() const { return lossesToldInTime_; }
+    int readsWrongAfterLoss() const { return readsWrongAfterLoss_; }
     // The cycle whose save the row should hold, and the last that completed.
     int storedBy() const { return storedBy_; }
     int lastCompleted() const { return lastCompleted_; }
@@ -251,14 +278,7 @@ private:
 
     bool runCycle(bool &withOutcomes, bool &completed)
     {
-        qxButtons_H *programmazione = fc_->qxButtons(FormContainer::Programmazione);
-        if (!runUntil([programmazione] { return programmazione->isEnabled(); }, 10))
-            return false;
-        press(programmazione);
-        FormProgGPRS *w = nullptr;
-        for (FormProgGPRS *f : fc_->findChildren<FormProgGPRS *>())
-            if (f->isVisible())
-                w = f;
+        FormProgGPRS *w = openParameterWindow();
         if (!w)
             return false;
 
@@ -275,16 +295,7 @@ private:
         if (readOk) {
             code_ = st_.ex.tbMyCode;
             ident_ = st_.ex.tbOmissis;
-            if (st_.ex.WarnQuestion == archive::kWarnSaveRead && !w->cmdResponse[0]->isHidden()) {
-                const QByteArray readSet = st_.rec.ParamText;
-                press(w->cmdResponse[0]);  // "Sì"
-                if (st_.ex.WarnQuestion == archive::kWarnNone) {
-                    expectedRow_ = readSet;
-                    storedBy_ = cycle_;
-                } else {
-                    dismissNotice(w);
-                }
-            }
+            answerYes(w);
             press(w->cmdPROG);
             programmed = params::ExState::IsWriteState(st_.ex.ExchangeState);
             if (programmed && !runUntil([&] { return idle(w); }, kHangTicks)) {
@@ -305,6 +316,113 @@ private:
         }
         closeWindow(w);
         return true;
+    }
+
+    // The board's far end goes away in the middle of the read (or, every
+    // other loss, of PROGRAM); true when the window came back idle. The loss
+    // counts as told when the status says so within two ticks of the port's
+    // closing.
+    bool runLossCycle(bool &withOutcomes)
+    {
+        const bool atProgram = losses_ % 2 == 1;
+        ++losses_;
+        FormProgGPRS *w = openParameterWindow();
+        if (!w)
+            return false;
+        press(w->cmdREAD);
+        bool cut = false;
+        if (atProgram) {
+            if (runUntil([&] { return idle(w); }, kHangTicks) && st_.ex.EsitoOk) {
+                answerYes(w);
+                press(w->cmdPROG);
+                cut = runUntil([&] { return st_.ex.ExchangeState >= X::WriteRequest + 3 && X::IsWriteState(st_.ex.ExchangeState); }, kHangTicks);
+            }
+        } else {
+            cut = runUntil([&] { return st_.ex.ExchangeState >= X::BlockReply1 && st_.ex.ExchangeState <= X::BlockReplyRest; },
+                           kHangTicks);
+        }
+        if (!cut) {
+            closeWindow(w);
+            return false;
+        }
+        main_.stop(500);
+        QElapsedTimer t;
+        t.start();
+        while (port_.isOpen() && t.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        int ticks = 0;
+        while (ticks < 2 && !st_.shell.warning().contains(QLatin1String("SCOLLEGATO"))) {
+            fc_->pump().tick();
+            if (st_.ex.TimerOndaEnabled)
+                params::TimerOnda_Timer(st_);
+            ++ticks;
+        }
+        if (!port_.isOpen() && st_.shell.warning().contains(QLatin1String("SCOLLEGATO")))
+            ++lossesToldInTime_;
+        const bool back = runUntil([&] { return idle(w); }, kHangTicks);
+        outcome_ = st_.shell.warning();
+        withOutcomes = outcome_.contains(QLatin1String("SCOLLEGATO"));
+        closeWindow(w);
+        return back;
+    }
+
+    // A new board on a path of its own, chosen in the COM window as a
+    // person does: "COM", its line in the list, "Apri porta".
+    bool reopenThroughComWindow()
+    {
+        main_.stop(0);
+        if (!main_.start(simPath_, {QStringLiteral("--profile"), QStringLiteral("GPRS 3.10")}))
+            return false;
+        const QString path = main_.ptyPath();
+        PortProbe probe;
+        probe.probe = [path](const QString &p) { return p == path; };
+        probe.devices = [path] { return QStringList{path}; };
+        fc_->setPortProbe(probe);
+        press(fc_->cmdComm());
+        FormPropComm *f = nullptr;
+        for (FormPropComm *c : fc_->findChildren<FormPropComm *>())
+            if (!c->unloaded())
+                f = c;
+        if (!f)
+            return false;
+        QListWidget *l = f->lstPorte();
+        for (int i = 0; i < l->count(); ++i)
+            if (l->item(i)->text().contains(path)) {
+                QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(i)).center());
+                break;
+            }
+        press(f->cmdOK(0));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return port_.isOpen() && port_.path() == path;
+    }
+
+    // "PROGRAMMAZIONE" pressed: the parameter window it opened.
+    FormProgGPRS *openParameterWindow()
+    {
+        qxButtons_H *programmazione = fc_->qxButtons(FormContainer::Programmazione);
+        if (!runUntil([programmazione] { return programmazione->isEnabled(); }, 10))
+            return nullptr;
+        press(programmazione);
+        FormProgGPRS *w = nullptr;
+        for (FormProgGPRS *f : fc_->findChildren<FormProgGPRS *>())
+            if (f->isVisible())
+                w = f;
+        return w;
+    }
+
+    // "Sì" to the archive question after a read; the set it stores is the row's now.
+    void answerYes(FormProgGPRS *w)
+    {
+        if (st_.ex.WarnQuestion != archive::kWarnSaveRead || w->cmdResponse[0]->isHidden())
+            return;
+        const QByteArray readSet = st_.rec.ParamText;
+        press(w->cmdResponse[0]);  // "Sì"
+        if (st_.ex.WarnQuestion == archive::kWarnNone) {
+            expectedRow_ = readSet;
+            storedBy_ = cycle_;
+        } else {
+            dismissNotice(w);
+        }
     }
 
     void dismissNotice(FormProgGPRS *w)
@@ -335,6 +453,9 @@ private:
     QString code_;
     QString ident_;
     int clicksNotTaken_ = 0;
+    int losses_ = 0;
+    int lossesToldInTime_ = 0;
+    int readsWrongAfterLoss_ = 0;
     int cycle_ = 0;
     QString outcome_;
     int storedBy_ = 0;
@@ -358,6 +479,7 @@ int main(int argc, char **argv)
     int cycles = 200;
     quint32 seed = QRandomGenerator::system()->generate();
     QString only;  // --fault NAME: every tenth cycle plays this one of the list
+    int lossEvery = kLossEvery;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--cycles"))
@@ -368,6 +490,8 @@ int main(int argc, char **argv)
             simPath = args[++i];
         else if (args[i] == QLatin1String("--fault"))
             only = args[++i];
+        else if (args[i] == QLatin1String("--loss-every"))
+            lossEvery = args[++i].toInt();
     }
     if (cycles < 1) {
         std::fprintf(stderr, "soak-bench: --cycles wants a positive number\n");
@@ -381,7 +505,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "\n");
         return 2;
     }
-    std::printf("soak-bench: %d cycles, seed %u\n", cycles, seed);
+    std::printf("soak-bench: %d cycles, seed %u, the board lost every %d cycles\n", cycles, seed, lossEvery);
     std::fflush(stdout);
     QRandomGenerator rng(seed);
 
@@ -398,22 +522,25 @@ int main(int argc, char **argv)
     int run = 0;
     int withOutcomes = 0;
     int completed = 0;
-    double rssAt20 = 0;
+    double rssAtFrom = 0;
     double rssLast = 0;
     {
         Soak soak(simPath, archivePath);
         if (!soak.start())
             return 2;
         for (int c = 1; c <= cycles; ++c) {
+            const bool loss = lossEvery > 0 && c % lossEvery == 0;
             const Fault *fault = c % 10 == 0 ? &kFaults[rng.bounded(int(std::size(kFaults)))] : nullptr;
             if (fault && !only.isEmpty()) {
                 for (const Fault &f : kFaults)
                     if (only == QLatin1String(f.arg))
                         fault = &f;
             }
+            if (loss)
+                fault = nullptr;  // the loss is this cycle's fault
             bool outcomes = false;
             bool done = false;
-            const bool ok = soak.cycle(c, fault, outcomes, done);
+            const bool ok = soak.cycle(c, fault, loss, outcomes, done);
             ++run;
             if (!ok) {
                 ++hung;
@@ -421,14 +548,16 @@ int main(int argc, char **argv)
             }
             withOutcomes += outcomes ? 1 : 0;
             completed += done ? 1 : 0;
-            if (fault || !done)
+            if (loss)
+                std::printf("cycle %d: the board lost (%s)\n", c, soak.outcome().toLocal8Bit().constData());
+            else if (fault || !done)
                 std::printf("cycle %d: %s%s%s: %s\n", c, fault ? "fault " : "no fault", fault ? fault->arg : "",
                             done ? "" : (QStringLiteral(" (") + soak.outcome() + QLatin1Char(')')).toLocal8Bit().constData(),
                             done ? "completed" : outcomes ? "ended with its outcome texts" : "NO OUTCOME TEXT");
+            if (c == kGrowthFrom)
+                rssAtFrom = residentMb();
             if (c % kReportEvery == 0 || c == cycles) {
                 rssLast = residentMb();
-                if (c == kReportEvery)
-                    rssAt20 = rssLast;
                 std::printf("after cycle %4d: resident %7.1f MB, with their outcome texts %d of %d, completed %d, "
                             "%.0f s\n",
                             c, rssLast, withOutcomes, run, completed, clock.elapsed() / 1000.0);
@@ -436,20 +565,23 @@ int main(int argc, char **argv)
             std::fflush(stdout);
         }
         const bool rowOk = soak.rowRight();
-        const double growth = rssAt20 > 0 ? rssLast - rssAt20 : 0.0;
+        const double growth = rssAtFrom > 0 ? rssLast - rssAtFrom : 0.0;
         std::printf("cycles run %d, hung %d, completed %d, with their outcome texts %d\n", run, hung, completed,
                     withOutcomes);
         // A faulted cycle whose read was saved with "Sì" but whose programming
         // failed stores after the last cycle that completed.
         std::printf("the board's archive row holds the set stored by cycle %d (the last that completed: %d): %s\n",
                     soak.storedBy(), soak.lastCompleted(), rowOk ? "yes" : "NO");
-        if (run > kReportEvery)
-            std::printf("resident memory growth from cycle %d to %d: %.2f MB (goal under %.0f MB)\n", kReportEvery,
+        std::printf("board lost %d times, told within two ticks %d, reads after a loss not right %d\n",
+                    soak.losses(), soak.lossesToldInTime(), soak.readsWrongAfterLoss());
+        if (run > kGrowthFrom)
+            std::printf("resident memory growth from cycle %d to %d: %.2f MB (goal under %.0f MB)\n", kGrowthFrom,
                         run, growth, kGrowthGoalMb);
         if (soak.clicksNotTaken() > 0)
             std::printf("button presses the owner-drawn buttons did not turn into a click: %d\n",
                         soak.clicksNotTaken());
-        const bool met = hung == 0 && rowOk && growth < kGrowthGoalMb;
+        const bool met = hung == 0 && rowOk && growth < kGrowthGoalMb && soak.lossesToldInTime() == soak.losses()
+                         && soak.readsWrongAfterLoss() == 0;
         std::printf("%s (%.0f s)\n", met ? "goal met" : "GOAL MISSED", clock.elapsed() / 1000.0);
         return met ? 0 : 1;
     }

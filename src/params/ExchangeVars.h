@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <functional>
 #include <cstdint>
 #include <QByteArray>
@@ -67,6 +68,8 @@ struct ExchangeVars {
     bool RxGracePending = false;   // a reply failed late in its wait: 4 more ticks
     int RxGraceLen = 0;            // bytes received when the grace was last granted
     QByteArray RxFollowing;        // what came behind the reply just taken (a frame of the board's own)
+    QByteArray RxTail;             // a frame behind the reply that the chunk cut: the next one completes it
+    bool StatusInAckWait = false;  // a status message came in this write's acknowledgement wait
     bool ReadDone = false;         // a read has ended; TimerOnda reports it
     bool ProgDone = false;         // a programming run has ended; TimerOnda reports it
     bool EsitoOk = false;          // verdict on the last reply examined
@@ -94,6 +97,31 @@ struct ExchangeVars {
     QString tbMyCode;              // code box of tab 1, 6 digits
     QString tbOmissis;             // Ident box of tab 1, 8 hex digits
 
+    // PROGRAM on a link that went down (the port's device left and came
+    // back): a handshake first, then the run, on the board that was read.
+    // What the handshake overwrites of the set is kept here for the run.
+    struct Kept {
+        uint32_t PeriphCode = 0;
+        uint8_t PeriphAddr = 0;
+        bool ModoGsm = false;
+    };
+    struct {
+        bool Pending = false;
+        Kept Set, SetRead;               // of ParamSet and ParamSetRead
+        std::array<uint8_t, 4> IdentBytes{};  // of ParamSet
+    } Relink;
+
     ExchangeCommands Cmd;
     ExchangeUi *ui = nullptr;      // not owned
+
+    // A read, a restart or a programming run is under way: the state word is
+    // off idle, or an end is set that the running TimerOnda has still to show.
+    // An end set with the timer off is shown by nobody and counts for nothing.
+    bool UnderWay() const
+    {
+        namespace X = params::ExState;
+        if (X::IsWriteState(ExchangeState) || (X::IsReadState(ExchangeState) && ExchangeState != X::Idle))
+            return true;
+        return TimerOndaEnabled && (ReadDone || ProgDone);
+    }
 };

@@ -179,6 +179,7 @@ int ClearRx(AppState &st)
     st.shell.RxWork.clear();
     st.shell.BufferRx.clear();
     st.shell.NuoviDatiRx = false;
+    st.ex.RxTail.clear();  // what the receive text kept of a cut frame goes with it
     lnk::ClearRx(st.link);
     return 0;
 }

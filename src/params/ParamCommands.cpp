@@ -116,6 +116,7 @@ void cmdread_Click(AppState &st)
         return;
     }
     st.rec.ArchiveMode = false;
+    ex.Relink.Pending = false;
     Ui(st).closeArchiveQuestion();   // this read empties the set it asked about
     ex.ProgTabIndex = int16_t(Ui(st).currentTab());
     DisabilitaComandi(st);
@@ -178,8 +179,10 @@ bool cmdPROG_Click(AppState &st)
         return refuse(QStringLiteral("PER POTER INVIARE NUOVI PARAMETRI OCCORRE PRIMA COLLEGARSI"),
                       QStringLiteral("CON LA PERIFERICA ED ESEGUIRE UNA LETTURA COMPLETA. "));
     // The keys of the link come from the handshake: without one the board
-    // could not read a single write request.
-    if (!sh.LinkUp)
+    // could not read a single write request. A link that went down with the
+    // port's device is made again first (below); one the board ended itself
+    // (a restart) wants a new read.
+    if (!sh.LinkUp && !st.link.HandshakePending)
         return refuse(QStringLiteral("NESSUN COLLEGAMENTO ATTIVO CON LA PERIFERICA!"),
                       QStringLiteral("Eseguire una nuova lettura completa prima della programmazione."));
     // A board found to run GSM-ID2 is programmed with the other tool only.
@@ -236,6 +239,18 @@ bool cmdPROG_Click(AppState &st)
     Ui(st).SalvaIndirizzi();
     st.link.LastReqCode = {0, 0, 0, 0};
     ex.ExchangeState = ExState::WriteRequest;
+    ex.Relink.Pending = !sh.LinkUp;
+    if (ex.Relink.Pending) {
+        // The handshake first; the run starts when the board read answers it.
+        const auto &p = st.par.ParamSet;
+        const auto &r = st.par.ParamSetRead;
+        ex.Relink.Set = {p.PeriphCode, p.PeriphAddr, p.ModoGsm};
+        ex.Relink.SetRead = {r.PeriphCode, r.PeriphAddr, r.ModoGsm};
+        ex.Relink.IdentBytes = p.IdentBytes;
+        sh.SyncDelayTicks = 0;
+        sh.RetryCount = 10;
+        ex.ExchangeState = ExState::HandshakeSend;
+    }
     params::ControllaVariati(st.par, false);
     return true;
 }

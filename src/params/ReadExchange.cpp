@@ -315,6 +315,7 @@ void afterAck(AppState &st)
 // --- handshake (300, 301) ---------------------------------------------------
 void handshakeFailed(AppState &st, const QString &firstLine)
 {
+    st.ex.Relink.Pending = false;
     st.shell.WatchdogTicks = 2;
     st.shell.WaitTicks = 0;
     SetWarning(st, firstLine + CRLF + QStringLiteral("LETTURA E PROGRAMMAZIONE IMPOSSIBILI!"));
@@ -344,6 +345,45 @@ void handshakeSend(AppState &st)
     st.ex.ExchangeState = ExState::HandshakeReply;
     st.par.ParamSet.PeriphCode = 0;  // the handshake goes to code 0
     MsgHandshake(st);
+}
+
+// The handshake of a PROGRAM on a link that had gone down: the run goes on
+// only with the board that was read (its code and Ident); another board
+// gets none of the other's set, and the set shown keeps what it held.
+void relinked(AppState &st)
+{
+    auto &sh = st.shell;
+    auto &ex = st.ex;
+    auto &p = st.par.ParamSet;
+    auto &read = st.par.ParamSetRead;
+    ex.Relink.Pending = false;
+    emptyRx(st);
+    // The handshake wrote the board's code and address into both sets.
+    const bool same = p.IdentBytes == read.IdentBytes && p.PeriphCode == ex.Relink.SetRead.PeriphCode
+                      && p.PeriphAddr == ex.Relink.SetRead.PeriphAddr;
+    const auto put = [](ParGPRS &s, const auto &k) {
+        s.PeriphCode = k.PeriphCode;
+        s.PeriphAddr = k.PeriphAddr;
+        s.ModoGsm = k.ModoGsm;
+    };
+    put(p, ex.Relink.Set);
+    put(read, ex.Relink.SetRead);
+    if (!same) {
+        p.IdentBytes = ex.Relink.IdentBytes;
+        SetWarning(st, QStringLiteral("LA PERIFERICA COLLEGATA NON È QUELLA LETTA!") + CRLF
+                           + QStringLiteral("Eseguire una nuova lettura completa prima della programmazione."));
+        Beeps(st.link, 3);
+        ex.ExchangeState = ExState::Idle;
+        ex.KeepTimerOnda = false;
+        ex.ProgDone = false;
+        AbilitaComandi(st);
+        return;
+    }
+    st.link.HandshakePending = false;
+    sh.LinkUp = true;
+    sh.RetryCount = 3;
+    SetWarning(st, QStringLiteral("PROGRAMMAZIONE APPARATO IN CORSO") + CRLF + QStringLiteral("...attendere..."));
+    ex.ExchangeState = ExState::WriteRequest;
 }
 
 void handshakeReply(AppState &st)
@@ -392,6 +432,10 @@ void handshakeReply(AppState &st)
         } else {
             handshakeFailed(st, QStringLiteral("PROBLEMI SUL MODEM GSM-GPRS."));
         }
+        return;
+    }
+    if (st.ex.Relink.Pending) {
+        relinked(st);
         return;
     }
     sh.BufferRx.clear();
@@ -703,10 +747,17 @@ void AcknowledgeFollowing(AppState &st)
     sh.BufferRx = st.ex.RxFollowing;
     sh.RxWork = sh.BufferRx;
     st.ex.RxFollowing.clear();
+    AckLeadingStatus(st);
     QString err;
-    if (CopiaRicevuti(st) && CheckRxFrame(st, err, false, true) && st.link.RxBuf[6] == '-')
-        InviaAck(st);
-    ClearRx(st);
+    const bool cut = !sh.RxWork.isEmpty() && uint8_t(sh.RxWork.at(0)) == kSync
+                     && !(CopiaRicevuti(st) && CheckRxFrame(st, err, false, true));
+    if (!cut) {
+        ClearRx(st);
+        return;
+    }
+    st.ex.RxTail = sh.RxWork;
+    sh.BufferRx = sh.RxWork;
+    sh.NuoviDatiRx = true;
 }
 
 void InviaAck(AppState &st)

@@ -32,8 +32,13 @@ bool MsgHandshake(AppState &st);
 // (a status message among them acknowledged).
 void DropBeforeSync(AppState &st);
 bool ReplyAtHead(AppState &st, bool (*isReply)(AppState &));
+// Status messages of the board's own, each whole, at the head of RxWork:
+// acknowledged and taken out of the receive text; true when one was.
+bool AckLeadingStatus(AppState &st);
 // What came right behind a reply, while a run goes on: a status message of
-// the board's own is acknowledged; RxFollowing and the receive text emptied.
+// the board's own is acknowledged; a frame the chunk cut short stays in the
+// receive text (and in RxTail) for the next chunk to complete; the rest is
+// dropped.
 void AcknowledgeFollowing(AppState &st);
 void InviaAck(AppState &st);
 bool CopiaRicevuti(AppState &st);

@@ -16,20 +16,42 @@ namespace {
 // Header, letter, CRC and the four nonce bytes of a scrambled frame.
 constexpr int kShortestScrambled = 15;
 
-// When RxWork is not one frame, the first complete frame at its head (a
-// reply with a message of the board's own right behind it): its length in
-// RxWork, checked and descrambled in RxBuf; 0 when there is none yet.
-int headFrameLen(AppState &st)
+// A complete frame of RxWork that begins at `at`: its length, checked and
+// descrambled in RxBuf; 0 when there is none. A frame ends where RxWork
+// ends or where the next one's sync byte stands; `whole` false leaves out
+// the frame that would run to RxWork's end.
+int frameAt(AppState &st, int at, bool whole)
 {
     const QByteArray &w = st.shell.RxWork;
     QString err;
-    for (int len = kShortestScrambled; len < w.size(); ++len) {
-        if (uint8_t(w[len]) != kSync)
+    for (int len = kShortestScrambled; at + len <= w.size() && len <= LinkState::BufSize; ++len) {
+        const int end = at + len;
+        if (end == w.size() ? !whole : uint8_t(w[end]) != kSync)
             continue;  // the next frame would start here
         st.link.RxLen = len;
-        std::copy(w.begin(), w.begin() + len, st.link.RxBuf.begin());
+        std::copy(w.begin() + at, w.begin() + end, st.link.RxBuf.begin());
         if (CheckRxFrame(st, err, false, true))
             return len;
+    }
+    return 0;
+}
+
+// When RxWork is not one frame, the first complete frame in it (a reply with
+// a message of the board's own right behind it, or behind what is left of a
+// frame that a chunk cut): its length, checked and descrambled in RxBuf,
+// with what stood before it dropped from RxWork; 0 when there is none yet.
+int headFrameLen(AppState &st)
+{
+    QByteArray &w = st.shell.RxWork;
+    for (int at = 0; at < w.size(); ++at) {
+        if (uint8_t(w[at]) != kSync)
+            continue;
+        // At the head a frame is followed by another; further on it may end the text.
+        const int len = frameAt(st, at, at > 0);
+        if (len == 0)
+            continue;
+        w.remove(0, at);
+        return len;
     }
     return 0;
 }
@@ -66,6 +88,23 @@ void DropBeforeSync(AppState &st)
     sh.RxWork = sh.BufferRx;
 }
 
+bool AckLeadingStatus(AppState &st)
+{
+    auto &sh = st.shell;
+    bool any = false;
+    while (!sh.RxWork.isEmpty()) {
+        const int len = frameAt(st, 0, true);
+        if (len == 0 || st.link.RxBuf[6] != '-')
+            break;
+        const QByteArray rest = sh.RxWork.mid(len);
+        InviaAck(st);
+        sh.BufferRx = rest;
+        sh.RxWork = rest;
+        any = true;
+    }
+    return any;
+}
+
 bool ReplyAtHead(AppState &st, bool (*isReply)(AppState &))
 {
     auto &sh = st.shell;
@@ -98,8 +137,18 @@ bool ReplyAtHead(AppState &st, bool (*isReply)(AppState &))
 
 bool InoltraMsg(AppState &st)
 {
+    // A frame of the board's own that a chunk cut behind the last reply is
+    // kept for the next chunk to complete; anything else waiting is stale.
+    auto &sh = st.shell;
+    const bool keepTail = !st.ex.RxTail.isEmpty() && sh.BufferRx.startsWith(st.ex.RxTail);
+    const QByteArray tail = keepTail ? sh.BufferRx : QByteArray();
     ClearRx(st);
     st.ex.RxFollowing.clear();
+    st.ex.RxTail.clear();
+    if (keepTail) {
+        sh.BufferRx = tail;
+        sh.NuoviDatiRx = true;
+    }
     if (st.shell.RetryCount != 0) {
         st.shell.WaitTicks = 100;
         // The watchdog ends waits that hang; it must not cut short the wait of
@@ -128,6 +177,9 @@ int FineAttesa(AppState &st)
         sh.NuoviDatiRx = false;
     }
     DropBeforeSync(st);
+    // A status message of the board's own ahead of the reply is acknowledged
+    // whole, however the chunks brought it; the wait goes on for the reply.
+    AckLeadingStatus(st);
     if (sh.RxWork.isEmpty() && sh.WaitTicks == 0) {
         resend(st);
         return -1;
@@ -144,13 +196,18 @@ int FineAttesa(AppState &st)
         // time-out would only add seconds to every read.
         const bool fullLength = n >= expected;
         if (CopiaRicevuti(st)) {
-            if (st.ex.ExchangeState == ExState::VersionReply && fullLength)
+            const bool version = st.ex.ExchangeState == ExState::VersionReply && fullLength;
+            if (version)
                 st.link.RxLen = expected;  // only the version reply's own bytes count
             if (CheckRxFrame(st, err, false, true)) {
                 // A shorter frame counts only as a read reply: a status message
                 // the board sends ahead of the reply is dropped, not taken for it.
-                if ((fullLength || st.link.RxBuf[6] == 'R') && CheckRisposta(st))
-                    return taken(st);
+                if ((fullLength || st.link.RxBuf[6] == 'R') && CheckRisposta(st)) {
+                    const QByteArray behind = version ? sh.RxWork.mid(expected) : QByteArray();
+                    taken(st);
+                    st.ex.RxFollowing = behind;  // a frame of the board's own, right behind
+                    return 0;
+                }
                 ClearRx(st);
             } else if (ReplyAtHead(st, CheckRisposta)) {
                 return taken(st);

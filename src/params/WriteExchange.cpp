@@ -47,6 +47,7 @@ void writeRequest(AppState &st, int s)
             return;
         }
         st.shell.WaitTicks = 100;
+        st.ex.StatusInAckWait = false;
         bool sent = false;
         params::WriteParam(st, s, sent);
         if (sent) {
@@ -101,7 +102,27 @@ void acknowledgement(AppState &st, int s)
         sh.RxWork = sh.BufferRx;
     // The acknowledgement is told from what surrounds it as a read reply is.
     DropBeforeSync(st);
+    // A message of the board's own ahead of the acknowledgement, whole
+    // however the chunks cut it: acknowledged. The acknowledgement right
+    // behind it is waited for two ticks at the most.
+    if (AckLeadingStatus(st)) {
+        st.ex.StatusInAckWait = true;
+        if (sh.WaitTicks > 2)
+            sh.WaitTicks = 2;
+    }
     if (sh.RxWork.isEmpty() && sh.WaitTicks == 0) {
+        if (st.ex.StatusInAckWait) {
+            // The message came in place of the acknowledgement: the run stops
+            // here with a visible text and the commands back; the entry stays
+            // marked for the next run.
+            ClearRx(st);
+            st.par.ParamTable[N].Modified = true;
+            stopRun(st, QStringLiteral("PROGRAMMAZIONE INTERROTTA: MESSAGGIO SPONTANEO DALLA PERIFERICA!") + CRLF
+                            + QStringLiteral("Ripetere la programmazione."));
+            sh.WaitTicks = 80;
+            st.ex.ExchangeState = ExState::AfterAck;
+            return;
+        }
         resendEntry(st, s, N);
         return;
     }
@@ -109,19 +130,6 @@ void acknowledgement(AppState &st, int s)
     if (sh.RxWork.size() >= st.link.LenRxAck) {
         QString err;
         if (CopiaRicevuti(st) && CheckRxFrame(st, err, false, true)) {
-            if (st.link.RxBuf[6] == '-') {
-                // A message of the board's own in the middle of the run: it is
-                // acknowledged, and the run stops here with a visible text and
-                // the commands back; the entry stays marked for the next run.
-                InviaAck(st);
-                ClearRx(st);
-                st.par.ParamTable[N].Modified = true;
-                stopRun(st, QStringLiteral("PROGRAMMAZIONE INTERROTTA: MESSAGGIO SPONTANEO DALLA PERIFERICA!")
-                                + CRLF + QStringLiteral("Ripetere la programmazione."));
-                sh.WaitTicks = 80;
-                st.ex.ExchangeState = ExState::AfterAck;
-                return;
-            }
             // Only an acknowledgement stores the entry: a board that restarted
             // and opens its own handshake, an echo of our frame or another
             // board's answer has not stored it.

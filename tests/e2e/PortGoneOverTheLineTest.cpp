@@ -12,6 +12,7 @@
 #include <QTest>
 #include <memory>
 
+#include "ComWindow.h"
 #include "FirmwareFiles.h"
 #include "OverTheLine.h"
 #include "controls/QxButton.h"
@@ -122,24 +123,7 @@ struct GoneRig {
     }
 
     // "COM", the line of `path`, "Apri porta".
-    void openFromComWindow(const QString &path)
-    {
-        QTest::mouseClick(fc->cmdComm(), Qt::LeftButton);
-        FormPropComm *f = nullptr;
-        for (FormPropComm *c : fc->findChildren<FormPropComm *>())
-            if (!c->unloaded())
-                f = c;
-        ASSERT_NE(f, nullptr) << label().toStdString();
-        QListWidget *l = f->lstPorte();
-        int row = -1;
-        for (int i = 0; i < l->count(); ++i)
-            if (l->item(i)->text().contains(path))
-                row = i;
-        ASSERT_GE(row, 0) << path.toStdString();
-        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(row)).center());
-        QTest::mouseClick(f->cmdOK(0), Qt::LeftButton);
-        QCoreApplication::processEvents();
-    }
+    void openFromComWindow(const QString &path) { testsupport::openFromComWindow(*fc, path); }
 };
 
 const char *cutName(Cut c)

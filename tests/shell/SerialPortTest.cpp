@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "AppState.h"
 #include "shell/core/Pump.h"
 #include "shell/core/SerialPort.h"
 
@@ -107,6 +108,58 @@ TEST(SerialPortLayer, FarEndClosingClosesThePortAndSaysSo)
     p.close();
     ::close(slave);
     ::close(master);
+}
+
+// The port open on a new pseudo-terminal; `master` is its far end.
+void openOnPty(SerialPort &p, int &master)
+{
+    int slave = -1;
+    char name[128] = {};
+    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    p.setExplicitPath(QString::fromLocal8Bit(name));
+    ASSERT_TRUE(p.open()) << qPrintable(p.errorString());
+    ::close(slave);  // the port holds its own descriptor now
+}
+
+// A write into a line whose far end has gone (the board ended, the adapter
+// was pulled) before anything was read from it: the write fails, the port
+// closes as for a failed read, and the loss is told once.
+TEST(SerialPortLayer, WriteIntoAGoneLineClosesThePortAndTellsTheLossOnce)
+{
+    int master = -1;
+    SerialPort p;
+    openOnPty(p, master);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    AppState st;
+    Pump pump(st);
+    st.shell.PortaAperta[0] = true;
+    int told = 0;
+    st.shell.onWarningChanged = [&] {
+        if (st.shell.warning() == Pump::deviceGoneText())
+            ++told;
+    };
+    std::vector<int> events;
+    p.onComm = [&](int code) {
+        events.push_back(code);
+        pump.onComm(code);
+    };
+
+    ::close(master);
+    p.write(QByteArrayLiteral("\x16\x00 a frame"));
+    // Only what the failed write itself set going: the line's own notifiers
+    // (the read that would also find it gone) are not looked at here.
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(p.isOpen()) << "closed by the failed write";
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        pump.tick();
+    }
+    EXPECT_FALSE(p.isOpen());
+    EXPECT_EQ(std::count(events.begin(), events.end(), Pump::EventDeviceGone), 1);
+    EXPECT_FALSE(st.shell.PortaAperta[0]);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(p.write("x"), -1);
 }
 
 // Every byte value, NUL and 0x80..0xFF included, crosses a pseudo-terminal intact both ways.

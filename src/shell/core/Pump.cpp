@@ -40,6 +40,9 @@ void Pump::tick()
         call(hooks.reenableButtons);
     }
 
+    // A port opened again has nothing old to tell.
+    if (deviceGone_ && sh.PortaAperta[sh.IndiceClient])
+        deviceGone_ = false;
     // The outcome of an exchange the port's loss cut is shown by now (the
     // parameter window's TimerOnda wrote it after the last tick).
     if (deviceGone_ && !exchangeUnderWay())
@@ -118,11 +121,8 @@ bool Pump::exchangeUnderWay() const
 {
     const ShellState &sh = st_.shell;
     const MaintState &mt = st_.maint;
-    const int s = st_.ex.ExchangeState;
-    // A read or a run whose outcome the parameter window has still to show counts as under way.
-    const bool params = sh.FormAperti.ProgGPRS
-                        && (params::ExState::IsWriteState(s) || (params::ExState::IsReadState(s) && s != params::ExState::Idle)
-                            || st_.ex.ReadDone || st_.ex.ProgDone);
+    // Each engine says it from its own state words; a window that closed runs nothing.
+    const bool params = sh.FormAperti.ProgGPRS && st_.ex.UnderWay();
     const bool target = sh.FormAperti.Target && maintenance::TargetState::IsRequest(mt.StatoTarget);
     const bool upload = sh.FormAperti.UpLoad && maintenance::UpLoadStep::IsRunning(mt.PassoUpLoad);
     return params || target || upload;
@@ -137,6 +137,9 @@ void Pump::deviceGone()
     ShellState &sh = st_.shell;
     MaintState &mt = st_.maint;
     sh.PortaAperta[sh.IndiceClient] = false;
+    // The link's keys went with the device: the next exchange begins with a handshake.
+    sh.LinkUp = false;
+    st_.link.HandshakePending = true;
     sh.BufferRx.clear();
     sh.NuoviDatiRx = false;
     sh.WatchdogTicks = 0;
