@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "PortProbes.h"
 #include "BoardRig.h"
 #include "TempArchive.h"
 #include "controls/QxButton.h"
@@ -49,9 +50,7 @@ struct MainBoardRig : TempArchive {
         rig.st.shell.TipoFunzione = 0;
         rig.st.shell.FormAperti.ProgGPRS = false;
         main = std::make_unique<FormContainer>(rig.st, &rig.port);
-        PortProbe probe;
-        probe.probe = [](const QString &) { return false; };
-        probe.devices = [] { return QStringList(); };
+        PortProbe probe = testsupport::freePortsProbe([](const QString &) { return false; });
         main->setPortProbe(probe);
         main->setFunctionFactory(FormContainer::Programmazione, [](FormContainer &fc) -> QWidget * {
             return new FormProgGPRS(fc.state(), &fc.pump());
