@@ -68,6 +68,29 @@ bool underLangC(const char *test)
     return false;
 }
 
+// The manuals' file dialog on a folder, in Qt's own list with its details.
+struct ManualsDialog {
+    QFileDialog dialog;
+    QTreeView *view = nullptr;
+    QAbstractItemModel *model = nullptr;
+
+    explicit ManualsDialog(const QString &folder)
+        : dialog(nullptr, QStringLiteral("Documentazione tecnica Norv Duzo"), folder,
+                 QStringLiteral("Manuali, note e schede (*.PDF *.pdf)"))
+    {
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setViewMode(QFileDialog::Detail);
+        dialog.show();
+        view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+        model = view ? view->model() : nullptr;
+    }
+    // The folder is listed by a worker thread.
+    bool lists(int rows) const
+    {
+        return model && QTest::qWaitFor([&] { return model->rowCount(view->rootIndex()) == rows; }, 10000);
+    }
+};
+
 // Under the C locale Qt's file list would say "Dec".
 TEST(AppLook, FileDialogDatesItalianAndHeadingsWholeUnderLangC)
 {
@@ -83,16 +106,10 @@ TEST(AppLook, FileDialogDatesItalianAndHeadingsWholeUnderLangC)
     ASSERT_TRUE(f.setFileTime(t, QFileDevice::FileModificationTime));
     f.close();
 
-    QFileDialog d(nullptr, QStringLiteral("Documentazione tecnica Norv Duzo"), dir.path(),
-                  QStringLiteral("Manuali, note e schede (*.PDF *.pdf)"));
-    d.setOption(QFileDialog::DontUseNativeDialog);
-    d.setViewMode(QFileDialog::Detail);
-    d.show();
-    auto *view = d.findChild<QTreeView *>(QStringLiteral("treeView"));
-    ASSERT_NE(view, nullptr);
-    QAbstractItemModel *model = view->model();
-    // The folder is listed by a worker thread.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(view->rootIndex()) == 1; }, 10000));
+    ManualsDialog d(dir.path());
+    ASSERT_TRUE(d.lists(1));
+    QTreeView *view = d.view;
+    QAbstractItemModel *model = d.model;
     const QModelIndex date = model->index(0, 3, view->rootIndex());
     EXPECT_EQ(model->index(0, 0, view->rootIndex()).data().toString().toStdString(), "manuale.pdf");
     EXPECT_EQ(date.data().toString().toStdString(),
@@ -122,15 +139,10 @@ TEST(AppLook, FileDialogTypesAndSizesItalianAndWholeUnderLangC)
     f.write(QByteArray("%PDF-1.4\n").leftJustified(60000, ' '));
     f.close();
 
-    QFileDialog d(nullptr, QStringLiteral("Documentazione tecnica Norv Duzo"), dir.path(),
-                  QStringLiteral("Manuali, note e schede (*.PDF *.pdf)"));
-    d.setOption(QFileDialog::DontUseNativeDialog);
-    d.setViewMode(QFileDialog::Detail);
-    d.show();
-    auto *view = d.findChild<QTreeView *>(QStringLiteral("treeView"));
-    ASSERT_NE(view, nullptr);
-    QAbstractItemModel *model = view->model();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(view->rootIndex()) == 2; }, 10000));
+    ManualsDialog d(dir.path());
+    ASSERT_TRUE(d.lists(2));
+    QTreeView *view = d.view;
+    QAbstractItemModel *model = d.model;
     auto cell = [&](const QString &name, int column) {
         for (int r = 0; r < model->rowCount(view->rootIndex()); ++r)
             if (model->index(r, 0, view->rootIndex()).data().toString() == name)

@@ -127,9 +127,10 @@ TEST(PortAccess, DeviceTheUserMayNotOpenIsListedAndToldWithDialout)
                 if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
                     ::_exit(97);
             });
-        if (child.exitCode == 97 || child.skipped()) {
+        if (!child.started || child.exitCode == 97 || child.skipped()) {
             ::close(master);
-            GTEST_SKIP() << "no device refusing this machine's unprivileged user: "
+            GTEST_SKIP() << "this test program cannot run as the unprivileged user \"nobody\", or no "
+                            "device refuses that user: "
                          << child.output.right(400).toStdString();
         }
         EXPECT_TRUE(child.passed()) << child.output.toStdString();

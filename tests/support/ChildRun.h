@@ -12,6 +12,7 @@
 namespace testsupport {
 
 struct ChildRun {
+    bool started = false;  // false: the program could not be run (as the user asked for)
     bool finished = false;
     int exitCode = -1;
     QByteArray output;  // standard output and error together
@@ -40,6 +41,7 @@ inline ChildRun runTestInChild(const QString &test, const QProcessEnvironment &e
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
     ChildRun r;
     r.finished = child.waitForFinished(60000);
+    r.started = child.error() != QProcess::FailedToStart;
     r.output = child.readAll();
     r.exitCode = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
     return r;
