@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 
+#include "PortProbes.h"
 #include "AppState.h"
 #include "BoardRig.h"
 #include "FakePort.h"
@@ -76,9 +77,7 @@ TEST(WindowButtons, EveryCommandButtonIsTheOwnerDrawnOne)
         EXPECT_TRUE(c.plain.isEmpty()) << c.plain.join(',').toStdString();
     }
     {
-        PortProbe probe;
-        probe.probe = [](const QString &) { return false; };
-        probe.devices = [] { return QStringList(); };
+        PortProbe probe = testsupport::freePortsProbe([](const QString &) { return false; });
         FormPropComm w(rig.st, &port, nullptr, probe);
         const Census c = census(&w, "COM port");
         EXPECT_EQ(c.owner, 3);

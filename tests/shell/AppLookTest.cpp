@@ -5,18 +5,20 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLocale>
 #include <QHeaderView>
-#include <QProcess>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 
+#include "ChildRun.h"
 #include "shell/ui/AppLook.h"
 
 namespace {
@@ -50,26 +52,50 @@ TEST(AppLook, DatesAreItalian)
     EXPECT_EQ(QLocale().toString(QDate(2026, 12, 16), QStringLiteral("d MMMM yyyy")), QStringLiteral("16 dicembre 2026"));
 }
 
-// The system locale is read once, at start: the check runs again in this
-// program started under the C locale, where Qt's file list would say "Dec".
+// The system locale is read once, at start: a check of what the program
+// makes of it runs again in this program started under the C locale. True in
+// that child; in the parent, false once the child's verdict is taken.
+bool underLangC(const char *test)
+{
+    if (qgetenv("GSM_TEST_UNDER_LANG_C") == "1")
+        return true;
+    QProcessEnvironment env;
+    for (const char *v : {"LANG", "LC_ALL", "LC_TIME", "LC_MESSAGES", "LC_NUMERIC", "LANGUAGE"})
+        env.insert(QString::fromLatin1(v), QStringLiteral("C"));
+    env.insert(QStringLiteral("GSM_TEST_UNDER_LANG_C"), QStringLiteral("1"));
+    const testsupport::ChildRun child = testsupport::runTestInChild(QString::fromLatin1(test), env);
+    EXPECT_TRUE(child.passed()) << child.output.toStdString();
+    return false;
+}
+
+// The manuals' file dialog on a folder, in Qt's own list with its details.
+struct ManualsDialog {
+    QFileDialog dialog;
+    QTreeView *view = nullptr;
+    QAbstractItemModel *model = nullptr;
+
+    explicit ManualsDialog(const QString &folder)
+        : dialog(nullptr, QStringLiteral("Documentazione tecnica Norv Duzo"), folder,
+                 QStringLiteral("Manuali, note e schede (*.PDF *.pdf)"))
+    {
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setViewMode(QFileDialog::Detail);
+        dialog.show();
+        view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+        model = view ? view->model() : nullptr;
+    }
+    // The folder is listed by a worker thread.
+    bool lists(int rows) const
+    {
+        return model && QTest::qWaitFor([&] { return model->rowCount(view->rootIndex()) == rows; }, 10000);
+    }
+};
+
+// Under the C locale Qt's file list would say "Dec".
 TEST(AppLook, FileDialogDatesItalianAndHeadingsWholeUnderLangC)
 {
-    if (qgetenv("GSM_TEST_UNDER_LANG_C") != "1") {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char *v : {"LANG", "LC_ALL", "LC_TIME", "LC_MESSAGES", "LANGUAGE"})
-            env.insert(QString::fromLatin1(v), QStringLiteral("C"));
-        env.insert(QStringLiteral("GSM_TEST_UNDER_LANG_C"), QStringLiteral("1"));
-        QProcess child;
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=AppLook.FileDialogDatesItalianAndHeadingsWholeUnderLangC")});
-        ASSERT_TRUE(child.waitForFinished(60000));
-        const QByteArray out = child.readAll();
-        EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
-        EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+    if (!underLangC("AppLook.FileDialogDatesItalianAndHeadingsWholeUnderLangC"))
         return;
-    }
     ASSERT_NE(QLocale::system().language(), QLocale::Italian);
     QTemporaryDir dir;
     QFile f(dir.filePath(QStringLiteral("manuale.pdf")));
@@ -80,16 +106,10 @@ TEST(AppLook, FileDialogDatesItalianAndHeadingsWholeUnderLangC)
     ASSERT_TRUE(f.setFileTime(t, QFileDevice::FileModificationTime));
     f.close();
 
-    QFileDialog d(nullptr, QStringLiteral("Documentazione tecnica Norv Duzo"), dir.path(),
-                  QStringLiteral("Manuali, note e schede (*.PDF *.pdf)"));
-    d.setOption(QFileDialog::DontUseNativeDialog);
-    d.setViewMode(QFileDialog::Detail);
-    d.show();
-    auto *view = d.findChild<QTreeView *>(QStringLiteral("treeView"));
-    ASSERT_NE(view, nullptr);
-    QAbstractItemModel *model = view->model();
-    // The folder is listed by a worker thread.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(view->rootIndex()) == 1; }, 10000));
+    ManualsDialog d(dir.path());
+    ASSERT_TRUE(d.lists(1));
+    QTreeView *view = d.view;
+    QAbstractItemModel *model = d.model;
     const QModelIndex date = model->index(0, 3, view->rootIndex());
     EXPECT_EQ(model->index(0, 0, view->rootIndex()).data().toString().toStdString(), "manuale.pdf");
     EXPECT_EQ(date.data().toString().toStdString(),
@@ -101,6 +121,53 @@ TEST(AppLook, FileDialogDatesItalianAndHeadingsWholeUnderLangC)
         EXPECT_GE(view->header()->sectionSize(c), fm.horizontalAdvance(heading) + 8) << heading.toStdString();
     }
     EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString().toStdString(), "Dimensione");
+}
+
+// Qt's list, left to itself, calls a folder "Folder" under every locale, cuts
+// the types ("Do...DF") and writes sizes with the system's point ("58.59
+// KiB"); under the C locale the folder, the file's type and its size read
+// Italian, and every type shows whole.
+TEST(AppLook, FileDialogTypesAndSizesItalianAndWholeUnderLangC)
+{
+    if (!underLangC("AppLook.FileDialogTypesAndSizesItalianAndWholeUnderLangC"))
+        return;
+    ASSERT_NE(QLocale::system().language(), QLocale::Italian);
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("schede")));
+    QFile f(dir.filePath(QStringLiteral("manuale.pdf")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("%PDF-1.4\n").leftJustified(60000, ' '));
+    f.close();
+
+    ManualsDialog d(dir.path());
+    ASSERT_TRUE(d.lists(2));
+    QTreeView *view = d.view;
+    QAbstractItemModel *model = d.model;
+    auto cell = [&](const QString &name, int column) {
+        for (int r = 0; r < model->rowCount(view->rootIndex()); ++r)
+            if (model->index(r, 0, view->rootIndex()).data().toString() == name)
+                return model->index(r, column, view->rootIndex()).data().toString().toStdString();
+        return std::string("(no row ") + name.toStdString() + ")";
+    };
+    // The file's type is filled in by the worker thread after the row.
+    (void)QTest::qWaitFor([&] { return cell(QStringLiteral("manuale.pdf"), 2) == "Documento PDF"; }, 5000);
+    EXPECT_EQ(cell(QStringLiteral("schede"), 2), "Cartella");
+    EXPECT_EQ(cell(QStringLiteral("manuale.pdf"), 2), "Documento PDF");
+    EXPECT_EQ(cell(QStringLiteral("manuale.pdf"), 1), "58,59 KiB");
+
+    // Whole as the list draws it: the section less the item's text margins.
+    const QFontMetrics fm(view->font());
+    const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    auto whole = [&] {
+        const int room = view->header()->sectionSize(2) - margins;
+        for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
+            const QString t = model->index(r, 2, view->rootIndex()).data().toString();
+            if (fm.elidedText(t, view->textElideMode(), room) != t)
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(whole, 5000)) << "type column " << view->header()->sectionSize(2) << " px";
 }
 
 }  // namespace

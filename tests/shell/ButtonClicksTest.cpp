@@ -13,6 +13,7 @@
 #include <QTest>
 #include <functional>
 
+#include "PortProbes.h"
 #include "MainRig.h"
 #include "TestSupport.h"
 #include "archive/ui/FormDBMSH.h"
@@ -115,9 +116,7 @@ const WindowCase kWindows[] = {
     {"Com",
      [](MainRig &r) -> QWidget * {
          // One free port, for "Apri porta" to open.
-         PortProbe probe;
-         probe.probe = [](const QString &p) { return p == QStringLiteral("/dev/ttyS0"); };
-         probe.devices = [] { return QStringList(); };
+         PortProbe probe = testsupport::freePortsProbe([](const QString &p) { return p == QStringLiteral("/dev/ttyS0"); });
          r.main.setPortProbe(probe);
          r.click(r.main.cmdComm());
          return r.open<FormPropComm>();

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <memory>
 
+#include "PortProbes.h"
 #include "AppState.h"
 #include "TestSupport.h"
 #include "archive/ArchiveSchema.h"
@@ -46,11 +47,9 @@ struct DemoFixture : ::testing::Test {
             st->arc.DbFileName = QString::fromLatin1(ArchiveSchema::kSimFileName);
         }
         w = std::make_unique<FormContainer>(*st, &port);
-        PortProbe probe;
-        probe.probe = [this](const QString &p) {
+        PortProbe probe = testsupport::freePortsProbe([this](const QString &p) {
             return p == QStringLiteral("/dev/ttyS0") || (p == kSimPath && !boardGone) || p == QStringLiteral("/dev/pts/11");
-        };
-        probe.devices = [] { return QStringList(); };
+        });
         w->setPortProbe(probe);
         w->Form_Load();
     }

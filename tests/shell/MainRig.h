@@ -10,6 +10,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "PortProbes.h"
 #include "AppState.h"
 #include "FakePort.h"
 #include "TempArchive.h"
@@ -30,9 +31,7 @@ struct MainRig : testsupport::TempArchive {
     {
         EXPECT_TRUE(createArchive());
         st.arc.DbPathOverride = path;
-        PortProbe probe;
-        probe.probe = [](const QString &) { return false; };
-        probe.devices = [] { return QStringList(); };
+        PortProbe probe = testsupport::freePortsProbe([](const QString &) { return false; });
         main.setPortProbe(probe);
         main.setFunctionFactory(FormContainer::Programmazione,
                                 [](FormContainer &fc) -> QWidget * { return new FormProgGPRS(fc.state(), &fc.pump()); });

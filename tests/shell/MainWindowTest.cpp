@@ -12,6 +12,7 @@
 #include <QTest>
 #include <memory>
 
+#include "PortProbes.h"
 #include "TestSupport.h"
 #include "maintenance/MaintStates.h"
 #include "controls/QxButton.h"
@@ -62,9 +63,7 @@ struct MainWindowFixture : ::testing::Test {
     {
         w = std::make_unique<FormContainer>(*st, &port);
         // The machine's own serial devices stay out of the tests.
-        PortProbe probe;
-        probe.probe = [](const QString &p) { return p == QStringLiteral("/dev/ttyS0"); };
-        probe.devices = [] { return QStringList(); };
+        PortProbe probe = testsupport::freePortsProbe([](const QString &p) { return p == QStringLiteral("/dev/ttyS0"); });
         w->setPortProbe(probe);
         w->setFunctionFactory(0, [this](FormContainer &) {
             return new FunctionWindow(*st, &FormApertiFlags::ProgGPRS);

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "shell/ui/MsgBox.h"
 
@@ -153,3 +154,45 @@ TEST(SelfClosingBox, RealDelaysStayingBoxesHaveNoTimer)
 }
 
 } // namespace
+
+namespace {
+
+// The window flags of every message box shown while it lives.
+struct BoxFlagsSeen : QObject {
+    std::vector<Qt::WindowFlags> flags;
+    BoxFlagsSeen() { qApp->installEventFilter(this); }
+    ~BoxFlagsSeen() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show)
+            if (auto *box = qobject_cast<QMessageBox *>(o))
+                flags.push_back(box->windowFlags());
+        return false;
+    }
+};
+
+// Help texts, refusals and notices: a title and a close box only. A modal
+// box minimised takes the main window with it; the flags are the whole set
+// (customised), so no platform adds its default minimise or maximise box.
+TEST(MessageBoxFrame, HelpRefusalAndNoticeBoxesHaveNoMinimiseBox)
+{
+    struct Case { const char *name; std::function<void()> show; } cases[] = {
+        {"help", [] { MsgBox::temporary(nullptr, QStringLiteral("Aiuto"), QMessageBox::NoIcon, MsgBox::HelpDelayMs); }},
+        {"refusal", [] { MsgBox::temporary(nullptr, QStringLiteral("Valore"), QMessageBox::Warning, MsgBox::RefusalDelayMs); }},
+        {"notice", [] { MsgBox::plain(nullptr, QStringLiteral("Avviso"), QMessageBox::Information); }},
+    };
+    for (const Case &c : cases) {
+        BoxFlagsSeen seen;
+        c.show();
+        ASSERT_EQ(seen.flags.size(), 1u) << c.name;
+        const Qt::WindowFlags f = seen.flags[0];
+        EXPECT_EQ(f & Qt::WindowType_Mask, Qt::Dialog) << c.name;
+        EXPECT_TRUE(f & Qt::CustomizeWindowHint) << c.name;
+        EXPECT_TRUE(f & Qt::WindowTitleHint) << c.name;
+        EXPECT_TRUE(f & Qt::WindowCloseButtonHint) << c.name;
+        EXPECT_FALSE(f & Qt::WindowMinimizeButtonHint) << c.name;
+        EXPECT_FALSE(f & Qt::WindowMaximizeButtonHint) << c.name;
+    }
+}
+
+}  // namespace

@@ -9,6 +9,8 @@
 #include <memory>
 #include <set>
 
+#include "PortProbes.h"
+#include "MainRig.h"
 #include "TestSupport.h"
 #include "controls/QxButton.h"
 #include "AppState.h"
@@ -22,6 +24,7 @@ struct PropCommFixture : ::testing::Test {
     std::unique_ptr<AppState> st = std::make_unique<AppState>();
     FakePort port;
     std::set<QString> free{QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyS2")};
+    std::set<QString> refused;  // there, but refused to this user
     int unloads = 0;
 
     void SetUp() override { clearSettings(); }
@@ -29,9 +32,10 @@ struct PropCommFixture : ::testing::Test {
 
     std::unique_ptr<FormPropComm> open()
     {
-        PortProbe probe;
-        probe.probe = [this](const QString &p) { return free.count(p) > 0; };
-        probe.devices = [] { return QStringList(); };
+        PortProbe probe = testsupport::freePortsProbe([this](const QString &p) { return free.count(p) > 0; });
+        probe.probe = [this](const QString &p) {
+            return free.count(p) ? DeviceAccess::Free : refused.count(p) ? DeviceAccess::Denied : DeviceAccess::Absent;
+        };
         auto f = std::make_unique<FormPropComm>(*st, &port, nullptr, probe);
         f->onUnload = [this] { ++unloads; };
         return f;
@@ -190,9 +194,7 @@ TEST_F(PropCommFixture, AccessDeniedIsToldInTheWindowWithWhatToDo)
     const QString denied = QStringLiteral("/sys/devices/system/cpu/online");
     SerialPort real;
     real.setExplicitPath(denied);
-    PortProbe probe;
-    probe.probe = [&](const QString &p) { return p == denied; };
-    probe.devices = [] { return QStringList(); };
+    PortProbe probe = testsupport::freePortsProbe([&](const QString &p) { return p == denied; });
     FormPropComm f(*st, &real, nullptr, probe);
     f.onUnload = [this] { ++unloads; };
     f.show();
@@ -339,6 +341,121 @@ TEST_F(PropCommFixture, OpenPortKeepsOneAndAHalfStopBits)
     auto again = open();
     EXPECT_EQ(again->cboStopBits()->currentText(), QStringLiteral("1,5"));
     EXPECT_EQ(again->cboDataBits()->currentText(), QStringLiteral("5"));
+}
+
+// Devices the user may not open are listed, marked, in list order. Which is
+// chosen and what is said: the port in use when listed, else the first one
+// the user may open; the access box only when the chosen one refuses.
+TEST_F(PropCommFixture, RefusedDevicesAreListedAndToldOnlyWhenChosen)
+{
+    struct Case {
+        const char *name;
+        int inUse;
+        std::set<QString> free, denied;
+        int row;             // chosen line
+        const char *box;     // start of the one box shown, or null for none
+    } cases[] = {
+        {"in use and refused", 1, {"/dev/ttyS2"}, {"/dev/ttyS0"}, 0, "/dev/ttyS0: accesso negato."},
+        {"in use elsewhere, one free", 5, {"/dev/ttyS2"}, {"/dev/ttyS0"}, 1, "La porta numero <5>"},
+        {"none free", 5, {}, {"/dev/ttyS0", "/dev/ttyS3"}, 0, "/dev/ttyS0, /dev/ttyS3: accesso negato."},
+        {"in use and free", 3, {"/dev/ttyS2"}, {"/dev/ttyS0"}, 1, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        free = c.free;
+        refused = c.denied;
+        port = FakePort();
+        port.setPortNumber(c.inUse);
+        BoxRecorder boxes;
+        auto f = open();
+        ASSERT_EQ(f->lstPorte()->count(), int(c.free.size() + c.denied.size()));
+        for (int i = 0; i < f->lstPorte()->count(); ++i) {
+            const auto &e = f->entries()[i];
+            EXPECT_EQ(e.denied, c.denied.count(e.path) > 0) << e.path.toStdString();
+            EXPECT_EQ(f->lstPorte()->item(i)->text().endsWith(QStringLiteral("  - accesso negato")), e.denied);
+            EXPECT_EQ(f->PorteElencate[i], e.number);
+        }
+        EXPECT_EQ(f->lstPorte()->currentRow(), c.row);
+        EXPECT_EQ(f->PortaScelta, f->entries()[c.row].number);
+        EXPECT_EQ(f->lablFailure()->isVisibleTo(f.get()), f->entries()[c.row].denied);
+        if (!c.box) {
+            EXPECT_TRUE(boxes.shown.empty());
+            continue;
+        }
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_TRUE(boxes.shown[0].text.startsWith(QString::fromUtf8(c.box))) << boxes.shown[0].text.toStdString();
+    }
+}
+
+// Choosing a refused line says so in the window at once; choosing a free one clears it.
+TEST_F(PropCommFixture, ChoosingARefusedLineSaysWhyAtOnce)
+{
+    refused = {QStringLiteral("/dev/ttyS1")};
+    port.setPortNumber(1);
+    auto f = open();
+    f->show();
+    QListWidget *l = f->lstPorte();
+    ASSERT_EQ(l->count(), 3);
+    ASSERT_FALSE(f->lablFailure()->isVisible());
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(1)).center());
+    EXPECT_TRUE(f->lablFailure()->isVisible());
+    EXPECT_TRUE(f->lablFailure()->text().startsWith(QStringLiteral("/dev/ttyS1: accesso negato.\nLa porta è in uso")))
+        << f->lablFailure()->text().toStdString();
+    EXPECT_TRUE(f->lablFailure()->text().contains(QStringLiteral("\"dialout\"")));
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(2)).center());
+    EXPECT_FALSE(f->lablFailure()->isVisible());
+}
+
+// "Annulla" after an "Apri porta" that failed, in the main window: the port
+// comes back as the window found it (its path or number, line settings and
+// flow control), open, with the lamp green and the status label as it was.
+TEST(PropCommCancel, AfterAFailedOpenPutsThePortAndTheStatusBack)
+{
+    struct Case { const char *name, *key, *value; } cases[] = {
+        {"numbered port", "CommPort", "3"},
+        {"device named by its path", "PortPath", "/dev/ttyUSB0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        clearSettings();
+        AppSettings::write(QString::fromLatin1(c.key), QString::fromLatin1(c.value));
+        AppSettings::write(QStringLiteral("Handshaking"), QStringLiteral("0"));
+        testsupport::MainRig rig;
+        rig.main.setPortProbe(testsupport::freePortsProbe([](const QString &p) {
+            return p == QStringLiteral("/dev/ttyS0") || p == QStringLiteral("/dev/ttyS2")
+                   || p == QStringLiteral("/dev/ttyUSB0");
+        }));
+        ASSERT_TRUE(rig.port.isOpen());
+        const QString path = rig.port.path(), explicitPath = rig.port.explicitPath();
+        const int number = rig.port.portNumber();
+        const QString settings = rig.port.settings();
+        const QString status = rig.main.lablWarning()->text();
+
+        rig.click(rig.main.cmdComm());
+        auto *w = rig.open<FormPropComm>();
+        ASSERT_NE(w, nullptr);
+        QListWidget *l = w->lstPorte();
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(0)).center());
+        ASSERT_EQ(w->PortaScelta, 1);
+        rig.click(w->optFlow(1));
+        rig.port.openResult = false;
+        rig.click(w->cmdOK(0));
+        ASSERT_TRUE(rig.main.lablWarning()->text().startsWith(QStringLiteral("APERTURA PORTA SERIALE FALLITA!")));
+
+        rig.port.openResult = true;
+        rig.click(w->cmdCancel());
+        EXPECT_FALSE(rig.st.shell.FormAperti.PropComm);
+        EXPECT_EQ(rig.port.path(), path);
+        EXPECT_EQ(rig.port.explicitPath(), explicitPath);
+        EXPECT_EQ(rig.port.portNumber(), number);
+        EXPECT_EQ(rig.port.settings(), settings);
+        EXPECT_EQ(rig.port.handshaking(), 0);
+        EXPECT_TRUE(rig.port.isOpen());
+        EXPECT_TRUE(rig.st.shell.PortaAperta[0]);
+        EXPECT_EQ(rig.main.lampColor(), FormContainer::LampOpen);
+        EXPECT_EQ(rig.main.lablWarning()->text(), status);
+    }
+    clearSettings();
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 
+#include "PortProbes.h"
 #include "BoardRig.h"
 #include "TempArchive.h"
 #include "archive/ui/FormEventi.h"
@@ -82,9 +83,7 @@ struct MainBoardRig : TempArchive {
         rig.st.shell.TipoFunzione = 0;
         rig.st.shell.FormAperti.ProgGPRS = false;
         main = std::make_unique<FormContainer>(rig.st, &rig.port);
-        PortProbe probe;
-        probe.probe = [](const QString &) { return false; };
-        probe.devices = [] { return QStringList(); };
+        PortProbe probe = testsupport::freePortsProbe([](const QString &) { return false; });
         main->setPortProbe(probe);
         main->setFunctionFactory(FormContainer::Programmazione, [](FormContainer &fc) -> QWidget * {
             return new FormProgGPRS(fc.state(), &fc.pump());

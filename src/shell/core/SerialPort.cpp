@@ -2,9 +2,12 @@
 
 #include <QFileInfo>
 #include <QMetaObject>
+#include <QStringList>
 
 #ifdef Q_OS_UNIX
 #include <poll.h>
+#include <pwd.h>
+#include <unistd.h>
 #endif
 
 #include "shell/core/Pump.h"
@@ -230,10 +233,7 @@ QString openFailureText(const QString &path, QSerialPort::SerialPortError e, con
     case QSerialPort::DeviceNotFoundError:
         return QStringLiteral("%1: dispositivo non trovato.\nCollegare l'adattatore e riaprire la porta.").arg(path);
     case QSerialPort::PermissionError:
-        return QStringLiteral("%1: accesso negato.\nLa porta è in uso da un altro programma, oppure l'utente non ha "
-                              "il permesso di usarla: aggiungerlo al gruppo \"dialout\" "
-                              "(sudo usermod -a -G dialout NOME_UTENTE), poi uscire e rientrare nella sessione.")
-            .arg(path);
+        return accessDeniedText({path});
     case QSerialPort::OpenError:
         return QStringLiteral("%1: porta già aperta.").arg(path);
     default:
@@ -241,12 +241,45 @@ QString openFailureText(const QString &path, QSerialPort::SerialPortError e, con
     }
 }
 
-bool probeDevice(const QString &path)
+namespace {
+
+// The name to put in the command the user is told to run.
+QString userName()
+{
+#ifdef Q_OS_UNIX
+    if (const passwd *pw = ::getpwuid(::geteuid()); pw && pw->pw_name && *pw->pw_name)
+        return QString::fromLocal8Bit(pw->pw_name);
+#endif
+    return QStringLiteral("NOME_UTENTE");
+}
+
+} // namespace
+
+QString accessDeniedText(const QStringList &paths)
+{
+    // A box stays readable: a machine may have a dozen serial nodes the user may not open.
+    constexpr int kNamed = 4;
+    QString named = QStringList(paths.mid(0, kNamed)).join(QStringLiteral(", "));
+    if (paths.size() > kNamed)
+        named += QStringLiteral(" e altre %1").arg(paths.size() - kNamed);
+    const bool one = paths.size() == 1;
+    return QStringLiteral("%1: accesso negato.\n%2, oppure l'utente non ha il permesso di %3: aggiungerlo al gruppo "
+                          "\"dialout\" (sudo usermod -a -G dialout %4), poi uscire e rientrare nella sessione.")
+        .arg(named,
+             one ? QStringLiteral("La porta è in uso da un altro programma")
+                 : QStringLiteral("Le porte sono in uso da un altro programma"),
+             one ? QStringLiteral("usarla") : QStringLiteral("usarle"), userName());
+}
+
+DeviceAccess probeDevice(const QString &path)
 {
     QSerialPort p;
     p.setPortName(path);
-    if (!p.open(QIODevice::ReadWrite))
-        return false;
-    p.close();
-    return true;
+    if (p.open(QIODevice::ReadWrite)) {
+        p.close();
+        return DeviceAccess::Free;
+    }
+    // A node the user may not open says nothing of what is behind it: it is
+    // listed, so the user is told why it cannot be used.
+    return p.error() == QSerialPort::PermissionError ? DeviceAccess::Denied : DeviceAccess::Absent;
 }

@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
+#include <QStringList>
 
 #include "link/Port.h"
 
@@ -74,6 +75,14 @@ private:
 
 // Why a device did not open, in Italian, with what to do where the user can mend it.
 QString openFailureText(const QString &path, QSerialPort::SerialPortError e, const QString &systemText);
+// The devices the user may not open (or another program holds), and what to do.
+QString accessDeniedText(const QStringList &paths);
 
-// Opens and closes a device once; true when that worked (the COM port window's probe).
-bool probeDevice(const QString &path);
+// What opening a device once found.
+enum class DeviceAccess {
+    Absent,  // no such device, or nothing behind its node
+    Free,    // opened and closed again
+    Denied,  // there, but refused: no permission, or held by another program
+};
+// Opens and closes a device once (the COM port window's probe).
+DeviceAccess probeDevice(const QString &path);

@@ -1,9 +1,10 @@
 #pragma once
 // Qt's own file dialog (the one the program gets where the desktop offers
-// none) dates its list by the system's locale and sizes its columns before
-// the Italian headings are in. This puts its dates in the program's locale
-// and widens every heading to its whole text, for every file dialog the
-// program opens.
+// none) dates and sizes its list by the system's locale, calls a folder
+// "Folder" whatever the language, and sizes its columns before the Italian
+// texts are in. This puts its dates, sizes and types in the program's
+// Italian and widens every heading and the type column to their whole
+// texts, for every file dialog the program opens.
 class QApplication;
 class QFileDialog;
 

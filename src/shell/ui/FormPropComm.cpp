@@ -12,6 +12,7 @@
 #include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QSerialPortInfo>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "controls/QxButton.h"
@@ -40,6 +41,8 @@ bool isPty(const QString &path)
 {
     return path.startsWith(QLatin1String("/dev/pts/"));
 }
+
+constexpr int kListWidth = 170;  // the port list as designed; wider only for longer lines
 
 qxButtons_H *commandButton(const QString &caption, QWidget *parent)
 {
@@ -86,7 +89,7 @@ void FormPropComm::buildUi()
     auto *boxPorts = new QGroupBox(QStringLiteral("Porte disponibili"), this);
     auto *vp = new QVBoxLayout(boxPorts);
     lst_ = new QListWidget(boxPorts);
-    lst_->setFixedSize(170, 150);
+    lst_->setFixedSize(kListWidth, 150);
     vp->addWidget(lst_);
     root->addWidget(boxPorts, 0, 0, 2, 1);
 
@@ -164,21 +167,27 @@ void FormPropComm::buildUi()
     connect(lst_, &QListWidget::currentRowChanged, this, &FormPropComm::lstPorte_Click);
 }
 
-bool FormPropComm::ProvaPorta(const QString &path)
+DeviceAccess FormPropComm::ProvaPorta(const QString &path)
 {
-    return probe_.probe && probe_.probe(path);
+    return probe_.probe ? probe_.probe(path) : DeviceAccess::Absent;
 }
 
 void FormPropComm::ElencaPorte()
 {
+    // A device the user may not open is listed too, marked, so that choosing
+    // it says why it cannot be used.
+    const QString deniedMark = QStringLiteral("  - accesso negato");
     int listed = 0;
     for (int n = 1; n <= 16; ++n) {
         const QString path = devicePathForNumber(n);
-        if (!ProvaPorta(path))
+        const DeviceAccess a = ProvaPorta(path);
+        if (a == DeviceAccess::Absent)
             continue;
         entries_.push_back({n, path, QStringLiteral("COM%1").arg(n)});
+        entries_.back().denied = a == DeviceAccess::Denied;
         PorteElencate[listed++] = n;
-        lst_->addItem(entries_.back().text + QStringLiteral("   (") + path + QLatin1Char(')'));
+        lst_->addItem(entries_.back().text + QStringLiteral("   (") + path + QLatin1Char(')')
+                      + (entries_.back().denied ? deniedMark : QString()));
     }
     // Devices named by path: adapters the system reports, and the path in use.
     QStringList extra = probe_.devices ? probe_.devices() : QStringList();
@@ -188,10 +197,14 @@ void FormPropComm::ElencaPorte()
         bool known = false;
         for (const Entry &e : entries_)
             known = known || e.path == path;
-        if (known || !ProvaPorta(path))
+        if (known)
+            continue;
+        const DeviceAccess a = ProvaPorta(path);
+        if (a == DeviceAccess::Absent)
             continue;
         entries_.push_back({0, path, path});
-        lst_->addItem(path);
+        entries_.back().denied = a == DeviceAccess::Denied;
+        lst_->addItem(path + (entries_.back().denied ? deniedMark : QString()));
     }
     // In demo mode a simulated board whose process ended can be started again from here.
     const ShellState &sh = st_.shell;
@@ -212,6 +225,11 @@ void FormPropComm::CaricaProprieta()
     // closed: a read started meanwhile is refused at once instead of sending
     // its handshakes into a closed port.
     PortaEraAperta = port_ && port_->isOpen();
+    found_ = {};
+    if (port_)
+        found_ = {port_->explicitPath(), port_->portNumber(), port_->settings(), port_->handshaking(),
+                  st_.shell.warning()};
+    warningChanged_ = false;
     if (PortaEraAperta)
         port_->close();
     if (port_)
@@ -224,6 +242,7 @@ void FormPropComm::CaricaProprieta()
     lst_->clear();
     ElencaPorte();
     lst_->blockSignals(false);
+    fitListWidth();
 
     // 4. The line settings in force, read by position.
     const QString s = port_ ? port_->settings() : QStringLiteral("19200,n,8,1");
@@ -244,28 +263,32 @@ void FormPropComm::CaricaProprieta()
         MsgBox::plain(this, QStringLiteral("Non esistono porte disponibili per la connessione\ncon la periferica."));
     } else {
         int row = -1;
-        for (int i = 0; i < int(entries_.size()) && port_; ++i) {
+        int firstFree = -1;
+        for (int i = 0; i < int(entries_.size()); ++i) {
             const Entry &e = entries_[i];
-            if (port_->explicitPath().isEmpty() ? (e.number == port_->portNumber())
-                                                : (e.path == port_->explicitPath()))
+            if (firstFree < 0 && !e.denied)
+                firstFree = i;
+            if (port_ && (port_->explicitPath().isEmpty() ? (e.number == port_->portNumber())
+                                                          : (e.path == port_->explicitPath())))
                 row = i;
         }
-        if (row < 0) {
-            lst_->blockSignals(true);
-            lst_->setCurrentRow(0);
-            lst_->blockSignals(false);
-            lstPorte_Click(0);
+        const bool inUseListed = row >= 0;
+        if (!inUseListed)
+            row = firstFree >= 0 ? firstFree : 0;
+        lst_->blockSignals(true);
+        lst_->setCurrentRow(row);
+        lst_->blockSignals(false);
+        lstPorte_Click(row);
+        if (entries_[row].denied) {
+            // Nothing the user may open is chosen: why, and what to do.
+            tellDenied();
+        } else if (!inUseListed) {
             // A device named by its path has no number to give.
             const bool byPath = port_ && !port_->explicitPath().isEmpty();
             const QString name = byPath ? QStringLiteral("La porta <%1>").arg(port_->explicitPath())
                                         : QStringLiteral("La porta numero <%1>").arg(port_ ? port_->portNumber() : 0);
             MsgBox::plain(this, name + QStringLiteral(" attualmente selezionata non è\n"
                                                       "disponibile. Sceglierne un'altra tra quelle elencate."));
-        } else {
-            lst_->blockSignals(true);
-            lst_->setCurrentRow(row);
-            lst_->blockSignals(false);
-            lstPorte_Click(row);
         }
     }
 
@@ -287,6 +310,30 @@ void FormPropComm::lstPorte_Click(int row)
     PortaScelta = entries_[row].number;
     PathScelto = entries_[row].number ? QString() : entries_[row].path;
     showFlowNote();
+    // A device that refuses says so as soon as it is chosen.
+    showFailure(entries_[row].denied ? accessDeniedText({entries_[row].path}) : QString());
+}
+
+void FormPropComm::fitListWidth()
+{
+    // Every line whole ("COM1   (/dev/ttyS0)  - accesso negato", a long device path).
+    const QFontMetrics fm(lst_->font());
+    int need = kListWidth;
+    for (int i = 0; i < lst_->count(); ++i)
+        need = qMax(need, fm.horizontalAdvance(lst_->item(i)->text()) + 2 * lst_->frameWidth() + 2 * fm.averageCharWidth()
+                              + lst_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lst_));
+    lst_->setFixedWidth(need);
+}
+
+void FormPropComm::tellDenied()
+{
+    // The device in use first: that is the one the user came for.
+    QStringList paths;
+    const QString inUse = port_ ? port_->path() : QString();
+    for (const Entry &e : entries_)
+        if (e.denied)
+            e.path == inUse ? paths.prepend(e.path) : paths.append(e.path);
+    MsgBox::plain(this, accessDeniedText(paths), QMessageBox::Warning);
 }
 
 void FormPropComm::optFlow_Click(int index)
@@ -354,15 +401,9 @@ void FormPropComm::cmdOK_Click(int index)
         entries_[lst_->currentRow()].path = path;
     }
 
-    // What "Apri porta" found, put back when the new choice cannot be opened:
-    // the port in use stays listed and chosen (in demo mode the simulated board's).
-    const QString oldPath = port_->explicitPath();
-    const int oldNumber = port_->portNumber();
-    auto putBack = [&] {
-        port_->setExplicitPath(oldPath);
-        if (port_->portNumber() != oldNumber)
-            port_->setPortNumber(oldNumber);
-    };
+    // When the new choice cannot be opened, the port is put back as the
+    // window found it: the port in use stays listed and chosen (in demo mode
+    // the simulated board's), with its own line settings and flow control.
     const bool samePort = PathScelto.isEmpty() ? (port_->explicitPath().isEmpty() && PortaScelta == port_->portNumber())
                                                : PathScelto == port_->explicitPath();
     if (!samePort) {
@@ -375,13 +416,15 @@ void FormPropComm::cmdOK_Click(int index)
     }
     const QString line = lineSettingsFromLists();
     if (!port_->setSettings(line)) {
-        putBack();
-        MsgBox::plain(this, port_->errorString(), QMessageBox::Warning);
+        const QString why = port_->errorString();
+        putPortBack();
+        MsgBox::plain(this, why, QMessageBox::Warning);
         return;
     }
     if (!port_->setHandshaking(FlussoScelto)) {
-        putBack();
-        MsgBox::plain(this, port_->errorString(), QMessageBox::Warning);
+        const QString why = port_->errorString();
+        putPortBack();
+        MsgBox::plain(this, why, QMessageBox::Warning);
         return;
     }
 
@@ -391,8 +434,9 @@ void FormPropComm::cmdOK_Click(int index)
     sh.PortaAperta[0] = port_->isOpen();
     if (!ok || !sh.PortaAperta[0]) {
         const QString why = port_->errorString();
-        putBack();
+        putPortBack();
         sh.setWarning(QStringLiteral("APERTURA PORTA SERIALE FALLITA!\r\n") + why.section(QLatin1Char('\n'), 0, 0));
+        warningChanged_ = true;
         showFailure(QStringLiteral("Porta non aperta.\n") + why);
         return;
     }
@@ -430,12 +474,33 @@ void FormPropComm::showFailure(const QString &text)
         frame->adjustSize();
 }
 
+void FormPropComm::putPortBack()
+{
+    if (!port_)
+        return;
+    port_->setExplicitPath(found_.explicitPath);
+    if (port_->portNumber() != found_.number)
+        port_->setPortNumber(found_.number);
+    port_->setSettings(found_.settings);
+    port_->setHandshaking(found_.handshaking);
+}
+
 void FormPropComm::cmdCancel_Click()
 {
+    // The port and the status as they were: a failed "Apri porta" leaves nothing behind.
+    putPortBack();
+    ShellState &sh = st_.shell;
     if (PortaEraAperta && port_)
         port_->open();
     if (port_)
-        st_.shell.PortaAperta[0] = port_->isOpen();
+        sh.PortaAperta[0] = port_->isOpen();
+    if (warningChanged_) {
+        if (PortaEraAperta && port_ && !port_->isOpen())
+            sh.setWarning(QStringLiteral("APERTURA PORTA SERIALE FALLITA!\r\n")
+                          + port_->errorString().section(QLatin1Char('\n'), 0, 0));
+        else
+            sh.setWarning(found_.warning);
+    }
     unload();
 }
 

@@ -14,8 +14,9 @@ class QRadioButton;
 
 // How the window finds ports: a probe (open and close once) and the devices
 // the system reports. Tests replace both.
+enum class DeviceAccess;
 struct PortProbe {
-    std::function<bool(const QString &path)> probe;
+    std::function<DeviceAccess(const QString &path)> probe;
     std::function<QStringList()> devices;  // detected ttyS / ttyUSB / ttyACM paths
 };
 
@@ -33,13 +34,14 @@ public:
         QString path;     // device path
         QString text;     // the line shown
         bool restart = false;  // the simulated board, to be started again
+        bool denied = false;   // there, but the user may not open it
     };
 
     // Called once when the window unloads (the main window's EnabComm).
     std::function<void()> onUnload;
 
     void CaricaProprieta();
-    bool ProvaPorta(const QString &path);
+    DeviceAccess ProvaPorta(const QString &path);
     void ElencaPorte();
 
     // Handlers.
@@ -82,6 +84,10 @@ private:
     QString lineSettingsFromLists() const;
     bool restartChosen() const;
     void showFailure(const QString &text);
+    // Puts the port back as the window found it (path, number, line, flow control).
+    void putPortBack();
+    void tellDenied();
+    void fitListWidth();
 
     AppState &st_;
     DevicePort *port_;
@@ -96,4 +102,14 @@ private:
     QLabel *note_ = nullptr;
     QLabel *failure_ = nullptr;  // why "Apri porta" could not open the port
     bool unloaded_ = false;
+    // The port and the status label as the window found them, for "Annulla"
+    // and for an "Apri porta" that failed.
+    struct PortAsFound {
+        QString explicitPath;
+        int number = 0;
+        QString settings;
+        int handshaking = 0;
+        QString warning;
+    } found_;
+    bool warningChanged_ = false;  // a failed "Apri porta" wrote the status label
 };

@@ -12,12 +12,22 @@ void tell(const QString &title, const QString &text, QMessageBox::Icon icon, int
     if (g_observer)
         g_observer({title, text, icon, delayMs});
 }
+
+// A title and a close box, no minimise or maximise box: a modal box
+// minimised takes the main window with it. These are the whole set, so the
+// platform adds none of its defaults.
+void frameOnlyClose(QMessageBox &box)
+{
+    box.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                       | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+}
 } // namespace
 
 SelfClosingBox::SelfClosingBox(QWidget *parent, const QString &title, const QString &text, Icon icon,
                                int delayMs, StandardButtons buttons, StandardButton defaultButton)
     : QMessageBox(icon, title, text, buttons, parent), delay_(delayMs)
 {
+    frameOnlyClose(*this);
     setTextFormat(Qt::PlainText);  // a path or a board's text is shown as it is
     setDefaultButton(defaultButton);
     timer_.setSingleShot(true);
@@ -92,6 +102,7 @@ QMessageBox::StandardButton MsgBox::plain(QWidget *parent, const QString &text, 
         return box.standardButton(box.clickedButton());
     }
     QMessageBox box(icon, t.isEmpty() ? title() : t, text, buttons, parent);
+    frameOnlyClose(box);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(defaultButton);
     box.exec();
