@@ -14,6 +14,7 @@
 #include "MainBoardRig.h"
 #include "editor/pages/EditorPage.h"
 #include "editor/pages/GeneralPage.h"
+#include "editor/rules/FieldRules.h"
 
 using testsupport::MainBoardRig;
 
@@ -101,7 +102,10 @@ TEST(EntryFit, AFortyCharacterNameFitsEveryServerAndMailBox)
         ASSERT_GE(name.size(), 40) << name.toStdString();
         const QString forty = name.left(40);
         for (QLineEdit *box : boxes) {
-            ASSERT_EQ(box->maxLength(), 40) << box->objectName().toStdString();
+            int index = 0;
+            const editor::EntryRule *rule = editor::FindEntryRule(box->objectName(), index);
+            ASSERT_TRUE(rule) << box->objectName().toStdString();
+            ASSERT_EQ(rule->width, 40) << box->objectName().toStdString();
             EXPECT_LE(TextNeed(box, forty), TextRoom(box)) << Describe(box, forty);
         }
     }
