@@ -375,7 +375,7 @@ private:
             return false;
         const QString path = main_.ptyPath();
         PortProbe probe;
-        probe.probe = [path](const QString &p) { return p == path; };
+        probe.probe = [path](const QString &p) { return p == path ? DeviceAccess::Free : DeviceAccess::Absent; };
         probe.devices = [path] { return QStringList{path}; };
         fc_->setPortProbe(probe);
         press(fc_->cmdComm());

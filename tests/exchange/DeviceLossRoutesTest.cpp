@@ -48,7 +48,7 @@ void openFromComWindow(MainBoardRig &m)
 {
     const QString path = m.rig.port.path();
     PortProbe probe;
-    probe.probe = [path](const QString &p) { return p == path; };
+    probe.probe = [path](const QString &p) { return p == path ? DeviceAccess::Free : DeviceAccess::Absent; };
     probe.devices = [path] { return QStringList{path}; };
     m.main->setPortProbe(probe);
     testsupport::openFromComWindow(*m.main, path);
