@@ -196,3 +196,72 @@ TEST(MessageBoxFrame, HelpRefusalAndNoticeBoxesHaveNoMinimiseBox)
 }
 
 }  // namespace
+
+namespace {
+
+// A window manager that draws a minimise box whatever the hints say (openbox)
+// minimises the main window with its modal box: both come back at once, the
+// box still open with its timer, and answered as usual. Once the box is
+// answered the main window minimises as any window does.
+TEST(MessageBoxFrame, MinimisedBoxComesBackWithTheMainWindow)
+{
+    struct Case {
+        const char *name;
+        std::function<void(QWidget *)> show;
+        int delayMs;  // -1: stays until answered
+    } cases[] = {
+        {"help", [](QWidget *p) { MsgBox::temporary(p, QStringLiteral("Aiuto"), QMessageBox::NoIcon, MsgBox::HelpDelayMs); },
+         MsgBox::HelpDelayMs},
+        {"refusal",
+         [](QWidget *p) { MsgBox::temporary(p, QStringLiteral("Valore"), QMessageBox::Warning, MsgBox::RefusalDelayMs); },
+         MsgBox::RefusalDelayMs},
+        {"notice", [](QWidget *p) { MsgBox::plain(p, QStringLiteral("Avviso"), QMessageBox::Information); }, -1},
+    };
+    // What gets minimised: the box by its title bar, the box with the main
+    // window (openbox), or the main window under the box.
+    const struct Minimise {
+        const char *name;
+        bool box;
+        bool main;
+    } minimises[] = {{"box", true, false}, {"box and main window", true, true}, {"main window", false, true}};
+    const int before = MsgBox::delayOverrideForTests();
+    MsgBox::setDelayOverrideForTests(-1);  // real boxes, answered below
+    for (const Case &c : cases) {
+        for (const Minimise &what : minimises) {
+            const std::string name = std::string(c.name) + ", minimised: " + what.name;
+            QWidget main;
+            main.resize(400, 300);
+            main.show();
+            bool boxVisible = false, boxMinimised = true, mainMinimised = true, timerRunning = false;
+            QTimer::singleShot(0, [&] {
+                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                if (!box)
+                    return;
+                if (what.box)
+                    box->showMinimized();
+                if (what.main)
+                    main.showMinimized();
+                for (int i = 0; i < 5; ++i)
+                    QCoreApplication::processEvents();
+                boxVisible = box->isVisible();
+                boxMinimised = box->isMinimized();
+                mainMinimised = main.isMinimized();
+                if (auto *s = qobject_cast<SelfClosingBox *>(box))
+                    timerRunning = s->closeTimer().isActive() && s->closeTimer().interval() == c.delayMs;
+                QTest::mouseClick(box->defaultButton(), Qt::LeftButton);  // the person answers
+            });
+            c.show(&main);
+            EXPECT_TRUE(boxVisible) << name;
+            EXPECT_FALSE(boxMinimised) << name;
+            EXPECT_FALSE(mainMinimised) << name;
+            EXPECT_EQ(timerRunning, c.delayMs >= 0) << name;
+            main.showMinimized();
+            for (int i = 0; i < 5; ++i)
+                QCoreApplication::processEvents();
+            EXPECT_TRUE(main.isMinimized()) << name;
+        }
+    }
+    MsgBox::setDelayOverrideForTests(before);
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "shell/ui/MsgBox.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QPushButton>
 
 namespace {
@@ -13,13 +14,65 @@ void tell(const QString &title, const QString &text, QMessageBox::Icon icon, int
         g_observer({title, text, icon, delayMs});
 }
 
+// Some window managers draw a minimise box whatever the hints say (openbox
+// does) and minimise the main window with its modal box; with no task bar
+// nothing brings them back and the program stays blocked. So while the box is
+// shown, a minimised box or window it belongs to is put back at once, the box
+// on top and active.
+class ComeBack : public QObject {
+public:
+    explicit ComeBack(QMessageBox &box) : QObject(&box), box_(box)
+    {
+        box.installEventFilter(this);
+        for (QWidget *w = box.parentWidget(); w; w = w->window()->parentWidget())
+            w->window()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::WindowStateChange && static_cast<QWidget *>(o)->isMinimized()
+            && box_.isVisible())
+            // Out of the state change first: the platform may still be in it.
+            QMetaObject::invokeMethod(this, &ComeBack::restore, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    static void unminimise(QWidget *w)
+    {
+        if (w->isMinimized())
+            w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    }
+
+    void restore()
+    {
+        if (!box_.isVisible())
+            return;
+        for (QWidget *w = box_.parentWidget(); w; w = w->window()->parentWidget())
+            unminimise(w->window());
+        unminimise(&box_);
+        box_.raise();
+        box_.activateWindow();
+    }
+
+    QMessageBox &box_;
+};
+
+void comeBackWhenMinimised(QMessageBox &box)
+{
+    new ComeBack(box);
+}
+
 // A title and a close box, no minimise or maximise box: a modal box
 // minimised takes the main window with it. These are the whole set, so the
-// platform adds none of its defaults.
+// platform adds none of its defaults; where a window manager draws a
+// minimise box all the same, the box comes back.
 void frameOnlyClose(QMessageBox &box)
 {
     box.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
                        | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    comeBackWhenMinimised(box);
 }
 } // namespace
 

@@ -6,6 +6,8 @@
 // Message boxes titled " Attenzione". A self-closing box owns its own
 // single-shot timer: when it fires it chooses that box's default button, so
 // a timer can never answer a different box, and it dies with its box.
+// A box that a window manager minimises comes back at once, with the window
+// it belongs to: a modal box out of sight would leave the program blocked.
 class SelfClosingBox : public QMessageBox {
     Q_OBJECT
 public:
