@@ -242,7 +242,6 @@ bool cmdPROG_Click(AppState &st)
     ex.Relink.Pending = !sh.LinkUp;
     if (ex.Relink.Pending) {
         // The handshake first; the run starts when the board read answers it.
-        const auto &p = st.par.ParamSet;
         const auto &r = st.par.ParamSetRead;
         ex.Relink.Set = {p.PeriphCode, p.PeriphAddr, p.ModoGsm};
         ex.Relink.SetRead = {r.PeriphCode, r.PeriphAddr, r.ModoGsm};

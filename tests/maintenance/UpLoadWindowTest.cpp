@@ -502,9 +502,9 @@ TEST_F(UpLoadWindowTest, AggiornamentoFwBeforeALinkLinksFirst)
         st().shell.TipoFunzione = 3;
         st().shell.FormAperti.ProgGPRS = false;
         st().shell.LinkUp = false;
-        QPointer<maintenance::ui::FormTarget> target = new maintenance::ui::FormTarget(st(), &rig.pump);
-        target->show();
-        QTest::mouseClick(target->cmdread(maintenance::Cmd::UpLoad), Qt::LeftButton);
+        QPointer<maintenance::ui::FormTarget> formTarget = new maintenance::ui::FormTarget(st(), &rig.pump);
+        formTarget->show();
+        QTest::mouseClick(formTarget->cmdread(maintenance::Cmd::UpLoad), Qt::LeftButton);
         for (QWidget *top : QApplication::topLevelWidgets())
             if (auto *f = qobject_cast<FormUpLoad *>(top); f && f->isVisible())
                 w = f;
@@ -549,7 +549,7 @@ TEST_F(UpLoadWindowTest, AggiornamentoFwBeforeALinkLinksFirst)
             EXPECT_TRUE(st().upl.lablUpLoad.startsWith(QStringLiteral("FILE VALIDO PRONTO PER UP LOAD.")));
         }
         w->close();
-        delete target;
+        delete formTarget;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }

@@ -79,7 +79,9 @@ EntryBinder::EntryBinder(AppState &st, EventGate &gate, EditorPage *page)
 
 void EntryBinder::bind(QLineEdit *field, const EntryRule *rule, int index)
 {
-    Bound b{rule, index};
+    Bound b;
+    b.rule = rule;
+    b.index = index;
     b.last = field->text();
     b.seen = {b.last};
     bound_.insert(field, b);
