@@ -176,7 +176,10 @@ void FormProgGPRS::buildControls()
 
     TimerOnda = new QTimer(this);
     TimerOnda->setInterval(50);
-    connect(TimerOnda, &QTimer::timeout, this, [this] { params::TimerOnda_Timer(st_); });
+    connect(TimerOnda, &QTimer::timeout, this, [this] {
+        params::TimerOnda_Timer(st_);
+        holdPagesDuringRun();
+    });
 
     // A command runs only once the field being left is accepted.
     auto command = [this](void (FormProgGPRS::*run)()) {
@@ -249,7 +252,9 @@ void FormProgGPRS::loadStep()
 
 bool FormProgGPRS::runUnderWay() const
 {
-    return params::ExState::IsRunState(st_.ex.ExchangeState);
+    // The engine's own word: a run whose end the outcome timer has still to
+    // show (and then its closing line and archive copy) is still under way.
+    return st_.ex.UnderWay();
 }
 
 void FormProgGPRS::holdPagesDuringRun()

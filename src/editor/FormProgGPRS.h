@@ -149,7 +149,8 @@ private:
     void IniListe();
     void fitTabs();
     void showPage(int k);
-    // A read, a programming run or a restart under way, by ExchangeState.
+    // A read, a programming run or a restart under way, until its outcome,
+    // closing line and archive copy are done: the engine's UnderWay().
     bool runUnderWay() const;
     // The pages take no edit while a run is under way.
     void holdPagesDuringRun();

@@ -18,6 +18,7 @@ struct EditCase {
     int cursor;         // where the edit left the cursor
     const char *kept;   // what the field is to show
     int keptCursor;
+    int held = 0;       // the length of the value the program put in the box
 };
 
 class CleanEdit : public ::testing::TestWithParam<EditCase> {};
@@ -25,7 +26,8 @@ class CleanEdit : public ::testing::TestWithParam<EditCase> {};
 TEST_P(CleanEdit, OnlyWhatTheEditBroughtIsJudged)
 {
     const EditCase &c = GetParam();
-    const CleanedEdit e = CleanEntryEdit(c.filter, c.width, QString::fromUtf8(c.before), QString::fromUtf8(c.after), c.cursor);
+    const CleanedEdit e = CleanEntryEdit(c.filter, c.width, QString::fromUtf8(c.before), QString::fromUtf8(c.after), c.cursor,
+                                         c.held);
     EXPECT_EQ(e.text, QString::fromUtf8(c.kept));
     EXPECT_EQ(e.cursor, c.keptCursor);
     EXPECT_EQ(e.changed, QString::fromUtf8(c.after) != QString::fromUtf8(c.kept));
@@ -53,6 +55,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "0039335123456789", 16},
         EditCase{"PasteCutToLongValue", EntryFilter::Digits, 14, "0039335123456789", "00393351234567812", 17,
                  "0039335123456781", 16},
+        // After a Backspace in a held 16-digit number the digit that corrects
+        // it is kept: the room is the value the box was given.
+        EditCase{"KeyAfterBackspaceInLongValue", EntryFilter::Digits, 14, "003933512345678", "0039335123456788", 16,
+                 "0039335123456788", 16, 16},
+        EditCase{"PasteAfterDeleteInLongValue", EntryFilter::Digits, 14, "039335123456789", "0 939335123456789", 3,
+                 "0939335123456789", 2, 16},
+        EditCase{"NoGrowthPastHeldValue", EntryFilter::Digits, 14, "003933512345678", "00393351234567899", 17,
+                 "0039335123456789", 16, 16},
         // No limit at all.
         EditCase{"NoLimit", EntryFilter::Number, 0, "1", "1 2345678901234567890", 21, "12345678901234567890", 20},
         // An edit that brings nothing to clean changes nothing.
@@ -68,6 +78,32 @@ TEST(EntryRoom, TheWidthOrTheLongerTextHeld)
     EXPECT_EQ(EntryRoom(14, 24, 2), 2);
     EXPECT_GT(EntryRoom(0, 500, 0), 1000);
     EXPECT_EQ(CleanInsertion(EntryFilter::Digits, 14, 12, 0, QStringLiteral("+3 45")), QStringLiteral("34"));
+}
+
+TEST(EntryRoom, TheValueTheBoxWasGivenNotWhatIsLeftOfIt)
+{
+    // 16 digits held, one taken away: room for one.
+    EXPECT_EQ(EntryRoom(14, 15, 0, 16), 1);
+    EXPECT_EQ(EntryRoom(14, 16, 0, 16), 0);
+    EXPECT_EQ(EntryRoom(14, 13, 0, 16), 3);
+    EXPECT_EQ(EntryRoom(14, 15, 2, 24), 11);
+    // A value held shorter than the width leaves the width.
+    EXPECT_EQ(EntryRoom(14, 9, 0, 10), 5);
+    EXPECT_EQ(CleanInsertion(EntryFilter::Digits, 14, 15, 0, QStringLiteral("8 9"), 16), QStringLiteral("8"));
+    EXPECT_TRUE(OverRoom(EntryFilter::Digits, 14, 15, 0, QStringLiteral("8 9"), 16));
+    EXPECT_FALSE(OverRoom(EntryFilter::Digits, 14, 15, 0, QStringLiteral("8 "), 16));
+}
+
+TEST(RoomToolTip, NamesTheRoomAHeldValueGives)
+{
+    EXPECT_EQ(RoomToolTip(QStringLiteral("Al massimo 14 cifre"), 14, 16), QStringLiteral("Al massimo 16 cifre"));
+    EXPECT_EQ(RoomToolTip(QStringLiteral("Al massimo 14 cifre"), 14, 24), QStringLiteral("Al massimo 24 cifre"));
+    EXPECT_EQ(RoomToolTip(QStringLiteral("Al massimo 14 cifre"), 14, 14), QStringLiteral("Al massimo 14 cifre"));
+    EXPECT_EQ(RoomToolTip(QStringLiteral("Al massimo 14 cifre"), 14, 3), QStringLiteral("Al massimo 14 cifre"));
+    // A tip that names no width as a number of its own stays as designed.
+    EXPECT_EQ(RoomToolTip(QStringLiteral("Codice tra 0...65535 "), 6, 9), QStringLiteral("Codice tra 0...65535 "));
+    EXPECT_EQ(RoomToolTip(QStringLiteral("Formato IP o Nome Host. max. 40 caratteri"), 40, 44),
+              QStringLiteral("Formato IP o Nome Host. max. 44 caratteri"));
 }
 
 }  // namespace

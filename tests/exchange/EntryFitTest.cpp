@@ -1,8 +1,9 @@
 // The entry fields of the parameter window show the longest values they may
 // hold whole: after a read of the board with the longest texts its records
 // carry, every visible field on every tab has room for its text, measured
-// with the field's font in the program's look; and a 40-character host name
-// or mail address fits every server and mail box.
+// with the field's font in the program's look; a 40-character host name or
+// mail address fits every server and mail box, in capitals too; and each box
+// is as wide as its own rule, no wider.
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
@@ -95,6 +96,11 @@ TEST(EntryFit, AFortyCharacterNameFitsEveryServerAndMailBox)
         QStringLiteral("monitoraggio-allarmi.centrale-nord.com.it"),
         QStringLiteral("tecnico.reperibile@vigilanza-example.com"),
         QStringLiteral("www.ricevitore-allarmi.vigilanza-nord.it"),
+        // In capitals, and the widest capitals at the full width.
+        QStringLiteral("SERVER-DI-RICEZIONE.VIGILANZA.EXAMPLE.SE"),
+        QString(40, QLatin1Char('W')),
+        QString(40, QLatin1Char('M')),
+        QStringLiteral("WWW.MMM.WWW.MMM.WWW.MMM.WWW.MMM.WWW.MMMM"),
     };
     QList<QLineEdit *> boxes(g->tbDNS.begin(), g->tbDNS.end());
     boxes << g->tbAPN << g->tbFrom << g->tbUserPwd[0];
@@ -108,6 +114,32 @@ TEST(EntryFit, AFortyCharacterNameFitsEveryServerAndMailBox)
             ASSERT_EQ(rule->width, 40) << box->objectName().toStdString();
             EXPECT_LE(TextNeed(box, forty), TextRoom(box)) << Describe(box, forty);
         }
+    }
+}
+
+// The port boxes hold their rule's digits, and no more than a digit of
+// room beside them, however wide the server boxes in their frame are.
+TEST(EntryFit, EachPortBoxAsWideAsItsOwnRule)
+{
+    MainBoardRig m;
+    ASSERT_TRUE(m.open(QStringLiteral("GPRS 3.10 MAX")));
+    const testsupport::QuietMessageBoxes quiet;
+    ASSERT_TRUE(m.read()) << m.label().toStdString();
+    auto *g = m.w->generalPage();
+    for (QLineEdit *port : g->tbPorta) {
+        ASSERT_TRUE(port->isVisible());
+        int index = 0;
+        const editor::EntryRule *rule = editor::FindEntryRule(port->objectName(), index);
+        ASSERT_TRUE(rule);
+        const QFontMetrics fm(port->font());
+        QChar widest = QLatin1Char('0');
+        for (QChar c : QStringLiteral("0123456789"))
+            if (fm.horizontalAdvance(c) > fm.horizontalAdvance(widest))
+                widest = c;
+        const QString full(rule->width, widest);
+        EXPECT_LE(TextNeed(port, full), TextRoom(port)) << Describe(port, full);
+        EXPECT_LT(TextRoom(port), TextNeed(port, full + widest)) << Describe(port, full + widest);
+        EXPECT_LT(port->width(), g->tbDNS[0]->width() / 2) << port->objectName().toStdString();
     }
 }
 

@@ -110,13 +110,18 @@ void BoardRig::feed(const QByteArray &bytes)
         port.receive(bytes);
 }
 
-void BoardRig::tick()
+void BoardRig::tickPump()
 {
     nowUs_ += kTickUs;
     board.setNowUs(nowUs_);
     if (line_)
         feed(board.takeDue());
     ticked->tick();
+}
+
+void BoardRig::tick()
+{
+    tickPump();
     if (st.ex.TimerOndaEnabled)
         params::TimerOnda_Timer(st);
     if (st.upl.Timer3Enabled)

@@ -110,6 +110,10 @@ public:
     // One tick of the main window's timer, then one of the window's TimerOnda
     // (and of the upload window's Timer3 while it runs).
     void tick();
+    // One tick of the main window's timer alone, 50 ms on, with what the
+    // line has brought by then: a test that runs the window's own timers
+    // apart from it.
+    void tickPump();
     // Ticks until done() or maxTicks; true when done() held. Built with a
     // profile, what the board has answered is handed over before each tick.
     bool runUntil(const std::function<bool()> &done, int maxTicks);

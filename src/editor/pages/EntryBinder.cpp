@@ -17,12 +17,14 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QToolTip>
 
 #include "AppState.h"
 #include "editor/pages/EditorPage.h"
 #include "editor/pages/PageWidgets.h"
 #include "editor/rules/EntryEdits.h"
 #include "editor/rules/HelpTexts.h"
+#include "link/Send.h"
 #include "shell/ui/MsgBox.h"
 
 using namespace editor;
@@ -112,6 +114,35 @@ const EntryRule *EntryBinder::ruleOf(QLineEdit *field) const
     return bound_.value(field).rule;
 }
 
+int EntryBinder::held(QLineEdit *field) const
+{
+    return int(bound_.value(field).shown.size());
+}
+
+void EntryBinder::showRoom(QLineEdit *field)
+{
+    // Only while a held value gives more room than the designed tip names;
+    // a tip a page sets itself is left alone otherwise.
+    Bound &b = bound_[field];
+    if (!b.rule || !*b.rule->toolTip)
+        return;
+    const bool more = RoomOf(b.rule->width, int(b.shown.size())) > b.rule->width;
+    if (!more && !b.roomTip)
+        return;
+    b.roomTip = more;
+    field->setToolTip(RoomToolTip(QString::fromUtf8(b.rule->toolTip), b.rule->width, int(b.shown.size())));
+}
+
+void EntryBinder::tellNoRoom(QLineEdit *field)
+{
+    Beeps(st_.link, 1);
+    const Bound b = bound_.value(field);
+    QString tip = field->toolTip();
+    if (tip.isEmpty())
+        tip = QStringLiteral("Max. %1 caratteri").arg(RoomOf(b.rule->width, int(b.shown.size())));
+    QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), tip, field);
+}
+
 QLineEdit *EntryBinder::focusedField() const
 {
     auto *f = qobject_cast<QLineEdit *>(page_->window()->focusWidget());
@@ -147,9 +178,12 @@ bool EntryBinder::eventFilter(QObject *o, QEvent *e)
             || (k->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
             break;
         QChar c = t.at(0);
-        if (!EntryKeyPasses(rule.filter, c)
-            || EntryRoom(rule.width, int(field->text().size()), field->selectionLength()) < 1)
+        if (!EntryKeyPasses(rule.filter, c))
             return true;
+        if (EntryRoom(rule.width, int(field->text().size()), field->selectionLength(), held(field)) < 1) {
+            tellNoRoom(field);
+            return true;
+        }
         if (c != t.at(0)) {
             field->insert(QString(c));
             return true;
@@ -161,8 +195,12 @@ bool EntryBinder::eventFilter(QObject *o, QEvent *e)
         auto *im = static_cast<QInputMethodEvent *>(e);
         if (field->isReadOnly() || im->commitString().isEmpty())
             break;
-        const QString kept = CleanInsertion(rule.filter, rule.width, int(field->text().size()),
-                                            field->selectionLength() + im->replacementLength(), im->commitString());
+        const int length = int(field->text().size());
+        const int replaced = int(field->selectionLength() + im->replacementLength());
+        const QString kept =
+            CleanInsertion(rule.filter, rule.width, length, replaced, im->commitString(), held(field));
+        if (OverRoom(rule.filter, rule.width, length, replaced, im->commitString(), held(field)))
+            tellNoRoom(field);
         if (kept != im->commitString())
             im->setCommitString(kept, im->replacementStart(), im->replacementLength());
         break;
@@ -181,12 +219,11 @@ bool EntryBinder::eventFilter(QObject *o, QEvent *e)
         // Judged once the focus has settled elsewhere, outside the focus
         // change; not when a refusal takes the focus back from it.
         if (!busy_ && Leaves(static_cast<QFocusEvent *>(e)->reason())) {
-            if (!pending_)
-                pending_ = field;
-            QPointer<QLineEdit> f(field);
-            QTimer::singleShot(0, this, [this, f] {
-                if (f)
-                    left(f);
+            if (!pending_.contains(field))
+                pending_.append(field);
+            QTimer::singleShot(0, this, [this] {
+                if (!busy_)
+                    judgeLeft();
             });
         }
         break;
@@ -232,31 +269,32 @@ bool EntryBinder::eventFilter(QObject *o, QEvent *e)
     return QObject::eventFilter(o, e);
 }
 
-void EntryBinder::left(QLineEdit *field)
+bool EntryBinder::judgeLeft()
 {
-    // Already judged (by a command or the tab strip), or being judged.
-    if (busy_ || pending_ != field)
-        return;
-    pending_ = nullptr;
-    // The focus came back before the check: the field is judged when it is
-    // left again, or by the next command.
-    if (focusedField() == field)
-        return;
-    commit(field);
+    // Each field left, in the order left; those a command or the tab strip
+    // judged already are no longer here. One refused keeps the focus, and
+    // the rest wait for the next leave or command.
+    while (!pending_.isEmpty()) {
+        QPointer<QLineEdit> f = pending_.takeFirst();
+        // The focus came back before the check: the field is judged when it
+        // is left again, or by the next command.
+        if (!f || focusedField() == f)
+            continue;
+        if (!commit(f))
+            return false;
+    }
+    return true;
 }
 
 bool EntryBinder::commitPending()
 {
     if (busy_)
         return false;  // a refusal of this page is still being shown
-    // The field just left, when its check has not run yet, then the one
+    // The fields just left, when their check has not run yet, then the one
     // that has the focus.
+    if (!judgeLeft())
+        return false;
     QLineEdit *focused = focusedField();
-    if (QLineEdit *left = pending_) {
-        pending_ = nullptr;
-        if (left != focused && !commit(left))
-            return false;
-    }
     return !focused || commit(focused);
 }
 
@@ -300,6 +338,7 @@ bool EntryBinder::commit(QLineEdit *field)
     if (accepted) {
         after.shown = field->text();
         after.edited = false;
+        showRoom(field);
     }
     if (!accepted)
         field->setFocus(Qt::OtherFocusReason);
@@ -350,8 +389,10 @@ void EntryBinder::apply(const EntryOutcome &o)
 void EntryBinder::insertFiltered(QLineEdit *field, const QString &text)
 {
     const EntryRule &rule = *bound_.value(field).rule;
-    const QString kept =
-        CleanInsertion(rule.filter, rule.width, int(field->text().size()), field->selectionLength(), text);
+    const int length = int(field->text().size());
+    const QString kept = CleanInsertion(rule.filter, rule.width, length, field->selectionLength(), text, held(field));
+    if (OverRoom(rule.filter, rule.width, length, field->selectionLength(), text, held(field)))
+        tellNoRoom(field);
     if (kept.isEmpty() && !field->hasSelectedText())
         return;
     field->insert(kept);
@@ -381,7 +422,10 @@ void EntryBinder::filterEdited(QLineEdit *field)
     // An undo or a redo gives back a text the box has shown: it stands.
     if (b.seen.contains(text))
         return;
-    const CleanedEdit c = CleanEntryEdit(b.rule->filter, b.rule->width, b.last, text, field->cursorPosition());
+    const CleanedEdit c =
+        CleanEntryEdit(b.rule->filter, b.rule->width, b.last, text, field->cursorPosition(), int(b.shown.size()));
+    if (c.overRoom)
+        tellNoRoom(field);
     if (!c.changed)
         return;
     // Still the user's text: the field is judged when it is left.
@@ -422,6 +466,7 @@ void EntryBinder::textChanged(QLineEdit *field)
     b.shown = b.last;
     b.seen = {b.last};
     b.edited = b.refused = false;
+    showRoom(field);
 }
 
 void EntryBinder::showApnHelp()

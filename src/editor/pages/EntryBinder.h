@@ -5,7 +5,8 @@
 //
 // Qt cannot cancel a focus change, so leaving a field is judged in one
 // place, commitPending(): a field that lost the focus to another control is
-// checked once the focus has settled there, and the tab strip and the
+// checked once the focus has settled there (every field left, in the order
+// left, however many were left before the event loop ran), and the tab strip and the
 // window's command buttons ask for the same check before they act. A refused value keeps the focus in its
 // field and leaves ParamSet as it was; the tab or the command then does not
 // go ahead.
@@ -29,7 +30,7 @@ public:
     // Binds every field of the page that a rule names.
     EntryBinder(AppState &st, editor::EventGate &gate, EditorPage *page);
 
-    // Checks the field just left, when its check has not run yet, and the
+    // Checks the fields just left, when their check has not run yet, and the
     // field that has the focus; false when a value is refused (the focus is
     // back in its field).
     bool commitPending();
@@ -59,11 +60,19 @@ private:
         // shown since the program wrote it (an undo or a redo gives one back).
         QString last;
         QStringList seen;
+        // The tip names the room a held value gives, not the designed width.
+        bool roomTip = false;
     };
     static constexpr int kSeenTexts = 200;
     void bind(QLineEdit *field, const editor::EntryRule *rule, int index);
     bool commit(QLineEdit *field);
-    void left(QLineEdit *field);
+    // Judges the fields left, in order; false at the first refused.
+    bool judgeLeft();
+    // The room a field has: its width, or the value the program gave it.
+    int held(QLineEdit *field) const;
+    void showRoom(QLineEdit *field);
+    // An edit went past the room: a beep, and the tip naming the room.
+    void tellNoRoom(QLineEdit *field);
     void filterEdited(QLineEdit *field);
     void insertFiltered(QLineEdit *field, const QString &text);
     void undoHidden(QLineEdit *field);
@@ -76,7 +85,7 @@ private:
     editor::EventGate &gate_;
     EditorPage *page_;
     QHash<QLineEdit *, Bound> bound_;
-    QPointer<QLineEdit> pending_;  // left, not judged yet
+    QList<QPointer<QLineEdit>> pending_;  // left, not judged yet, in the order left
     bool busy_ = false;
     bool userEdit_ = false;    // the text change under way is the user's
     bool ownCleanup_ = false;  // the binder rewrites what the user brought

@@ -13,14 +13,10 @@ using editor::EntryFilter;
 
 namespace {
 
-// What a server, mail or APN value looks like: lower-case words, dots,
-// hyphens, an "@", a "www.". The field is sized on the widest of these per
-// character, so that any such name of its length shows whole.
-const char *const kTextSamples[] = {
-    "secondo-server.vigilanza-nord.example.com",
-    "centrale.operativa@vigilanza.example.it",
-    "www.ricezione-allarmi.example.com",
-};
+// The widest characters a server, mail or APN value may be made of: a host
+// name may come in capitals, so the field is sized on the widest capital
+// and digit, and any such value of its length shows whole.
+const char kWidestText[] = "WM0123456789";
 
 // The characters a field may hold: its rule's width, or what its record
 // carries where that is more and the field shows it (a phone number of up
@@ -60,10 +56,7 @@ int TextWidth(const QLineEdit *field, EntryFilter filter, int n)
             break;
         case EntryFilter::Apn:
         case EntryFilter::MailText:
-            for (const char *s : kTextSamples) {
-                const QString t = QString::fromLatin1(s);
-                perChar = qMax(perChar, fm.horizontalAdvance(t) / t.size());
-            }
+            perChar = WidestOf(fm, QString::fromLatin1(kWidestText));
             break;
         }
     }
@@ -113,7 +106,9 @@ void EntryWidths::fit(QLineEdit *field) const
     const editor::EntryRule *r = editor::FindEntryRule(field->objectName(), index);
     if (!r)
         return;
-    field->setMinimumWidth(WidthFor(field, TextWidth(field, r->filter, HeldLength(*r))));
+    // As wide as its own values need, no wider: a layout column shared with
+    // a wider box does not stretch it.
+    field->setFixedWidth(WidthFor(field, TextWidth(field, r->filter, HeldLength(*r))));
 }
 
 bool EntryWidths::eventFilter(QObject *o, QEvent *e)

@@ -1,8 +1,8 @@
 #pragma once
 // The entry fields of a page as wide as the longest value they may hold, in
-// realistic text: every character shows, nothing scrolls out of sight (a
-// host name cut at its start reads as another host). The width follows the
-// field's font and the program's look.
+// the widest characters they may hold: every character shows, nothing
+// scrolls out of sight (a host name cut at its start reads as another host).
+// The width follows the field's font and the program's look.
 #include <QObject>
 
 class EditorPage;
