@@ -482,7 +482,9 @@ TEST(ProgramAddressesLanOff, EmptyLanAndMailBoxesLeaveTheBoardsAddresses)
     EXPECT_EQ(ps.TCPH, QByteArray("192.168.0.9"));
     EXPECT_FALSE(IsMarked(rig.st.par, ParIdx::MLip));
     EXPECT_FALSE(IsMarked(rig.st.par, ParIdx::TCPH));
-    w->close();
+    // The run just started holds the close box: the window goes with the
+    // board it runs against, its outcome timer with it.
+    delete w;
 }
 
 INSTANTIATE_TEST_SUITE_P(
