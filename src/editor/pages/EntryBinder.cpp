@@ -136,11 +136,9 @@ void EntryBinder::showRoom(QLineEdit *field)
 void EntryBinder::tellNoRoom(QLineEdit *field)
 {
     Beeps(st_.link, 1);
-    const Bound b = bound_.value(field);
-    QString tip = field->toolTip();
-    if (tip.isEmpty())
-        tip = QStringLiteral("Max. %1 caratteri").arg(RoomOf(b.rule->width, int(b.shown.size())));
-    QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), tip, field);
+    // A box designed without a tip has the beep alone.
+    if (!field->toolTip().isEmpty())
+        QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), field->toolTip(), field);
 }
 
 QLineEdit *EntryBinder::focusedField() const
