@@ -569,10 +569,12 @@ TEST(FormScan, WithThePortClosedNothingStarts)
     w.pump.onComm(Pump::EventDeviceGone);
     w.tick();
     f.Text4->setText(QStringLiteral("ATI"));
-    for (qxButtons_H *b : {f.cmdCELL, f.cmdAT, f.cmdTRANSPARENT, f.cmdStart}) {
+    // The loss ended the modem test: what needs it is not offered.
+    for (auto *off : {f.cmdCELL, f.cmdAT, f.cmdCAMPO})
+        EXPECT_FALSE(off->isEnabled()) << off->Caption().toStdString();
+    EXPECT_FALSE(w.st.maint.ModemTestMode);
+    for (qxButtons_H *b : {f.cmdTRANSPARENT, f.cmdStart}) {
         SCOPED_TRACE(b->Caption().toStdString());
-        if (b == f.cmdTRANSPARENT)
-            w.st.maint.ModemTestMode = false;  // as after "Stop Controllo Campo"
         press(b);
         EXPECT_EQ(f.label1->text(), QStringLiteral("\nPORTA SERIALE CHIUSA!"));
         EXPECT_EQ(w.st.maint.StatoTarget, TS::Listening);
