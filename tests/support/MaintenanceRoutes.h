@@ -150,7 +150,8 @@ struct MaintenanceRig : MainBoardRig {
     }
 
     // The board's log from entry `from`: the frames it read, in order, as
-    // "@", "#", "R:CODE", "W:CODE", "B" ... (bytes it threw away are left out).
+    // "@", "#", "R:CODE", "W:CODE", "B" ..., a text line (a modem command
+    // while not transparent) as "text" (bytes it threw away are left out).
     QStringList received(int from = 0) const
     {
         QStringList out;
@@ -163,6 +164,8 @@ struct MaintenanceRig : MainBoardRig {
             const QString code = o.value(QStringLiteral("code")).toString();
             if (!letter.isEmpty())
                 out << (code.isEmpty() ? letter : letter + QLatin1Char(':') + code);
+            else if (o.contains(QStringLiteral("text")))
+                out << QStringLiteral("text");
         }
         return out;
     }
