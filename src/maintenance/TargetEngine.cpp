@@ -10,6 +10,7 @@
 #include "link/Send.h"
 #include "maintenance/TargetSteps.h"
 #include "params/LinkOps.h"
+#include "params/LinkOwner.h"
 
 namespace maintenance {
 
@@ -28,6 +29,64 @@ bool portOpen(const AppState &st)
     const ShellState &sh = st.shell;
     const int ix = sh.IndiceClient;
     return ix >= 0 && ix < int(sh.PortaAperta.size()) && sh.PortaAperta[ix];
+}
+
+// A step's text once the port has closed under it: "...X IN CORSO..."
+// becomes "X INTERROTTA"; a text that does not say it runs stays.
+QString EndedText(const QString &text)
+{
+    const QString running = QStringLiteral(" IN CORSO");
+    if (!text.contains(running))
+        return text;
+    QString t = text;
+    t.replace(running, QStringLiteral(" INTERROTTA"));
+    t.remove(QStringLiteral("..."));
+    return t.trimmed();
+}
+
+// The commands that speak frames to the board under test: they need the
+// keys of a link made on this line.
+bool speaksFrames(int index)
+{
+    switch (index) {
+    case Cmd::Inputs:
+    case Cmd::Analog:
+    case Cmd::Outputs:
+    case Cmd::Events:
+    case Cmd::SwitchOutputs:
+    case Cmd::Plants:
+    case Cmd::SetClock:
+    case Cmd::SetControl:
+    case Cmd::ReadControl:
+    case Cmd::General:
+    case Cmd::Diagnostics:
+    case Cmd::Restart: return true;
+    default: return false;
+    }
+}
+
+// The first state of a command that speaks frames.
+void startFrameCommand(AppState &st, int index)
+{
+    MaintState &mt = st.maint;
+    switch (index) {
+    case Cmd::Inputs: mt.StatoTarget = TS::ReadINst; break;
+    case Cmd::Analog: mt.StatoTarget = TS::ReadANlv; break;
+    case Cmd::Outputs: mt.StatoTarget = TS::ReadOTst; break;
+    case Cmd::Events:
+        mt.BloccoEventi = 0;
+        mt.StatoTarget = TS::ReadEVNT;
+        break;
+    case Cmd::SwitchOutputs: mt.StatoTarget = TS::WriteOTst; break;
+    case Cmd::Plants: mt.StatoTarget = TS::ReadSYst; break;
+    case Cmd::SetClock: mt.StatoTarget = TS::WriteTIME; break;
+    case Cmd::SetControl: mt.StatoTarget = TS::WriteTOTc; break;
+    case Cmd::ReadControl: mt.StatoTarget = TS::ReadTOTc; break;
+    case Cmd::General: mt.StatoTarget = TS::ReadPlus; break;
+    case Cmd::Diagnostics: mt.StatoTarget = TS::ReadALst; break;
+    case Cmd::Restart: mt.StatoTarget = TS::BootSend; break;
+    default: break;
+    }
 }
 
 // After every step: the step's text, with the window's note under it, in
@@ -49,6 +108,8 @@ void stepEnd(AppState &st)
     }
     st.shell.setWarning(text);
     if (mt.StatoTarget == TS::Listening) {
+        // A link made first that did not get as far as its command ends here.
+        mt.ComandoDopoLink = -1;
         RestoreCmdIO(st);
         st.ex.ExpectedRxLen = 2000;
     }
@@ -56,6 +117,28 @@ void stepEnd(AppState &st)
 }
 
 }  // namespace
+
+namespace steps {
+
+bool StartCommandAfterLink(AppState &st)
+{
+    MaintState &mt = st.maint;
+    const int index = mt.ComandoDopoLink;
+    mt.ComandoDopoLink = -1;
+    if (!speaksFrames(index))
+        return false;
+    // The version just read says what this board offers.
+    if ((index == Cmd::Restart && !st.par.AbilitaFw420) || (index == Cmd::Diagnostics && !mt.Target.cmdread15Visible))
+        return false;
+    st.shell.RetryCount = 3;
+    st.shell.AttesaInCorso = true;
+    startFrameCommand(st, index);
+    // The pause between chained reads.
+    mt.ContaAttesaTarget2 = 8;
+    return true;
+}
+
+}  // namespace steps
 
 TargetUi &Ui(AppState &st)
 {
@@ -189,10 +272,17 @@ bool SendRequest(AppState &st, int kind, int len)
     if (kind < 0 || kind > 7)
         return refuse(QStringLiteral("Richesta sconosciuta -1"));
     if (!portOpen(st)) {
+        // The link went with the port; the step's text says the exchange
+        // ended, not that it is still under way.
+        params::LinkGone(st);
+        mt.TestoStatoTarget = EndedText(mt.TestoStatoTarget);
         // The scan window's handshakes stop with it as its modem steps do.
         if (st.shell.FormAperti.SCAN)
             Ui(st).scanPortClosed();
-        return refuse(QStringLiteral("PORTA SERIALE CHIUSA!"));
+        refuse(QStringLiteral("PORTA SERIALE CHIUSA!"));
+        // The event viewer gets its reads back.
+        NotifyEventi(st, 3);
+        return false;
     }
     if (kind == 0)
         params::SendReadRequest(st);
@@ -227,6 +317,9 @@ bool WaitReply(AppState &st, const QString &timeoutText)
     mt.Target.lablTIMO = timeoutText;
     mt.StatoTarget = TS::Listening;
     mt.TestoStatoTarget += QStringLiteral(": Time Out!");
+    // The board did not answer: whatever is on the line now is reached by a
+    // new link, not by requests on the old one.
+    params::LinkGone(st);
     if (sh.FormAperti.SCAN)
         Ui(st).EndWaitScan(3);
     NotifyEventi(st, 3);
@@ -298,47 +391,66 @@ void cmdread_Click(AppState &st, int index)
         mt.CmdAbilitato[Cmd::Restart] = true;
     c.cmdread[Cmd::Restart] = false;
     st.shell.AttesaInCorso = true;
-
-    switch (index) {
-    case Cmd::Inputs: mt.StatoTarget = TS::ReadINst; break;
-    case Cmd::Analog: mt.StatoTarget = TS::ReadANlv; break;
-    case Cmd::Outputs: mt.StatoTarget = TS::ReadOTst; break;
-    case Cmd::Events:
-        mt.BloccoEventi = 0;
-        mt.StatoTarget = TS::ReadEVNT;
-        break;
-    case Cmd::SwitchOutputs: mt.StatoTarget = TS::WriteOTst; break;
-    case Cmd::Link:
-        mt.LinkPoiVersione = true;
-        mt.StatoTarget = TS::HandshakeSend;
-        break;
-    case Cmd::Plants: mt.StatoTarget = TS::ReadSYst; break;
-    case Cmd::SetClock: mt.StatoTarget = TS::WriteTIME; break;
-    case Cmd::SetControl: mt.StatoTarget = TS::WriteTOTc; break;
-    case Cmd::ReadControl: mt.StatoTarget = TS::ReadTOTc; break;
-    case Cmd::UpLoad:
+    if (index == Cmd::UpLoad) {
         // The buttons stay off until the upload window closes (RestoreCmdIO).
         Ui(st).controlsChanged();
         Ui(st).showUpLoad();
         return;
-    case Cmd::General: mt.StatoTarget = TS::ReadPlus; break;
-    case Cmd::Scan:
-        if (!st.shell.FormAperti.SCAN) {
-            mt.TestoStatoTarget = QStringLiteral(
-                "FUNZIONI DI SCANSIONE E TEST DELLA RETE GSM-GPRS. LA PERIFERICA NON DEVE ESSERE\r\n"
-                "IN TRASMISSIONE. DOPO IL RESET O UNA ACCENSIONE ASPETTARE ALMENO 30 SECONDI PRIMA\r\n"
-                "DI ATTIVARE LE PROCEDURE DISPONIBILI. ");
-            Ui(st).showScan();
-        }
-        break;
-    case Cmd::ModemSurvey: mt.StatoTarget = TS::ModemCheckSurvey; break;
-    case Cmd::ModemTest: mt.StatoTarget = TS::ModemCheckTest; break;
-    case Cmd::Diagnostics: mt.StatoTarget = TS::ReadALst; break;
-    case Cmd::Restart: mt.StatoTarget = TS::BootSend; break;
-    default: break;
     }
+
     st.shell.RetryCount = 3;
-    st.link.HandshakePending = false;
+    // The link's state is asked of its owner. A command that speaks frames
+    // while the link is down (a loss, a failed link, a request the board
+    // did not answer) links first, with the version read as "Link" does, and
+    // then runs; the board on the line may be another one by now.
+    if (speaksFrames(index) && !params::LinkKnownUp(st)) {
+        mt.ComandoDopoLink = index;
+        mt.LinkPoiVersione = true;
+        st.link.HandshakeLetter = '@';
+        mt.StatoTarget = TS::HandshakeSend;
+        InputOutput(st);
+        return;
+    }
+    mt.ComandoDopoLink = -1;
+    // The modem checks look for a modem already transparent first; a link
+    // known gone is made again before anything goes out (the handshake
+    // with the scan window open switches the modem as well).
+    const bool modem = index == Cmd::ModemSurvey || index == Cmd::ModemTest;
+    if (modem && params::LinkKnownGone(st)) {
+        st.link.HandshakeLetter = '@';
+        mt.BoardTransparent = false;
+        mt.TransparentUntil = {};
+        mt.StatoTarget = TS::HandshakeSend;
+        InputOutput(st);
+        return;
+    }
+
+    if (speaksFrames(index)) {
+        startFrameCommand(st, index);
+    } else {
+        switch (index) {
+        case Cmd::Link:
+            mt.LinkPoiVersione = true;
+            mt.StatoTarget = TS::HandshakeSend;
+            break;
+        case Cmd::Scan:
+            if (!st.shell.FormAperti.SCAN) {
+                mt.TestoStatoTarget = QStringLiteral(
+                    "FUNZIONI DI SCANSIONE E TEST DELLA RETE GSM-GPRS. LA PERIFERICA NON DEVE ESSERE\r\n"
+                    "IN TRASMISSIONE. DOPO IL RESET O UNA ACCENSIONE ASPETTARE ALMENO 30 SECONDI PRIMA\r\n"
+                    "DI ATTIVARE LE PROCEDURE DISPONIBILI. ");
+                Ui(st).showScan();
+            }
+            break;
+        case Cmd::ModemSurvey: mt.StatoTarget = TS::ModemCheckSurvey; break;
+        case Cmd::ModemTest: mt.StatoTarget = TS::ModemCheckTest; break;
+        default: break;
+        }
+    }
+    // A reply on a link known up is no handshake reply (one the pump set
+    // when the device went stays for the link made first).
+    if (params::LinkKnownUp(st))
+        st.link.HandshakePending = false;
     InputOutput(st);
 }
 

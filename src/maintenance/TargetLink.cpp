@@ -10,6 +10,7 @@
 #include "maintenance/TargetEngine.h"
 #include "maintenance/TargetSteps.h"
 #include "params/LinkOps.h"
+#include "params/LinkOwner.h"
 
 namespace maintenance {
 
@@ -127,6 +128,9 @@ void handshakeReply(AppState &st)
     // A reply refills the sends; a bad one must not, or a board answering
     // wrongly keeps the scan window's handshake going for ever.
     const int sendsLeft = sh.RetryCount;
+    // A link a maintenance command made first goes on to that command, even
+    // with the scan window open: the modem is not switched for it.
+    const bool scanFlow = sh.FormAperti.SCAN && mt.ComandoDopoLink < 0;
     if (!WaitReply(st, QStringLiteral("Remote sync: TO!")))
         return;
     TakeRxData(st);
@@ -150,11 +154,11 @@ void handshakeReply(AppState &st)
         EnableCmd(st);
         sh.LinkUp = true;
         NotifyEventi(st, 5);
-        if (letter == '@' && !sh.FormAperti.SCAN) {
+        if (letter == '@' && !scanFlow) {
             // The board answered a link with a frame: it speaks frames again.
             mt.BoardTransparent = false;
         }
-        if (letter == '@' && sh.FormAperti.SCAN) {
+        if (letter == '@' && scanFlow) {
             // The modem-test handshake follows at the next step.
             lk.HandshakeLetter = '#';
             mt.StatoTarget = TS::HandshakeSend;
@@ -163,7 +167,7 @@ void handshakeReply(AppState &st)
             if (mt.ModemTestMode) {
                 mt.StatoTarget = TS::Listening;
                 mt.ModemReady = true;
-                if (sh.FormAperti.SCAN)
+                if (scanFlow)
                     Ui(st).scanModemReady();
                 sh.AttesaInCorso = false;
             } else {
@@ -177,12 +181,14 @@ void handshakeReply(AppState &st)
         lk.scr.PcNonce = mt.PcNonceBackup;
         lk.scr.DevNonce = mt.DevNonceBackup;
         mt.Target.lablTIMO = QStringLiteral("Rx Client <@> sync NOT OK!");
+        // No link: the next exchange makes one again.
+        params::LinkGone(st);
         NotifyEventi(st, 3);
-        if (sh.FormAperti.SCAN)
+        if (scanFlow)
             scanHandshakeFailed(st, sendsLeft);
     }
     // The version is read only over a link that was made.
-    if (!sh.FormAperti.SCAN)
+    if (!scanFlow)
         mt.StatoTarget = good && mt.LinkPoiVersione ? TS::ReadVERS : TS::Listening;
     mt.LinkPoiVersione = false;
 }
@@ -293,6 +299,9 @@ void versionReply(AppState &st)
         mt.TestoStatoTarget += QStringLiteral(": OK!");
         steps::KeepReply(st, mt.StatoTarget);
         decodeVersion(st);
+        // The command that made this link first runs now.
+        if (mt.ComandoDopoLink >= 0 && steps::StartCommandAfterLink(st))
+            return;
     } else {
         steps::BadReplyBeeps(st);
         mt.Target.lablTIMO += QStringLiteral(": NOK!");

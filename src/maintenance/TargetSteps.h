@@ -42,4 +42,8 @@ void BadReplyBeeps(AppState &st);
 // reply, its first record's code against the request's (LastReqCode).
 bool ReplyPasses(AppState &st, bool ackExpected, int exactLen);
 
+// The link a command made first has been made and the version read: that
+// command starts now, when this board offers it; false when it does not.
+bool StartCommandAfterLink(AppState &st);
+
 }  // namespace maintenance::steps

@@ -81,6 +81,9 @@ public:
     virtual void scanCommandDone() {}
     // The port closed under the modem test: it stopped, and label1 says why.
     virtual void scanPortClosed() {}
+    // The port was found open again, or closed, with nothing of the modem
+    // test running: label1 and the buttons follow it.
+    virtual void scanPortChanged(bool /*open*/) {}
     // formUpLoad (only while FormAperti.UpLoad): tbVers and lablUpLoad.
     // tbVers is left as it is when the text given is null.
     virtual void upLoadVersion(const QString & /*tbVers*/, const QString & /*lablUpLoad*/) {}

@@ -22,4 +22,11 @@ inline void LinkGone(AppState &st)
     st.link.HandshakePending = true;
 }
 
+// The link was made on this line and is gone since (LinkGone): not merely
+// never made. Whatever asks the board anything links again first.
+inline bool LinkKnownGone(const AppState &st)
+{
+    return !LinkKnownUp(st) && st.link.HandshakePending;
+}
+
 }  // namespace params

@@ -391,8 +391,9 @@ TEST(FormEventiWindow, ASaveThatFailsShowsThePanelAndKeepsTheEvents)
     EXPECT_TRUE(rig.w->frameWARNEv->isVisibleTo(rig.w));
     const QString text = rig.w->labelWarnEv->text();
     EXPECT_TRUE(text.startsWith("NON E' STATA IDENTIFICATA LA TABELLA" + CRLF + "PER IL SALVATAGGIO EVENTI." + CRLF +
-                                "Nome tabella cercata: <DBZorlLocal.mdb>. Errore n. 3024  "))
+                                "Nome tabella cercata: <DBZorlLocal.mdb>. Impossibile trovare il file"))
         << text.toStdString();
+    EXPECT_FALSE(text.contains("Errore n.")) << text.toStdString();
     EXPECT_EQ(rig.w->lablNEv->text(), "6");
     EXPECT_EQ(rig.w->lablDataEv->text(), "RIAVVIO APPARATO");
     EXPECT_FALSE(rig.st.shell.AttesaInCorso);

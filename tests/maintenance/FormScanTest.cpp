@@ -556,8 +556,9 @@ TEST(FormScan, TextsTheCodePageCannotHoldAreRefused)
     EXPECT_EQ(w.st.maint.StatoTarget, TS::Listening);
 }
 
-// With the port closed the scan window starts nothing: its functions stay
-// offered, no busy indicator runs for good, nothing is written.
+// With the port closed the scan window starts nothing: the survey and the
+// modem test stay offered (what needs the modem test waits for it to run
+// again), no busy indicator runs for good, nothing is written.
 TEST(FormScan, WithThePortClosedNothingStarts)
 {
     ScanWindow w;
@@ -568,16 +569,20 @@ TEST(FormScan, WithThePortClosedNothingStarts)
     w.pump.onComm(Pump::EventDeviceGone);
     w.tick();
     f.Text4->setText(QStringLiteral("ATI"));
-    for (qxButtons_H *b : {f.cmdCELL, f.cmdAT, f.cmdTRANSPARENT, f.cmdStart}) {
+    // The loss ended the modem test: what needs it is not offered.
+    for (auto *off : {f.cmdCELL, f.cmdAT, f.cmdCAMPO})
+        EXPECT_FALSE(off->isEnabled()) << off->Caption().toStdString();
+    EXPECT_FALSE(w.st.maint.ModemTestMode);
+    for (qxButtons_H *b : {f.cmdTRANSPARENT, f.cmdStart}) {
         SCOPED_TRACE(b->Caption().toStdString());
-        if (b == f.cmdTRANSPARENT)
-            w.st.maint.ModemTestMode = false;  // as after "Stop Controllo Campo"
         press(b);
         EXPECT_EQ(f.label1->text(), QStringLiteral("\nPORTA SERIALE CHIUSA!"));
         EXPECT_EQ(w.st.maint.StatoTarget, TS::Listening);
         EXPECT_FALSE(w.st.shell.AttesaInCorso);
-        for (auto *on : {f.cmdStart, f.cmdTRANSPARENT, f.cmdCELL, f.cmdAT})
+        for (auto *on : {f.cmdStart, f.cmdTRANSPARENT})
             EXPECT_TRUE(on->isEnabled()) << on->Caption().toStdString();
+        for (auto *off : {f.cmdCELL, f.cmdAT, f.cmdCAMPO})
+            EXPECT_FALSE(off->isEnabled()) << off->Caption().toStdString();
     }
     for (int i = 0; i < 100; ++i)
         w.tick();

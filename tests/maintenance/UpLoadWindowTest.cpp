@@ -384,7 +384,8 @@ TEST_F(UpLoadWindowTest, AVersionReadWithoutAnswerLeavesTheButtonsToReadAgain)
     EXPECT_TRUE(dialogTitles.isEmpty()) << "no file dialog without a version";
 
     w->cmdUpLoad[0]->click();
-    EXPECT_EQ(st().maint.StatoTarget, TS::ReadVERS) << "the next click reads again";
+    // The board did not answer: the next click links first, then reads.
+    EXPECT_EQ(st().maint.StatoTarget, TS::HandshakeSend) << "the next click links and reads again";
     EXPECT_TRUE(w->TimerAttese->isActive());
 }
 
@@ -410,7 +411,9 @@ TEST_F(UpLoadWindowTest, AVersionReadAfterATimeOutIsACommandOfItsOwn)
     };
     w->cmdUpLoad[0]->click();
     ASSERT_TRUE(rig.runUntil([this] { return st().maint.StatoTarget == TS::Listening; }, 500));
-    EXPECT_EQ(heard, 2);
+    // The status read went unanswered: the link is made again first (the
+    // missed handshake sent again), then the version read.
+    EXPECT_EQ(heard, 3);
     EXPECT_EQ(st().upl.lablUpLoad, QStringLiteral("Lettura versione completata!\r\nE' possibile selezionare il FILE"));
     EXPECT_TRUE(w->tbVers->text().startsWith(QStringLiteral("SCHEDA ")));
 }

@@ -57,6 +57,7 @@ void plugTargetWindow(AppState &st, Pump &pump, maintenance::TargetUi &ui)
     AppState *s = &st;
     pump.hooks.InputOutput = [s] { maintenance::InputOutput(*s); };
     pump.hooks.Spontanea = [s] { maintenance::Spontanea(*s); };
+    pump.hooks.portChanged = [s](bool open) { maintenance::Ui(*s).scanPortChanged(open); };
 }
 
 bool BoardRig::runTarget(int index, int maxTicks)

@@ -26,6 +26,7 @@
 #include "maintenance/TargetEngine.h"
 #include "maintenance/ui/FormTarget.h"
 #include "maintenance/ui/TargetPages.h"
+#include "params/LinkOwner.h"
 
 namespace archive::ui {
 
@@ -274,7 +275,10 @@ void FormEventi::cmdread_Click(int index)
         enableReads(false);
         // Set first: the engine may answer before cmdread_Click returns.
         st_.shell.AttesaInCorso = true;
-        maintenance::cmdread_Click(st_, st_.shell.LinkUp ? maintenance::Cmd::Events : maintenance::Cmd::Link);
+        // The link's owner says whether the events can be asked for now; a
+        // link down (a loss, a read unanswered) is made first, so a board
+        // swapped on the line is read, and stored, as itself.
+        maintenance::cmdread_Click(st_, params::LinkKnownUp(st_) ? maintenance::Cmd::Events : maintenance::Cmd::Link);
         return;
     }
     if (index == 1) {
@@ -321,11 +325,14 @@ void FormEventi::WaitEndFunction(int code)
     switch (code) {
     case 3:
     case 7:
+        // The board did not answer as asked: the next read links first.
+        params::LinkGone(st_);
+        rereadCountdown_ = 0;
         st_.shell.AttesaInCorso = false;
         enableReads(true);
         break;
     case 5:
-        if (st_.shell.LinkUp) {
+        if (params::LinkKnownUp(st_)) {
             rereadCountdown_ = kRereadTicks;
             TimerWait->start();
         } else {
@@ -357,18 +364,25 @@ void FormEventi::saveRead()
     tbOmissis->setText(ident);
     const ArchiveResult r = InsertEventRow(st_.arc, code, ident, st_.rec.ParamText, now);
     if (!r.ok()) {
-        const QString number = QStringLiteral("Errore n. ") + QString::number(r.Number);
-        if (r.Number == kArchiveErrFileNotFound)
-            labelWarnEv->setText(QStringLiteral("NON E' STATA IDENTIFICATA LA TABELLA") + kCrLf +
-                                 QStringLiteral("PER IL SALVATAGGIO EVENTI.") + kCrLf +
-                                 QStringLiteral("Nome tabella cercata: <%1>. ").arg(st_.arc.DbFileName) + number +
-                                 QStringLiteral("  ") + r.Description);
+        // Said in words, with what to do about it: no engine number.
+        QString text;
+        if (r.Kind == ArchiveFailure::FileNotFound)
+            text = QStringLiteral("NON E' STATA IDENTIFICATA LA TABELLA") + kCrLf +
+                   QStringLiteral("PER IL SALVATAGGIO EVENTI.") + kCrLf +
+                   QStringLiteral("Nome tabella cercata: <%1>. ").arg(st_.arc.DbFileName) + r.Description;
         else
-            labelWarnEv->setText(number + kCrLf + r.Description);
+            text = QStringLiteral("EVENTI NON SALVATI NELL'ARCHIVIO LOCALE.") + kCrLf + r.Description + kCrLf +
+                   (r.Kind == ArchiveFailure::CannotOpen
+                        ? QStringLiteral("Sostituire il file con una copia integra dell'archivio, poi ripetere la lettura.")
+                        : QStringLiteral("Rimuovere la causa indicata, poi ripetere la lettura."));
+        labelWarnEv->setText(text);
         cmdResponse[0]->show();
         frameWARNEv->show();
         ReleaseArchive(st_.arc);
         st_.shell.AttesaInCorso = false;
+        // The status tells the read and the save each: the engine's step end
+        // shows this text once the read has ended.
+        st_.maint.TestoStatoTarget += kCrLf + QStringLiteral("SALVATAGGIO IN ARCHIVIO NON ESEGUITO!");
     }
     // The decoded events stay shown even when the row could not be stored.
     Label1->setText(ArchiveDateText(now));
@@ -422,7 +436,7 @@ void FormEventi::ShowEvent(int n)
 void FormEventi::qxButtons_close_Click()
 {
     st_.shell.AttesaInCorso = false;
-    if (st_.shell.LinkUp || st_.maint.StatoTarget != maintenance::TargetState::Listening)
+    if (params::LinkKnownUp(st_) || st_.maint.StatoTarget != maintenance::TargetState::Listening)
         st_.shell.ContaRientro = 2;
     close();
 }

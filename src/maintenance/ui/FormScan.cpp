@@ -37,6 +37,8 @@ const QString kStartCampo = QStringLiteral("Start Controllo Campo");
 const QString kStopCampo = QStringLiteral("Stop Controllo Campo");
 const QString kModemReady = QStringLiteral("MODEM DISPONIBILE IN MODALITA' TEST");
 const QString kPortClosedBanner = QStringLiteral("\nPORTA SERIALE CHIUSA!");
+const QString kLoadBanner =
+    QStringLiteral("LA SCANSIONE ED IL TEST DEL MODEM GSM-GPRS E' POSSIBILE SOLO SE IL MODEM RISULTA ABILITATO.");
 const std::array<int, 5> kColumnTwips{1350, 1800, 1700, 2200, 1600};
 
 // The engine's calls for this window; the rest go to the window that was
@@ -49,6 +51,13 @@ public:
     void scanLog(const QByteArray &text) override { form_.AppendLog(text); }
     void scanCommandDone() override { form_.CommandDone(); }
     void scanPortClosed() override { form_.PortClosedShown(); }
+    void scanPortChanged(bool open) override
+    {
+        if (open)
+            form_.PortOpenedShown();
+        else
+            form_.PortClosedShown();
+    }
 
     void resetStatusLabels(int g) override { if (inner_) inner_->resetStatusLabels(g); }
     void greyConnectionLabels() override { if (inner_) inner_->greyConnectionLabels(); }
@@ -274,7 +283,7 @@ void FormScan::load()
     msFlex->setUpdatesEnabled(false);
     InitGrid();
     msFlex->setUpdatesEnabled(true);
-    setLabel1(QStringLiteral("LA SCANSIONE ED IL TEST DEL MODEM GSM-GPRS E' POSSIBILE SOLO SE IL MODEM RISULTA ABILITATO."));
+    setLabel1(kLoadBanner);
 }
 
 void FormScan::setLabel1(const QString &text)
@@ -349,6 +358,13 @@ void FormScan::EndWaitScan(int code)
     case 3:
         setLabel1(QStringLiteral("\nSCANSIONE NON ESEGUITA!"));
         functionButtons(true);
+        if (FunzioneAvviata == 2 && !mt.ModemReady) {
+            // The modem test did not get the modem: what needs it waits for
+            // the test to succeed, and the test is offered again.
+            mt.ModemTestMode = false;
+            for (auto *b : {cmdCAMPO, cmdCELL, cmdAT})
+                b->setEnabled(false);
+        }
         break;
     case 4:
     case 5:
@@ -389,13 +405,29 @@ bool FormScan::portOpen() const
 
 void FormScan::PortClosedShown()
 {
-    // Nothing runs any more: the functions are offered again for when the
-    // port is open again; the poll's button is back at its start.
+    // Nothing runs any more, and the modem test ended with the port: the
+    // board on the line once it is open again may have restarted, or be
+    // another one. The survey and the modem test are offered (they link
+    // first); what needs the modem in test mode waits for the test to run
+    // again. The poll's button is back at its start.
+    MaintState &mt = st_.maint;
+    mt.ModemTestMode = false;
+    mt.ModemReady = false;
+    mt.CsqCountdown = 0;
     cmdCAMPO->setCaption(kStartCampo);
-    functionButtons(true);
-    if (st_.maint.ModemTestMode)
-        EnableSmsInput();
+    for (auto *b : {cmdCAMPO, cmdCELL, cmdAT})
+        b->setEnabled(false);
+    cmdStart->setEnabled(true);
+    cmdTRANSPARENT->setEnabled(true);
+    DisableSmsInput();
     setLabel1(kPortClosedBanner);
+}
+
+void FormScan::PortOpenedShown()
+{
+    // The port is open again: the closed-port banner goes.
+    if (label1->text() == kPortClosedBanner)
+        setLabel1(kLoadBanner);
 }
 
 void FormScan::InitGrid()

@@ -42,6 +42,7 @@ public:
     // The port closed under the modem test: label1 says so, the functions
     // are offered again.
     void PortClosedShown();
+    void PortOpenedShown();
 
     void ShowView(int view);
     void InitGrid();

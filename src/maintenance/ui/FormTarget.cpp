@@ -19,6 +19,7 @@
 #include "editor/pages/PageWidgets.h"
 #include "maintenance/ReplyPaint.h"
 #include "maintenance/TargetEngine.h"
+#include "params/LinkOwner.h"
 #include "shell/core/Pump.h"
 #include "shell/ui/MsgBox.h"
 #include "shell/ui/NumericField.h"
@@ -53,6 +54,8 @@ FormTarget::FormTarget(AppState &st, Pump *pump, QWidget *parent) : QWidget(pare
         AppState *s = &st_;
         pump_->hooks.InputOutput = [s] { InputOutput(*s); };
         pump_->hooks.Spontanea = [s] { Spontanea(*s); };
+        // The scan window follows the port through the engine's window.
+        pump_->hooks.portChanged = [s](bool open) { Ui(*s).scanPortChanged(open); };
     }
     LoadTarget(st_);
     SetOutputPattern(0);
@@ -321,6 +324,7 @@ void FormTarget::unloadStep()
     if (pump_) {
         pump_->hooks.InputOutput = nullptr;
         pump_->hooks.Spontanea = nullptr;
+        pump_->hooks.portChanged = nullptr;
     }
     if (st_.maint.ui == this)
         st_.maint.ui = nullptr;
@@ -365,7 +369,7 @@ void FormTarget::closeEvent(QCloseEvent *e)
     // "Fine" and the title bar's close box end the function alike: linked,
     // or with a request under way, the main window's buttons come back two
     // ticks later. The close that follows a transfer does not arm it.
-    if (!closingByTimer_ && !unloaded_ && (st_.shell.LinkUp || st_.maint.StatoTarget != TargetState::Listening))
+    if (!closingByTimer_ && !unloaded_ && (params::LinkKnownUp(st_) || st_.maint.StatoTarget != TargetState::Listening))
         st_.shell.ContaRientro = 2;
     unloadStep();
     e->accept();

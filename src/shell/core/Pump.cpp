@@ -4,6 +4,7 @@
 
 #include "link/Port.h"
 #include "AppState.h"
+#include "params/LinkOwner.h"
 
 namespace {
 
@@ -47,6 +48,12 @@ void Pump::tick()
     // parameter window's TimerOnda wrote it after the last tick).
     if (deviceGone_ && !exchangeUnderWay())
         tellDeviceGone();
+
+    // A window that follows the port hears of it once a tick at most.
+    const int open = st_.link.PortaSeriale ? int(st_.link.PortaSeriale->isOpen()) : int(sh.PortaAperta[sh.IndiceClient]);
+    if (portWasOpen_ >= 0 && open != portWasOpen_ && hooks.portChanged)
+        hooks.portChanged(open != 0);
+    portWasOpen_ = open;
 
     // 4. Busy indicator.
     busyIndicatorStep();
@@ -138,8 +145,7 @@ void Pump::deviceGone()
     MaintState &mt = st_.maint;
     sh.PortaAperta[sh.IndiceClient] = false;
     // The link's keys went with the device: the next exchange begins with a handshake.
-    sh.LinkUp = false;
-    st_.link.HandshakePending = true;
+    params::LinkGone(st_);
     sh.BufferRx.clear();
     sh.NuoviDatiRx = false;
     sh.WatchdogTicks = 0;

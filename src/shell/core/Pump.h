@@ -18,6 +18,8 @@ struct PumpHooks {
     std::function<void()> busyStep;
     // Main window: the port's device went away and the port is closed (lamp, status).
     std::function<void()> portClosed;
+    // The maintenance window: the port was found open again, or closed, since the last tick.
+    std::function<void(bool open)> portChanged;
 };
 
 // The 50 ms tick and the port's receive event. No widgets: the main window's
@@ -54,4 +56,5 @@ private:
     bool deviceGone_ = false;      // told under the outcome once the exchange has ended
     bool exchangeWasCut_ = false;  // an exchange was under way when the device went
     QString warningAtLoss_;        // the status text at that moment
+    int portWasOpen_ = -1;         // the port at the last tick (-1 before the first)
 };
