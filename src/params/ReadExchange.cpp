@@ -525,8 +525,6 @@ void restartReply(AppState &st)
         sh.AttesaInCorso = false;
     } else {
         SetWarning(st, QStringLiteral("TIME OUT O RISPOSTA ERRATA!"));
-        // Unanswered: the link is not known to stand any more.
-        LinkGone(st);
         sh.NuoviDatiRx = false;
         ClearRx(st);
         st.ex.ExchangeState = ExState::Idle;
