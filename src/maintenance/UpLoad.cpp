@@ -95,6 +95,7 @@ void stepConnectReply(AppState &st)
     if (CheckEnd(st, timedOut)) {
         if (st.link.RxBuf[1] == 'O') {
             u.UpLoadConnesso = true;
+            u.UpLoadAttesaFw = true;
             u.cmdUpLoad[2] = true;
             u.cmdUpLoad[0] = true;  // a file chosen now is the one sent
             UpLoadUiOf(st).focusButton(2);
@@ -221,6 +222,22 @@ void stepEndReply(AppState &st)
     }
 }
 
+// The port closed under a connection or a transfer: it ends with the
+// closed-port text; a new connection is the way on.
+void endByClosedPort(AppState &st)
+{
+    UpLoadState &u = st.upl;
+    st.shell.AttesaInCorso = false;
+    centred(u, QStringLiteral("PORTA SERIALE CHIUSA! PROCEDURA INTERROTTA!") + kCrLf + kCrLf + kRepeat);
+    enableRestart(u);
+    u.cmdUpLoad[2] = false;
+    u.UpLoadConnesso = false;
+    u.ContaConnessione = 0;
+    u.Timer3Enabled = false;
+    emptyRx(st);
+    endTransfer(st);
+}
+
 } // namespace
 
 void UpLoad(AppState &st)
@@ -237,15 +254,7 @@ void UpLoad(AppState &st)
     // block's retries into a closed port.
     const bool portLost = S::IsRunning(st.maint.PassoUpLoad) && !UpLoadPortOpen(st);
     if (portLost) {
-        st.shell.AttesaInCorso = false;
-        centred(u, QStringLiteral("PORTA SERIALE CHIUSA! PROCEDURA INTERROTTA!") + kCrLf + kCrLf + kRepeat);
-        enableRestart(u);
-        u.cmdUpLoad[2] = false;
-        u.UpLoadConnesso = false;
-        u.ContaConnessione = 0;
-        u.Timer3Enabled = false;
-        emptyRx(st);
-        endTransfer(st);
+        endByClosedPort(st);
         UpLoadUiOf(st).refresh();
         UpLoadUiOf(st).messageBox(QStringLiteral("Porta seriale chiusa!"), st.shell.TitoloMsg);
     }
@@ -295,9 +304,20 @@ void StartConnection(AppState &st)
     st.shell.AttesaInCorso = true;
 }
 
+bool UpLoadPortGone(AppState &st)
+{
+    // A running step finds the port closed itself, at the next tick.
+    if (S::IsRunning(st.maint.PassoUpLoad) || !st.upl.UpLoadConnesso || UpLoadPortOpen(st))
+        return false;
+    endByClosedPort(st);
+    UpLoadUiOf(st).refresh();
+    return true;
+}
+
 void StartTransfer(AppState &st)
 {
     st.maint.UpLoadEseguito = true;
+    st.upl.UpLoadAttesaFw = false;
     st.upl.UpLoadCompletato = false;
     st.upl.UpLoadWaitRanOut = false;
     // One transfer per acceptance: a second click would start over at

@@ -26,6 +26,11 @@ void StartConnection(AppState &st);
 void StartTransfer(AppState &st);
 // Reinit and unload: the machine stops in any step.
 void StopUpLoad(AppState &st);
+// The port closed under the upload (its device went away): a connection or
+// a transfer running ends at its next step; a board waiting connected for
+// "Avvio Up Load" ends now, with the closed-port text and "Avvio Up Load"
+// off. True when a connection was ended here.
+bool UpLoadPortGone(AppState &st);
 // One tick of Timer3: the connect window runs down; at 0 the timer stops.
 void Timer3_Timer(AppState &st);
 

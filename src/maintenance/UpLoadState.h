@@ -60,6 +60,15 @@ struct UpLoadState {
     bool UpLoadWaitRanOut = false;    // the current block's wait ran out at least once
     bool UpLoadCompletato = false;    // the last transfer ended with its X accepted
     bool UpLoadConnesso = false;      // the board accepted U and waits for the first block
+    // The board accepted U in this opening and no transfer began since: it
+    // stays in its upload mode, waiting for an image, until it is reset.
+    bool UpLoadAttesaFw = false;
+    // The version read (or the Link before it) that the first click asked
+    // for is under way: the buttons take no click until it ends, and then
+    // come back as they were (VersionLinked: a Link came first).
+    bool VersionWait = false;
+    bool VersionLinked = false;
+    std::array<bool, 5> cmdBeforeVersion{};
     int16_t ContaConnessione = 0;     // the connect window, counted by Timer3
     bool Timer3Enabled = false;       // the upload window's 50 ms connect timer runs
     bool Timer1Enabled = false;       // the one-shot file load is due

@@ -9,6 +9,7 @@
 #include "maintenance/MaintStates.h"
 #include "maintenance/TargetEngine.h"
 #include "maintenance/UpLoad.h"
+#include "params/LinkOwner.h"
 
 namespace maintenance {
 
@@ -142,6 +143,10 @@ void LoadUpLoad(AppState &st, const QString &dialogFolder)
 
 bool VersionFirst(AppState &st, bool modoHw, int index, bool versionShown)
 {
+    // The read asked for is under way: no click starts another, nor acts
+    // over its texts (the buttons are off meanwhile).
+    if (st.upl.VersionWait && index != UpLoadCmd::Close)
+        return true;
     // Never a frame into the board's upload mode: no version read once a
     // connection or a transfer runs.
     if (!modoHw && index != UpLoadCmd::Close && st.maint.StatoTarget == TargetState::Listening && !versionShown
@@ -150,7 +155,14 @@ bool VersionFirst(AppState &st, bool modoHw, int index, bool versionShown)
         // an earlier link that timed out.
         st.shell.RetryCount = 3;
         st.link.HandshakePending = false;
-        if (!st.shell.LinkUp && !st.shell.FormAperti.SCAN) {
+        // The buttons rest until the read is over (VersionWaitEnded).
+        UpLoadState &u = st.upl;
+        u.VersionWait = true;
+        u.cmdBeforeVersion = u.cmdUpLoad;
+        for (int i : {UpLoadCmd::Select, UpLoadCmd::Connect, UpLoadCmd::Start, UpLoadCmd::Reinit})
+            u.cmdUpLoad[size_t(i)] = false;
+        u.VersionLinked = !params::LinkKnownUp(st) && !st.shell.FormAperti.SCAN;
+        if (u.VersionLinked) {
             // No link in this opening: a board in normal mode takes no
             // request before its handshake, so the Link comes first and the
             // version is read over it (LinkPoiVersione).
@@ -175,6 +187,16 @@ bool VersionWaitOver(const AppState &st)
     return st.maint.StatoTarget == TargetState::Listening;
 }
 
+void VersionWaitEnded(AppState &st)
+{
+    UpLoadState &u = st.upl;
+    if (!u.VersionWait)
+        return;
+    u.VersionWait = false;
+    u.cmdUpLoad = u.cmdBeforeVersion;
+    UpLoadUiOf(st).refresh();
+}
+
 QString TextLinkNoReply()
 {
     // The advice for a board already in its upload mode, as after a version
@@ -184,12 +206,19 @@ QString TextLinkNoReply()
          + kCrLf + TextVersionNoReply().section(kCrLf, 1);
 }
 
-void VersionNotRead(AppState &st)
+void VersionNotRead(AppState &st, bool linkedFirst)
 {
-    // The version read's own failures are the engine's texts; a Link that
-    // did not come up says so here.
-    if (st.shell.LinkUp || st.shell.FormAperti.SCAN)
+    // A version request the board did not answer (or answered wrongly):
+    // the link is not known to stand, and the next click links first, so a
+    // board put on the line meanwhile is reached. The version read's own
+    // failures are the engine's texts.
+    const bool scan = st.shell.FormAperti.SCAN;
+    const bool linkCameUp = params::LinkKnownUp(st);
+    if (!scan)
+        params::LinkGone(st);
+    if (!linkedFirst || linkCameUp || scan)
         return;
+    // A Link that did not come up says so here.
     leftAligned(st.upl, PortOpen(st) ? TextLinkNoReply()
                                      : QStringLiteral("Link con la periferica fallito!") + kCrLf
                                            + QStringLiteral("PORTA SERIALE CHIUSA!"));
@@ -226,6 +255,14 @@ ConnectOutcome ConnectClick(AppState &st)
 bool StartClick(AppState &st)
 {
     UpLoadState &u = st.upl;
+    // The port went with the connection: no transfer begins.
+    if (!UpLoadPortOpen(st)) {
+        if (!UpLoadPortGone(st)) {
+            u.cmdUpLoad[UpLoadCmd::Start] = false;
+            UpLoadUiOf(st).refresh();
+        }
+        return false;
+    }
     if (u.fw.FwFileName.isEmpty() || u.Timer1Enabled) {
         leftAligned(u, TextNoFile());
         u.cmdUpLoad[UpLoadCmd::Start] = false;
@@ -239,6 +276,12 @@ bool StartClick(AppState &st)
     StartTransfer(st);
     UpLoadUiOf(st).refresh();
     return true;
+}
+
+QString TextBoardLeftWaiting()
+{
+    return QStringLiteral("PROCEDURA DI AGGIORNAMENTO FW INTERROTTA: LA PERIFERICA RESTA IN ATTESA DI UP LOAD.") + kCrLf
+         + QStringLiteral("PER RIPORTARLA IN FUNZIONE RESETTARLA, OPPURE COMPLETARE L'UP LOAD CON <Modo HW>.");
 }
 
 bool UnloadUpLoad(AppState &st)
@@ -258,6 +301,8 @@ bool UnloadUpLoad(AppState &st)
     if (st.maint.UpLoadEseguito && u.UpLoadCompletato)
         st.shell.setWarning(QStringLiteral("PROCEDURA DI AGGIORNAMENTO FW TERMINATA") + kCrLf
                             + QStringLiteral("ATTENDERE ALMENO 10 SECONDI PER LA RIPARTENZA DELLA PERIFERICA!"));
+    else if (!st.maint.UpLoadEseguito && u.UpLoadAttesaFw)
+        st.shell.setWarning(TextBoardLeftWaiting());
     else
         st.shell.setWarning(QStringLiteral("PROCEDURA DI AGGIORNAMENTO FW INTERROTTA"));
     // After a started transfer the board speaks no frames any more: the

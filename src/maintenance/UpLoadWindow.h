@@ -54,10 +54,13 @@ bool VersionFirst(AppState &st, bool modoHw, int index, bool versionShown);
 // then stops; the window selects a file when the version is shown, else
 // calls VersionNotRead).
 bool VersionWaitOver(const AppState &st);
-// The wait ended without a version: when the Link that came first did not
-// come up, lablUpLoad says so (and how to go on with a board already in
-// its upload mode).
-void VersionNotRead(AppState &st);
+// The wait is over: the buttons come back as they were before it.
+void VersionWaitEnded(AppState &st);
+// The wait ended without a version: when the Link that came first
+// (linkedFirst) did not come up, lablUpLoad says so (and how to go on with
+// a board already in its upload mode); a version request that got no good
+// reply takes the link down, so the next click links first.
+void VersionNotRead(AppState &st, bool linkedFirst);
 QString TextLinkNoReply();
 
 // "Collegamento con la Periferica".
@@ -72,6 +75,8 @@ bool StartClick(AppState &st);
 // The engine's part of the unload step; true when a transfer was started in
 // this opening (the maintenance window then closes itself by its TimerFine).
 bool UnloadUpLoad(AppState &st);
+// The status text on closing while the board waits connected for its image.
+QString TextBoardLeftWaiting();
 inline constexpr int kTimerFineMs = 200;
 
 }  // namespace maintenance

@@ -99,7 +99,8 @@ struct ExchangeVars {
 
     // PROGRAM on a link that went down (the port's device left and came
     // back): a handshake first, then the run, on the board that was read.
-    // What the handshake overwrites of the set is kept here for the run.
+    // What the handshake overwrites of the set is kept here for the run,
+    // and given back when a handshake of READ or PROGRAM fails.
     struct Kept {
         uint32_t PeriphCode = 0;
         uint8_t PeriphAddr = 0;

@@ -11,6 +11,7 @@
 #include "params/ReadExchange.h"
 #include "params/WriteExchange.h"
 #include "params/LinkOps.h"
+#include "params/LinkOwner.h"
 #include "AppState.h"
 
 namespace params {
@@ -133,6 +134,7 @@ void cmdread_Click(AppState &st)
     ex.ReadAllPending = true;
     st.link.LowBattClass = false;
     ex.ExchangeState = ExState::HandshakeSend;
+    KeepIdentity(st);
     sh.LinkUp = false;
     SetWarning(st, QStringLiteral("SINCRONISMO INIZIALE IN CORSO") + CRLF + QStringLiteral("...attendere..."));
     sh.RetryCount = 10;
@@ -239,13 +241,10 @@ bool cmdPROG_Click(AppState &st)
     Ui(st).SalvaIndirizzi();
     st.link.LastReqCode = {0, 0, 0, 0};
     ex.ExchangeState = ExState::WriteRequest;
-    ex.Relink.Pending = !sh.LinkUp;
+    ex.Relink.Pending = !LinkKnownUp(st);
     if (ex.Relink.Pending) {
         // The handshake first; the run starts when the board read answers it.
-        const auto &r = st.par.ParamSetRead;
-        ex.Relink.Set = {p.PeriphCode, p.PeriphAddr, p.ModoGsm};
-        ex.Relink.SetRead = {r.PeriphCode, r.PeriphAddr, r.ModoGsm};
-        ex.Relink.IdentBytes = p.IdentBytes;
+        KeepIdentity(st);
         sh.SyncDelayTicks = 0;
         sh.RetryCount = 10;
         ex.ExchangeState = ExState::HandshakeSend;

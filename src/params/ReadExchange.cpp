@@ -14,6 +14,7 @@
 #include "params/ExchangeStates.h"
 #include "params/Codecs.h"
 #include "params/LinkOps.h"
+#include "params/LinkOwner.h"
 #include "params/ParamTable.h"
 #include "params/Records.h"
 #include "AppState.h"
@@ -313,8 +314,27 @@ void afterAck(AppState &st)
 }
 
 // --- handshake (300, 301) ---------------------------------------------------
+// The identity kept before the handshake, back in both sets.
+void restoreIdentity(AppState &st)
+{
+    auto &ex = st.ex;
+    const auto put = [](ParGPRS &s, const auto &k) {
+        s.PeriphCode = k.PeriphCode;
+        s.PeriphAddr = k.PeriphAddr;
+        s.ModoGsm = k.ModoGsm;
+    };
+    put(st.par.ParamSet, ex.Relink.Set);
+    put(st.par.ParamSetRead, ex.Relink.SetRead);
+    st.par.ParamSet.IdentBytes = ex.Relink.IdentBytes;
+}
+
 void handshakeFailed(AppState &st, const QString &firstLine)
 {
+    // No board took the link: the set keeps the identity it had (the
+    // handshake went to code 0, and an all-zero Ident was not the board's),
+    // and the next READ or PROGRAM links again.
+    restoreIdentity(st);
+    LinkGone(st);
     st.ex.Relink.Pending = false;
     st.shell.WatchdogTicks = 2;
     st.shell.WaitTicks = 0;
@@ -361,13 +381,9 @@ void relinked(AppState &st)
     // The handshake wrote the board's code and address into both sets.
     const bool same = p.IdentBytes == read.IdentBytes && p.PeriphCode == ex.Relink.SetRead.PeriphCode
                       && p.PeriphAddr == ex.Relink.SetRead.PeriphAddr;
-    const auto put = [](ParGPRS &s, const auto &k) {
-        s.PeriphCode = k.PeriphCode;
-        s.PeriphAddr = k.PeriphAddr;
-        s.ModoGsm = k.ModoGsm;
-    };
-    put(p, ex.Relink.Set);
-    put(read, ex.Relink.SetRead);
+    const auto keptIdent = p.IdentBytes;  // the board's, when it is the one read
+    restoreIdentity(st);
+    p.IdentBytes = keptIdent;
     if (!same) {
         p.IdentBytes = ex.Relink.IdentBytes;
         SetWarning(st, QStringLiteral("LA PERIFERICA COLLEGATA NON È QUELLA LETTA!") + CRLF
@@ -728,6 +744,15 @@ void ReadParamID3(AppState &st)
         AbilitaComandi(st);
     }
     st.shell.ReadBusy = false;
+}
+
+void KeepIdentity(AppState &st)
+{
+    const auto &p = st.par.ParamSet;
+    const auto &r = st.par.ParamSetRead;
+    st.ex.Relink.Set = {p.PeriphCode, p.PeriphAddr, p.ModoGsm};
+    st.ex.Relink.SetRead = {r.PeriphCode, r.PeriphAddr, r.ModoGsm};
+    st.ex.Relink.IdentBytes = p.IdentBytes;
 }
 
 bool MsgHandshake(AppState &st)

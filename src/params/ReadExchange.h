@@ -22,6 +22,10 @@ bool CheckRetry(AppState &st, bool ok);
 bool InoltraMsg(AppState &st);
 // Sends the handshake; the result of SendFrame.
 bool MsgHandshake(AppState &st);
+// The set's identity (code, address, GSM mode of ParamSet and ParamSetRead,
+// the Ident) as it stands before a handshake overwrites it: a handshake
+// that fails gives it back, so a failed link costs no identity and no edit.
+void KeepIdentity(AppState &st);
 
 // Shared with the programming exchange.
 // How a reply is told from what surrounds it on the line: noise ahead of the

@@ -6,6 +6,7 @@
 #include "params/ExchangeStates.h"
 #include "params/Records.h"
 #include "params/LinkOps.h"
+#include "params/LinkOwner.h"
 #include "AppState.h"
 
 namespace params {
@@ -43,6 +44,9 @@ void writeRequest(AppState &st, int s)
             // The entry went out three times without a good acknowledgement
             // (or the port closed under the last send).
             st.shell.AttesaInCorso = false;
+            // The board did not answer: the next run links first, so a board
+            // put on the line meanwhile is told apart before it gets a write.
+            LinkGone(st);
             stopRun(st, QStringLiteral("PROGRAMMAZIONE FALLITA!"));
             return;
         }

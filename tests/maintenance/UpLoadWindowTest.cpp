@@ -383,9 +383,11 @@ TEST_F(UpLoadWindowTest, AVersionReadWithoutAnswerLeavesTheButtonsToReadAgain)
     EXPECT_TRUE(w->tbVers->text().isEmpty());
     EXPECT_TRUE(dialogTitles.isEmpty()) << "no file dialog without a version";
 
+    // Unanswered, the link is not known to stand: the next click links
+    // first and reads again over the new link.
     w->cmdUpLoad[0]->click();
-    // The board did not answer: the next click links first, then reads.
-    EXPECT_EQ(st().maint.StatoTarget, TS::HandshakeSend) << "the next click links and reads again";
+    EXPECT_EQ(st().maint.StatoTarget, TS::HandshakeSend) << "the next click links, then reads again";
+    EXPECT_TRUE(st().maint.LinkPoiVersione);
     EXPECT_TRUE(w->TimerAttese->isActive());
 }
 

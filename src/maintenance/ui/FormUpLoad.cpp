@@ -188,6 +188,14 @@ void FormUpLoad::loadStep()
     if (pump_) {
         AppState *s = &st_;
         pump_->hooks.UpLoad = [s] { maintenance::UpLoad(*s); };
+        // The main window hears the port's device go; so does this window,
+        // where a board waiting connected runs no step that would find out.
+        prevPortClosed_ = pump_->hooks.portClosed;
+        pump_->hooks.portClosed = [s, prev = prevPortClosed_] {
+            if (prev)
+                prev();
+            maintenance::UpLoadPortGone(*s);
+        };
     }
     refresh();
 }
@@ -207,8 +215,10 @@ void FormUpLoad::unloadStep()
     if (st_.upl.ui == this)
         st_.upl.ui = nullptr;
     const bool transferStarted = maintenance::UnloadUpLoad(st_);
-    if (pump_)
+    if (pump_) {
         pump_->hooks.UpLoad = nullptr;
+        pump_->hooks.portClosed = prevPortClosed_;
+    }
     if (transferStarted)
         emit TimerFine(maintenance::kTimerFineMs);
     emit unloaded();
@@ -305,10 +315,12 @@ void FormUpLoad::TimerAttese_Timer()
     if (!maintenance::VersionWaitOver(st_))
         return;
     TimerAttese->stop();
+    const bool linkedFirst = st_.upl.VersionLinked;
+    maintenance::VersionWaitEnded(st_);
     if (!tbVers->text().isEmpty())
         cmdUpLoad_Click(C::Select);
     else
-        maintenance::VersionNotRead(st_);
+        maintenance::VersionNotRead(st_, linkedFirst);
 }
 
 void FormUpLoad::upLoadVersion(const QString &vers, const QString &text)

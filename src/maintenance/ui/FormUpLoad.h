@@ -99,6 +99,7 @@ private:
     QButtonGroup *options_ = nullptr;
     bool validating_ = false;
     bool unloaded_ = false;
+    std::function<void()> prevPortClosed_;  // the pump's hook before this window chained it
 };
 
 // The maintenance window's "Aggiornamento FW": the upload window centred in

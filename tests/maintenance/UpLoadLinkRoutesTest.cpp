@@ -1,0 +1,460 @@
+// The upload window opened as a person opens it ("TEST E UP LOAD FW",
+// "Aggiornamento FW") over the simulated board in process: its steps after
+// the adapter was pulled and plugged back ("COM", "Apri porta") or after a
+// request the board did not answer; every way its exchange ends; a loss at
+// each step, waiting connected included, and the window closed afterwards.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+#include "BoardRig.h"
+#include "ComWindow.h"
+#include "FirmwareFiles.h"
+#include "MainBoardRig.h"
+#include "maintenance/MaintStates.h"
+#include "maintenance/TargetEngine.h"
+#include "maintenance/UpLoadWindow.h"
+#include "maintenance/ui/FormTarget.h"
+#include "maintenance/ui/FormUpLoad.h"
+#include "shell/core/Pump.h"
+#include "shell/ui/FormContainer.h"
+#include "shell/ui/MsgBox.h"
+
+namespace {
+
+using maintenance::ui::FormTarget;
+using testsupport::MainBoardRig;
+namespace S = maintenance::UpLoadStep;
+namespace TS = maintenance::TargetState;
+
+const QStringList kBoard{QStringLiteral("--profile"), QStringLiteral("GPRS 3.10")};
+const QStringList kOtherBoard = kBoard + QStringList{QStringLiteral("--code"), QStringLiteral("4242"),
+                                                     QStringLiteral("--ident"), QStringLiteral("0BADCAFE")};
+
+struct UpLoadRig : MainBoardRig {
+    QPointer<FormTarget> target;
+    QPointer<FormUpLoad> up;
+    QList<MsgBox::Shown> boxes;
+    QString chosen;     // what the file dialog answers
+    int dialogs = 0;    // file dialogs opened
+    std::function<void(const QByteArray &)> hearing;
+
+    UpLoadRig()
+    {
+        MsgBox::setObserverForTests([this](const MsgBox::Shown &s) { boxes << s; });
+    }
+    ~UpLoadRig()
+    {
+        MsgBox::setObserverForTests(nullptr);
+        if (up)
+            up->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    AppState &st() { return rig.st; }
+
+    // The main window on the board, "TEST E UP LOAD FW" clicked.
+    bool openTarget()
+    {
+        if (!start(kBoard))
+            return false;
+        main->setFunctionFactory(FormContainer::TestUpLoad, [](FormContainer &fc) -> QWidget * {
+            return new FormTarget(fc.state(), &fc.pump());
+        });
+        click(main->qxButtons(FormContainer::TestUpLoad));
+        target = main->workArea()->findChild<FormTarget *>();
+        hearing = rig.port.onWrite;
+        return target != nullptr;
+    }
+    // "Aggiornamento FW" clicked: the upload window, its dialog answered by `chosen`.
+    bool openUpLoad()
+    {
+        click(target->cmdread(maintenance::Cmd::UpLoad));
+        up = main->findChild<FormUpLoad *>();
+        if (!up)
+            return false;
+        up->fileChooser = [this](const QString &, const QString &, const QString &) {
+            ++dialogs;
+            return chosen;
+        };
+        return true;
+    }
+    // The maintenance window's "Link", until the engine is idle.
+    bool link()
+    {
+        click(target->cmdread(maintenance::Cmd::Link));
+        return rig.runUntil([this] { return st().maint.StatoTarget == TS::Listening; }, 2000);
+    }
+    // The main window's ticks, and the upload window's TimerAttese as the
+    // event loop would run it.
+    bool run(const std::function<bool()> &done, int maxTicks)
+    {
+        for (int i = 0; i < maxTicks && !done(); ++i) {
+            rig.tick();
+            if (up && up->TimerAttese->isActive())
+                up->TimerAttese_Timer();
+        }
+        return done();
+    }
+    // "Modo HW" ticked and a valid file chosen and loaded.
+    void chooseFile()
+    {
+        if (!up->Check1->isChecked())
+            click(up->Check1);
+        chosen = rig.dir.filePath(QStringLiteral("FW-GPRS-1.BIN"));
+        ASSERT_TRUE(testsupport::writeFile(chosen, testsupport::firmwareFile(3000, 5)));
+        click(up->cmdUpLoad[0]);
+        ASSERT_TRUE(up->Timer1->isActive());
+        up->Timer1_Timer();
+        ASSERT_TRUE(st().upl.lablUpLoad.startsWith(QStringLiteral("FILE VALIDO PRONTO PER UP LOAD.")));
+    }
+    bool connected() { return up->cmdUpLoad[2]->isEnabled() && st().maint.PassoUpLoad == S::Idle; }
+    bool connect()
+    {
+        click(up->cmdUpLoad[1]);
+        return run([this] { return connected(); }, 1000);
+    }
+    void deaf() { rig.port.onWrite = nullptr; }
+    void hear() { rig.port.onWrite = hearing; }
+    // The adapter pulled: the port layer has closed the port and says so.
+    void deviceGone()
+    {
+        rig.port.close();
+        rig.port.onComm(Pump::EventDeviceGone);
+    }
+    // "COM", the line of the port's path, "Apri porta".
+    void reopen()
+    {
+        const QString path = rig.port.path();
+        PortProbe probe;
+        probe.probe = [path](const QString &p) { return p == path ? DeviceAccess::Free : DeviceAccess::Absent; };
+        probe.devices = [path] { return QStringList{path}; };
+        main->setPortProbe(probe);
+        testsupport::openFromComWindow(*main, path);
+        ASSERT_TRUE(rig.port.isOpen());
+    }
+    QString firstLetterSince(int from) const
+    {
+        const auto log = rig.boardLog();
+        for (int i = from; i < log.size(); ++i)
+            if (log[i].value(QStringLiteral("dir")).toString() == QLatin1String("rx"))
+                return log[i].value(QStringLiteral("letter")).toString();
+        return {};
+    }
+    QString firstLine(const QString &t) const { return t.section(QStringLiteral("\r\n"), 0, 0); }
+};
+
+enum class Step { FirstClick, Connect, Start };
+enum class Route { LossBoardKept, LossBoardRestarted, UnansweredThenOtherBoard };
+
+struct StepCase {
+    const char *name;
+    Step step;
+    Route route;
+};
+
+class UpLoadAfterLinkDown : public ::testing::TestWithParam<StepCase> {};
+
+// The first click reads the version over a Link made first; "Collegamento"
+// is the upload's own link (U) and goes out at once on the port opened
+// again; "Avvio Up Load" never starts on a connection the loss or the
+// unanswered blocks ended: it is off, the window says to connect again, and
+// after "Collegamento" the transfer completes.
+TEST_P(UpLoadAfterLinkDown, TheStepLinksFirstOrIsOffNamingTheConnection)
+{
+    const StepCase &c = GetParam();
+    UpLoadRig r;
+    ASSERT_TRUE(r.openTarget());
+    ASSERT_TRUE(r.link());
+    ASSERT_TRUE(r.st().shell.LinkUp);
+    ASSERT_TRUE(r.openUpLoad());
+    if (c.step != Step::FirstClick) {
+        r.chooseFile();
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+    if (c.step == Step::Start)
+        ASSERT_TRUE(r.connect());
+
+    const auto lossAndReopen = [&](bool restarted) {
+        r.deviceGone();
+        r.rig.tick();
+        r.rig.tick();
+        if (restarted)
+            ASSERT_TRUE(r.rig.start(kBoard));
+        r.reopen();
+    };
+    switch (c.route) {
+    case Route::LossBoardKept: lossAndReopen(false); break;
+    case Route::LossBoardRestarted: lossAndReopen(true); break;
+    case Route::UnansweredThenOtherBoard:
+        r.deaf();
+        switch (c.step) {
+        case Step::FirstClick:
+            r.click(r.up->cmdUpLoad[0]);
+            ASSERT_TRUE(r.run([&] { return !r.up->TimerAttese->isActive(); }, 2000));
+            ASSERT_TRUE(r.up->tbVers->text().isEmpty());
+            ASSERT_EQ(r.dialogs, 0);
+            break;
+        case Step::Connect:
+            r.click(r.up->cmdUpLoad[1]);
+            ASSERT_TRUE(r.run([&] { return r.st().maint.PassoUpLoad == S::Idle; }, 1000));
+            ASSERT_TRUE(r.st().upl.lablUpLoad.startsWith(QStringLiteral("SCADUTO IL TEMPO DI ATTESA.")));
+            break;
+        case Step::Start:
+            r.click(r.up->cmdUpLoad[2]);
+            ASSERT_TRUE(r.run([&] { return r.st().maint.PassoUpLoad == S::Idle; }, 3000));
+            ASSERT_TRUE(r.st().upl.lablUpLoad.startsWith(QStringLiteral("RETRY DI BLOCCO FALLITA!")));
+            break;
+        }
+        r.hear();
+        ASSERT_TRUE(r.rig.start(kOtherBoard));
+        break;
+    }
+    if (::testing::Test::HasFatalFailure())
+        return;
+    const int from = int(r.rig.boardLog().size());
+
+    switch (c.step) {
+    case Step::FirstClick:
+        r.click(r.up->cmdUpLoad[0]);
+        ASSERT_TRUE(r.run([&] { return r.dialogs > 0; }, 2000)) << r.st().upl.lablUpLoad.toStdString();
+        EXPECT_EQ(r.firstLetterSince(from), QStringLiteral("@")) << "the Link goes first";
+        EXPECT_TRUE(r.up->tbVers->text().startsWith(QStringLiteral("SCHEDA ")));
+        EXPECT_EQ(r.st().maint.Target.tbMyCode,
+                  c.route == Route::UnansweredThenOtherBoard ? QStringLiteral("004242") : QStringLiteral("123456"));
+        break;
+    case Step::Connect:
+        ASSERT_TRUE(r.connect()) << r.st().upl.lablUpLoad.toStdString();
+        EXPECT_TRUE(r.st().upl.lablUpLoad.startsWith(QStringLiteral("TARGET PRONTO PER UP LOAD")));
+        break;
+    case Step::Start: {
+        // Within two ticks of the end it is off, and the window says why.
+        EXPECT_FALSE(r.up->cmdUpLoad[2]->isEnabled());
+        EXPECT_TRUE(r.st().upl.lablUpLoad.contains(QStringLiteral("RIPETERE LA SEQUENZA DI CONNESSIONE")))
+            << r.st().upl.lablUpLoad.toStdString();
+        EXPECT_FALSE(r.st().maint.UpLoadEseguito && c.route != Route::UnansweredThenOtherBoard);
+        ASSERT_TRUE(r.connect());
+        r.click(r.up->cmdUpLoad[2]);
+        ASSERT_TRUE(r.run([&] { return r.st().maint.PassoUpLoad == S::Idle; }, 3000));
+        EXPECT_TRUE(r.st().upl.lablUpLoad.startsWith(QStringLiteral("UP LOAD PERIFERICA COMPLETATO!")))
+            << r.st().upl.lablUpLoad.toStdString();
+        EXPECT_EQ(r.rig.board.bootloader().uploadsCompleted(), 1);
+        break;
+    }
+    }
+    EXPECT_FALSE(r.st().shell.warning().contains(QStringLiteral("IN CORSO"))) << r.st().shell.warning().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachStepAndRoute, UpLoadAfterLinkDown,
+    ::testing::Values(StepCase{"FirstClickLossBoardKept", Step::FirstClick, Route::LossBoardKept},
+                      StepCase{"FirstClickLossBoardRestarted", Step::FirstClick, Route::LossBoardRestarted},
+                      StepCase{"FirstClickUnansweredThenOtherBoard", Step::FirstClick, Route::UnansweredThenOtherBoard},
+                      StepCase{"ConnectLossBoardKept", Step::Connect, Route::LossBoardKept},
+                      StepCase{"ConnectLossBoardRestarted", Step::Connect, Route::LossBoardRestarted},
+                      StepCase{"ConnectUnansweredThenOtherBoard", Step::Connect, Route::UnansweredThenOtherBoard},
+                      StepCase{"StartLossBoardKept", Step::Start, Route::LossBoardKept},
+                      StepCase{"StartLossBoardRestarted", Step::Start, Route::LossBoardRestarted},
+                      StepCase{"StartUnansweredThenOtherBoard", Step::Start, Route::UnansweredThenOtherBoard}),
+    [](const ::testing::TestParamInfo<StepCase> &p) { return std::string(p.param.name); });
+
+// While the first click links and reads the version, no button takes a
+// click: a second "Selezione del file" opens no dialog of its own, and
+// "Collegamento" writes nothing over the link's text. After the read the
+// dialog opens once.
+TEST(UpLoadLinkingFirst, TheButtonsTakeNoClickMeanwhile)
+{
+    UpLoadRig r;
+    ASSERT_TRUE(r.openTarget());
+    ASSERT_TRUE(r.openUpLoad());
+    r.click(r.up->cmdUpLoad[0]);
+    ASSERT_EQ(r.st().maint.StatoTarget, TS::HandshakeSend);
+    const QString linking = r.st().upl.lablUpLoad;
+    ASSERT_TRUE(linking.contains(QStringLiteral("LINK CON LA PERIFERICA")));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(r.up->cmdUpLoad[size_t(i)]->isEnabled()) << i;
+    EXPECT_TRUE(r.up->cmdUpLoad[4]->isEnabled()) << "Chiudi stays";
+    r.click(r.up->cmdUpLoad[0]);
+    r.click(r.up->cmdUpLoad[1]);
+    r.up->cmdUpLoad_Click(1);  // even a click that reached the handler does not act
+    EXPECT_EQ(r.st().upl.lablUpLoad, linking);
+    EXPECT_EQ(r.dialogs, 0);
+    ASSERT_TRUE(r.run([&] { return !r.up->TimerAttese->isActive(); }, 2000));
+    EXPECT_EQ(r.dialogs, 1) << "one dialog, when the version has come";
+    EXPECT_TRUE(r.up->cmdUpLoad[0]->isEnabled());
+    EXPECT_TRUE(r.up->cmdUpLoad[1]->isEnabled());
+}
+
+// Every way the upload window's exchange ends gives its buttons back as the
+// end allows, with a first line that tells the end.
+enum class End { Answered, Refused, TimedOut, PortClosed, PortLost };
+struct EndCase {
+    const char *name;
+    End end;
+    bool select, connect, start;  // cmdUpLoad(0..2) enabled afterwards
+    const char *firstLine;        // of lablUpLoad
+};
+
+class UpLoadEnds : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(UpLoadEnds, ButtonsAndFirstLine)
+{
+    const EndCase &c = GetParam();
+    UpLoadRig r;
+    ASSERT_TRUE(r.openTarget());
+    ASSERT_TRUE(r.openUpLoad());
+    if (c.end != End::Refused) {
+        r.chooseFile();
+        if (::testing::Test::HasFatalFailure())
+            return;
+    } else {
+        r.click(r.up->Check1);
+    }
+    switch (c.end) {
+    case End::Answered: ASSERT_TRUE(r.connect()); break;
+    case End::Refused: r.click(r.up->cmdUpLoad[1]); break;
+    case End::TimedOut:
+        r.deaf();
+        r.click(r.up->cmdUpLoad[1]);
+        ASSERT_TRUE(r.run([&] { return r.st().maint.PassoUpLoad == S::Idle; }, 1000));
+        break;
+    case End::PortClosed:
+        r.deviceGone();
+        r.rig.tick();
+        r.click(r.up->cmdUpLoad[1]);
+        ASSERT_EQ(r.boxes.size(), 1);
+        EXPECT_EQ(r.boxes[0].text, QStringLiteral("Porta seriale chiusa!"));
+        break;
+    case End::PortLost:
+        r.deaf();
+        r.click(r.up->cmdUpLoad[1]);
+        ASSERT_TRUE(r.run([&] { return r.st().maint.PassoUpLoad == S::ConnectReply; }, 20));
+        r.deviceGone();
+        r.rig.tick();
+        r.rig.tick();
+        break;
+    }
+    EXPECT_EQ(r.up->cmdUpLoad[0]->isEnabled(), c.select);
+    EXPECT_EQ(r.up->cmdUpLoad[1]->isEnabled(), c.connect);
+    EXPECT_EQ(r.up->cmdUpLoad[2]->isEnabled(), c.start);
+    EXPECT_TRUE(r.up->cmdUpLoad[4]->isEnabled());
+    EXPECT_EQ(r.firstLine(r.st().upl.lablUpLoad), QString::fromUtf8(c.firstLine));
+    EXPECT_FALSE(S::IsRunning(r.st().maint.PassoUpLoad));
+    EXPECT_FALSE(r.st().shell.AttesaInCorso);
+    EXPECT_FALSE(r.st().shell.warning().contains(QStringLiteral("IN CORSO"))) << r.st().shell.warning().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachEnd, UpLoadEnds,
+    ::testing::Values(EndCase{"Answered", End::Answered, true, false, true, "TARGET PRONTO PER UP LOAD"},
+                      EndCase{"Refused", End::Refused, true, true, false, " ATTENZIONE:"},
+                      EndCase{"TimedOut", End::TimedOut, true, true, false,
+                              "SCADUTO IL TEMPO DI ATTESA. PROCEDURA INTERROTTA!"},
+                      EndCase{"PortClosed", End::PortClosed, true, true, false, "FILE VALIDO PRONTO PER UP LOAD."},
+                      EndCase{"PortLost", End::PortLost, true, true, false,
+                              "PORTA SERIALE CHIUSA! PROCEDURA INTERROTTA!"}),
+    [](const ::testing::TestParamInfo<EndCase> &p) { return std::string(p.param.name); });
+
+// The adapter pulled at each step of the upload: the connection ends at
+// once with the closed-port text and "Avvio Up Load" off. Closed then, the
+// window closes the maintenance window only after a transfer that began,
+// and says how to bring back a board left waiting for its image.
+enum class At { Connecting, WaitingConnected, Transferring };
+struct LossCase {
+    const char *name;
+    At at;
+    bool transferBegan;
+};
+
+class UpLoadLoss : public ::testing::TestWithParam<LossCase> {};
+
+TEST_P(UpLoadLoss, EndsAtOnceThenTheWindowClosed)
+{
+    const LossCase &c = GetParam();
+    UpLoadRig r;
+    ASSERT_TRUE(r.openTarget());
+    ASSERT_TRUE(r.openUpLoad());
+    r.chooseFile();
+    if (::testing::Test::HasFatalFailure())
+        return;
+    switch (c.at) {
+    case At::Connecting:
+        r.deaf();
+        r.click(r.up->cmdUpLoad[1]);
+        ASSERT_TRUE(r.run([&] { return r.st().maint.PassoUpLoad == S::ConnectReply; }, 20));
+        break;
+    case At::WaitingConnected: ASSERT_TRUE(r.connect()); break;
+    case At::Transferring:
+        ASSERT_TRUE(r.connect());
+        r.click(r.up->cmdUpLoad[2]);
+        ASSERT_TRUE(r.run([&] { return r.st().upl.UpLoadOffset >= 1000; }, 200));
+        break;
+    }
+    r.deviceGone();
+    // Waiting connected no step runs: it ends with the loss itself.
+    if (c.at == At::WaitingConnected) {
+        EXPECT_FALSE(r.up->cmdUpLoad[2]->isEnabled());
+        EXPECT_TRUE(r.up->lablUpLoad->text().startsWith(QStringLiteral("PORTA SERIALE CHIUSA!")));
+    }
+    r.rig.tick();
+    r.rig.tick();
+    EXPECT_FALSE(r.up->cmdUpLoad[2]->isEnabled());
+    EXPECT_TRUE(r.up->cmdUpLoad[0]->isEnabled());
+    EXPECT_TRUE(r.up->cmdUpLoad[1]->isEnabled());
+    EXPECT_EQ(r.firstLine(r.st().upl.lablUpLoad), QStringLiteral("PORTA SERIALE CHIUSA! PROCEDURA INTERROTTA!"));
+    EXPECT_FALSE(S::IsRunning(r.st().maint.PassoUpLoad));
+    EXPECT_EQ(r.st().maint.UpLoadEseguito, c.transferBegan);
+    EXPECT_TRUE(r.st().shell.warning().startsWith(QStringLiteral("PORTA SERIALE CHIUSA: DISPOSITIVO SCOLLEGATO!")))
+        << r.st().shell.warning().toStdString();
+    // A click on the button that is off changes nothing.
+    r.click(r.up->cmdUpLoad[2]);
+    EXPECT_EQ(r.st().maint.UpLoadEseguito, c.transferBegan);
+
+    r.click(r.up->cmdUpLoad[4]);  // "Chiudi"
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(r.up);
+    ASSERT_TRUE(r.target);
+    EXPECT_EQ(r.target->TimerFine->isActive(), c.transferBegan) << "the maintenance window closes only after a transfer";
+    const QString said = r.st().shell.warning();
+    if (c.at == At::WaitingConnected) {
+        EXPECT_EQ(said, maintenance::TextBoardLeftWaiting());
+        EXPECT_TRUE(said.contains(QStringLiteral("RESETTARLA")) && said.contains(QStringLiteral("<Modo HW>")));
+    } else {
+        EXPECT_TRUE(said.startsWith(QStringLiteral("PROCEDURA DI AGGIORNAMENTO FW INTERROTTA"))) << said.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStep, UpLoadLoss,
+                         ::testing::Values(LossCase{"Connecting", At::Connecting, false},
+                                           LossCase{"WaitingConnected", At::WaitingConnected, false},
+                                           LossCase{"Transferring", At::Transferring, true}),
+                         [](const ::testing::TestParamInfo<LossCase> &p) { return std::string(p.param.name); });
+
+// Closed at "TARGET PRONTO PER UP LOAD": the board still waits for its
+// image, and the status says how to bring it back; the maintenance window stays.
+TEST(UpLoadClosedWaiting, TellsHowToBringTheBoardBack)
+{
+    UpLoadRig r;
+    ASSERT_TRUE(r.openTarget());
+    ASSERT_TRUE(r.openUpLoad());
+    r.chooseFile();
+    if (::testing::Test::HasFatalFailure())
+        return;
+    ASSERT_TRUE(r.connect());
+    r.click(r.up->cmdUpLoad[4]);  // "Chiudi"
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(r.st().shell.warning(), maintenance::TextBoardLeftWaiting());
+    ASSERT_TRUE(r.target);
+    EXPECT_FALSE(r.target->TimerFine->isActive());
+    EXPECT_TRUE(r.target->isEnabled());
+}
+
+}  // namespace
