@@ -5,11 +5,16 @@
 // cycle the board plays a fault from its list, chosen by a seed that is
 // printed; a fault is set when the board starts, so such a cycle talks to a
 // board process of its own and the port goes back to the first board after it.
-// Every 25th cycle the board's far end goes away in the middle of an
-// exchange (the read, or PROGRAM, in turn): the tool must tell it within two
-// ticks; the next cycle opens the port again on a new board (a re-plugged
-// adapter) through the COM window, "COM" and "Apri porta", and its read must
-// end well.
+// The board is attached as demo mode attaches it (the board is its process).
+// Every 25th cycle the board's process ends in the middle of an exchange (the
+// read, or PROGRAM, in turn): the tool must tell it within two ticks; the
+// next cycle opens the port again through the COM window, "COM" and "Apri
+// porta": the first time in four as a person meets it, on the
+// window's own probe and listing, where "Periferica simulata (da riavviare)"
+// is chosen and starts the board; the other three on a new board started
+// for it, its path listed (a re-plugged adapter). The read after a loss must end with the
+// status of a clean read, whole, and its records must be the new board's
+// memory.
 //
 // Prints per 20 cycles the resident memory and how many of them ended with
 // their outcome texts; at the end the cycles run, the cycles that hung (a
@@ -46,7 +51,9 @@
 #include <memory>
 
 #include "AppState.h"
+#include "DemoBoard.h"
 #include "Launcher.h"
+#include "Memory.h"
 #include "archive/ArchiveStore.h"
 #include "archive/tool/CreateArchive.h"
 #include "controls/QxButton.h"
@@ -131,8 +138,10 @@ public:
 
     bool start()
     {
-        if (!main_.start(simPath_, {QStringLiteral("--profile"), QStringLiteral("GPRS 3.10")})) {
-            std::fprintf(stderr, "soak-bench: periph-sim did not start: %s\n", main_.errorOutput().constData());
+        if (!simlauncher::attachDemoBoard(st_.shell, main_, simPath_,
+                                          {QStringLiteral("--profile"), QStringLiteral("GPRS 3.10")})) {
+            std::fprintf(stderr, "soak-bench: periph-sim did not start: %s\n",
+                         qPrintable(st_.shell.SimulatedBoardFailure));
             return false;
         }
         port_.setExplicitPath(main_.ptyPath());
@@ -184,8 +193,11 @@ public:
             switchPort(faulted.ptyPath());
         }
         const bool ok = runCycle(withOutcomes, completed);
-        if (afterLoss && !outcome_.startsWith(QLatin1String("LETTURA ESEGUITA")))
+        if (afterLoss && !readRightAfterLoss()) {
             ++readsWrongAfterLoss_;
+            std::fprintf(stderr, "soak-bench: cycle %d: the read after a loss: \"%s\", %s\n", n,
+                         qPrintable(readText_), readRecordsRight() ? "its records the board's" : "RECORDS NOT THE BOARD'S");
+        }
         if (fault) {
             switchPort(main_.ptyPath());
             faulted.stop(500);
@@ -211,6 +223,7 @@ public:
     int losses() const { return losses_; }
     int lossesToldInTime() const { return lossesToldInTime_; }
     int readsWrongAfterLoss() const { return readsWrongAfterLoss_; }
+    int reopensAsMet() const { return reopensAsMet_; }
     // The cycle whose save the row should hold, and the last that completed.
     int storedBy() const { return storedBy_; }
     int lastCompleted() const { return lastCompleted_; }
@@ -289,7 +302,12 @@ private:
         }
         const QString readText = st_.shell.warning();
         outcome_ = readText;
+        readText_ = readText;
+        readSet_ = st_.rec.ParamText;
         const bool readOk = readText.startsWith(QLatin1String("LETTURA ESEGUITA"));
+        // The first clean read is what every read after a loss must say, whole.
+        if (readOk && cleanReadText_.isEmpty() && readRecordsRight())
+            cleanReadText_ = readText;
         withOutcomes = startsWithOneOf(readText, kReadOutcomes);
         bool programmed = false;
         if (readOk) {
@@ -366,18 +384,45 @@ private:
         return back;
     }
 
-    // A new board on a path of its own, chosen in the COM window as a
-    // person does: "COM", its line in the list, "Apri porta".
+    // The read's records are the board's memory (a new board's: the
+    // profile's), record for record; the board's clock (TIME) has run on.
+    bool readRecordsRight() const
+    {
+        simboard::ProfileInfo info;
+        if (!simboard::profileByName(QStringLiteral("GPRS 3.10"), info))
+            return false;
+        QByteArray want = simboard::profileMemory(info.profile).toBlob();
+        const QByteArray timeHead("TIME\0\1\7\0", 8);
+        const qsizetype at = want.indexOf(timeHead);
+        if (at < 0 || readSet_.indexOf(timeHead) != at)
+            return false;
+        want.replace(at + 8, 7, readSet_.mid(at + 8, 7));
+        return readSet_ == want;
+    }
+    bool readRightAfterLoss() const
+    {
+        return !cleanReadText_.isEmpty() && readText_ == cleanReadText_ && readRecordsRight();
+    }
+
+    // The port opened again through the COM window as a person does: "COM",
+    // the line, "Apri porta". Once in four the window's own probe and
+    // listing offer to start the board; otherwise it is started again first
+    // and its path is listed (a re-plugged adapter).
     bool reopenThroughComWindow()
     {
-        main_.stop(0);
-        if (!main_.start(simPath_, {QStringLiteral("--profile"), QStringLiteral("GPRS 3.10")}))
-            return false;
-        const QString path = main_.ptyPath();
-        PortProbe probe;
-        probe.probe = [path](const QString &p) { return p == path ? DeviceAccess::Free : DeviceAccess::Absent; };
-        probe.devices = [path] { return QStringList{path}; };
-        fc_->setPortProbe(probe);
+        const bool asMet = reopens_++ % 4 == 0;
+        QString path;
+        if (asMet) {
+            fc_->setPortProbe({});
+        } else {
+            path = st_.shell.restartSimulatedBoard();
+            if (path.isEmpty())
+                return false;
+            PortProbe probe;
+            probe.probe = [path](const QString &p) { return p == path ? DeviceAccess::Free : DeviceAccess::Absent; };
+            probe.devices = [path] { return QStringList{path}; };
+            fc_->setPortProbe(probe);
+        }
         press(fc_->cmdComm());
         FormPropComm *f = nullptr;
         for (FormPropComm *c : fc_->findChildren<FormPropComm *>())
@@ -386,14 +431,25 @@ private:
         if (!f)
             return false;
         QListWidget *l = f->lstPorte();
-        for (int i = 0; i < l->count(); ++i)
-            if (l->item(i)->text().contains(path)) {
-                QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(i)).center());
-                break;
-            }
+        const QString line = asMet ? QStringLiteral("Periferica simulata (da riavviare)") : path;
+        int row = -1;
+        for (int i = 0; i < l->count() && row < 0; ++i)
+            if (l->item(i)->text().contains(line))
+                row = i;
+        if (row < 0 || (asMet && l->currentRow() != row)) {
+            std::fprintf(stderr, "soak-bench: the COM window does not offer \"%s\" (chosen: row %d of %d)\n",
+                         qPrintable(line), l->currentRow(), int(l->count()));
+            press(f->cmdCancel());
+            return false;
+        }
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(row)).center());
         press(f->cmdOK(0));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return port_.isOpen() && port_.path() == path;
+        if (asMet) {
+            path = main_.ptyPath();
+            ++reopensAsMet_;
+        }
+        return port_.isOpen() && port_.path() == path && st_.shell.simulatedBoardAlive();
     }
 
     // "PROGRAMMAZIONE" pressed: the parameter window it opened.
@@ -456,6 +512,11 @@ private:
     int losses_ = 0;
     int lossesToldInTime_ = 0;
     int readsWrongAfterLoss_ = 0;
+    int reopens_ = 0;
+    int reopensAsMet_ = 0;  // through the window's own probe and listing
+    QString readText_;      // the status after the cycle's read
+    QByteArray readSet_;    // the records it read
+    QString cleanReadText_;
     int cycle_ = 0;
     QString outcome_;
     int storedBy_ = 0;
@@ -572,8 +633,9 @@ int main(int argc, char **argv)
         // failed stores after the last cycle that completed.
         std::printf("the board's archive row holds the set stored by cycle %d (the last that completed: %d): %s\n",
                     soak.storedBy(), soak.lastCompleted(), rowOk ? "yes" : "NO");
-        std::printf("board lost %d times, told within two ticks %d, reads after a loss not right %d\n",
-                    soak.losses(), soak.lossesToldInTime(), soak.readsWrongAfterLoss());
+        std::printf("board lost %d times, told within two ticks %d, reopened through the window's own listing %d, "
+                    "reads after a loss not right %d\n",
+                    soak.losses(), soak.lossesToldInTime(), soak.reopensAsMet(), soak.readsWrongAfterLoss());
         if (run > kGrowthFrom)
             std::printf("resident memory growth from cycle %d to %d: %.2f MB (goal under %.0f MB)\n", kGrowthFrom,
                         run, growth, kGrowthGoalMb);

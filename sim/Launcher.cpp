@@ -2,8 +2,76 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <cstdio>
+#include <utility>
 
 namespace simlauncher {
+
+BoardProcess::BoardProcess()
+{
+    // Read as it comes, so that the first line is kept whether or not it is passed on.
+    QObject::connect(&proc_, &QProcess::readyReadStandardError, &proc_, [this] { takeErrors(); });
+}
+
+void BoardProcess::takeErrors()
+{
+    const QByteArray bytes = proc_.readAllStandardError();
+    if (bytes.isEmpty())
+        return;
+    if (forwardErrors_) {
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+        std::fflush(stderr);
+    } else {
+        kept_ += bytes;
+    }
+    // Enough of the start to find the board's own line after a usage text.
+    if (errorHead_.size() < 8192)
+        errorHead_ += bytes.left(8192 - errorHead_.size());
+}
+
+QString BoardProcess::firstErrorLine() const
+{
+    // The line that names the board ("periph-sim: unknown profile ..."), else the first one.
+    const QString named = QFileInfo(program_).fileName() + QLatin1Char(':');
+    QString first;
+    for (const QByteArray &l : errorHead_.split('\n')) {
+        const QString t = QString::fromLocal8Bit(l).trimmed();
+        if (t.startsWith(named))
+            return t;
+        if (first.isEmpty())
+            first = t;
+    }
+    return first;
+}
+
+QByteArray BoardProcess::errorOutput()
+{
+    takeErrors();
+    return std::exchange(kept_, {});
+}
+
+QString BoardProcess::failureText() const
+{
+    switch (failure_) {
+    case Failure::None:
+        return {};
+    case Failure::NotFound:
+        return QStringLiteral("programma %1 non trovato").arg(program_);
+    case Failure::NotStarted:
+        return proc_.errorString();
+    case Failure::NoPath:
+        break;
+    }
+    if (const QString line = firstErrorLine(); !line.isEmpty())
+        return line;
+    return QStringLiteral("la periferica non ha indicato la sua porta");
+}
+
+bool BoardProcess::holdsPty()
+{
+    // A zero wait only looks: it tells an end the event loop has not seen yet.
+    return proc_.state() == QProcess::Running && !proc_.waitForFinished(0);
+}
 
 BoardProcess::~BoardProcess()
 {
@@ -14,13 +82,16 @@ bool BoardProcess::start(const QString &program, const QStringList &args, int ti
 {
     path_.clear();
     failure_ = Failure::None;
+    program_ = program;
+    kept_.clear();
+    errorHead_.clear();
     if (program.isEmpty() || !QFileInfo(program).isExecutable()) {
         failure_ = Failure::NotFound;
         return false;
     }
     proc_.setProgram(program);
     proc_.setArguments(args);
-    proc_.setProcessChannelMode(forwardErrors_ ? QProcess::ForwardedErrorChannel : QProcess::SeparateChannels);
+    proc_.setProcessChannelMode(QProcess::SeparateChannels);
     proc_.start();
     if (!proc_.waitForStarted(timeoutMs)) {
         failure_ = Failure::NotStarted;
@@ -34,6 +105,9 @@ bool BoardProcess::start(const QString &program, const QStringList &args, int ti
         path_ = QString::fromLocal8Bit(proc_.readLine()).trimmed();
     if (path_.isEmpty()) {
         failure_ = Failure::NoPath;
+        // A board that refused its arguments has ended: its reason is on its standard error.
+        proc_.waitForFinished(timeoutMs);
+        takeErrors();
         return false;
     }
     return true;

@@ -13,7 +13,7 @@ class BoardProcess {
 public:
     enum class Failure { None, NotFound, NotStarted, NoPath };
 
-    BoardProcess() = default;
+    BoardProcess();
     ~BoardProcess();
     BoardProcess(const BoardProcess &) = delete;
     BoardProcess &operator=(const BoardProcess &) = delete;
@@ -28,12 +28,21 @@ public:
     Failure failure() const { return failure_; }
     QString errorString() const { return proc_.errorString(); }
     // What the board has written on its standard error (not forwarded).
-    QByteArray errorOutput() { return proc_.readAllStandardError(); }
+    QByteArray errorOutput();
+    // The board's first error line on its standard error (forwarded or not):
+    // a board that refuses its arguments says why there.
+    QString firstErrorLine() const;
+    qint64 processId() const { return proc_.processId(); }
+    // Why start() failed, for the user: the board's own reason where it gave one.
+    QString failureText() const;
 
     // A command line on the board's standard input ("spont", "hello", "sync").
     bool sendLine(const QByteArray &line) { return proc_.write(line + '\n') == line.size() + 1; }
 
     bool isRunning() const { return proc_.state() != QProcess::NotRunning; }
+    // Running, and not ended meanwhile: the event loop may not have told the
+    // process's end yet when its pseudo-terminal has already gone.
+    bool holdsPty();
     // The board serves until its standard input closes: closes it and waits
     // up to graceMs, then terminates it, then kills it. True when it ended
     // by itself (or was not running).
@@ -43,7 +52,12 @@ public:
     int exitCode() const { return proc_.exitCode(); }
 
 private:
+    void takeErrors();
+
     QProcess proc_;
+    QString program_;
+    QByteArray kept_;       // standard error not forwarded, for errorOutput()
+    QByteArray errorHead_;  // the start of standard error, for firstErrorLine()
     QString path_;
     Failure failure_ = Failure::None;
     bool forwardErrors_ = false;

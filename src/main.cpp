@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "AppState.h"
+#include "DemoBoard.h"
 #include "Launcher.h"
 #include "archive/ArchiveSchema.h"
 #include "shell/core/AppSettings.h"
@@ -24,27 +25,6 @@
 #include "archive/ui/FormEventi.h"
 
 namespace {
-
-// Starts the simulated board; the path of the tool's end of its
-// pseudo-terminal, or an empty text.
-QString startSimulatedBoard(simlauncher::BoardProcess &sim, const QString &program, const QStringList &args)
-{
-    sim.setForwardErrors(true);
-    if (sim.start(program, args))
-        return sim.ptyPath();
-    switch (sim.failure()) {
-    case simlauncher::BoardProcess::Failure::NotFound:
-        qWarning("periph-sim non trovato: %s", qPrintable(program));
-        break;
-    case simlauncher::BoardProcess::Failure::NotStarted:
-        qWarning("periph-sim non avviato: %s", qPrintable(sim.errorString()));
-        break;
-    default:
-        qWarning("periph-sim non ha indicato la porta");
-        break;
-    }
-    return {};
-}
 
 // The program's icon: a board with its antenna, drawn rather than shipped.
 QIcon programIcon()
@@ -107,28 +87,19 @@ int main(int argc, char **argv)
                             || !AppSettings::read(QStringLiteral("PortPath")).isEmpty();
     simlauncher::BoardProcess sim;
     const bool demo = cli.isSet(demoOpt) || !configured;
-    bool simStarted = false;
     if (demo) {
         QString program = cli.value(simOpt);
         if (program.isEmpty())
             program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../sim/periph-sim"));
         // The load step moves the working folder: a restart from the COM window needs the whole path.
         program = QFileInfo(program).absoluteFilePath();
-        const QString path = startSimulatedBoard(sim, program, cli.values(simArgOpt));
-        simStarted = !path.isEmpty();
-        if (simStarted) {
-            port.setExplicitPath(path);
-            // Said on screen, and its sets kept out of the real archive.
-            st->shell.PerifericaSimulata = true;
-            st->shell.SimulatedBoardPath = path;
-            st->shell.stopSimulatedBoard = [&sim] { sim.stop(1000); };
-            const QStringList simArgs = cli.values(simArgOpt);
-            st->shell.restartSimulatedBoard = [&sim, program, simArgs] {
-                sim.stop(1000);
-                return startSimulatedBoard(sim, program, simArgs);
-            };
-            st->arc.DbFileName = QString::fromLatin1(ArchiveSchema::kSimFileName);
-        }
+        // Said on screen, and its sets kept out of the real archive, whether
+        // or not the board starts: the COM window can start it again.
+        if (simlauncher::attachDemoBoard(st->shell, sim, program, cli.values(simArgOpt)))
+            port.setExplicitPath(st->shell.SimulatedBoardPath);
+        else
+            qWarning("periph-sim non avviato: %s", qPrintable(st->shell.SimulatedBoardFailure));
+        st->arc.DbFileName = QString::fromLatin1(ArchiveSchema::kSimFileName);
     }
 
     FormContainer w(*st, &port);
@@ -143,8 +114,6 @@ int main(int argc, char **argv)
         return new maintenance::ui::FormTarget(*st, &fc.pump());
     });
     w.Form_Load();
-    if (demo && !simStarted)
-        st->shell.setWarning(st->shell.warning() + QStringLiteral("\r\nPeriferica simulata non avviata."));
     w.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, w.size(),
                                       app.primaryScreen()->availableGeometry()));
     w.show();

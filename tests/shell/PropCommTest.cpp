@@ -8,6 +8,7 @@
 #include <QTest>
 #include <memory>
 #include <set>
+#include <unistd.h>
 
 #include "PortProbes.h"
 #include "MainRig.h"
@@ -206,7 +207,9 @@ TEST_F(PropCommFixture, AccessDeniedIsToldInTheWindowWithWhatToDo)
     const QString t = f.lablFailure()->text();
     EXPECT_TRUE(f.lablFailure()->isVisible());
     EXPECT_TRUE(t.contains(denied + QStringLiteral(": accesso negato."))) << t.toStdString();
-    EXPECT_TRUE(t.contains(QStringLiteral("gruppo \"dialout\""))) << t.toStdString();
+    // Joining a group helps no one who is root.
+    EXPECT_EQ(t.contains(QStringLiteral("gruppo \"dialout\"")), ::geteuid() != 0) << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("in uso"))) << "a refusal is no busy device: " << t.toStdString();
     QTest::mouseClick(f.cmdCancel(), Qt::LeftButton);
     EXPECT_EQ(unloads, 1);
 }
@@ -399,9 +402,10 @@ TEST_F(PropCommFixture, ChoosingARefusedLineSaysWhyAtOnce)
     ASSERT_FALSE(f->lablFailure()->isVisible());
     QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(1)).center());
     EXPECT_TRUE(f->lablFailure()->isVisible());
-    EXPECT_TRUE(f->lablFailure()->text().startsWith(QStringLiteral("/dev/ttyS1: accesso negato.\nLa porta è in uso")))
+    EXPECT_EQ(f->lablFailure()->text(), accessDeniedText({QStringLiteral("/dev/ttyS1")}));
+    EXPECT_TRUE(f->lablFailure()->text().startsWith(QStringLiteral("/dev/ttyS1: accesso negato.")))
         << f->lablFailure()->text().toStdString();
-    EXPECT_TRUE(f->lablFailure()->text().contains(QStringLiteral("\"dialout\"")));
+    EXPECT_EQ(f->lablFailure()->text().contains(QStringLiteral("\"dialout\"")), ::geteuid() != 0);
     QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(2)).center());
     EXPECT_FALSE(f->lablFailure()->isVisible());
 }

@@ -61,7 +61,8 @@ TEST(SerialPortLayer, OpenFailureIsReportedWithThePathAndTheReason)
 {
     struct Case { const char *path, *reason, *advice; } cases[] = {
         {"/dev/does-not-exist-42", "dispositivo non trovato", "Collegare l'adattatore"},
-        {"/sys/devices/system/cpu/online", "accesso negato", "gruppo \"dialout\""},
+        // Joining a group helps no one who is root: no advice then.
+        {"/sys/devices/system/cpu/online", "accesso negato", ::geteuid() != 0 ? "gruppo \"dialout\"" : ""},
     };
     for (const Case &c : cases) {
         SerialPort p;

@@ -1,10 +1,13 @@
 #include "shell/core/SerialPort.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QStringList>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
 #include <poll.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -233,7 +236,7 @@ QString openFailureText(const QString &path, QSerialPort::SerialPortError e, con
     case QSerialPort::DeviceNotFoundError:
         return QStringLiteral("%1: dispositivo non trovato.\nCollegare l'adattatore e riaprire la porta.").arg(path);
     case QSerialPort::PermissionError:
-        return accessDeniedText({path});
+        return heldByAnotherProgram(path) ? busyDeviceText({path}) : accessDeniedText({path});
     case QSerialPort::OpenError:
         return QStringLiteral("%1: porta già aperta.").arg(path);
     default:
@@ -255,20 +258,67 @@ QString userName()
 
 } // namespace
 
-QString accessDeniedText(const QStringList &paths)
+namespace {
+
+// "/dev/ttyS0, /dev/ttyS1 e altre 3": a box stays readable on a machine with a dozen serial nodes.
+QString namedPaths(const QStringList &paths)
 {
-    // A box stays readable: a machine may have a dozen serial nodes the user may not open.
     constexpr int kNamed = 4;
     QString named = QStringList(paths.mid(0, kNamed)).join(QStringLiteral(", "));
     if (paths.size() > kNamed)
         named += QStringLiteral(" e altre %1").arg(paths.size() - kNamed);
+    return named;
+}
+
+bool runAsRoot()
+{
+#ifdef Q_OS_UNIX
+    return ::geteuid() == 0;
+#else
+    return false;
+#endif
+}
+
+} // namespace
+
+bool heldByAnotherProgram(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    // The serial layer refused the open. A plain open tells why: it goes
+    // through where another program holds the device's lock file, and fails
+    // with EBUSY where it holds the line for its exclusive use; a permission
+    // refusal fails here too.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd >= 0) {
+        ::close(fd);
+        return true;
+    }
+    return errno == EBUSY;
+#else
+    Q_UNUSED(path);
+    return false;
+#endif
+}
+
+QString accessDeniedText(const QStringList &paths)
+{
     const bool one = paths.size() == 1;
-    return QStringLiteral("%1: accesso negato.\n%2, oppure l'utente non ha il permesso di %3: aggiungerlo al gruppo "
-                          "\"dialout\" (sudo usermod -a -G dialout %4), poi uscire e rientrare nella sessione.")
-        .arg(named,
-             one ? QStringLiteral("La porta è in uso da un altro programma")
-                 : QStringLiteral("Le porte sono in uso da un altro programma"),
-             one ? QStringLiteral("usarla") : QStringLiteral("usarle"), userName());
+    const QString head = namedPaths(paths) + QStringLiteral(": accesso negato.");
+    // Joining a group changes nothing for root: the system refuses for another reason.
+    if (runAsRoot())
+        return head;
+    return head
+           + QStringLiteral("\nL'utente non ha il permesso di %1: aggiungerlo al gruppo \"dialout\" "
+                            "(sudo usermod -a -G dialout %2), poi uscire e rientrare nella sessione.")
+                 .arg(one ? QStringLiteral("usarla") : QStringLiteral("usarle"), userName());
+}
+
+QString busyDeviceText(const QStringList &paths)
+{
+    const bool one = paths.size() == 1;
+    return namedPaths(paths)
+           + (one ? QStringLiteral(": in uso da un altro programma.\nChiudere quel programma, poi premere \"Apri porta\".")
+                  : QStringLiteral(": in uso da altri programmi.\nChiudere quei programmi, poi premere \"Apri porta\"."));
 }
 
 DeviceAccess probeDevice(const QString &path)
@@ -281,5 +331,7 @@ DeviceAccess probeDevice(const QString &path)
     }
     // A node the user may not open says nothing of what is behind it: it is
     // listed, so the user is told why it cannot be used.
-    return p.error() == QSerialPort::PermissionError ? DeviceAccess::Denied : DeviceAccess::Absent;
+    if (p.error() != QSerialPort::PermissionError)
+        return DeviceAccess::Absent;
+    return heldByAnotherProgram(path) ? DeviceAccess::Busy : DeviceAccess::Denied;
 }

@@ -75,14 +75,20 @@ private:
 
 // Why a device did not open, in Italian, with what to do where the user can mend it.
 QString openFailureText(const QString &path, QSerialPort::SerialPortError e, const QString &systemText);
-// The devices the user may not open (or another program holds), and what to do.
+// The devices the system refuses to this user, and what to do (the "dialout"
+// group only where joining it can help: not for root).
 QString accessDeniedText(const QStringList &paths);
+// The devices another program holds, and what to do.
+QString busyDeviceText(const QStringList &paths);
+// A refused open of a node the user may read and write: another program holds it.
+bool heldByAnotherProgram(const QString &path);
 
 // What opening a device once found.
 enum class DeviceAccess {
     Absent,  // no such device, or nothing behind its node
     Free,    // opened and closed again
-    Denied,  // there, but refused: no permission, or held by another program
+    Denied,  // there, but the system refuses it to this user
+    Busy,    // there, but another program holds it
 };
 // Opens and closes a device once (the COM port window's probe).
 DeviceAccess probeDevice(const QString &path);

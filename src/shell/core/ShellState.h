@@ -72,8 +72,29 @@ struct ShellState {
     QString SimulatedBoardPath;               // the board's pseudo-terminal
     std::function<void()> stopSimulatedBoard;
     // Starts the simulated board again (its process ended); the path of its
-    // new pseudo-terminal, or an empty text. Set only in demo mode.
+    // new pseudo-terminal, or an empty text (SimulatedBoardFailure says why).
+    // Set only in demo mode.
     std::function<QString()> restartSimulatedBoard;
+    // The board's process is alive. A pseudo-terminal's number is given to
+    // the next program that asks once its maker ended: the board's old path
+    // is the board only while its process holds it.
+    std::function<bool()> simulatedBoardRunning;
+    // Why the simulated board did not start (its own first error line); empty while it runs.
+    QString SimulatedBoardFailure;
+
+    // The status line of a simulated board that did not start, with its reason.
+    QString simulatedBoardNotStartedText() const
+    {
+        return SimulatedBoardFailure.isEmpty()
+                   ? QStringLiteral("Periferica simulata non avviata.")
+                   : QStringLiteral("Periferica simulata non avviata: %1").arg(SimulatedBoardFailure);
+    }
+    // Demo mode with its board's process alive (a board not told otherwise is taken as alive).
+    bool simulatedBoardAlive() const
+    {
+        return PerifericaSimulata && !SimulatedBoardPath.isEmpty()
+               && (!simulatedBoardRunning || simulatedBoardRunning());
+    }
 
     // The main window's status label. Engines without widgets write it here;
     // the window shows the text at once through onWarningChanged.

@@ -457,6 +457,11 @@ void FormContainer::Form_Load()
         if (!ok || !port_->setHandshaking(mode))
             return;
     }
+    // Demo mode whose board did not start: no other port stands in for it.
+    if (sh.PerifericaSimulata && !sh.simulatedBoardAlive()) {
+        sh.setWarning(sh.warning() + QStringLiteral("\r\n") + sh.simulatedBoardNotStartedText());
+        return;
+    }
     if (!port_->open())
         return;
     sh.PortaAperta[0] = port_->isOpen();
@@ -503,7 +508,7 @@ quint32 FormContainer::lampColor() const
 bool FormContainer::simulatedBoardOnLine() const
 {
     const ShellState &sh = st_.shell;
-    return sh.PerifericaSimulata && port_ && port_->isOpen() && port_->path() == sh.SimulatedBoardPath;
+    return sh.simulatedBoardAlive() && port_ && port_->isOpen() && port_->path() == sh.SimulatedBoardPath;
 }
 
 void FormContainer::leaveDemoForAnotherPort()
@@ -654,12 +659,14 @@ void FormContainer::cmdComm_Click()
     if (!port_)
         return;
     cmdComm_->setEnabled(false);
-    auto *w = new FormPropComm(st_, port_, this, portProbe_);
-    w->onUnload = [this] { EnabComm(); };
-    propComm_ = w;
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    // A child window of the work area with a fixed border and no control box.
-    showInWorkArea(w, TitleBoxes::None);
+    // Placed before its load step lists the ports, so that the boxes of the
+    // listing open over it.
+    propComm_ = new FormPropComm(st_, port_, this, portProbe_, [this](FormPropComm *f) {
+        f->onUnload = [this] { EnabComm(); };
+        f->setAttribute(Qt::WA_DeleteOnClose);
+        // A child window of the work area with a fixed border and no control box.
+        showInWorkArea(f, TitleBoxes::None);
+    });
     ColoreStato(port_->isOpen() ? LampOpen : LampClosed);
     showWarning();  // the port is closed while the window is open
 }

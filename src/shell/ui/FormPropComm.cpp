@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QSerialPortInfo>
@@ -53,7 +54,8 @@ qxButtons_H *commandButton(const QString &caption, QWidget *parent)
 
 } // namespace
 
-FormPropComm::FormPropComm(AppState &st, DevicePort *port, QWidget *parent, PortProbe probe)
+FormPropComm::FormPropComm(AppState &st, DevicePort *port, QWidget *parent, PortProbe probe,
+                           const std::function<void(FormPropComm *)> &place)
     : QDialog(parent), st_(st), port_(port), probe_(std::move(probe))
 {
     if (!probe_.probe)
@@ -66,6 +68,8 @@ FormPropComm::FormPropComm(AppState &st, DevicePort *port, QWidget *parent, Port
     ShowPlainTexts(this);
     // Load step.
     st_.shell.FormAperti.PropComm = true;
+    if (place)
+        place(this);
     CaricaProprieta();
 }
 
@@ -176,7 +180,18 @@ void FormPropComm::ElencaPorte()
 {
     // A device the user may not open is listed too, marked, so that choosing
     // it says why it cannot be used.
-    const QString deniedMark = QStringLiteral("  - accesso negato");
+    const auto mark = [](const Entry &e) {
+        return e.denied ? QStringLiteral("  - accesso negato") : e.busy ? QStringLiteral("  - in uso") : QString();
+    };
+    const auto take = [](Entry &e, DeviceAccess a) {
+        e.denied = a == DeviceAccess::Denied;
+        e.busy = a == DeviceAccess::Busy;
+    };
+    // The simulated board is its process: once that has ended, its old
+    // pseudo-terminal may be another program's, and is neither probed nor listed.
+    const ShellState &sh = st_.shell;
+    const bool boardAlive = sh.simulatedBoardAlive();
+    const QString deadBoardPath = sh.PerifericaSimulata && !boardAlive ? sh.SimulatedBoardPath : QString();
     int listed = 0;
     for (int n = 1; n <= 16; ++n) {
         const QString path = devicePathForNumber(n);
@@ -184,10 +199,9 @@ void FormPropComm::ElencaPorte()
         if (a == DeviceAccess::Absent)
             continue;
         entries_.push_back({n, path, QStringLiteral("COM%1").arg(n)});
-        entries_.back().denied = a == DeviceAccess::Denied;
+        take(entries_.back(), a);
         PorteElencate[listed++] = n;
-        lst_->addItem(entries_.back().text + QStringLiteral("   (") + path + QLatin1Char(')')
-                      + (entries_.back().denied ? deniedMark : QString()));
+        lst_->addItem(entries_.back().text + QStringLiteral("   (") + path + QLatin1Char(')') + mark(entries_.back()));
     }
     // Devices named by path: adapters the system reports, and the path in use.
     QStringList extra = probe_.devices ? probe_.devices() : QStringList();
@@ -197,21 +211,21 @@ void FormPropComm::ElencaPorte()
         bool known = false;
         for (const Entry &e : entries_)
             known = known || e.path == path;
-        if (known)
+        if (known || (!deadBoardPath.isEmpty() && path == deadBoardPath))
             continue;
         const DeviceAccess a = ProvaPorta(path);
         if (a == DeviceAccess::Absent)
             continue;
         entries_.push_back({0, path, path});
-        entries_.back().denied = a == DeviceAccess::Denied;
-        lst_->addItem(path + (entries_.back().denied ? deniedMark : QString()));
+        take(entries_.back(), a);
+        lst_->addItem(path + mark(entries_.back()));
     }
-    // In demo mode a simulated board whose process ended can be started again from here.
-    const ShellState &sh = st_.shell;
+    // In demo mode a simulated board whose process ended (or never started)
+    // can be started again from here.
     if (sh.PerifericaSimulata && sh.restartSimulatedBoard) {
         bool there = false;
         for (const Entry &e : entries_)
-            there = there || e.path == sh.SimulatedBoardPath;
+            there = there || (boardAlive && e.path == sh.SimulatedBoardPath);
         if (!there) {
             entries_.push_back({0, sh.SimulatedBoardPath, QStringLiteral("Periferica simulata (da riavviare)"), true});
             lst_->addItem(entries_.back().text);
@@ -224,6 +238,11 @@ void FormPropComm::CaricaProprieta()
     // 1. The port stays closed while the window is open, and is known to be
     // closed: a read started meanwhile is refused at once instead of sending
     // its handshakes into a closed port.
+    loading_ = true;
+    const struct Loaded {
+        bool &f;
+        ~Loaded() { f = false; }
+    } loaded{loading_};
     PortaEraAperta = port_ && port_->isOpen();
     found_ = {};
     if (port_)
@@ -243,6 +262,7 @@ void FormPropComm::CaricaProprieta()
     ElencaPorte();
     lst_->blockSignals(false);
     fitListWidth();
+    fitFrame(true);
 
     // 4. The line settings in force, read by position.
     const QString s = port_ ? port_->settings() : QStringLiteral("19200,n,8,1");
@@ -264,12 +284,16 @@ void FormPropComm::CaricaProprieta()
     } else {
         int row = -1;
         int firstFree = -1;
+        // In demo mode the port in use is the simulated board, whatever path it once had.
+        const bool demo = st_.shell.PerifericaSimulata;
         for (int i = 0; i < int(entries_.size()); ++i) {
             const Entry &e = entries_[i];
-            if (firstFree < 0 && !e.denied)
+            if (firstFree < 0 && e.usable())
                 firstFree = i;
-            if (port_ && (port_->explicitPath().isEmpty() ? (e.number == port_->portNumber())
-                                                          : (e.path == port_->explicitPath())))
+            if (demo && e.restart)
+                row = i;
+            else if (row < 0 && port_ && (port_->explicitPath().isEmpty() ? (e.number == port_->portNumber())
+                                                                          : (e.path == port_->explicitPath())))
                 row = i;
         }
         const bool inUseListed = row >= 0;
@@ -279,9 +303,9 @@ void FormPropComm::CaricaProprieta()
         lst_->setCurrentRow(row);
         lst_->blockSignals(false);
         lstPorte_Click(row);
-        if (entries_[row].denied) {
+        if (!entries_[row].usable()) {
             // Nothing the user may open is chosen: why, and what to do.
-            tellDenied();
+            tellUnusable();
         } else if (!inUseListed) {
             // A device named by its path has no number to give.
             const bool byPath = port_ && !port_->explicitPath().isEmpty();
@@ -310,8 +334,34 @@ void FormPropComm::lstPorte_Click(int row)
     PortaScelta = entries_[row].number;
     PathScelto = entries_[row].number ? QString() : entries_[row].path;
     showFlowNote();
-    // A device that refuses says so as soon as it is chosen.
-    showFailure(entries_[row].denied ? accessDeniedText({entries_[row].path}) : QString());
+    // A device that cannot be used says why as soon as it is chosen.
+    showFailure(unusableText(entries_[row]));
+}
+
+QString FormPropComm::unusableText(const Entry &e) const
+{
+    if (e.denied)
+        return accessDeniedText({e.path});
+    if (e.busy)
+        return busyDeviceText({e.path});
+    // A simulated board that did not start: its own reason.
+    if (e.restart && !st_.shell.SimulatedBoardFailure.isEmpty())
+        return st_.shell.simulatedBoardNotStartedText();
+    return {};
+}
+
+void FormPropComm::fitFrame(bool centre)
+{
+    // The window's size is fixed by its layout: its frame follows it, so the buttons stay whole.
+    layout()->activate();
+    auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (!frame)
+        return;
+    frame->adjustSize();
+    if (centre && frame->mdiArea()) {
+        const QSize room = frame->mdiArea()->viewport()->size();
+        frame->move(qMax(0, (room.width() - frame->width()) / 2), qMax(0, (room.height() - frame->height()) / 2));
+    }
 }
 
 void FormPropComm::fitListWidth()
@@ -325,15 +375,24 @@ void FormPropComm::fitListWidth()
     lst_->setFixedWidth(need);
 }
 
-void FormPropComm::tellDenied()
+void FormPropComm::tellUnusable()
 {
-    // The device in use first: that is the one the user came for.
-    QStringList paths;
+    // The device in use first: that is the one the user came for. Each cause
+    // has its own advice: a program to close, or a permission to ask for.
+    QStringList busy, denied;
     const QString inUse = port_ ? port_->path() : QString();
-    for (const Entry &e : entries_)
-        if (e.denied)
-            e.path == inUse ? paths.prepend(e.path) : paths.append(e.path);
-    MsgBox::plain(this, accessDeniedText(paths), QMessageBox::Warning);
+    for (const Entry &e : entries_) {
+        QStringList *to = e.busy ? &busy : e.denied ? &denied : nullptr;
+        if (to)
+            e.path == inUse ? to->prepend(e.path) : to->append(e.path);
+    }
+    QStringList parts;
+    const bool deniedFirst = !denied.isEmpty() && denied.first() == inUse;
+    if (!busy.isEmpty())
+        parts << busyDeviceText(busy);
+    if (!denied.isEmpty())
+        deniedFirst ? parts.prepend(accessDeniedText(denied)) : parts.append(accessDeniedText(denied));
+    MsgBox::plain(this, parts.join(QStringLiteral("\n\n")), QMessageBox::Warning);
 }
 
 void FormPropComm::optFlow_Click(int index)
@@ -393,7 +452,10 @@ void FormPropComm::cmdOK_Click(int index)
     if (restartChosen()) {
         const QString path = sh.restartSimulatedBoard();
         if (path.isEmpty()) {
-            showFailure(QStringLiteral("Periferica simulata non avviata."));
+            // No other port stands in for the board: said with the board's own reason.
+            sh.setWarning(QStringLiteral("APERTURA PORTA SERIALE FALLITA!\r\n") + sh.simulatedBoardNotStartedText());
+            warningChanged_ = true;
+            showFailure(sh.simulatedBoardNotStartedText());
             return;
         }
         sh.SimulatedBoardPath = path;
@@ -460,18 +522,23 @@ void FormPropComm::cmdOK_Click(int index)
 
 bool FormPropComm::restartChosen() const
 {
+    const ShellState &sh = st_.shell;
+    if (!sh.restartSimulatedBoard)
+        return false;
     const int row = lst_->currentRow();
-    return row >= 0 && row < int(entries_.size()) && entries_[row].restart && st_.shell.restartSimulatedBoard;
+    if (row >= 0 && row < int(entries_.size()) && entries_[row].restart)
+        return true;
+    // The board ended while the window was open: its old path is not the board any more.
+    return sh.PerifericaSimulata && !PathScelto.isEmpty() && PathScelto == sh.SimulatedBoardPath
+           && !sh.simulatedBoardAlive();
 }
 
 void FormPropComm::showFailure(const QString &text)
 {
     failure_->setText(text);
     failure_->setVisible(!text.isEmpty());
-    // The window's size is fixed by its layout: its frame follows it, so the buttons stay whole.
-    layout()->activate();
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        frame->adjustSize();
+    // While the window loads it is still centred; later it keeps its place.
+    fitFrame(loading_);
 }
 
 void FormPropComm::putPortBack()
@@ -490,7 +557,10 @@ void FormPropComm::cmdCancel_Click()
     // The port and the status as they were: a failed "Apri porta" leaves nothing behind.
     putPortBack();
     ShellState &sh = st_.shell;
-    if (PortaEraAperta && port_)
+    // A simulated board that ended meanwhile left its path to whoever takes it next.
+    const bool deadBoard = port_ && sh.PerifericaSimulata && port_->path() == sh.SimulatedBoardPath
+                           && !sh.simulatedBoardAlive();
+    if (PortaEraAperta && port_ && !deadBoard)
         port_->open();
     if (port_)
         sh.PortaAperta[0] = port_->isOpen();

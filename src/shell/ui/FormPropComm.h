@@ -25,7 +25,11 @@ struct PortProbe {
 class FormPropComm : public QDialog {
     Q_OBJECT
 public:
-    FormPropComm(AppState &st, DevicePort *port, QWidget *parent = nullptr, PortProbe probe = {});
+    // `place` puts the window where it shows (the main window's work area)
+    // before its load step lists the ports, so that the listing's boxes
+    // open over it; without it the window is placed by its caller.
+    FormPropComm(AppState &st, DevicePort *port, QWidget *parent = nullptr, PortProbe probe = {},
+                 const std::function<void(FormPropComm *)> &place = {});
     ~FormPropComm() override;
 
     // One line of the port list: a numbered port, or a device named by its path.
@@ -34,7 +38,9 @@ public:
         QString path;     // device path
         QString text;     // the line shown
         bool restart = false;  // the simulated board, to be started again
-        bool denied = false;   // there, but the user may not open it
+        bool denied = false;   // there, but the system refuses it to the user
+        bool busy = false;     // there, but another program holds it
+        bool usable() const { return !denied && !busy; }
     };
 
     // Called once when the window unloads (the main window's EnabComm).
@@ -82,12 +88,18 @@ private:
     void buildUi();
     void showFlowNote();
     QString lineSettingsFromLists() const;
-    bool restartChosen() const;
     void showFailure(const QString &text);
     // Puts the port back as the window found it (path, number, line, flow control).
     void putPortBack();
-    void tellDenied();
+    void tellUnusable();
+    // Why a line cannot be used, or an empty text.
+    QString unusableText(const Entry &e) const;
     void fitListWidth();
+    // The frame follows the window's size and stays centred in the work area.
+    void fitFrame(bool centre);
+    // The chosen line is the simulated board to be started again, or the
+    // board's old path once its process has ended.
+    bool restartChosen() const;
 
     AppState &st_;
     DevicePort *port_;
@@ -102,6 +114,7 @@ private:
     QLabel *note_ = nullptr;
     QLabel *failure_ = nullptr;  // why "Apri porta" could not open the port
     bool unloaded_ = false;
+    bool loading_ = false;  // inside CaricaProprieta
     // The port and the status label as the window found them, for "Annulla"
     // and for an "Apri porta" that failed.
     struct PortAsFound {

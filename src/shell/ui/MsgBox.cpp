@@ -76,9 +76,25 @@ void frameOnlyClose(QMessageBox &box)
 }
 } // namespace
 
+void centreOnOwner(QWidget &box)
+{
+    // Qt centres a dialog on its owner's top-level window; a box of a
+    // window inside the work area belongs over that window instead, not
+    // over the main window's controls.
+    QWidget *owner = box.parentWidget();
+    if (!owner || owner->isWindow() || !owner->isVisible())
+        return;
+    const QRect over(owner->mapToGlobal(QPoint(0, 0)), owner->size());
+    // The frame the window manager will draw, as it drew the main window's.
+    const QWidget *top = owner->window();
+    const QSize frame = top->frameGeometry().size() - top->size();
+    const QSize outer = box.size() + frame;
+    box.move(over.center().x() - outer.width() / 2, over.center().y() - outer.height() / 2);
+}
+
 SelfClosingBox::SelfClosingBox(QWidget *parent, const QString &title, const QString &text, Icon icon,
                                int delayMs, StandardButtons buttons, StandardButton defaultButton)
-    : QMessageBox(icon, title, text, buttons, parent), delay_(delayMs)
+    : PlacedBox(icon, title, text, buttons, parent), delay_(delayMs)
 {
     frameOnlyClose(*this);
     setTextFormat(Qt::PlainText);  // a path or a board's text is shown as it is
@@ -87,9 +103,15 @@ SelfClosingBox::SelfClosingBox(QWidget *parent, const QString &title, const QStr
     connect(&timer_, &QTimer::timeout, this, &SelfClosingBox::expire);
 }
 
+void PlacedBox::showEvent(QShowEvent *e)
+{
+    QMessageBox::showEvent(e);  // the box takes its final size here
+    centreOnOwner(*this);
+}
+
 void SelfClosingBox::showEvent(QShowEvent *e)
 {
-    QMessageBox::showEvent(e);
+    PlacedBox::showEvent(e);
     if (!timer_.isActive() && !expired_ && delay_ >= 0)
         timer_.start(delay_);
 }
@@ -154,7 +176,7 @@ QMessageBox::StandardButton MsgBox::plain(QWidget *parent, const QString &text, 
         box.exec();
         return box.standardButton(box.clickedButton());
     }
-    QMessageBox box(icon, t.isEmpty() ? title() : t, text, buttons, parent);
+    PlacedBox box(icon, t.isEmpty() ? title() : t, text, buttons, parent);
     frameOnlyClose(box);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(defaultButton);

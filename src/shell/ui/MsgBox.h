@@ -6,9 +6,24 @@
 // Message boxes titled " Attenzione". A self-closing box owns its own
 // single-shot timer: when it fires it chooses that box's default button, so
 // a timer can never answer a different box, and it dies with its box.
-// A box that a window manager minimises comes back at once, with the window
+// A box opens centred on the window it belongs to. A box that a window
+// manager minimises comes back at once, with the window
 // it belongs to: a modal box out of sight would leave the program blocked.
-class SelfClosingBox : public QMessageBox {
+// Moves a box that is about to show centred on the widget it belongs to,
+// when that is a window inside the main window (the COM window).
+void centreOnOwner(QWidget &box);
+
+// A box that opens centred on the widget it belongs to.
+class PlacedBox : public QMessageBox {
+    Q_OBJECT
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+};
+
+class SelfClosingBox : public PlacedBox {
     Q_OBJECT
 public:
     SelfClosingBox(QWidget *parent, const QString &title, const QString &text, Icon icon, int delayMs,
