@@ -1,6 +1,7 @@
 #include "link/Frames.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "link/Crc.h"
 #include "link/Scrambler.h"
@@ -292,6 +293,100 @@ FrameVerdict CheckRxFrame(LinkState &lk, const IdentBytes &ident, bool ackExpect
     default:
         return verdict(FrameKind::Good);
     }
+}
+
+} // namespace lnk
+
+namespace {
+
+// Up to this length on the wire the nonce bytes may stand at the frame's end,
+// so where they stand depends on the length; from the next length on they
+// stand where the frame's first scrambled bytes point, whatever its length.
+constexpr int kLongestShortFrame = 26;
+constexpr int kShortestScrambled = 15;
+
+// The frame CRC a byte at a time: the bits of the register's top byte are the
+// only ones that leave it while a byte goes in.
+struct CrcByteTable {
+    std::array<uint32_t, 256> t{};
+    constexpr CrcByteTable()
+    {
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t r = i << 24;
+            for (int bit = 0; bit < 8; ++bit)
+                r = (r & 0x80000000u) ? (r << 1) ^ kId3CrcPoly : r << 1;
+            t[i] = r;
+        }
+    }
+};
+constexpr CrcByteTable kCrcByte;
+
+uint32_t crcAddByte(uint32_t r, uint8_t b)
+{
+    return ((r << 8) | b) ^ kCrcByte.t[r >> 24];
+}
+
+bool refusedLetter(uint8_t letter)
+{
+    return letter == 'U' || letter == 'F' || letter == 'P' || letter == 'T';
+}
+
+} // namespace
+
+namespace lnk {
+
+int FirstFrameLength(const LinkState &lk, const IdentBytes &ident, std::span<const uint8_t> w, bool toEnd,
+                     long &looked)
+{
+    const int longest = int(std::min<size_t>(w.size(), LinkState::BufSize));
+    if (w.empty() || w[0] != kSync || longest < kShortestScrambled)
+        return 0;
+    auto endsHere = [&](int len) { return len < int(w.size()) || toEnd; };
+
+    // The check runs on a copy, so that the link's buffers and nonces stay
+    // as they are until a frame is taken.
+    auto scratch = std::make_unique<LinkState>();
+    scratch->HandshakeLetter = lk.HandshakeLetter;
+    scratch->HandshakePending = lk.HandshakePending;
+    scratch->scr = lk.scr;
+    auto load = [&](int len) {
+        std::copy_n(w.begin(), len, scratch->RxBuf.begin());
+        scratch->RxLen = len;
+        looked += len;
+    };
+
+    // Short frames: each length on its own.
+    for (int len = kShortestScrambled; len <= std::min(longest, kLongestShortFrame); ++len) {
+        if (!endsHere(len))
+            continue;
+        load(len);
+        const FrameKind k = CheckRxFrame(*scratch, ident, false, true).Kind;
+        if (k == FrameKind::Good || k == FrameKind::HandshakeReply)
+            return len;
+    }
+    if (longest <= kLongestShortFrame || lk.HandshakePending)
+        return 0;  // while a handshake is awaited only its plain reply passes
+
+    // Longer frames: the descrambled bytes do not depend on where the frame
+    // ends, so one pass descrambles them all and the CRC of every length
+    // comes out of the same run.
+    load(longest);
+    if (!DescrambleRx(*scratch, ident))
+        return 0;
+    const uint8_t *p = scratch->RxBuf.data();
+    looked += scratch->RxLen;
+    if (refusedLetter(p[6]))
+        return 0;
+    uint32_t crc = 0;
+    // After i bytes, crc covers bytes 0..i-1: the frame of i + 4 bytes
+    // (i + 8 on the wire) has its CRC in bytes i..i+3.
+    for (int i = 0; i + 8 <= longest; ++i) {
+        const int len = i + 8;
+        if (len > kLongestShortFrame && endsHere(len) && crc == GetCrcLE(p + i))
+            return len;
+        crc = crcAddByte(crc, p[i]);
+    }
+    return 0;
 }
 
 } // namespace lnk

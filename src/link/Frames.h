@@ -102,4 +102,14 @@ struct FrameVerdict {
 // link's own words change; the identity is for the caller to take.
 FrameVerdict CheckRxFrame(LinkState &lk, const IdentBytes &ident, bool ackExpected, bool descramble);
 
+// The shortest length at which the bytes `w`, from their sync byte on, hold a
+// frame that CheckRxFrame passes (no acknowledgement expected, descrambled),
+// at most BufSize long; one that runs to the end of `w` only with `toEnd`.
+// Noise may follow a frame: its CRC tells where it ends. 0 when there is
+// none. Nothing of lk
+// changes; each byte of `w` is read a bounded number of times whatever the
+// bytes, and `looked` grows by the bytes read.
+int FirstFrameLength(const LinkState &lk, const IdentBytes &ident, std::span<const uint8_t> w, bool toEnd,
+                     long &looked);
+
 } // namespace lnk

@@ -1,6 +1,7 @@
 // The wait for a request's reply: the sends left, the end-of-wait test with
 // its grace, and the verdict on what arrived.
 #include <algorithm>
+#include <span>
 
 #include "link/Frames.h"
 #include "params/ExchangeStates.h"
@@ -13,27 +14,60 @@ namespace params {
 
 namespace {
 
-// Header, letter, CRC and the four nonce bytes of a scrambled frame.
-constexpr int kShortestScrambled = 15;
+// The header's bytes after the sync byte: address and code.
+constexpr int kHeaderTail = 5;
+
+// The board the link talks to names itself in every frame's header, which
+// travels plain: the address (bit 3 aside) and the code of the last frame
+// sent to it, or those the read copy holds (they change when the board is
+// programmed with a new code or address).
+bool boardHeaderByte(const AppState &st, int i, uint8_t b)
+{
+    const auto &tx = st.link.TxBuf;
+    const auto &read = st.par.ParamSetRead;
+    if (i == 1)
+        return (b & ~8) == (tx[1] & ~8) || (b & ~8) == (read.PeriphAddr & ~8);
+    const uint8_t readCode = st.link.CodeIsRaw ? st.link.RawCodeBytes[i - 2] : uint8_t(read.PeriphCode >> (8 * (i - 2)));
+    return b == tx[i] || b == readCode;
+}
+
+// Whether a frame of the board may begin at `at`: its sync byte, then the
+// board's address and code, as far as they have come. Any other byte cannot
+// begin one, whatever follows: so a flood of bytes costs one look or two a byte.
+bool boardFrameMayStart(AppState &st, const QByteArray &w, int at)
+{
+    if (uint8_t(w[at]) != kSync)
+        return false;
+    const int last = std::min<int>(kHeaderTail, int(w.size()) - at - 1);
+    for (int i = 1; i <= last; ++i) {
+        ++st.ex.RxBytesLooked;
+        if (!boardHeaderByte(st, i, uint8_t(w[at + i])))
+            return false;
+    }
+    return true;
+}
 
 // A complete frame of RxWork that begins at `at`: its length, checked and
-// descrambled in RxBuf; 0 when there is none. A frame ends where RxWork
-// ends or where the next one's sync byte stands; `whole` false leaves out
-// the frame that would run to RxWork's end.
+// descrambled in RxBuf; 0 when there is none. Its CRC tells where it ends,
+// whatever follows it; `whole` false leaves out the frame that would run to
+// RxWork's end.
 int frameAt(AppState &st, int at, bool whole)
 {
     const QByteArray &w = st.shell.RxWork;
+    if (!boardFrameMayStart(st, w, at))
+        return 0;
+    const auto *bytes = reinterpret_cast<const uint8_t *>(w.constData()) + at;
+    const int len = lnk::FirstFrameLength(st.link, st.par.ParamSet.IdentBytes,
+                                          std::span<const uint8_t>(bytes, size_t(w.size() - at)), whole,
+                                          st.ex.RxBytesLooked);
+    if (len == 0)
+        return 0;
+    // The frame is taken through the check itself, which leaves it
+    // descrambled in RxBuf and its nonce as the link's last received one.
+    st.link.RxLen = len;
+    std::copy(bytes, bytes + len, st.link.RxBuf.begin());
     QString err;
-    for (int len = kShortestScrambled; at + len <= w.size() && len <= LinkState::BufSize; ++len) {
-        const int end = at + len;
-        if (end == w.size() ? !whole : uint8_t(w[end]) != kSync)
-            continue;  // the next frame would start here
-        st.link.RxLen = len;
-        std::copy(w.begin() + at, w.begin() + end, st.link.RxBuf.begin());
-        if (CheckRxFrame(st, err, false, true))
-            return len;
-    }
-    return 0;
+    return CheckRxFrame(st, err, false, true) ? len : 0;
 }
 
 // When RxWork is not one frame, the first complete frame in it (a reply with
@@ -44,6 +78,7 @@ int headFrameLen(AppState &st)
 {
     QByteArray &w = st.shell.RxWork;
     for (int at = 0; at < w.size(); ++at) {
+        ++st.ex.RxBytesLooked;
         if (uint8_t(w[at]) != kSync)
             continue;
         // At the head a frame is followed by another; further on it may end the text.
@@ -54,6 +89,14 @@ int headFrameLen(AppState &st)
         return len;
     }
     return 0;
+}
+
+// The whole text through the frame check: its bytes are looked at once more.
+bool wholeIsFrame(AppState &st)
+{
+    st.ex.RxBytesLooked += st.shell.RxWork.size();
+    QString err;
+    return CopiaRicevuti(st) && CheckRxFrame(st, err, false, true);
 }
 
 // A good reply is in RxBuf: take it and leave the exchange's buffers empty.
@@ -75,16 +118,24 @@ void resend(AppState &st)
 
 }  // namespace
 
-// Line noise ahead of a reply costs nothing: a frame begins with its sync
-// byte, so what comes before the first one is dropped.
+// Line noise ahead of a reply costs nothing: a frame of the board begins
+// with its sync byte and its header, so what comes before the first byte
+// that may begin one is dropped. A start with more bytes behind it than two
+// frames hold has long had its chance: the text kept stays that short.
 void DropBeforeSync(AppState &st)
 {
     auto &sh = st.shell;
-    const int at = int(sh.BufferRx.indexOf(char(kSync)));
-    const int n = at < 0 ? int(sh.BufferRx.size()) : at;
-    if (n <= 0)
+    const QByteArray &b = sh.BufferRx;
+    const int size = int(b.size());
+    int at = 0;
+    for (;; ++at) {
+        ++st.ex.RxBytesLooked;
+        if (at >= size || (boardFrameMayStart(st, b, at) && size - at <= 2 * LinkState::BufSize))
+            break;
+    }
+    if (at == 0)
         return;
-    sh.BufferRx.remove(0, n);
+    sh.BufferRx.remove(0, at);
     sh.RxWork = sh.BufferRx;
 }
 
@@ -125,8 +176,7 @@ bool ReplyAtHead(AppState &st, bool (*isReply)(AppState &))
             InviaAck(st);
         sh.BufferRx = rest;
         sh.RxWork = rest;
-        QString err;
-        if (CopiaRicevuti(st) && CheckRxFrame(st, err, false, true)) {
+        if (wholeIsFrame(st)) {
             if (st.link.RxBuf[6] == '-' || !isReply(st))
                 return false;
             st.ex.RxFollowing.clear();
@@ -195,6 +245,7 @@ int FineAttesa(AppState &st)
         // board with other texts answers with fewer bytes): waiting for the
         // time-out would only add seconds to every read.
         const bool fullLength = n >= expected;
+        st.ex.RxBytesLooked += n;
         if (CopiaRicevuti(st)) {
             const bool version = st.ex.ExchangeState == ExState::VersionReply && fullLength;
             if (version)
@@ -230,6 +281,7 @@ int FineAttesa(AppState &st)
 
     // Final check: the wait has run out.
     st.ex.RxGracePending = false;
+    st.ex.RxBytesLooked += sh.RxWork.size();
     const bool copied = CopiaRicevuti(st);
     const bool framed = copied && CheckRxFrame(st, err, false, true);
     if (framed && CheckRisposta(st))
