@@ -1,0 +1,173 @@
+#include "archive/ArchiveGrid.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+#include "archive/ArchiveSchema.h"
+
+namespace {
+
+QString tableName(ArchiveTable t)
+{
+    return t == ArchiveTable::Param ? QStringLiteral("tabParam") : QStringLiteral("tabEventi");
+}
+
+QString order() { return QString::fromLatin1(ArchiveSchema::kCodeOrder); }
+
+ArchiveResult noConnection()
+{
+    return ArchiveResult{ArchiveFailure::Other, kArchiveErrFail, QStringLiteral("Archivio non aperto.")};
+}
+
+qlonglong noRow() { return -1; }   // no stored row has a negative ID
+
+ArchiveResult run(QSqlQuery &q, const QString &sql, const QVariantList &binds)
+{
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        return ArchiveSqlFailure(q.lastError());
+    for (const QVariant &v : binds)
+        q.addBindValue(v);
+    if (!q.exec())
+        return ArchiveSqlFailure(q.lastError());
+    return {};
+}
+
+}  // namespace
+
+ArchiveGridSource::ArchiveGridSource(std::shared_ptr<ArchiveDb> conn, ArchiveTable t)
+    : conn_(std::move(conn)), table_(t)
+{
+}
+
+ArchiveResult ArchiveGridSource::count(int &n) const
+{
+    n = 0;
+    if (!conn_)
+        return noConnection();
+    QSqlQuery q(conn_->db());
+    // The plain count walks the smallest index; the hidden row is taken off after.
+    ArchiveResult r = run(q, QStringLiteral("SELECT count(*), (SELECT count(*) FROM %1 WHERE ID = ?) FROM %1")
+                                 .arg(tableName(table_)),
+                          {QVariant(hidden_ ? qlonglong(*hidden_) : noRow())});
+    if (r.ok() && q.next())
+        n = q.value(0).toInt() - q.value(1).toInt();
+    else if (r.ok())
+        r = ArchiveSqlFailure(q.lastError());
+    return r;
+}
+
+QString ArchiveGridSource::pageQuery(ArchiveTable t)
+{
+    return QStringLiteral("SELECT ID, Codice, Ident, Data%1 FROM %2 WHERE ID <> ? ORDER BY %3, ID LIMIT ? OFFSET ?")
+        .arg(t == ArchiveTable::Param ? QStringLiteral(", Versione") : QString(), tableName(t), order());
+}
+
+ArchiveResult ArchiveGridSource::page(int offset, int limit, std::vector<ArchiveGridRow> &rows) const
+{
+    rows.clear();
+    if (!conn_)
+        return noConnection();
+    const bool params = table_ == ArchiveTable::Param;
+    QSqlQuery q(conn_->db());
+    ArchiveResult r = run(q, pageQuery(table_), {QVariant(hidden_ ? qlonglong(*hidden_) : noRow()), QVariant(limit), QVariant(offset)});
+    if (!r.ok())
+        return r;
+    while (q.next()) {
+        ArchiveGridRow row;
+        row.ID = q.value(0).toLongLong();
+        row.Codice = q.value(1).toString();
+        row.Ident = q.value(2).toString();
+        row.Data = q.value(3).toString();
+        if (params)
+            row.Versione = q.value(4).toByteArray();
+        rows.push_back(std::move(row));
+    }
+    if (q.lastError().isValid())
+        return ArchiveSqlFailure(q.lastError());
+    return {};
+}
+
+ArchiveResult ArchiveGridSource::position(qint64 id, int &pos) const
+{
+    pos = -1;
+    if (!conn_)
+        return noConnection();
+    if (hidden_ && *hidden_ == id)
+        return {};
+    const QString t = tableName(table_);
+    QSqlQuery q(conn_->db());
+    // The rows before it: a lower key, or the same key and a lower ID. Each
+    // count is a range of the order's index.
+    ArchiveResult r = run(q,
+                          QStringLiteral("SELECT (SELECT count(*) FROM %1 WHERE %2 < k.v AND ID <> ?)"
+                                         " + (SELECT count(*) FROM %1 WHERE %2 = k.v AND ID < k.ID AND ID <> ?)"
+                                         " FROM (SELECT %2 AS v, ID FROM %1 WHERE ID = ?) AS k")
+                              .arg(t, order()),
+                          {QVariant(hidden_ ? qlonglong(*hidden_) : noRow()),
+                           QVariant(hidden_ ? qlonglong(*hidden_) : noRow()), QVariant(qlonglong(id))});
+    if (r.ok() && q.next())
+        pos = q.value(0).toInt();
+    else if (r.ok() && q.lastError().isValid())
+        r = ArchiveSqlFailure(q.lastError());
+    return r;
+}
+
+ArchiveResult ArchiveGridSource::firstWhere(const QString &where, const QVariantList &binds, int &pos) const
+{
+    pos = -1;
+    if (!conn_)
+        return noConnection();
+    QSqlQuery q(conn_->db());
+    QVariantList all = binds;
+    all << QVariant(hidden_ ? qlonglong(*hidden_) : noRow());
+    ArchiveResult r = run(q,
+                          QStringLiteral("SELECT ID FROM %1 WHERE %2 AND ID <> ? ORDER BY %3, ID LIMIT 1")
+                              .arg(tableName(table_), where, order()),
+                          all);
+    if (!r.ok())
+        return r;
+    if (!q.next())
+        return q.lastError().isValid() ? ArchiveSqlFailure(q.lastError()) : ArchiveResult{};
+    const qint64 id = q.value(0).toLongLong();
+    q.finish();
+    return position(id, pos);
+}
+
+ArchiveResult ArchiveGridSource::firstWithIdent(const QString &ident, int &pos) const
+{
+    return firstWhere(QStringLiteral("Ident = ? COLLATE NOCASE"), {QVariant(ident.isNull() ? QString("") : ident)},
+                      pos);
+}
+
+ArchiveResult ArchiveGridSource::firstWithCode(const QString &typed, int &pos) const
+{
+    pos = -1;
+    constexpr int kDigits = 6;
+    if (typed.isEmpty() || typed.size() > kDigits)
+        return {};
+    for (QChar c : typed)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return {};
+    // The six-digit codes that begin with the typed digits are one range of values.
+    const qlonglong low = QString(typed).leftJustified(kDigits, QLatin1Char('0')).toLongLong();
+    const qlonglong high = QString(typed).leftJustified(kDigits, QLatin1Char('9')).toLongLong();
+    return firstWhere(QStringLiteral("%1 BETWEEN ? AND ?").arg(order()), {QVariant(low), QVariant(high)}, pos);
+}
+
+ArchiveResult ListArchiveGrid(ArchiveState &a, ArchiveTable t, std::unique_ptr<ArchiveGridSource> &out)
+{
+    out.reset();
+    a.DbRs.clear();
+    if (!a.DbConn)
+        return noConnection();
+    a.DbSql = ArchiveListQuery(t);
+    auto source = std::make_unique<ArchiveGridSource>(a.DbConn, t);
+    int n = 0;
+    const ArchiveResult r = source->count(n);
+    if (!r.ok())
+        return r;
+    a.DbRecordCount = n;
+    out = std::move(source);
+    return {};
+}
