@@ -11,7 +11,8 @@
 //           a board's code into the grid (and whether it landed on that
 //           board), "Leggi eventi", storing one event read.
 // Each table and size runs in a process of its own, so that the peak memory
-// printed is that step list's own. At the end: each step's growth from 1 000
+// printed is that step list's own. The first opening of each archive is
+// printed apart: an archive of an earlier version gets its indexes then. At the end: each step's growth from 1 000
 // to 100 000 rows, and whether the goal holds (every step under 300 ms at
 // 100 000 sets and at 1 000 000 event rows, growth under 2x, peak under
 // 100 MB at 1 000 000 event rows); the exit code is 1 when it does not.
@@ -252,7 +253,9 @@ public:
             print("leggi-eventi", leggi);
             print("salva-evento", store);
         }
-        std::printf("LANDED %d\nPEAK %.1f\n", landed ? 1 : 0, peakMb());
+        // The first opening of an archive of an earlier version also adds its
+        // indexes, once: told apart, outside the goal.
+        std::printf("FIRST %.1f\nLANDED %d\nPEAK %.1f\n", open.front(), landed ? 1 : 0, peakMb());
     }
 
 private:
@@ -265,6 +268,7 @@ private:
 struct Result {
     QMap<QString, double> ms;
     double peak = 0;
+    double first = 0;
     bool landed = true;
 };
 
@@ -319,6 +323,8 @@ int main(int argc, char **argv)
                 const QList<QByteArray> f = line.split(' ');
                 if (f.size() == 3 && f[0] == "STEP")
                     r.ms[QString::fromLatin1(f[1])] = f[2].toDouble();
+                else if (f.size() == 2 && f[0] == "FIRST")
+                    r.first = f[1].toDouble();
                 else if (f.size() == 2 && f[0] == "PEAK")
                     r.peak = f[1].toDouble();
                 else if (f.size() == 2 && f[0] == "LANDED")
@@ -348,7 +354,10 @@ int main(int argc, char **argv)
                 goal = goal && res[goalSize].ms.value(s) < kGoalMs;
             std::printf("\n");
         }
-        std::printf("%-14s", "peak MB");
+        std::printf("%-14s", "first opening");
+        for (int n : sizes)
+            std::printf("%12.1f", res.value(n).first);
+        std::printf("   (adds the indexes; outside the goal)\n%-14s", "peak MB");
         for (int n : sizes)
             std::printf("%12.1f", res.value(n).peak);
         std::printf("\n%-14s", "right row");

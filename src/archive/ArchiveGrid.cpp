@@ -1,5 +1,7 @@
 #include "archive/ArchiveGrid.h"
 
+#include <algorithm>
+#include <limits>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -57,10 +59,54 @@ ArchiveResult ArchiveGridSource::count(int &n) const
     return r;
 }
 
-QString ArchiveGridSource::pageQuery(ArchiveTable t)
+QString ArchiveGridSource::pageQuery(ArchiveTable t, bool fromKey)
 {
-    return QStringLiteral("SELECT ID, Codice, Ident, Data%1 FROM %2 WHERE ID <> ? ORDER BY %3, ID LIMIT ? OFFSET ?")
-        .arg(t == ArchiveTable::Param ? QStringLiteral(", Versione") : QString(), tableName(t), order());
+    return QStringLiteral("SELECT ID, Codice, Ident, Data%1 FROM %2 WHERE %4 ID <> ? ORDER BY %3, ID LIMIT ? OFFSET ?")
+        .arg(t == ArchiveTable::Param ? QStringLiteral(", Versione") : QString(), tableName(t), order(),
+             fromKey ? order() + QStringLiteral(" >= ? AND") : QString());
+}
+
+ArchiveResult ArchiveGridSource::scalar(const QString &sql, const QVariantList &binds, qlonglong &out) const
+{
+    out = 0;
+    if (!conn_)
+        return noConnection();
+    QSqlQuery q(conn_->db());
+    ArchiveResult r = run(q, sql.arg(tableName(table_), order()), binds);
+    if (r.ok() && q.next())
+        out = q.value(0).toLongLong();
+    else if (r.ok() && q.lastError().isValid())
+        r = ArchiveSqlFailure(q.lastError());
+    return r;
+}
+
+QVariant ArchiveGridSource::hiddenValue() const { return QVariant(hidden_ ? qlonglong(*hidden_) : noRow()); }
+
+// The rows of each range of code values, counted once through the order's
+// index: from then on a row's place, and the page at a place, cost the rows
+// of one range instead of every row before them.
+ArchiveResult ArchiveGridSource::buildRanges() const
+{
+    if (!ranges_.empty())
+        return {};
+    if (!conn_)
+        return noConnection();
+    QSqlQuery q(conn_->db());
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 >= ? AND %2 < ? AND ID <> ?")
+                       .arg(tableName(table_), order())))
+        return ArchiveSqlFailure(q.lastError());
+    std::vector<qlonglong> before{0};
+    for (int b = 0; b < kRanges; ++b) {
+        q.addBindValue(rangeStart(b));
+        q.addBindValue(b + 1 < kRanges ? rangeStart(b + 1) : std::numeric_limits<qlonglong>::max());
+        q.addBindValue(hiddenValue());
+        if (!q.exec() || !q.next())
+            return ArchiveSqlFailure(q.lastError());
+        before.push_back(before.back() + q.value(0).toLongLong());
+    }
+    ranges_ = std::move(before);
+    return {};
 }
 
 ArchiveResult ArchiveGridSource::page(int offset, int limit, std::vector<ArchiveGridRow> &rows) const
@@ -69,8 +115,21 @@ ArchiveResult ArchiveGridSource::page(int offset, int limit, std::vector<Archive
     if (!conn_)
         return noConnection();
     const bool params = table_ == ArchiveTable::Param;
+    QVariantList binds;
+    bool fromKey = false;
+    if (offset > kNear) {   // far down: from the start of its range of codes
+        ArchiveResult r = buildRanges();
+        if (!r.ok())
+            return r;
+        const auto it = std::upper_bound(ranges_.begin(), ranges_.end(), qlonglong(offset));
+        const int b = std::clamp(int(it - ranges_.begin()) - 1, 0, kRanges - 1);
+        binds << QVariant(rangeStart(b));
+        offset -= int(ranges_[size_t(b)]);
+        fromKey = true;
+    }
+    binds << hiddenValue() << QVariant(limit) << QVariant(offset);
     QSqlQuery q(conn_->db());
-    ArchiveResult r = run(q, pageQuery(table_), {QVariant(hidden_ ? qlonglong(*hidden_) : noRow()), QVariant(limit), QVariant(offset)});
+    ArchiveResult r = run(q, pageQuery(table_, fromKey), binds);
     if (!r.ok())
         return r;
     while (q.next()) {
@@ -95,21 +154,35 @@ ArchiveResult ArchiveGridSource::position(qint64 id, int &pos) const
         return noConnection();
     if (hidden_ && *hidden_ == id)
         return {};
-    const QString t = tableName(table_);
+    // Its key; no row, no place.
     QSqlQuery q(conn_->db());
-    // The rows before it: a lower key, or the same key and a lower ID. Each
-    // count is a range of the order's index.
-    ArchiveResult r = run(q,
-                          QStringLiteral("SELECT (SELECT count(*) FROM %1 WHERE %2 < k.v AND ID <> ?)"
-                                         " + (SELECT count(*) FROM %1 WHERE %2 = k.v AND ID < k.ID AND ID <> ?)"
-                                         " FROM (SELECT %2 AS v, ID FROM %1 WHERE ID = ?) AS k")
-                              .arg(t, order()),
-                          {QVariant(hidden_ ? qlonglong(*hidden_) : noRow()),
-                           QVariant(hidden_ ? qlonglong(*hidden_) : noRow()), QVariant(qlonglong(id))});
-    if (r.ok() && q.next())
-        pos = q.value(0).toInt();
-    else if (r.ok() && q.lastError().isValid())
-        r = ArchiveSqlFailure(q.lastError());
+    ArchiveResult r = run(q, QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?").arg(order(), tableName(table_)),
+                          {QVariant(qlonglong(id))});
+    if (!r.ok())
+        return r;
+    if (!q.next())
+        return q.lastError().isValid() ? ArchiveSqlFailure(q.lastError()) : ArchiveResult{};
+    const qlonglong key = q.value(0).toLongLong();
+    q.finish();
+    // The rows before it: those of the same key and a lower ID, and those of
+    // a lower key, each a range of the order's index.
+    qlonglong same = 0, lower = 0;
+    r = scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ? AND ID < ? AND ID <> ?"),
+               {QVariant(key), QVariant(qlonglong(id)), hiddenValue()}, same);
+    if (r.ok() && ranges_.empty()) {
+        r = scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %2 < ? AND ID <> ? LIMIT ?)"),
+                   {QVariant(key), hiddenValue(), QVariant(kNear)}, lower);
+        if (r.ok() && lower >= kNear)
+            r = buildRanges();
+    }
+    if (r.ok() && !ranges_.empty()) {
+        const int b = rangeOf(key);
+        r = scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 >= ? AND %2 < ? AND ID <> ?"),
+                   {QVariant(rangeStart(b)), QVariant(key), hiddenValue()}, lower);
+        lower += ranges_[size_t(b)];
+    }
+    if (r.ok())
+        pos = int(lower + same);
     return r;
 }
 

@@ -201,12 +201,19 @@ TEST_F(ArchiveIndexTest, TheGridsPagesReadTheOrdersIndex)
 {
     ASSERT_TRUE(OpenForBrowsing(st).ok());
     Raw raw(path);
-    for (ArchiveTable t : {ArchiveTable::Param, ArchiveTable::Eventi}) {
-        const QString plan = raw.plan(ArchiveGridSource::pageQuery(t), {QVariant(-1), QVariant(10), QVariant(20)});
-        EXPECT_TRUE(plan.contains(t == ArchiveTable::Param ? "tabParam_Ordine" : "tabEventi_Ordine"))
-            << plan.toStdString();
-        EXPECT_FALSE(plan.contains(QLatin1String("TEMP B-TREE"))) << plan.toStdString();
-    }
+    for (ArchiveTable t : {ArchiveTable::Param, ArchiveTable::Eventi})
+        for (bool fromKey : {false, true}) {
+            QVariantList binds{QVariant(-1), QVariant(10), QVariant(20)};
+            if (fromKey)
+                binds.prepend(QVariant(5000));
+            const QString plan = raw.plan(ArchiveGridSource::pageQuery(t, fromKey), binds);
+            EXPECT_TRUE(plan.contains(t == ArchiveTable::Param ? "tabParam_Ordine" : "tabEventi_Ordine"))
+                << plan.toStdString();
+            EXPECT_FALSE(plan.contains(QLatin1String("TEMP B-TREE"))) << plan.toStdString();
+            if (fromKey) {
+                EXPECT_TRUE(plan.startsWith(QLatin1String("SEARCH"))) << plan.toStdString();
+            }
+        }
 }
 
 }  // namespace
