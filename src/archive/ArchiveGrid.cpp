@@ -47,15 +47,15 @@ ArchiveResult ArchiveGridSource::count(int &n) const
     n = 0;
     if (!conn_)
         return noConnection();
-    QSqlQuery q(conn_->db());
-    // The plain count walks the smallest index; the hidden row is taken off after.
-    ArchiveResult r = run(q, QStringLiteral("SELECT count(*), (SELECT count(*) FROM %1 WHERE ID = ?) FROM %1")
-                                 .arg(tableName(table_)),
-                          {QVariant(hidden_ ? qlonglong(*hidden_) : noRow())});
-    if (r.ok() && q.next())
-        n = q.value(0).toInt() - q.value(1).toInt();
-    else if (r.ok())
-        r = ArchiveSqlFailure(q.lastError());
+    // The plain count reads the smallest index by its pages; the hidden row
+    // is taken off after.
+    qlonglong all = 0, hidden = 0;
+    ArchiveResult r = scalar(QStringLiteral("SELECT count(*) FROM %1").arg(tableName(table_)), {}, all);
+    if (r.ok() && hidden_)
+        r = scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE ID = ?").arg(tableName(table_)), {hiddenValue()},
+                   hidden);
+    if (r.ok())
+        n = int(all - hidden);
     return r;
 }
 
@@ -72,7 +72,7 @@ ArchiveResult ArchiveGridSource::scalar(const QString &sql, const QVariantList &
     if (!conn_)
         return noConnection();
     QSqlQuery q(conn_->db());
-    ArchiveResult r = run(q, sql.arg(tableName(table_), order()), binds);
+    ArchiveResult r = run(q, sql, binds);
     if (r.ok() && q.next())
         out = q.value(0).toLongLong();
     else if (r.ok() && q.lastError().isValid())
@@ -92,19 +92,22 @@ ArchiveResult ArchiveGridSource::buildRanges() const
     if (!conn_)
         return noConnection();
     QSqlQuery q(conn_->db());
-    q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 >= ? AND %2 < ? AND ID <> ?")
-                       .arg(tableName(table_), order())))
-        return ArchiveSqlFailure(q.lastError());
+    // One statement: a count of each range, the last one open-ended.
+    ArchiveResult r = run(q,
+                          QStringLiteral("WITH RECURSIVE r(b) AS (SELECT 0 UNION ALL SELECT b + 1 FROM r WHERE b < ?)"
+                                         " SELECT (SELECT count(*) FROM %1 WHERE %2 >= b * ? AND %2 <"
+                                         " CASE WHEN b = ? THEN 9223372036854775807 ELSE (b + 1) * ? END"
+                                         " AND ID <> ?) FROM r")
+                              .arg(tableName(table_), order()),
+                          {QVariant(kRanges - 1), QVariant(kRangeWidth), QVariant(kRanges - 1), QVariant(kRangeWidth),
+                           hiddenValue()});
+    if (!r.ok())
+        return r;
     std::vector<qlonglong> before{0};
-    for (int b = 0; b < kRanges; ++b) {
-        q.addBindValue(rangeStart(b));
-        q.addBindValue(b + 1 < kRanges ? rangeStart(b + 1) : std::numeric_limits<qlonglong>::max());
-        q.addBindValue(hiddenValue());
-        if (!q.exec() || !q.next())
-            return ArchiveSqlFailure(q.lastError());
+    while (q.next())
         before.push_back(before.back() + q.value(0).toLongLong());
-    }
+    if (q.lastError().isValid() || int(before.size()) != kRanges + 1)
+        return ArchiveSqlFailure(q.lastError());
     ranges_ = std::move(before);
     return {};
 }
@@ -167,17 +170,19 @@ ArchiveResult ArchiveGridSource::position(qint64 id, int &pos) const
     // The rows before it: those of the same key and a lower ID, and those of
     // a lower key, each a range of the order's index.
     qlonglong same = 0, lower = 0;
-    r = scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ? AND ID < ? AND ID <> ?"),
+    const QString t = tableName(table_);
+    r = scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ? AND ID < ? AND ID <> ?").arg(t, order()),
                {QVariant(key), QVariant(qlonglong(id)), hiddenValue()}, same);
     if (r.ok() && ranges_.empty()) {
-        r = scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %2 < ? AND ID <> ? LIMIT ?)"),
+        r = scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %2 < ? AND ID <> ? LIMIT ?)")
+                       .arg(t, order()),
                    {QVariant(key), hiddenValue(), QVariant(kNear)}, lower);
         if (r.ok() && lower >= kNear)
             r = buildRanges();
     }
     if (r.ok() && !ranges_.empty()) {
         const int b = rangeOf(key);
-        r = scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 >= ? AND %2 < ? AND ID <> ?"),
+        r = scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 >= ? AND %2 < ? AND ID <> ?").arg(t, order()),
                    {QVariant(rangeStart(b)), QVariant(key), hiddenValue()}, lower);
         lower += ranges_[size_t(b)];
     }
