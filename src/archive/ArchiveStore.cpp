@@ -279,6 +279,36 @@ ArchiveResult UpdateParam(QSqlDatabase &db, qint64 id, const QString *codice, co
 
 ArchiveDb *Conn(ArchiveState &a) { return a.DbConn.get(); }
 
+// The indexes an archive of an earlier version lacks, added in one
+// transaction. Only a missing one is written: an archive that has them all
+// is only read. When they cannot be added (a lock held by another program, a
+// folder without room for the journal) the archive works without them.
+void AddMissingIndexes(QSqlDatabase db)
+{
+    QStringList missing;
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")))
+            return;
+        QStringList present;
+        while (q.next())
+            present << q.value(0).toString();
+        for (const ArchiveSchema::Index &i : ArchiveSchema::kIndexes)
+            if (!present.contains(QLatin1String(i.Name), Qt::CaseInsensitive))
+                missing << QString::fromLatin1(i.Create);
+    }
+    if (missing.isEmpty())
+        return;
+    Transaction tr(db);
+    if (!tr.begin().ok())
+        return;
+    for (const QString &sql : missing)
+        if (!Exec(db, sql).ok())
+            return;
+    tr.commit();
+}
+
 } // namespace
 
 // --- ArchiveDb ----------------------------------------------------------------
@@ -356,6 +386,8 @@ ArchiveResult ArchiveDb::open(const QString &path, ArchiveOpen mode, std::shared
                         QStringLiteral("Il file '%1' non contiene le tabelle dell'archivio (tabParam e tabEventi).")
                             .arg(shown));
     }
+    if (!readOnly)
+        AddMissingIndexes(conn->db());
     out = std::move(conn);
     return {};
 }
@@ -477,14 +509,8 @@ ArchiveResult InsertEventRow(ArchiveState &a, const QString &codice, const QStri
         QSqlDatabase db = a.DbConn->db();
         Transaction tr(db);
         r = tr.begin();
-        if (r.ok()) {
+        if (r.ok())
             a.DbSql = ArchiveListQuery(ArchiveTable::Eventi);
-            QSqlQuery c(db);
-            if (!c.exec(QStringLiteral("SELECT count(*) FROM tabEventi")) || !c.next())
-                r = FromSqlError(c.lastError());
-            else
-                a.DbRecordCount = c.value(0).toInt();
-        }
         if (r.ok()) {
             QSqlQuery q(db);
             if (!q.prepare(QStringLiteral("INSERT INTO tabEventi (Codice, Ident, Data, Eventi) VALUES (?, ?, ?, ?)")))
@@ -681,6 +707,8 @@ ArchiveResult DeleteParamRow(ArchiveState &a, std::optional<qint64> id, const QS
         ReleaseArchive(a);
     return r;
 }
+
+ArchiveResult ArchiveSqlFailure(const QSqlError &e) { return FromSqlError(e); }
 
 // --- texts ------------------------------------------------------------------------
 

@@ -11,6 +11,8 @@
 #include <QString>
 #include "archive/ArchiveState.h"
 
+class QSqlError;
+
 enum class ArchiveTable { Param, Eventi };
 
 // How a connection is opened. ReadWrite and Plain both allow writing (the
@@ -117,8 +119,8 @@ ArchiveResult LookupArchive(ArchiveState &a, ArchiveTable t, const ArchiveKey &k
 // Archive window load: a read-write connection into DbConn.
 ArchiveResult OpenForBrowsing(ArchiveState &a);
 
-// Event viewer: a new read-write connection; DbRecordCount = rows before the
-// insert; adds a row; releases the connection.
+// Event viewer: a new read-write connection; adds a row; releases the
+// connection. Its cost does not grow with the table (nothing is counted).
 ArchiveResult InsertEventRow(ArchiveState &a, const QString &codice, const QString &ident,
                              const QByteArray &eventi, const QDateTime &now = QDateTime::currentDateTime());
 
@@ -167,6 +169,9 @@ ArchiveResult ReplaceParamRow(ArchiveState &a, std::optional<qint64> replacedId,
 // that cannot be deleted.
 ArchiveResult DeleteParamRow(ArchiveState &a, std::optional<qint64> id, const QString &codice,
                              const QString &ident, bool &deleted);
+
+// A failure of the database engine as the operations above report it.
+ArchiveResult ArchiveSqlFailure(const QSqlError &e);
 
 // --- texts ------------------------------------------------------------------
 

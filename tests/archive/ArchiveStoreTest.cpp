@@ -205,9 +205,8 @@ TEST_F(ArchiveStoreTest, EventReadsAddARowEach)
 {
     const QByteArray events = EveryByte(1600);
     ASSERT_TRUE(InsertEventRow(st, "001234", "0A1B2C3D", events, kFirst).ok());
-    EXPECT_EQ(st.DbRecordCount, 0);
     ASSERT_TRUE(InsertEventRow(st, "001234", "0A1B2C3D", events, kSecond).ok());
-    EXPECT_EQ(st.DbRecordCount, 1) << "rows found before the insert";
+    EXPECT_EQ(st.DbRecordCount, 0) << "an event save counts nothing: its cost does not grow with the table";
     EXPECT_FALSE(st.DbConn);
 
     ASSERT_TRUE(OpenForBrowsing(st).ok());

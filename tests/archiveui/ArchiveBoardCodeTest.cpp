@@ -5,7 +5,7 @@
 // 000111), so the rows an earlier version wrote are still that board's.
 #include <QLabel>
 #include <QLineEdit>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <vector>
@@ -61,9 +61,9 @@ int RowOf(const FormDBMSH &a, const QString &code)
 // A person's click on the Codice cell of grid row r.
 void ClickRow(FormDBMSH &a, int r)
 {
-    QTableWidget *g = a.msFlex;
+    QTableView *g = a.msFlex;
     ASSERT_GT(r, 0);
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, g->visualItemRect(g->item(r - 1, 2)).center());
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, g->visualRect(g->model()->index(r - 1, 2)).center());
     QCoreApplication::processEvents();
 }
 

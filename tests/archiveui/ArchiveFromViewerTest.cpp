@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -73,8 +73,8 @@ TEST(ArchiveFromViewer, PickedMemoryIsShownByTheViewer)
     if (a->Timer1->isActive())
         a->Timer1_Timer();  // the window's 50 ms sort, as its timer runs it
     ASSERT_EQ(a->dataRows(), 1);
-    QTableWidget *grid = a->msFlex;
-    click(grid->viewport(), grid->visualItemRect(grid->item(0, 2)).center());
+    QTableView *grid = a->msFlex;
+    click(grid->viewport(), grid->visualRect(grid->model()->index(0, 2)).center());
     EXPECT_EQ(a->txtCode->text(), "000777");
     click(a->cmdReadDB);
 

@@ -5,7 +5,8 @@
 // opens it.
 #include <QLabel>
 #include <QLineEdit>
-#include <QTableWidget>
+#include <QBrush>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -50,7 +51,7 @@ std::vector<int> HighlightedRows(const FormDBMSH &w)
 {
     std::vector<int> out;
     for (int r = 1; r <= w.dataRows(); ++r)
-        if (w.msFlex->item(r - 1, 2)->background().color() == vbColor(FormDBMSH::kCurrentBack))
+        if (w.msFlex->model()->index(r - 1, 2).data(Qt::BackgroundRole).value<QBrush>().color() == vbColor(FormDBMSH::kCurrentBack))
             out.push_back(r);
     return out;
 }

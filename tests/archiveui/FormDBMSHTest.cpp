@@ -13,7 +13,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
-#include <QTableWidget>
+#include <QBrush>
+#include <QTableView>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -41,6 +42,12 @@ struct CallerSpy : ArchiveCaller {
     }
     void archiveWindowClosed() override { ++closed; }
 };
+
+// The background of grid cell (row, col), 0 first, as the grid draws it.
+QColor cellBack(const QTableView *g, int row, int col)
+{
+    return g->model()->index(row, col).data(Qt::BackgroundRole).value<QBrush>().color();
+}
 
 QByteArray everyByte(int n)
 {
@@ -142,7 +149,7 @@ TEST_F(FormDBMSHTest, ParametersArchiveListsTheRowsSortedByCode)
     EXPECT_TRUE(st.shell.FormAperti.DBMSH);
     EXPECT_EQ(w.windowTitle(), "  ARCHIVIO PERIFERICHE PROGRAMMATE");
     EXPECT_EQ(w.lablNome->text(), "TABELLA PARAMETRI ARCHIVIATI");
-    EXPECT_EQ(w.msFlex->columnCount(), 6);
+    EXPECT_EQ(w.msFlex->model()->columnCount(), 6);
     EXPECT_TRUE(w.msFlex->isColumnHidden(1));
     EXPECT_EQ(codes(), (QStringList{"000003/000000B2", "000045/000000C3", "000120/000000A1", "000900/0A1B2C3D"}));
     EXPECT_EQ(w.cell(1, 5), "3.10");
@@ -156,8 +163,8 @@ TEST_F(FormDBMSHTest, ParametersArchiveListsTheRowsSortedByCode)
     EXPECT_EQ(w.txtIdent->text(), "0A1B2C3D");
     EXPECT_EQ(w.currentRow(), 4) << "the sort keeps the selection on its row";
     EXPECT_EQ(w.cell(w.currentRow(), 1), w.txtID->text());
-    EXPECT_EQ(w.msFlex->item(3, 2)->background().color(), QColor(0x6D, 0x96, 0xCD)) << "13473389 highlighted";
-    EXPECT_EQ(w.msFlex->item(0, 2)->background().color(), QColor(0xCE, 0xE3, 0xEA)) << "15393742 normal";
+    EXPECT_EQ(cellBack(w.msFlex, 3, 2), QColor(0x6D, 0x96, 0xCD)) << "13473389 highlighted";
+    EXPECT_EQ(cellBack(w.msFlex, 0, 2), QColor(0xCE, 0xE3, 0xEA)) << "15393742 normal";
 
     w.Command1_Click();
     EXPECT_FALSE(st.shell.FormAperti.DBMSH);
@@ -191,13 +198,13 @@ TEST_F(FormDBMSHTest, EnterOrSpaceOnTheGridSelectsTheCurrentRow)
     addParam("000003", "000000B2", "B");
     FormDBMSH &w = open();
     for (auto [key, row] : {std::pair{Qt::Key_Return, 2}, std::pair{Qt::Key_Space, 1}}) {
-        w.msFlex->setCurrentCell(row - 1, 4);
+        w.msFlex->setCurrentIndex(w.msFlex->model()->index(row - 1, 4));
         QTest::keyClick(w.msFlex, key);
         EXPECT_EQ(w.txtCode->text(), w.cell(row, 2)) << key;
         EXPECT_EQ(w.txtID->text(), w.cell(row, 1)) << key;
-        EXPECT_EQ(w.msFlex->currentColumn(), 2) << "the Codice cell is made current";
-        EXPECT_EQ(w.msFlex->item(row - 1, 2)->background().color(), QColor(0x6D, 0x96, 0xCD));
-        EXPECT_EQ(w.msFlex->item(2 - row, 2)->background().color(), QColor(0xCE, 0xE3, 0xEA));
+        EXPECT_EQ(w.msFlex->currentIndex().column(), 2) << "the Codice cell is made current";
+        EXPECT_EQ(cellBack(w.msFlex, row - 1, 2), QColor(0x6D, 0x96, 0xCD));
+        EXPECT_EQ(cellBack(w.msFlex, 2 - row, 2), QColor(0xCE, 0xE3, 0xEA));
     }
 }
 
@@ -252,7 +259,7 @@ TEST_F(FormDBMSHTest, EventsArchiveListsAndReadsAStoredMemory)
     EXPECT_FALSE(w.cmdSavePar->isEnabled());
     EXPECT_FALSE(w.cmdClear->isEnabled());
     EXPECT_TRUE(w.txtCodeConn->text().isEmpty() && w.txtCodeConn->isReadOnly());
-    EXPECT_EQ(w.msFlex->columnCount(), 5);
+    EXPECT_EQ(w.msFlex->model()->columnCount(), 5);
     EXPECT_EQ(codes(), (QStringList{"000007/000000B2", "000120/000000A1", "000120/000000A1"}));
 
     // A memory longer than the event memory is refused.

@@ -13,13 +13,15 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "AppState.h"
+#include "archive/ArchiveGrid.h"
 #include "archive/ArchiveLoad.h"
 #include "archive/ArchiveStore.h"
+#include "archive/ui/FormDBMSHModel.h"
 #include "controls/VbColor.h"
 #include "editor/pages/PageWidgets.h"
 #include "link/Conversions.h"
@@ -131,20 +133,30 @@ void FormDBMSH::buildControls()
     lablNome->setFont(bold);
     top->addWidget(lablNome);
 
-    msFlex = new QTableWidget(this);
+    grid_ = new ArchiveGridModel(this);
+    grid_->cellBack = kCellBack;
+    grid_->cellText = kCellText;
+    grid_->currentBack = kCurrentBack;
+    grid_->currentText = kCurrentText;
+    auto *view = new ArchiveGridView(this);
+    // A board is found by its code through the archive, not by a walk over the rows.
+    view->onTyped = [this](const QString &typed) { TypedCode(typed); };
+    msFlex = view;
     msFlex->setObjectName(QStringLiteral("msFlex"));
+    msFlex->setModel(grid_);
     msFlex->setEditTriggers(QAbstractItemView::NoEditTriggers);
     msFlex->setSelectionMode(QAbstractItemView::NoSelection);
     msFlex->verticalHeader()->hide();
     msFlex->installEventFilter(this);
-    connect(msFlex, &QTableWidget::cellClicked, this, [this](int, int) { msFlex_Click(); });
+    connect(msFlex, &QAbstractItemView::clicked, this, [this](const QModelIndex &) { msFlex_Click(); });
     // The row that wears the highlight is the row the buttons act on: a
     // move of the current cell (arrow keys, Tab into the grid) selects it.
-    connect(msFlex, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
-        paintCurrent(true);
-        if (!binding_ && row >= 0)
-            SelectRow(row + 1);
-    });
+    connect(msFlex->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &now, const QModelIndex &) {
+                paintCurrent(true);
+                if (!binding_ && now.isValid())
+                    SelectRow(now.row() + 1);
+            });
     top->addWidget(msFlex, 1);
 
     labelWarn = new QLabel(this);
@@ -258,7 +270,7 @@ bool FormDBMSH::openAndBind()
     ArchiveState &a = st_.arc;
     ArchiveResult r = OpenForBrowsing(a);
     if (r.ok())
-        r = ListArchive(a, table(st_));
+        r = ListArchiveGrid(a, table(st_), listed_);
     if (r.ok()) {
         BindTable();
         return true;
@@ -285,7 +297,7 @@ bool FormDBMSH::openAndBind()
 // The file dialog, each time after telling why the archive at hand cannot be
 // used (`why`), until a file of the archive's name opens and lists; a file
 // refused is left as it is. True with DbPath on the chosen file, DbConn open
-// and DbRs holding its rows; false when the user gave up, with DbPath as it
+// and its rows listed (`listed_`); false when the user gave up, with DbPath as it
 // was and `why` the last refusal.
 bool FormDBMSH::searchArchive(QString &why, bool tellFirst)
 {
@@ -308,7 +320,7 @@ bool FormDBMSH::searchArchive(QString &why, bool tellFirst)
         a.DbPath = QFileInfo(file).absoluteFilePath();
         ArchiveResult r = OpenForBrowsing(a);
         if (r.ok())
-            r = ListArchive(a, table(st_));
+            r = ListArchiveGrid(a, table(st_), listed_);
         if (r.ok())
             return true;
         ReleaseArchive(a);
@@ -562,7 +574,7 @@ void FormDBMSH::StoreRecord(int action)
     a.DbRs.clear();
     ArchiveResult listed = a.DbConn ? ArchiveResult{} : OpenArchive(a, ArchiveOpen::Plain);
     if (listed.ok())
-        listed = ListArchive(a, table(st_));
+        listed = ListArchiveGrid(a, table(st_), listed_);
     if (!listed.ok()) {
         labelWarn->setText(labelWarn->text() + kCrLf + ArchiveErrorText(listed));
         return;
@@ -661,6 +673,7 @@ void FormDBMSH::unload()
         return;
     unloaded_ = true;
     Timer1->stop();
+    grid_->clear();   // the grid lets the archive go too
     ReleaseArchive(st_.arc);
     st_.shell.FormAperti.DBMSH = false;
     if (caller_)

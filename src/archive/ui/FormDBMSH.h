@@ -9,13 +9,16 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <QtGlobal>
 
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QTableWidget;
+class QTableView;
+class ArchiveGridModel;
+class ArchiveGridSource;
 class QTimer;
 class qxButtons_H;
 struct AppState;
@@ -69,7 +72,7 @@ public:
     qxButtons_H *cmdSearchDB = nullptr;  // "Data Base"
     qxButtons_H *Command1 = nullptr;     // "Chiudi"
     QLabel *lablNome = nullptr;
-    QTableWidget *msFlex = nullptr;
+    QTableView *msFlex = nullptr;   // its rows: the model `grid_`, read from the archive
     QLabel *labelWarn = nullptr;
     QLabel *labelCodeRif = nullptr;
     QLabel *labelIdentSel = nullptr;
@@ -111,6 +114,7 @@ private:
     void SortGrid();
     void SelectRow(int row);
     void SelectIdent(const QString &ident);
+    void TypedCode(const QString &typed);
     void setCurrentRow(int row);
     void clearCurrentRow();
     void paintCurrent(bool highlight);
@@ -137,6 +141,8 @@ private:
     bool firstShow_ = true;
     QString refusal_;           // why the last file looked for was not taken
     bool binding_ = false;      // rows being rebuilt or sorted
+    ArchiveGridModel *grid_ = nullptr;
+    std::unique_ptr<ArchiveGridSource> listed_;   // the last list, until the grid takes it
     QPointer<QWidget> hostWindow_;
     bool unloaded_ = false;
 };

@@ -1,73 +1,40 @@
-// The archive window's grid: the rows of the last list, their order, and the
-// row that is chosen (highlighted and current are one and the same).
+// The archive window's grid: the rows of the archive in their order, and the
+// row that is chosen (highlighted and current are one and the same). The
+// grid holds only the rows looked at; every step finds its row through the
+// archive, so none costs more with a larger table.
 #include "archive/ui/FormDBMSH.h"
 
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QTableWidget>
 #include <QTimer>
 
 #include "AppState.h"
+#include "archive/ArchiveGrid.h"
 #include "archive/ArchiveStore.h"
-#include "controls/VbColor.h"
-#include "link/Cp1252.h"
+#include "archive/ui/FormDBMSHModel.h"
 
 namespace {
 
-// Grid columns: 0 the fixed column, 1 ID (both hidden), 2 Codice, 3 Ident,
-// 4 Data, 5 Versione (parameters archive only).
-constexpr int kColId = 1;
-constexpr int kColCodice = 2;
-constexpr int kColIdent = 3;
-constexpr int kColData = 4;
-
-// Codice sorts by its numeric value, as the system's grid sorted it.
-class CodeItem : public QTableWidgetItem {
-public:
-    explicit CodeItem(const QString &text) : QTableWidgetItem(text) { setData(Qt::UserRole, text.toLongLong()); }
-    bool operator<(const QTableWidgetItem &o) const override
-    {
-        return data(Qt::UserRole).toLongLong() < o.data(Qt::UserRole).toLongLong();
-    }
-};
+constexpr int kColId = ArchiveGridModel::kColId;
+constexpr int kColCodice = ArchiveGridModel::kColCodice;
+constexpr int kColIdent = ArchiveGridModel::kColIdent;
+constexpr int kColData = ArchiveGridModel::kColData;
 
 }  // namespace
 
-// The rows of the last list (DbRs) into the grid; the recordset is closed.
+// The rows of the last list into the grid: the grid reads them from the
+// archive as they are shown. A row whose delete waits for the save is shown
+// as deleted already.
 void FormDBMSH::BindTable()
 {
     ArchiveState &a = st_.arc;
-    const bool params = st_.arc.ArchivioParametri;
-    if (pendingDelete_)   // shown as deleted already
-        std::erase_if(a.DbRs, [this](const ArchiveRow &row) { return row.ID == *pendingDelete_; });
-    binding_ = true;   // the rows are half built: no selection follows the current cell
-    msFlex->setSortingEnabled(false);
-    msFlex->clearContents();
-    msFlex->setColumnCount(params ? 6 : 5);
-    msFlex->setRowCount(int(a.DbRs.size()));
-    QStringList heads{QString(), QStringLiteral("ID"), QStringLiteral("Codice"), QStringLiteral("Ident"),
-                      QStringLiteral("Data")};
-    if (params)
-        heads << QStringLiteral("Versione");
-    msFlex->setHorizontalHeaderLabels(heads);
-    const QColor back = vbColor(kCellBack);
-    const QColor text = vbColor(kCellText);
-    for (int r = 0; r < int(a.DbRs.size()); ++r) {
-        const ArchiveRow &row = a.DbRs[size_t(r)];
-        QList<QTableWidgetItem *> items{new QTableWidgetItem, new QTableWidgetItem(QString::number(row.ID)),
-                                        new CodeItem(row.Codice), new QTableWidgetItem(row.Ident),
-                                        new QTableWidgetItem(row.Data)};
-        if (params)
-            items << new QTableWidgetItem(Cp1252::toText(row.Versione));
-        for (int c = 0; c < items.size(); ++c) {
-            items[c]->setTextAlignment(Qt::AlignCenter);
-            items[c]->setBackground(back);
-            items[c]->setForeground(text);
-            msFlex->setItem(r, c, items[c]);
-        }
-    }
+    binding_ = true;   // no selection follows the current cell while the rows change
+    if (listed_)
+        listed_->setHidden(pendingDelete_);
+    grid_->setSource(std::move(listed_), a.ArchivioParametri);
+    a.DbRecordCount = grid_->rowCount();
     a.DbRs.clear();
     binding_ = false;
 }
@@ -80,7 +47,7 @@ void FormDBMSH::LayoutGrid()
     msFlex->setColumnHidden(kColId, true);
     // 1200 twips a column (2200 for Data), at 15 twips a pixel.
     int width = 0;
-    for (int c = kColCodice; c < msFlex->columnCount(); ++c) {
+    for (int c = kColCodice; c < grid_->columnCount(); ++c) {
         const int w = (c == kColData ? 2200 : 1200) / 15;
         msFlex->setColumnWidth(c, w);
         width += w;
@@ -93,22 +60,14 @@ void FormDBMSH::LayoutGrid()
     msFlex->setMinimumHeight(13 * rowH + 4);
 }
 
+// The rows are listed in the order of the code already: what is left is to
+// keep the selection on its row.
 void FormDBMSH::SortGrid()
 {
     if (dataRows() == 0)
         return;
     const QString id = txtID->text();
-    binding_ = true;
-    msFlex->sortItems(kColCodice, Qt::AscendingOrder);
-    binding_ = false;
-    // The selection stays on its row when the sort moves it.
-    int row = 0;
-    if (!id.isEmpty())
-        for (int r = 1; r <= dataRows(); ++r)
-            if (cell(r, kColId) == id) {
-                row = r;
-                break;
-            }
+    int row = id.isEmpty() ? 0 : grid_->rowOfId(id.toLongLong()) + 1;
     // Nothing chosen yet: the events archive takes row 1. In the parameters
     // archive "Salva" would rewrite a selected row, so nothing is chosen
     // for the user there: no row wears the highlight until one is clicked.
@@ -120,26 +79,26 @@ void FormDBMSH::SortGrid()
         clearCurrentRow();
 }
 
-int FormDBMSH::dataRows() const { return msFlex->rowCount(); }
+int FormDBMSH::dataRows() const { return grid_->rowCount(); }
 
 QString FormDBMSH::cell(int row, int col) const
 {
-    const QTableWidgetItem *it = row >= 1 && row <= dataRows() ? msFlex->item(row - 1, col) : nullptr;
-    return it ? it->text() : QString();
+    return row >= 1 && row <= dataRows() ? grid_->text(row - 1, col) : QString();
 }
 
 int FormDBMSH::currentRow() const
 {
-    const int r = msFlex->currentRow();
-    return r >= 0 && r < dataRows() ? r + 1 : 0;
+    const QModelIndex i = msFlex->currentIndex();
+    return i.isValid() && i.row() < dataRows() ? i.row() + 1 : 0;
 }
 
 void FormDBMSH::setCurrentRow(int row)
 {
     if (row < 1 || row > dataRows())
         return;
-    msFlex->setCurrentCell(row - 1, kColCodice);
-    msFlex->scrollToItem(msFlex->item(row - 1, kColCodice), QAbstractItemView::PositionAtTop);
+    const QModelIndex i = grid_->index(row - 1, kColCodice);
+    msFlex->setCurrentIndex(i);
+    msFlex->scrollTo(i, QAbstractItemView::PositionAtTop);
     // Also when the cell was current already (the signal does not come).
     paintCurrent(true);
     SelectRow(row);
@@ -155,15 +114,10 @@ void FormDBMSH::clearCurrentRow()
 }
 
 // The Codice cell of the current row wears the highlight; every other one
-// has the normal colours (a sort moves the cell that wore it before).
+// has the normal colours.
 void FormDBMSH::paintCurrent(bool highlight)
 {
-    const int row = highlight ? currentRow() : 0;
-    for (int r = 1; r <= dataRows(); ++r)
-        if (QTableWidgetItem *it = msFlex->item(r - 1, kColCodice)) {
-            it->setBackground(vbColor(r == row ? kCurrentBack : kCellBack));
-            it->setForeground(vbColor(r == row ? kCurrentText : kCellText));
-        }
+    grid_->setHighlight(highlight ? currentRow() - 1 : -1);
 }
 
 void FormDBMSH::msFlex_Click()
@@ -171,7 +125,7 @@ void FormDBMSH::msFlex_Click()
     gridToFirst_ = false;
     const int row = currentRow();
     if (row)
-        msFlex->setCurrentCell(row - 1, kColCodice);
+        msFlex->setCurrentIndex(grid_->index(row - 1, kColCodice));
     if (row || dataRows() == 0)
         SelectRow(row);
 }
@@ -196,6 +150,18 @@ bool FormDBMSH::eventFilter(QObject *o, QEvent *e)
     return QWidget::eventFilter(o, e);
 }
 
+// A code typed into the grid: the first row of that board becomes current,
+// as a move of the current cell does. A code no row holds moves nothing.
+void FormDBMSH::TypedCode(const QString &typed)
+{
+    const int row = grid_->rowOfCode(typed);
+    if (row < 0)
+        return;
+    const QModelIndex i = grid_->index(row, kColCodice);
+    msFlex->setCurrentIndex(i);
+    msFlex->scrollTo(i);
+}
+
 void FormDBMSH::SelectRow(int row)
 {
     txtRow->setText(QString::number(row));
@@ -214,13 +180,12 @@ void FormDBMSH::SelectRow(int row)
 void FormDBMSH::SelectIdent(const QString &ident)
 {
     // The archive keeps an Ident once whatever its case, so it is found so.
-    for (int r = 1; r <= dataRows(); ++r)
-        if (cell(r, kColIdent).compare(ident, Qt::CaseInsensitive) == 0) {
-            txtCode->setText(cell(r, kColCodice));
-            setCurrentRow(r);
-            msFlex_Click();
-            return;
-        }
+    const int row = dataRows() > 0 ? grid_->rowOfIdent(ident) : -1;
+    if (row < 0)
+        return;
+    txtCode->setText(cell(row + 1, kColCodice));
+    setCurrentRow(row + 1);
+    msFlex_Click();
 }
 
 void FormDBMSH::Timer1_Timer()

@@ -1,0 +1,378 @@
+// archive-bench: the archive window (offscreen) over archives of 1 000,
+// 10 000, 100 000 and 1 000 000 rows in each table, built as a long-lived
+// archive looks: copies of a real row with varied codes (some written
+// without their leading zeros, some boards stored many times) and dates over
+// ten years. Each step a technician takes is timed through the window, three
+// times, and the median printed:
+//   params: "Apri Archivio" until the grid shows, a click and an arrow key
+//           in the grid, "Leggi" until the set is handed over, "Salva" + "Sì"
+//           on a stored row, "Cancella" + "Sì", "Chiudi";
+//   events: "Ricerca eventi in archivio locale" until the grid shows, typing
+//           a board's code into the grid (and whether it landed on that
+//           board), "Leggi eventi", storing one event read.
+// Each table and size runs in a process of its own, so that the peak memory
+// printed is that step list's own. The first opening of each archive is
+// printed apart: an archive of an earlier version gets its indexes then. At the end: each step's growth from 1 000
+// to 100 000 rows, and whether the goal holds (every step under 300 ms at
+// 100 000 sets and at 1 000 000 event rows, growth under 2x, peak under
+// 100 MB at 1 000 000 event rows); the exit code is 1 when it does not.
+//
+//   archive-bench [--sizes 1000,10000,...] [--dir DIR]
+//
+// --dir keeps the archives built there (one folder per table and size) and
+// uses them again on the next run; without it they go into a temporary folder.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMap>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTableWidget>   // the grid of earlier versions, for runs against them
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <sys/resource.h>
+
+#include "AppState.h"
+#include "archive/ArchiveSchema.h"
+#include "archive/ArchiveStore.h"
+#include "archive/tool/CreateArchive.h"
+#include "archive/ui/FormDBMSH.h"
+#include "controls/QxButton.h"
+
+namespace {
+
+constexpr double kGoalMs = 300.0;
+constexpr double kGoalGrowth = 2.0;
+constexpr double kGoalPeakMb = 100.0;
+// The board that is typed into the events grid and read back.
+const QString kTypedCode = QStringLiteral("596316");
+
+struct Caller : ArchiveCaller {
+    int reads = 0;
+    void WaitReadDataBase(int16_t) override { ++reads; }
+};
+
+double peakMb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
+}
+
+QString identOf(quint32 i)
+{
+    // Distinct for every row, spread over the hexadecimal range.
+    return QStringLiteral("%1").arg((i * 2654435761u) ^ 0x5A5A5A5Au, 8, 16, QLatin1Char('0')).toUpper();
+}
+
+// One archive of `rows` rows in the table `events` names (the other table
+// gets a handful), in one transaction with one prepared insert.
+bool fill(const QString &path, bool events, int rows)
+{
+    if (QFileInfo::exists(path))
+        return true;
+    QString err;
+    if (!CreateEmptyArchive(path, &err)) {
+        std::fprintf(stderr, "archive-bench: %s\n", qPrintable(err));
+        return false;
+    }
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-fill"));
+        db.setDatabaseName(path);
+        if (!db.open())
+            return false;
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("PRAGMA journal_mode = OFF"));
+        q.exec(QStringLiteral("PRAGMA synchronous = OFF"));
+        q.exec(QStringLiteral("BEGIN"));
+        QSqlQuery ins(db);
+        ins.prepare(events ? QStringLiteral("INSERT INTO tabEventi (Codice, Ident, Data, Eventi) VALUES (?, ?, ?, ?)")
+                           : QStringLiteral("INSERT INTO tabParam (Codice, Ident, Data, Versione, Parametri) "
+                                            "VALUES (?, ?, ?, ?, ?)"));
+        QByteArray blob(events ? 1600 : 3073, '\0');
+        for (int i = 0; i < blob.size(); ++i)
+            blob[i] = char((i * 13 + 5) & 0xFF);
+        QRandomGenerator rng(46);
+        const QDateTime first(QDate(2016, 1, 1), QTime(8, 0));
+        ok = true;
+        for (int i = 0; i < rows && ok; ++i) {
+            // A board is read again and again: in the events table one code
+            // in five repeats an earlier one; the typed board is stored a few times.
+            int code = int(rng.bounded(1, 999999));
+            if (events && i % 5 == 4)
+                code = int(rng.bounded(1, 999999)) % 50000 + 1;
+            if (i % (rows / 4 + 1) == 7)
+                code = kTypedCode.toInt();
+            QString text = QString::number(code);
+            if (i % 10 != 3)   // one row in ten as the maintenance link wrote it, without zeros
+                text = text.rightJustified(6, QLatin1Char('0'));
+            const QDateTime when = first.addSecs(qint64(rng.bounded(3650 * 86400)));
+            ins.addBindValue(text);
+            ins.addBindValue(events && i % 5 == 4 ? identOf(quint32(code)) : identOf(quint32(i)));
+            ins.addBindValue(when.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+            if (!events)
+                ins.addBindValue(QByteArray("3.10"));
+            blob[0] = char(i & 0xFF);
+            ins.addBindValue(blob);
+            ok = ins.exec();
+            if (!ok)
+                std::fprintf(stderr, "archive-bench: %s\n", qPrintable(ins.lastError().text()));
+        }
+        ok = ok && q.exec(QStringLiteral("COMMIT"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench-fill"));
+    return ok;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+class Child {
+public:
+    Child(const QString &path, bool events) : events_(events)
+    {
+        st_.arc.DbPathOverride = path;
+        st_.par.CodiceCorrente = 4711;
+        st_.par.IdentText = QStringLiteral("0A1B2C3D");
+        st_.par.ParamSet.VersioneFw = "3.10";
+    }
+
+    // Opens the window as its opener does and lets it show the grid.
+    double open()
+    {
+        w_.reset();
+        QElapsedTimer t;
+        t.start();
+        st_.arc.ChiamanteArchivio = events_ ? 3 : 1;
+        w_ = std::make_unique<FormDBMSH>(st_, &caller_, nullptr);
+        w_->resize(1024, 728);
+        w_->show();
+        if (w_->Timer1->isActive())
+            w_->Timer1_Timer();
+        QApplication::processEvents();
+        return double(t.nsecsElapsed()) / 1e6;
+    }
+
+    QTableView *grid() const { return w_->msFlex; }
+
+    template <typename Act>
+    static double timed(Act act)
+    {
+        QElapsedTimer t;
+        t.start();
+        act();
+        QApplication::processEvents();
+        return double(t.nsecsElapsed()) / 1e6;
+    }
+
+    void print(const char *step, std::vector<double> runs)
+    {
+        std::printf("STEP %s %.1f\n", step, median(std::move(runs)));
+        std::fflush(stdout);
+    }
+
+    void run()
+    {
+        std::vector<double> open, click, arrow, leggi, salva, cancella, chiudi, typed, store;
+        bool landed = true;
+        for (int run = 0; run < 3; ++run) {
+            open.push_back(this->open());
+            if (!events_) {
+                QTableView *g = grid();
+                const QRect r = g->visualRect(g->model()->index(3, 2));
+                click.push_back(timed([&] { QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center()); }));
+                g->setFocus();
+                arrow.push_back(timed([&] { QTest::keyClick(g, Qt::Key_Down); }));
+                // "Salva" on the row chosen, "Sì" to the overwrite.
+                w_->clickRow(5 + run);
+                salva.push_back(timed([&] {
+                    w_->cmdSavePar->setEnabled(true);
+                    QTest::mouseClick(w_->cmdSavePar, Qt::LeftButton);
+                    QTest::mouseClick(w_->cmdYesNo[0], Qt::LeftButton);
+                }));
+                w_->clickRow(2);
+                cancella.push_back(timed([&] {
+                    QTest::mouseClick(w_->cmdClear, Qt::LeftButton);
+                    QTest::mouseClick(w_->cmdYesNo[0], Qt::LeftButton);
+                }));
+                chiudi.push_back(timed([&] {
+                    QTest::mouseClick(w_->Command1, Qt::LeftButton);
+                    w_.reset();
+                }));
+                this->open();
+                w_->clickRow(4);
+                const int before = caller_.reads;
+                leggi.push_back(timed([&] { QTest::mouseClick(w_->cmdReadDB, Qt::LeftButton); }));
+                landed = landed && caller_.reads == before + 1;
+                w_.reset();
+            } else {
+                QTableView *g = grid();
+                g->setFocus();
+                typed.push_back(timed([&] { QTest::keyClicks(g, kTypedCode); }));
+                const int row = w_->currentRow();
+                QString code = w_->cell(row, 2);
+                code = code.rightJustified(6, QLatin1Char('0'));
+                if (code != kTypedCode)
+                    landed = false;
+                const int before = caller_.reads;
+                leggi.push_back(timed([&] { QTest::mouseClick(w_->cmdReadDB, Qt::LeftButton); }));
+                landed = landed && caller_.reads == before + 1;
+                w_.reset();
+                ArchiveState a;
+                a.DbPathOverride = st_.arc.DbPathOverride;
+                store.push_back(timed([&] { InsertEventRow(a, kTypedCode, identOf(1), QByteArray(1600, 'E')); }));
+            }
+        }
+        if (!events_) {
+            print("apri", open);
+            print("click", click);
+            print("freccia", arrow);
+            print("leggi", leggi);
+            print("salva", salva);
+            print("cancella", cancella);
+            print("chiudi", chiudi);
+        } else {
+            print("ricerca", open);
+            print("digita", typed);
+            print("leggi-eventi", leggi);
+            print("salva-evento", store);
+        }
+        // The first opening of an archive of an earlier version also adds its
+        // indexes, once: told apart, outside the goal.
+        std::printf("FIRST %.1f\nLANDED %d\nPEAK %.1f\n", open.front(), landed ? 1 : 0, peakMb());
+    }
+
+private:
+    bool events_;
+    AppState st_;
+    Caller caller_;
+    std::unique_ptr<FormDBMSH> w_;
+};
+
+struct Result {
+    QMap<QString, double> ms;
+    double peak = 0;
+    double first = 0;
+    bool landed = true;
+};
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QStringList args = app.arguments();
+    QString dir;
+    QList<int> sizes{1000, 10000, 100000, 1000000};
+    int one = 0;
+    bool events = false;
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--dir") && i + 1 < args.size())
+            dir = args[++i];
+        else if (args[i] == QLatin1String("--sizes") && i + 1 < args.size()) {
+            sizes.clear();
+            for (const QString &s : args[++i].split(QLatin1Char(',')))
+                sizes << s.toInt();
+        } else if (args[i] == QLatin1String("--one") && i + 1 < args.size())
+            one = args[++i].toInt();
+        else if (args[i] == QLatin1String("--events"))
+            events = true;
+    }
+    QTemporaryDir tmp;
+    if (dir.isEmpty())
+        dir = tmp.path();
+    if (one > 0) {
+        const QString folder = QDir(dir).filePath(QStringLiteral("%1-%2").arg(events ? "eventi" : "param").arg(one));
+        QDir().mkpath(folder);
+        const QString path = QDir(folder).filePath(QString::fromLatin1(ArchiveSchema::kFileName));
+        if (!fill(path, events, one))
+            return 2;
+        Child(path, events).run();
+        return 0;
+    }
+
+    // One process per table and size.
+    QMap<int, Result> param, eventi;
+    for (int n : sizes)
+        for (bool ev : {false, true}) {
+            QProcess p;
+            p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            QStringList a{QStringLiteral("--one"), QString::number(n), QStringLiteral("--dir"), dir};
+            if (ev)
+                a << QStringLiteral("--events");
+            p.start(QCoreApplication::applicationFilePath(), a);
+            p.waitForFinished(-1);
+            Result &r = (ev ? eventi : param)[n];
+            for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
+                const QList<QByteArray> f = line.split(' ');
+                if (f.size() == 3 && f[0] == "STEP")
+                    r.ms[QString::fromLatin1(f[1])] = f[2].toDouble();
+                else if (f.size() == 2 && f[0] == "FIRST")
+                    r.first = f[1].toDouble();
+                else if (f.size() == 2 && f[0] == "PEAK")
+                    r.peak = f[1].toDouble();
+                else if (f.size() == 2 && f[0] == "LANDED")
+                    r.landed = f[1] == "1";
+            }
+            if (p.exitCode() != 0)
+                std::printf("%s %d: the run failed (exit %d)\n", ev ? "eventi" : "param", n, p.exitCode());
+        }
+
+    bool goal = true;
+    auto table = [&](const char *title, const QMap<int, Result> &res, int goalSize, bool peakGoal) {
+        std::printf("\n%s (ms; peak MB)\n%-14s", title, "step");
+        for (int n : sizes)
+            std::printf("%12d", n);
+        std::printf("%10s\n", "1k->100k");
+        const QStringList steps = res.isEmpty() ? QStringList() : res.first().ms.keys();
+        for (const QString &s : steps) {
+            std::printf("%-14s", qPrintable(s));
+            for (int n : sizes)
+                std::printf("%12.1f", res.value(n).ms.value(s));
+            if (res.contains(1000) && res.contains(100000)) {
+                const double g = res[100000].ms.value(s) / std::max(res[1000].ms.value(s), 1.0);
+                std::printf("%9.2fx", g);
+                goal = goal && g < kGoalGrowth;
+            }
+            if (res.contains(goalSize))
+                goal = goal && res[goalSize].ms.value(s) < kGoalMs;
+            std::printf("\n");
+        }
+        std::printf("%-14s", "first opening");
+        for (int n : sizes)
+            std::printf("%12.1f", res.value(n).first);
+        std::printf("   (adds the indexes; outside the goal)\n%-14s", "peak MB");
+        for (int n : sizes)
+            std::printf("%12.1f", res.value(n).peak);
+        std::printf("\n%-14s", "right row");
+        for (int n : sizes)
+            std::printf("%12s", res.value(n).landed ? "yes" : "NO");
+        std::printf("\n");
+        for (int n : sizes)
+            goal = goal && res.value(n).landed;
+        if (peakGoal && res.contains(goalSize))
+            goal = goal && res[goalSize].peak < kGoalPeakMb;
+    };
+    table("tabParam", param, 100000, false);
+    table("tabEventi", eventi, 1000000, true);
+    std::printf("\ngoal (under %.0f ms at 100 000 sets and 1 000 000 events, growth under %.0fx, "
+                "peak under %.0f MB at 1 000 000 events): %s\n",
+                kGoalMs, kGoalGrowth, kGoalPeakMb, goal ? "met" : "MISSED");
+    return goal ? 0 : 1;
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The archive window's grid: a model over the archive that holds only the
+// pages of rows looked at lately, and the view that finds a board by the
+// code typed into it.
+#include <QAbstractTableModel>
+#include <QElapsedTimer>
+#include <QTableView>
+#include <functional>
+#include <list>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "archive/ArchiveGrid.h"
+
+class ArchiveGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // Grid columns: 0 the fixed column, 1 ID (both hidden), 2 Codice, 3 Ident,
+    // 4 Data, 5 Versione (parameters archive only).
+    static constexpr int kColId = 1;
+    static constexpr int kColCodice = 2;
+    static constexpr int kColIdent = 3;
+    static constexpr int kColData = 4;
+    static constexpr int kColVersione = 5;
+
+    explicit ArchiveGridModel(QObject *parent = nullptr);
+
+    // The rows of `source` from now on (none when it is null); the highlight is cleared.
+    void setSource(std::unique_ptr<ArchiveGridSource> source, bool params);
+    // Lets the archive go: no row is shown any more.
+    void clear() { setSource(nullptr, params_); }
+    ArchiveGridSource *source() const { return source_.get(); }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role) const override;
+
+    // The text of column `col` of row `row` (0 first).
+    QString text(int row, int col) const;
+    // The row (0 first) that wears the highlight, or -1.
+    void setHighlight(int row);
+    int highlight() const { return highlight_; }
+
+    // Rows found through the archive (0 first, -1 none).
+    int rowOfId(qint64 id) const;
+    int rowOfIdent(const QString &ident) const;
+    int rowOfCode(const QString &typed) const;
+
+    // Background and text of a cell, and of the highlighted one (24-bit, red low).
+    quint32 cellBack = 0, cellText = 0, currentBack = 0, currentText = 0;
+
+private:
+    static constexpr int kPageRows = 128;
+    static constexpr size_t kPagesKept = 32;
+    const ArchiveGridRow *row(int r) const;
+
+    std::unique_ptr<ArchiveGridSource> source_;
+    bool params_ = true;
+    int rows_ = 0;
+    int highlight_ = -1;
+    // Pages read lately, the most recent first.
+    mutable std::list<int> recent_;
+    mutable std::unordered_map<int, std::vector<ArchiveGridRow>> pages_;
+};
+
+class ArchiveGridView : public QTableView {
+    Q_OBJECT
+public:
+    using QTableView::QTableView;
+    // Called with the code typed so far, keys as close together as the
+    // type-ahead's interval counting as one code.
+    std::function<void(const QString &typed)> onTyped;
+    void keyboardSearch(const QString &search) override;
+
+private:
+    QString typed_;
+    QElapsedTimer lastKey_;
+};
