@@ -156,7 +156,6 @@ struct PlanCase {
     ArchiveKey key;
     const char *index;   // the index it must use, when only one will do
 };
-void PrintTo(const PlanCase &c, std::ostream *os) { *os << c.name; }
 
 class ArchiveIndexPlan : public ArchiveIndexTest, public ::testing::WithParamInterface<PlanCase> {};
 

@@ -180,7 +180,6 @@ struct StepCase {
     // to be chosen; 0 for none.
     std::function<int(ArchiveGridTest &, FormDBMSH &)> step;
 };
-void PrintTo(const StepCase &c, std::ostream *os) { *os << c.name; }
 
 class ArchiveGridSteps : public ArchiveGridTest, public ::testing::WithParamInterface<StepCase> {
 public:
@@ -264,7 +263,6 @@ struct TypedCase {
     const char *typed;
     bool farDown;   // the board lies beyond the rows read at opening
 };
-void PrintTo(const TypedCase &c, std::ostream *os) { *os << c.name; }
 
 class ArchiveGridTyped : public ArchiveGridTest, public ::testing::WithParamInterface<TypedCase> {};
 

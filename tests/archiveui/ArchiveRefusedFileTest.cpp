@@ -72,8 +72,6 @@ struct Refused {
     std::function<QString(const QString &folder, const QString &archive)> make;
 };
 
-void PrintTo(const Refused &r, std::ostream *os) { *os << r.name; }
-
 QString InFolder(const QString &folder, const char *name)
 {
     QDir().mkpath(folder);
@@ -189,9 +187,10 @@ protected:
 TEST_P(ArchiveRefusedFile, IsToldByNameAndTheWindowStaysUsable)
 {
     const QString reason = QString::fromUtf8(GetParam().reason);
-    if (GetParam().name == std::string("Unreadable"))
+    if (GetParam().name == std::string("Unreadable")) {
         ASSERT_FALSE(QFileInfo(refused).permissions()
                      & (QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    }
 
     // Opening the archive window: the archive beside the program is refused
     // before the dialog opens, then the file chosen in it; "Annulla" ends.

@@ -44,8 +44,6 @@ struct Case {
     const char *highlighted;  // the code of the row shown chosen; null: none
 };
 
-void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
-
 // The data rows whose Codice cell wears the highlight.
 std::vector<int> HighlightedRows(const FormDBMSH &w)
 {

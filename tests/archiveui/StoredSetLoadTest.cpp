@@ -22,8 +22,6 @@ struct Profiles {
     const char *other;  // the profile whose set is shown before the load
 };
 
-void PrintTo(const Profiles &p, std::ostream *os) { *os << p.name; }
-
 // The board keeps its identity, version and PIN; everything else both
 // profiles carry is the other profile's.
 const QList<QByteArray> kOwn = {"VERS", "PCD3", "CHAN", "FWnt", "IDNR", "PINN"};

@@ -25,8 +25,6 @@ struct RuleCase {
     std::set<int> marks;
 };
 
-void PrintTo(const RuleCase &c, std::ostream *os) { *os << c.name; }
-
 class CheckBoxRule : public ::testing::TestWithParam<RuleCase> {};
 
 TEST_P(CheckBoxRule, StoresItsFieldAndMarksOnlyItsEntries)

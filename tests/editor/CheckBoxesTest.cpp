@@ -68,8 +68,6 @@ struct BoxCase {
     std::set<int> marks;
 };
 
-void PrintTo(const BoxCase &c, std::ostream *os) { *os << c.name; }
-
 class CheckBoxClick : public ::testing::TestWithParam<BoxCase> {};
 
 TEST_P(CheckBoxClick, StoresItsFlagAndMarksOnlyItsParameter)
@@ -226,8 +224,6 @@ struct HelpCase {
     std::function<QAbstractButton *(ReadWindow &)> control;
     QString text;
 };
-
-void PrintTo(const HelpCase &c, std::ostream *os) { *os << c.name; }
 
 class HelpText : public ::testing::TestWithParam<HelpCase> {};
 

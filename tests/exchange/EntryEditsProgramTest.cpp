@@ -129,19 +129,25 @@ TEST_P(EntryEditsProgram, PasteDropAndUndoReachTheBoard)
     ASSERT_GT(edits, 0);
 
     ASSERT_TRUE(programAndReadBack());
-    if (remote)
+    if (remote) {
         EXPECT_EQ(boardTexts("GPpt").value(0), QByteArray("06000"));
-    if (local)
+    }
+    if (local) {
         EXPECT_EQ(boardTexts("GPpr").value(0), QByteArray("07000"));
-    if (window)
+    }
+    if (window) {
         EXPECT_EQ(uint8_t(rig.board.memory().find("SMSt")->data.at(0)), smsRead);
+    }
     // And the boxes show it back.
-    if (remote)
+    if (remote) {
         EXPECT_EQ(field(1, "tbPorta(0)")->text().toInt(), 6000);
-    if (local)
+    }
+    if (local) {
         EXPECT_EQ(field(1, "tbPorta(1)")->text().toInt(), 7000);
-    if (window)
+    }
+    if (window) {
         EXPECT_EQ(field(7, "tbWindow")->text(), QString::number(smsRead));
+    }
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(" | ").toStdString();
 }
 

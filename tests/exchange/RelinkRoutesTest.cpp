@@ -275,7 +275,7 @@ TEST_P(ParamEnds, CommandsBackAndTheEndTold)
         break;
     case End::PortLost:
         MainBoardRig::click(button);
-        ASSERT_TRUE(m.rig.runUntil([&] { return st.ex.ExchangeState >= X::BlockReply1 && st.ex.ExchangeState <= X::BlockReplyRest
+        ASSERT_TRUE(m.rig.runUntil([&] { return (st.ex.ExchangeState >= X::BlockReply1 && st.ex.ExchangeState <= X::BlockReplyRest)
                                                 || (st.ex.ExchangeState >= X::WriteAck && st.ex.ExchangeState <= X::WriteLast); }, 600));
         deviceGone(m);
         break;

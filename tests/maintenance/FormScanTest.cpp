@@ -463,11 +463,6 @@ void startSurvey(ScanWindow &w)
     press(w.form->cmdStart);
 }
 
-void PrintTo(const Periodic &p, std::ostream *os)
-{
-    *os << p.name;
-}
-
 const QStringList kTransparent{QStringLiteral("--modem"), QStringLiteral("transparent")};
 
 class ScanPortGone : public ::testing::TestWithParam<Periodic> {};

@@ -132,12 +132,12 @@ struct UpLoadRig : MainBoardRig {
     // "COM", the line of the port's path, "Apri porta".
     void reopen()
     {
-        const QString path = rig.port.path();
+        const QString portPath = rig.port.path();
         PortProbe probe;
-        probe.probe = [path](const QString &p) { return p == path ? DeviceAccess::Free : DeviceAccess::Absent; };
-        probe.devices = [path] { return QStringList{path}; };
+        probe.probe = [portPath](const QString &p) { return p == portPath ? DeviceAccess::Free : DeviceAccess::Absent; };
+        probe.devices = [portPath] { return QStringList{portPath}; };
         main->setPortProbe(probe);
-        testsupport::openFromComWindow(*main, path);
+        testsupport::openFromComWindow(*main, portPath);
         ASSERT_TRUE(rig.port.isOpen());
     }
     QString firstLetterSince(int from) const
@@ -180,15 +180,17 @@ TEST_P(UpLoadAfterLinkDown, TheStepLinksFirstOrIsOffNamingTheConnection)
         if (::testing::Test::HasFatalFailure())
             return;
     }
-    if (c.step == Step::Start)
+    if (c.step == Step::Start) {
         ASSERT_TRUE(r.connect());
+    }
 
     const auto lossAndReopen = [&](bool restarted) {
         r.deviceGone();
         r.rig.tick();
         r.rig.tick();
-        if (restarted)
+        if (restarted) {
             ASSERT_TRUE(r.rig.start(kBoard));
+        }
         r.reopen();
     };
     switch (c.route) {

@@ -59,11 +59,6 @@ const FreeArea kFreeAreas[] = {
     {"Free1280x1024BesideADock", QRect(0, 0, 1344, 1024), QRect(64, 0, 1280, 1024)},
 };
 
-void PrintTo(const FreeArea &a, std::ostream *os)
-{
-    *os << a.name;
-}
-
 class WorkAreaFit : public ::testing::TestWithParam<FreeArea> {
 protected:
     ScreenArea screen_{GetParam().screen, GetParam().free};

@@ -113,12 +113,12 @@ struct MaintenanceRig : MainBoardRig {
     // "COM", the line of the port's path, "Apri porta".
     void openFromCom()
     {
-        const QString path = rig.port.path();
+        const QString portPath = rig.port.path();
         PortProbe probe;
-        probe.probe = [path](const QString &p) { return p == path ? DeviceAccess::Free : DeviceAccess::Absent; };
-        probe.devices = [path] { return QStringList{path}; };
+        probe.probe = [portPath](const QString &p) { return p == portPath ? DeviceAccess::Free : DeviceAccess::Absent; };
+        probe.devices = [portPath] { return QStringList{portPath}; };
         main->setPortProbe(probe);
-        openFromComWindow(*main, path);
+        openFromComWindow(*main, portPath);
         ASSERT_TRUE(rig.port.isOpen());
         rig.tick();
     }
@@ -174,8 +174,8 @@ struct MaintenanceRig : MainBoardRig {
     // The scan window the maintenance window opened.
     maintenance::ui::FormScan *scanWindow() const
     {
-        for (QWidget *w : QApplication::allWidgets())
-            if (auto *f = qobject_cast<maintenance::ui::FormScan *>(w); f && f->isVisible())
+        for (QWidget *widget : QApplication::allWidgets())
+            if (auto *f = qobject_cast<maintenance::ui::FormScan *>(widget); f && f->isVisible())
                 return f;
         return nullptr;
     }
