@@ -129,8 +129,9 @@ TEST_P(EndedBoard, IsStartedAgainOnItsNewPathNeverOnTheOldOne)
                       QStringLiteral("pty:") + oldPath});
         ASSERT_TRUE(holder.waitForReadyRead(10000)) << holder.errorString().toStdString();
         const QByteArray said = holder.readLine().trimmed();
-        if (said.startsWith("failed pty"))
+        if (said.startsWith("failed pty")) {
             GTEST_SKIP() << "another program took " << oldPath.toStdString() << " first";
+        }
         ASSERT_EQ(said, "held " + oldPath.toLocal8Bit());
     }
 
@@ -150,8 +151,9 @@ TEST_P(EndedBoard, IsStartedAgainOnItsNewPathNeverOnTheOldOne)
     ASSERT_TRUE(port.isOpen()) << port.errorString().toStdString();
     EXPECT_EQ(port.path(), m.sim.ptyPath());
     EXPECT_EQ(m.st.shell.SimulatedBoardPath, m.sim.ptyPath());
-    if (GetParam().taker != Taker::Nobody)
+    if (GetParam().taker != Taker::Nobody) {
         EXPECT_NE(port.path(), oldPath) << "the other program's terminal";
+    }
     EXPECT_EQ(m.fc->lampColor(), FormContainer::LampOpen);
     EXPECT_TRUE(m.label().endsWith(QLatin1Char('\n') + FormContainer::kSimulataText)) << m.label().toStdString();
     EXPECT_TRUE(m.st.shell.simulatedBoardAlive());
