@@ -129,8 +129,9 @@ TEST_P(EndedBoard, IsStartedAgainOnItsNewPathNeverOnTheOldOne)
                       QStringLiteral("pty:") + oldPath});
         ASSERT_TRUE(holder.waitForReadyRead(10000)) << holder.errorString().toStdString();
         const QByteArray said = holder.readLine().trimmed();
-        if (said.startsWith("failed pty"))
+        if (said.startsWith("failed pty")) {
             GTEST_SKIP() << "another program took " << oldPath.toStdString() << " first";
+        }
         ASSERT_EQ(said, "held " + oldPath.toLocal8Bit());
     }
 

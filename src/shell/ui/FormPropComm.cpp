@@ -409,7 +409,10 @@ void FormPropComm::optEcho_Click(int index)
 void FormPropComm::showFlowNote()
 {
     QString t;
-    if (port_) {
+    const int row = lst_->currentRow();
+    const bool restart = row >= 0 && row < int(entries_.size()) && entries_[row].restart;
+    // The board to be started has no device yet: its new one is known once it runs.
+    if (port_ && !restart) {
         const QString path = PathScelto.isEmpty() ? (PortaScelta ? devicePathForNumber(PortaScelta) : port_->path())
                                                   : PathScelto;
         t = QStringLiteral("Dispositivo: %1").arg(path);
