@@ -41,12 +41,7 @@ void deviceGone(MainBoardRig &m)
 // "COM", the line of the port's path, "Apri porta".
 void openFromComWindow(MainBoardRig &m)
 {
-    const QString path = m.rig.port.path();
-    PortProbe probe;
-    probe.probe = [path](const QString &p) { return p == path ? DeviceAccess::Free : DeviceAccess::Absent; };
-    probe.devices = [path] { return QStringList{path}; };
-    m.main->setPortProbe(probe);
-    testsupport::openFromComWindow(*m.main, path);
+    testsupport::reopenFromComWindow(*m.main, m.rig.port.path());
     ASSERT_TRUE(m.rig.port.isOpen());
 }
 

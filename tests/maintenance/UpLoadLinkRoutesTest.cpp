@@ -132,12 +132,7 @@ struct UpLoadRig : MainBoardRig {
     // "COM", the line of the port's path, "Apri porta".
     void reopen()
     {
-        const QString portPath = rig.port.path();
-        PortProbe probe;
-        probe.probe = [portPath](const QString &p) { return p == portPath ? DeviceAccess::Free : DeviceAccess::Absent; };
-        probe.devices = [portPath] { return QStringList{portPath}; };
-        main->setPortProbe(probe);
-        testsupport::openFromComWindow(*main, portPath);
+        testsupport::reopenFromComWindow(*main, rig.port.path());
         ASSERT_TRUE(rig.port.isOpen());
     }
     QString firstLetterSince(int from) const

@@ -32,4 +32,15 @@ inline void openFromComWindow(FormContainer &fc, const QString &path)
     QCoreApplication::processEvents();
 }
 
+// The device at `path` back again, the only one the probe finds, free:
+// "COM", its line, "Apri porta".
+inline void reopenFromComWindow(FormContainer &fc, const QString &path)
+{
+    PortProbe probe;
+    probe.probe = [path](const QString &p) { return p == path ? DeviceAccess::Free : DeviceAccess::Absent; };
+    probe.devices = [path] { return QStringList{path}; };
+    fc.setPortProbe(probe);
+    openFromComWindow(fc, path);
+}
+
 }  // namespace testsupport

@@ -113,12 +113,7 @@ struct MaintenanceRig : MainBoardRig {
     // "COM", the line of the port's path, "Apri porta".
     void openFromCom()
     {
-        const QString portPath = rig.port.path();
-        PortProbe probe;
-        probe.probe = [portPath](const QString &p) { return p == portPath ? DeviceAccess::Free : DeviceAccess::Absent; };
-        probe.devices = [portPath] { return QStringList{portPath}; };
-        main->setPortProbe(probe);
-        openFromComWindow(*main, portPath);
+        reopenFromComWindow(*main, rig.port.path());
         ASSERT_TRUE(rig.port.isOpen());
         rig.tick();
     }
