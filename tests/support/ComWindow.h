@@ -8,6 +8,7 @@
 
 #include "AppState.h"
 #include "controls/QxButton.h"
+#include "shell/core/SerialPort.h"
 #include "shell/ui/FormContainer.h"
 #include "shell/ui/FormPropComm.h"
 
