@@ -254,13 +254,9 @@ void replyAck(AppState &st, const AckStep &a)
     if (good) {
         mt.Target.lablTIMO += kOk;
         mt.TestoStatoTarget += kOk;
-        if (a.state == TS::BootAck) {
+        if (a.state == TS::BootAck)
             mt.TestoStatoTarget += QStringLiteral("\r\nCHIUDERE LA CONNESSIONE IN CORSO ED ATTENDERE\r\n"
                                                   "LA TRASMISSIONE DI RIAVVIO DELLA PERIFERICA");
-            // The board restarts with new keys: the next command links first,
-            // and a programming run wants a new read, as after the editor's restart.
-            st.shell.LinkUp = false;
-        }
     } else {
         BadReplyBeeps(st);
         mt.Target.lablTIMO += kNok;

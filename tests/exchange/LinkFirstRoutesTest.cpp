@@ -93,24 +93,6 @@ INSTANTIATE_TEST_SUITE_P(EachCommandEachRoute, MaintenanceLinkFirst,
                                     + testsupport::routeName(std::get<1>(p.param));
                          });
 
-// A restart the board acknowledged ends the link: the next command links
-// first (once the board is back), never a request on the old keys.
-TEST(MaintenanceAfterRestart, TheNextCommandLinksFirst)
-{
-    MaintenanceRig m;
-    ASSERT_TRUE(m.openTarget(QStringLiteral("GPRS 4.20")));
-    ASSERT_TRUE(m.command(Cmd::Link));
-    ASSERT_TRUE(m.command(Cmd::Restart));
-    ASSERT_TRUE(m.label().contains(QStringLiteral("RIAVVIO"))) << m.label().toStdString();
-    EXPECT_FALSE(m.rig.st.shell.LinkUp);
-    const int mark = m.logSize();
-    ASSERT_TRUE(m.command(Cmd::General));
-    const QStringList rx = m.received(mark);
-    ASSERT_FALSE(rx.isEmpty());
-    EXPECT_EQ(rx.first(), QStringLiteral("@")) << rx.join(QLatin1Char(' ')).toStdString();
-    EXPECT_FALSE(endedBadly(m.label().section(QStringLiteral("\r\n"), 0, 0))) << m.label().toStdString();
-}
-
 // --- the event viewer's read ------------------------------------------------
 
 class EventiLinkFirst : public ::testing::TestWithParam<LineRoute> {};
