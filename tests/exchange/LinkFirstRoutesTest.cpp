@@ -52,7 +52,8 @@ class MaintenanceLinkFirst : public ::testing::TestWithParam<CommandRoute> {};
 
 TEST_P(MaintenanceLinkFirst, HandshakeThenTheCommandAnswered)
 {
-    const auto &[c, route] = GetParam();
+    const CommandCase &c = std::get<0>(GetParam());
+    const LineRoute route = std::get<1>(GetParam());
     MaintenanceRig m;
     ASSERT_TRUE(m.openTarget(QString::fromLatin1(c.profile)));
     ASSERT_TRUE(m.command(Cmd::Link));
