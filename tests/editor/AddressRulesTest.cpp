@@ -16,6 +16,7 @@ struct AddressCase {
     ServerVerdict server;
     bool lan;  // accepted as a LAN address
 };
+void PrintTo(const AddressCase &c, std::ostream *os) { *os << '"' << c.text << '"'; }
 
 class AddressVerdict : public ::testing::TestWithParam<AddressCase> {};
 

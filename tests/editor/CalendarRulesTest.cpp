@@ -121,6 +121,7 @@ struct ModeCase {
     bool full;
     int plants;
 };
+void PrintTo(const ModeCase &c, std::ostream *os) { *os << "Protocol" << int(c.protocol) << (c.modoID3 ? "_Id3" : "_NoId3"); }
 
 class CalendarModes : public ::testing::TestWithParam<ModeCase> {};
 

@@ -16,6 +16,7 @@ struct NoEditCase {
     const char *profile;
     QStringList always;  // what every run sends, in table order
 };
+void PrintTo(const NoEditCase &c, std::ostream *os) { *os << c.profile; }
 
 class ProgramNoEdit : public ::testing::TestWithParam<NoEditCase> {};
 

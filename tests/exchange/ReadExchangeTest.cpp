@@ -51,6 +51,7 @@ struct ProfileCase {
     simboard::Profile id;
     const char *finalText;
 };
+void PrintTo(const ProfileCase &c, std::ostream *os) { *os << c.profile; }
 
 class FullRead : public ::testing::TestWithParam<ProfileCase> {};
 

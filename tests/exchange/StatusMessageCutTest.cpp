@@ -42,6 +42,7 @@ std::string cutName(const ::testing::TestParamInfo<Cut> &p)
 {
     return std::string(p.param.side == Side::Ahead ? "Ahead" : "Behind") + std::to_string(p.param.i);
 }
+void PrintTo(const Cut &c, std::ostream *os) { *os << (c.side == Side::Ahead ? "Ahead" : "Behind") << c.i; }
 
 // The cuts that fall inside a reply of `replyLen` bytes and the message.
 std::vector<Cut> cutsFor(int replyLen)

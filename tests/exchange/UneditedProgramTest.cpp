@@ -301,6 +301,7 @@ struct ProfileCase {
     // the tabs make and mark.
     QSet<QString> changed;
 };
+void PrintTo(const ProfileCase &c, std::ostream *os) { *os << c.profile; }
 
 TEST(UneditedProgram, EachProfileGetsOnlyTheMarkedCorrections)
 {

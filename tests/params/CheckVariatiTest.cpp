@@ -19,6 +19,7 @@ struct VersionCase {
     bool id3, id2, fw3, fw310, fw420, fw428, lan;
     int numParam;
 };
+void PrintTo(const VersionCase &c, std::ostream *os) { *os << "Version " << c.text; }
 
 class DecodificaVersioneTest : public ::testing::TestWithParam<VersionCase> {};
 
