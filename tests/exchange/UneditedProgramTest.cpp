@@ -301,7 +301,6 @@ struct ProfileCase {
     // the tabs make and mark.
     QSet<QString> changed;
 };
-void PrintTo(const ProfileCase &c, std::ostream *os) { *os << c.profile; }
 
 TEST(UneditedProgram, EachProfileGetsOnlyTheMarkedCorrections)
 {
