@@ -20,6 +20,8 @@
 #include "controls/VbColor.h"
 #include "AppState.h"
 #include "archive/ArchiveSchema.h"
+#include "maintenance/MaintStates.h"
+#include "params/ExchangeStates.h"
 #include "shell/core/AppSettings.h"
 #include "shell/core/SerialPort.h"
 #include "shell/ui/FormPropComm.h"
@@ -526,6 +528,48 @@ void FormContainer::leaveDemoForAnotherPort()
         stop();
 }
 
+bool FormContainer::functionWindowOpen() const
+{
+    const ShellState &sh = st_.shell;
+    const FormApertiFlags &f = sh.FormAperti;
+    return sh.TipoFunzione != 0 || f.ProgGPRS || f.Eventi || f.Target || f.DBMSH || f.FASCE || f.SCAN || f.UpLoad;
+}
+
+QString FormContainer::portChangeRefused(const QString &path) const
+{
+    const ShellState &sh = st_.shell;
+    // The simulated board's own port (again, or started anew) keeps demo mode
+    // and its archive; any other port ends it, and with it the archive file
+    // that an open question, stored set or archive window was opened for.
+    if (!sh.PerifericaSimulata || path == sh.SimulatedBoardPath || !functionWindowOpen())
+        return {};
+    return FormContainer::kDemoPortRefusedText;
+}
+
+bool FormContainer::boardWriteUnderWay() const
+{
+    namespace X = params::ExState;
+    namespace U = maintenance::UpLoadStep;
+    const ShellState &sh = st_.shell;
+    const ExchangeVars &ex = st_.ex;
+    const int s = ex.ExchangeState;
+    // From the first write request to the closing line, sent once the
+    // outcome timer has shown the run's end.
+    const bool program = sh.FormAperti.ProgGPRS
+                         && (X::IsWriteState(s) || s == X::ClosingLineOk || s == X::ClosingLineFailed
+                             || (ex.TimerOndaEnabled && ex.ProgDone));
+    const int step = st_.maint.PassoUpLoad;
+    const bool transfer = sh.FormAperti.UpLoad && step >= U::SendBlock && step <= U::EndReply;
+    return program || transfer;
+}
+
+void FormContainer::addWarningLine(const QString &line)
+{
+    const QString t = st_.shell.warning();
+    if (!t.endsWith(line))
+        st_.shell.setWarning(t.isEmpty() ? line : t + QStringLiteral("\r\n") + line);
+}
+
 void FormContainer::showWarning()
 {
     QString t = st_.shell.warning();
@@ -650,10 +694,7 @@ void FormContainer::cmdComm_Click()
     // a port already closed (its device went away) may be opened again.
     if (functionRunning() && !(port_ && !port_->isOpen() && !exchangeWaiting())) {
         // Said under the function's own text (its outcome stays readable), once.
-        const QString refusal = FormContainer::kComRefusedText;
-        const QString t = st_.shell.warning();
-        if (!t.endsWith(refusal))
-            st_.shell.setWarning(t.isEmpty() ? refusal : t + QStringLiteral("\r\n") + refusal);
+        addWarningLine(FormContainer::kComRefusedText);
         return;
     }
     if (!port_)
@@ -663,7 +704,10 @@ void FormContainer::cmdComm_Click()
     // listing open over it.
     propComm_ = new FormPropComm(st_, port_, this, portProbe_, [this](FormPropComm *f) {
         f->onUnload = [this] { EnabComm(); };
+        f->openRefused = [this](const QString &path) { return portChangeRefused(path); };
         f->setAttribute(Qt::WA_DeleteOnClose);
+        // The other windows stay usable while it is open, but never in front of it.
+        f->setProperty(WorkAreaFrame::kKeepsInFront, true);
         // A child window of the work area with a fixed border and no control box.
         showInWorkArea(f, TitleBoxes::None);
     });
@@ -703,6 +747,13 @@ void FormContainer::cmdDoc_Click()
 
 void FormContainer::closeEvent(QCloseEvent *e)
 {
+    // Closing now would leave the board half written (a set without its
+    // closing line, a board left in its upload mode): the run ends first.
+    if (boardWriteUnderWay()) {
+        addWarningLine(FormContainer::kCloseRefusedText);
+        e->ignore();
+        return;
+    }
     // Every other window runs its own unload step first.
     if (auto *f = qobject_cast<FormPropComm *>(propComm_.data()))
         f->unload();

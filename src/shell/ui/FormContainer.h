@@ -44,6 +44,14 @@ public:
     // The "COM" button while a function runs: added under the function's text.
     static inline const QString kComRefusedText =
         QStringLiteral("PORTA COM NON MODIFICABILE CON UNA FUNZIONE IN CORSO: chiuderne prima la finestra.");
+    // Another port than the simulated board's while a function window holds
+    // the simulated board's archive (a question, a stored set, the archive window).
+    static inline const QString kDemoPortRefusedText =
+        QStringLiteral("PORTA COM NON MODIFICABILE CON UNA FUNZIONE IN CORSO: chiuderne prima la finestra "
+                       "(i dati della periferica simulata vanno nel suo archivio).");
+    // The close box while the board is being written.
+    static inline const QString kCloseRefusedText =
+        QStringLiteral("PROGRAMMA NON CHIUDIBILE DURANTE LA SCRITTURA DELLA PERIFERICA: attenderne la fine, poi chiudere.");
 
     FormContainer(AppState &st, DevicePort *port, QWidget *parent = nullptr);
     ~FormContainer() override;
@@ -107,6 +115,15 @@ private:
     bool simulatedBoardOnLine() const;
     // Demo mode ends once another port is open.
     void leaveDemoForAnotherPort();
+    // Why the COM window may not open the port at `path` now, or an empty text.
+    QString portChangeRefused(const QString &path) const;
+    // A function window is open (it may hold the archive file it was opened for).
+    bool functionWindowOpen() const;
+    // The board is being written: PROGRAM from its first write to its closing
+    // line, or the firmware transfer from its first block to its end.
+    bool boardWriteUnderWay() const;
+    // Said under the status text, once.
+    void addWarningLine(const QString &line);
 
     AppState &st_;
     DevicePort *port_;

@@ -479,6 +479,13 @@ void FormPropComm::cmdOK_Click(int index)
             port_->setExplicitPath(PathScelto);
         }
     }
+    if (const QString why = openRefused ? openRefused(port_->path()) : QString(); !why.isEmpty()) {
+        putPortBack();
+        sh.setWarning(why);
+        warningChanged_ = true;
+        showFailure(QStringLiteral("Porta non aperta.\n") + why);
+        return;
+    }
     const QString line = lineSettingsFromLists();
     if (!port_->setSettings(line)) {
         const QString why = port_->errorString();

@@ -45,6 +45,9 @@ public:
 
     // Called once when the window unloads (the main window's EnabComm).
     std::function<void()> onUnload;
+    // Why the port at a path may not be opened now (the main window's rule),
+    // or an empty text.
+    std::function<QString(const QString &path)> openRefused;
 
     void CaricaProprieta();
     DeviceAccess ProvaPorta(const QString &path);

@@ -2,6 +2,8 @@
 
 #include <QEvent>
 #include <QMdiArea>
+#include <QMouseEvent>
+#include <QPointer>
 
 namespace {
 
@@ -35,6 +37,115 @@ WorkAreaFrame::WorkAreaFrame(QWidget *w, TitleBoxes boxes)
     setWindowFlags(FlagsOf(boxes));
     watch_ = connect(w, &QObject::destroyed, this, &QObject::deleteLater);
     w->installEventFilter(this);
+    connect(this, &QMdiSubWindow::windowStateChanged, this, &WorkAreaFrame::activationChanged);
+}
+
+bool WorkAreaFrame::waiting() const
+{
+    const QWidget *w = widget();
+    return w && !w->isEnabled();
+}
+
+QList<WorkAreaFrame *> WorkAreaFrame::waitedFor() const
+{
+    QList<WorkAreaFrame *> out;
+    QMdiArea *area = mdiArea();
+    if (!area)
+        return out;
+    bool after = false;
+    for (QMdiSubWindow *s : area->subWindowList(QMdiArea::CreationOrder)) {
+        auto *f = qobject_cast<WorkAreaFrame *>(s);
+        if (f == this)
+            after = true;
+        else if (after && f && f->widget() && f->isVisible() && !f->waiting())
+            out.append(f);
+    }
+    return out;
+}
+
+void WorkAreaFrame::bringWaitedToFront()
+{
+    const QList<WorkAreaFrame *> front = waitedFor();
+    for (WorkAreaFrame *f : front) {
+        if (f->isMinimized())
+            f->showNormal();
+        f->raise();
+    }
+    if (!front.isEmpty())
+        mdiArea()->setActiveSubWindow(front.last());
+    raiseKeptInFront();
+}
+
+void WorkAreaFrame::raiseKeptInFront()
+{
+    QMdiArea *area = mdiArea();
+    if (!area)
+        return;
+    for (QMdiSubWindow *s : area->subWindowList())
+        if (s->isVisible() && s->widget() && s->widget()->property(kKeepsInFront).toBool())
+            s->raise();
+}
+
+void WorkAreaFrame::activationChanged(Qt::WindowStates oldState, Qt::WindowStates newState)
+{
+    if (!(newState & Qt::WindowActive) || (oldState & Qt::WindowActive))
+        return;
+    // Activated by the focus it took (a click, the keyboard): the window it
+    // waits for, and the one every window waits for, go back over it once
+    // the work area has finished activating it.
+    QPointer<WorkAreaFrame> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (!self || !self->mdiArea() || self->mdiArea()->activeSubWindow() != self)
+                return;
+            if (self->waiting())
+                self->bringWaitedToFront();
+            else
+                self->raiseKeptInFront();
+        },
+        Qt::QueuedConnection);
+}
+
+// A window that waits takes no click: not on its contents (disabled), not on
+// its frame or title bar (no move, no close box, no rise over the window it
+// waits for).
+void WorkAreaFrame::mousePressEvent(QMouseEvent *e)
+{
+    if (waiting()) {
+        e->accept();
+        bringWaitedToFront();
+        return;
+    }
+    QMdiSubWindow::mousePressEvent(e);
+}
+
+void WorkAreaFrame::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (waiting()) {
+        e->accept();
+        return;
+    }
+    QMdiSubWindow::mouseReleaseEvent(e);
+}
+
+void WorkAreaFrame::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    if (waiting()) {
+        e->accept();
+        bringWaitedToFront();
+        return;
+    }
+    QMdiSubWindow::mouseDoubleClickEvent(e);
+}
+
+void WorkAreaFrame::mouseMoveEvent(QMouseEvent *e)
+{
+    if (waiting()) {
+        e->accept();
+        return;
+    }
+    QMdiSubWindow::mouseMoveEvent(e);
 }
 
 bool WorkAreaFrame::eventFilter(QObject *o, QEvent *e)

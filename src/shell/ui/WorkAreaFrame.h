@@ -19,10 +19,31 @@ public:
     WorkAreaFrame(QWidget *w, TitleBoxes boxes);
     ~WorkAreaFrame() override;
 
+    // The dynamic property of a window that stays in front of the other
+    // windows of the work area while it is open (the COM window: the others
+    // stay usable, but wait for it).
+    static constexpr const char *kKeepsInFront = "workAreaKeepsInFront";
+
+    // The window waits for another (it was disabled as a whole while that
+    // one is open): a click on it brings that one to the front instead.
+    bool waiting() const;
+
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
 
 private:
+    // The windows this one waits for: those of the work area opened after
+    // it that take input, in the order they were opened.
+    QList<WorkAreaFrame *> waitedFor() const;
+    // The windows that wait for nothing come back in front of this one.
+    void bringWaitedToFront();
+    void raiseKeptInFront();
+    void activationChanged(Qt::WindowStates oldState, Qt::WindowStates newState);
+
     // A window that shows more (a grid after its first sort, a question
     // panel) grows its frame, never past the work area, and stays whole.
     void fitWidget();
