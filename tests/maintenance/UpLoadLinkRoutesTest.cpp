@@ -454,4 +454,52 @@ TEST(UpLoadClosedWaiting, TellsHowToBringTheBoardBack)
     EXPECT_TRUE(r.target->isEnabled());
 }
 
+// The main window's close box during the transfer, from its first block to
+// its end: the window stays and says why, the transfer ends as it would have,
+// and the board holds the whole image; once it is over the window closes.
+struct TransferMoment {
+    const char *name;
+    int step;  // the upload's step at which the close box is pressed
+};
+
+class CloseDuringTransfer : public ::testing::TestWithParam<TransferMoment> {};
+
+TEST_P(CloseDuringTransfer, TheWindowStaysAndTheBoardGetsTheWholeImage)
+{
+    const TransferMoment &c = GetParam();
+    UpLoadRig r;
+    ASSERT_TRUE(r.openTarget());
+    ASSERT_TRUE(r.openUpLoad());
+    r.chooseFile();
+    if (::testing::Test::HasFatalFailure())
+        return;
+    ASSERT_TRUE(r.connect());
+    r.click(r.up->cmdUpLoad[2]);  // "Avvio Up Load"
+    ASSERT_EQ(r.st().maint.PassoUpLoad, S::SendBlock);
+    ASSERT_TRUE(r.run([&] { return r.st().maint.PassoUpLoad == c.step; }, 2000)) << "the step never came";
+
+    EXPECT_FALSE(r.main->close());
+    EXPECT_TRUE(r.main->isVisible());
+    EXPECT_TRUE(r.up);
+    EXPECT_TRUE(r.rig.port.isOpen());
+    EXPECT_TRUE(r.st().shell.warning().endsWith(FormContainer::kCloseRefusedText))
+        << r.st().shell.warning().toStdString();
+
+    ASSERT_TRUE(r.run([&] { return r.st().maint.PassoUpLoad == S::Idle; }, 3000));
+    const auto &boot = r.rig.board.bootloader();
+    EXPECT_EQ(boot.uploadsCompleted(), 1);
+    EXPECT_EQ(boot.image().left(3000), testsupport::firmwareFile(3000, 5));
+    EXPECT_TRUE(r.st().upl.lablUpLoad.startsWith(QStringLiteral("UP LOAD PERIFERICA COMPLETATO!")));
+
+    EXPECT_TRUE(r.main->close()) << "the transfer is over";
+    EXPECT_FALSE(r.main->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, CloseDuringTransfer,
+                         ::testing::Values(TransferMoment{"FirstBlockToSend", S::SendBlock},
+                                           TransferMoment{"ABlockAwaited", S::BlockReply},
+                                           TransferMoment{"EndToSend", S::SendEnd},
+                                           TransferMoment{"EndAwaited", S::EndReply}),
+                         [](const ::testing::TestParamInfo<TransferMoment> &i) { return std::string(i.param.name); });
+
 }  // namespace

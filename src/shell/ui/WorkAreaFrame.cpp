@@ -54,7 +54,7 @@ QList<WorkAreaFrame *> WorkAreaFrame::waitedFor() const
         return out;
     bool after = false;
     for (QMdiSubWindow *s : area->subWindowList(QMdiArea::CreationOrder)) {
-        auto *f = qobject_cast<WorkAreaFrame *>(s);
+        auto *f = dynamic_cast<WorkAreaFrame *>(s);
         if (f == this)
             after = true;
         else if (after && f && f->widget() && f->isVisible() && !f->waiting())

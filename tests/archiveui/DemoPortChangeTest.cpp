@@ -1,0 +1,201 @@
+// Demo mode in the main window over the simulated board in process: the
+// board's process ends while a function window holds its archive (the save
+// question, the archive window with a row chosen); "COM", another port and
+// "Apri porta" are refused with words, so the simulated board's sets stay in
+// its own archive; the board started again, or no function window open,
+// keeps working as before.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+
+#include "ComWindow.h"
+#include "MainBoardRig.h"
+#include "archive/ArchiveSchema.h"
+#include "archive/ArchiveStore.h"
+#include "archive/ParamArchiving.h"
+#include "archive/ui/FormDBMSH.h"
+#include "controls/QxButton.h"
+#include "shell/core/Pump.h"
+#include "shell/ui/FormContainer.h"
+#include "shell/ui/FormPropComm.h"
+
+using testsupport::MainBoardRig;
+
+namespace {
+
+const QString kBoardPath = QStringLiteral("/dev/pts/7");
+const QString kAdapter = QStringLiteral("/dev/ttyUSB0");
+const QString kCode = QStringLiteral("123456");
+const QString kIdent = QStringLiteral("4C3B2A19");
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The main window in demo mode: the simulated board on its pseudo-terminal,
+// its archive file, the parameter window opened from "PROGRAMMAZIONE".
+struct DemoRig : MainBoardRig {
+    bool boardAlive = true;
+    int stops = 0;
+
+    bool openDemo()
+    {
+        if (!createArchive() || !rig.start({QStringLiteral("--profile"), QStringLiteral("GPRS 3.10"), QStringLiteral("--code"),
+                                            kCode, QStringLiteral("--ident"), kIdent}))
+            return false;
+        rig.port.setExplicitPath(kBoardPath);
+        ShellState &sh = rig.st.shell;
+        sh.PerifericaSimulata = true;
+        sh.SimulatedBoardPath = kBoardPath;
+        sh.simulatedBoardRunning = [this] { return boardAlive; };
+        sh.stopSimulatedBoard = [this] { ++stops; };
+        rig.st.arc.DbFileName = QString::fromLatin1(ArchiveSchema::kSimFileName);
+        return loadMain() && openProgrammazione();
+    }
+    // The board's process ends: its pseudo-terminal goes, and the port with it.
+    void boardEnds()
+    {
+        boardAlive = false;
+        rig.port.close();
+        rig.board.takeAll();
+        rig.port.onComm(Pump::EventDeviceGone);
+        rig.tick();
+        rig.tick();
+    }
+    // The COM window "COM" opened, if any is open.
+    FormPropComm *comWindow() const
+    {
+        for (FormPropComm *f : main->findChildren<FormPropComm *>())
+            if (!f->unloaded())
+                return f;
+        return nullptr;
+    }
+    // "COM", the adapter's line, "Apri porta": refused with words, the COM
+    // window left open for another choice, the port and demo mode as they were.
+    void adapterRefused()
+    {
+        testsupport::reopenFromComWindow(*main, kAdapter);
+        FormPropComm *f = comWindow();
+        ASSERT_NE(f, nullptr) << "the COM window closed as if the port had opened";
+        EXPECT_FALSE(rig.port.isOpen());
+        EXPECT_NE(rig.port.path(), kAdapter);
+        EXPECT_TRUE(f->lablFailure()->isVisible());
+        EXPECT_TRUE(f->lablFailure()->text().contains(FormContainer::kDemoPortRefusedText))
+            << f->lablFailure()->text().toStdString();
+        EXPECT_TRUE(main->lablWarning()->text().contains(FormContainer::kDemoPortRefusedText));
+        EXPECT_TRUE(rig.st.shell.PerifericaSimulata);
+        EXPECT_EQ(stops, 0);
+        EXPECT_EQ(rig.st.arc.DbFileName, QString::fromLatin1(ArchiveSchema::kSimFileName));
+        // "Annulla": the COM window closes, nothing changed.
+        click(f->cmdCancel());
+        EXPECT_EQ(comWindow(), nullptr);
+        EXPECT_TRUE(rig.st.shell.PerifericaSimulata);
+    }
+};
+
+TEST(DemoPortChange, RefusedWhileTheSaveQuestionIsOpenAndTheQuestionStoresIntoTheSimulatedArchive)
+{
+    DemoRig m;
+    ASSERT_TRUE(m.openDemo());
+    ASSERT_TRUE(m.read());
+    ASSERT_EQ(m.rig.st.ex.WarnQuestion, archive::kWarnSaveRead);
+    ASSERT_FALSE(m.w->frameWARN->isHidden());
+    const QString dbPath = m.rig.st.arc.DbPath;
+
+    m.boardEnds();
+    m.adapterRefused();
+    if (::testing::Test::HasFatalFailure())
+        return;
+    EXPECT_EQ(m.rig.st.arc.DbPath, dbPath) << "the archive file the question was asked for";
+
+    // The question still answers, into the simulated board's archive.
+    ASSERT_EQ(m.rig.st.ex.WarnQuestion, archive::kWarnSaveRead);
+    QTest::mouseClick(m.w->cmdResponse[0], Qt::LeftButton);  // "Sì"
+    QCoreApplication::processEvents();
+    QByteArray blob;
+    EXPECT_TRUE(m.storedRow(kCode, kIdent, blob));
+    EXPECT_FALSE(blob.isEmpty());
+    EXPECT_EQ(m.rig.st.arc.DbFileName, QString::fromLatin1(ArchiveSchema::kSimFileName));
+}
+
+TEST(DemoPortChange, RefusedWhileTheArchiveWindowIsOpenWithARowChosen)
+{
+    DemoRig m;
+    ASSERT_TRUE(m.openDemo());
+    ASSERT_TRUE(m.read());
+    QTest::mouseClick(m.w->cmdResponse[0], Qt::LeftButton);  // "Sì": a row in the archive
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m.rowCount(), 1);
+
+    QTest::mouseClick(m.w->qxRdWrFile, Qt::LeftButton);  // "Apri Archivio"
+    QPointer<FormDBMSH> a = m.w->archiveWindow();
+    ASSERT_TRUE(a);
+    a->Timer1_Timer();
+    ASSERT_EQ(a->dataRows(), 1);
+    a->clickRow(1);
+    ASSERT_EQ(a->currentRow(), 1);
+    const QString shown = a->labelWarn->text();
+    const QString dbPath = m.rig.st.arc.DbPath;
+    const QByteArray file = FileBytes(m.path);
+
+    m.boardEnds();
+    m.adapterRefused();
+    if (::testing::Test::HasFatalFailure())
+        return;
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->currentRow(), 1);
+    EXPECT_EQ(a->labelWarn->text(), shown);
+    EXPECT_EQ(m.rig.st.arc.DbPath, dbPath) << "the file the archive window was opened for";
+    EXPECT_EQ(m.rig.st.arc.DbFileName, QString::fromLatin1(ArchiveSchema::kSimFileName));
+    ReleaseArchive(m.rig.st.arc);
+    EXPECT_EQ(FileBytes(m.path), file) << "the archive byte for byte as before";
+}
+
+// The simulated board started again from the COM window, or another port
+// once no function window is open: both allowed as before.
+TEST(DemoPortChange, TheSameBoardAgainOrNoFunctionWindowIsAllowed)
+{
+    {
+        SCOPED_TRACE("the simulated board started again");
+        DemoRig m;
+        ASSERT_TRUE(m.openDemo());
+        m.boardEnds();
+        m.rig.st.shell.restartSimulatedBoard = [&m] {
+            m.boardAlive = true;
+            return kBoardPath;
+        };
+        QTest::mouseClick(m.main->cmdComm(), Qt::LeftButton);
+        FormPropComm *f = m.comWindow();
+        ASSERT_NE(f, nullptr);
+        MainBoardRig::click(f->cmdOK(0));  // the board's line is chosen: "Apri porta"
+        EXPECT_EQ(m.comWindow(), nullptr) << f->lablFailure()->text().toStdString();
+        EXPECT_TRUE(m.rig.port.isOpen());
+        EXPECT_TRUE(m.rig.st.shell.PerifericaSimulata);
+        EXPECT_EQ(m.rig.st.arc.DbFileName, QString::fromLatin1(ArchiveSchema::kSimFileName));
+    }
+    {
+        SCOPED_TRACE("no function window open");
+        DemoRig m;
+        ASSERT_TRUE(m.openDemo());
+        MainBoardRig::click(m.w->qxButtons_close);  // "Fine"
+        m.rig.tick();
+        m.rig.tick();
+        ASSERT_FALSE(m.rig.st.shell.FormAperti.ProgGPRS);
+        ASSERT_EQ(m.rig.st.shell.TipoFunzione, 0);
+        m.boardEnds();
+        testsupport::reopenFromComWindow(*m.main, kAdapter);
+        EXPECT_EQ(m.comWindow(), nullptr);
+        EXPECT_TRUE(m.rig.port.isOpen());
+        EXPECT_EQ(m.rig.port.path(), kAdapter);
+        EXPECT_FALSE(m.rig.st.shell.PerifericaSimulata);
+        EXPECT_EQ(m.stops, 1);
+        EXPECT_EQ(m.rig.st.arc.DbFileName, QString::fromLatin1(ArchiveSchema::kFileName));
+    }
+}
+
+}  // namespace
