@@ -1,8 +1,10 @@
 #include "Launcher.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <sys/stat.h>
 #include <utility>
 
 namespace simlauncher {
@@ -29,19 +31,27 @@ void BoardProcess::takeErrors()
         errorHead_ += bytes.left(8192 - errorHead_.size());
 }
 
-QString BoardProcess::firstErrorLine() const
+QString BoardProcess::namedErrorLine() const
 {
-    // The line that names the board ("periph-sim: unknown profile ..."), else the first one.
+    // "periph-sim: unknown profile ...", after a usage text or not.
     const QString named = QFileInfo(program_).fileName() + QLatin1Char(':');
-    QString first;
     for (const QByteArray &l : errorHead_.split('\n')) {
         const QString t = QString::fromLocal8Bit(l).trimmed();
         if (t.startsWith(named))
             return t;
-        if (first.isEmpty())
-            first = t;
     }
-    return first;
+    return {};
+}
+
+QString BoardProcess::firstErrorLine() const
+{
+    // The line that names the board, else the first one.
+    if (QString named = namedErrorLine(); !named.isEmpty())
+        return named;
+    for (const QByteArray &l : errorHead_.split('\n'))
+        if (const QString t = QString::fromLocal8Bit(l).trimmed(); !t.isEmpty())
+            return t;
+    return {};
 }
 
 QByteArray BoardProcess::errorOutput()
@@ -62,9 +72,21 @@ QString BoardProcess::failureText() const
     case Failure::NoPath:
         break;
     }
+    // The board's own word on what it refused, else the first line it printed.
+    if (const QString named = namedErrorLine(); !named.isEmpty())
+        return named;
+    if (!firstLine_.isEmpty())
+        return firstLine_;
     if (const QString line = firstErrorLine(); !line.isEmpty())
         return line;
     return QStringLiteral("la periferica non ha indicato la sua porta");
+}
+
+bool BoardProcess::isCharacterDevice(const QString &path)
+{
+    struct stat st {};
+    return path.startsWith(QLatin1Char('/')) && ::stat(QFile::encodeName(path).constData(), &st) == 0
+           && S_ISCHR(st.st_mode);
 }
 
 bool BoardProcess::holdsPty()
@@ -81,6 +103,7 @@ BoardProcess::~BoardProcess()
 bool BoardProcess::start(const QString &program, const QStringList &args, int timeoutMs)
 {
     path_.clear();
+    firstLine_.clear();
     failure_ = Failure::None;
     program_ = program;
     kept_.clear();
@@ -103,11 +126,18 @@ bool BoardProcess::start(const QString &program, const QStringList &args, int ti
         proc_.waitForReadyRead(50);
     if (proc_.canReadLine())
         path_ = QString::fromLocal8Bit(proc_.readLine()).trimmed();
+    // A board that printed its line and ended (its usage text, a message)
+    // has started nothing, whatever the line says; nor has one whose line
+    // names no terminal device.
+    if (!path_.isEmpty() && (!holdsPty() || !isCharacterDevice(path_))) {
+        firstLine_ = std::exchange(path_, {});
+    }
     if (path_.isEmpty()) {
         failure_ = Failure::NoPath;
         // A board that refused its arguments has ended: its reason is on its standard error.
         proc_.waitForFinished(timeoutMs);
         takeErrors();
+        stop(1000);  // one that printed something else and serves on is not the board
         return false;
     }
     return true;

@@ -53,12 +53,15 @@ public:
 
 private:
     void takeErrors();
+    QString namedErrorLine() const;
+    static bool isCharacterDevice(const QString &path);
 
     QProcess proc_;
     QString program_;
     QByteArray kept_;       // standard error not forwarded, for errorOutput()
     QByteArray errorHead_;  // the start of standard error, for firstErrorLine()
     QString path_;
+    QString firstLine_;  // what a board that did not start printed first
     Failure failure_ = Failure::None;
     bool forwardErrors_ = false;
 };

@@ -88,6 +88,10 @@ struct StoredCase {
     const char *ident;
     bool overwrite;
 };
+void PrintTo(const StoredCase &c, std::ostream *os)
+{
+    *os << "Code" << c.code << "_Ident" << c.ident;
+}
 class ArchiveQuestionByStoredRow : public ParamArchivingTest, public ::testing::WithParamInterface<StoredCase> {};
 
 TEST_P(ArchiveQuestionByStoredRow, OverwriteOnlyForTheSameCodeAndIdent)

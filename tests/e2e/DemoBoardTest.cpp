@@ -9,13 +9,18 @@
 #include <QProcess>
 #include <QTest>
 #include <memory>
+#include <fcntl.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include "CaseNames.h"
 #include "DemoBoard.h"
 #include "FakePort.h"
 #include "OverTheLine.h"
 #include "controls/QxButton.h"
+#include "params/LinkOwner.h"
+#include "shell/core/Pump.h"
 #include "shell/core/SerialPort.h"
 #include "shell/ui/FormContainer.h"
 #include "shell/ui/FormPropComm.h"
@@ -60,10 +65,9 @@ struct DemoMain {
         fc.reset();
         sim.stop(1000);
     }
-    bool load(DevicePort &port, const QStringList &simArgs)
+    bool load(DevicePort &port, const QStringList &simArgs, const QString &program = QStringLiteral(PERIPH_SIM_PATH))
     {
-        const bool started =
-            simlauncher::attachDemoBoard(st.shell, sim, QStringLiteral(PERIPH_SIM_PATH), simArgs);
+        const bool started = simlauncher::attachDemoBoard(st.shell, sim, program, simArgs);
         if (started)
             port.setExplicitPath(st.shell.SimulatedBoardPath);
         fc = std::make_unique<FormContainer>(st, &port);
@@ -203,5 +207,120 @@ TEST(DemoBoardNotStarted, IsToldWithItsReasonAndNoPortOpens)
     EXPECT_NE(m.fc->lampColor(), FormContainer::LampOpen);
     EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
 }
+
+// A board that ends once started, whatever it printed first (its usage
+// text, a line of its own, its word on a mistyped option): it is told as
+// not started, with the line that says why, and no port is opened.
+struct EndingBoardCase {
+    const char *name;
+    const char *program;  // empty: periph-sim
+    QStringList args;
+    QString reason;
+};
+
+class DemoBoardThatEnds : public ::testing::TestWithParam<EndingBoardCase> {};
+
+TEST_P(DemoBoardThatEnds, IsToldNotStartedWithItsLineAndNoPortOpens)
+{
+    const EndingBoardCase &c = GetParam();
+    Boxes boxes;
+    testsupport::FakePort port;  // opens whatever it is asked to
+    DemoMain m;
+    const QString program = *c.program ? QString::fromLatin1(c.program) : QStringLiteral(PERIPH_SIM_PATH);
+    ASSERT_FALSE(m.load(port, c.args, program));
+    EXPECT_EQ(m.st.shell.SimulatedBoardFailure, c.reason);
+    EXPECT_TRUE(m.st.shell.SimulatedBoardPath.isEmpty()) << m.st.shell.SimulatedBoardPath.toStdString();
+    EXPECT_FALSE(port.isOpen()) << port.path().toStdString();
+    EXPECT_NE(m.fc->lampColor(), FormContainer::LampOpen);
+    EXPECT_TRUE(m.label().endsWith(QStringLiteral("\nPeriferica simulata non avviata: ") + c.reason))
+        << m.label().toStdString();
+
+    // "Apri porta" on the board's line tries it again: the same word, still no port.
+    FormPropComm *f = m.comWindow();
+    ASSERT_NE(f, nullptr);
+    const int row = f->lstPorte()->currentRow();
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(f->lstPorte()->item(row)->text(), kRestart);
+    click(f->cmdOK(0));
+    EXPECT_FALSE(f->unloaded());
+    EXPECT_FALSE(port.isOpen()) << port.path().toStdString();
+    EXPECT_TRUE(f->lablFailure()->text().contains(c.reason)) << f->lablFailure()->text().toStdString();
+    click(f->cmdCancel());
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, DemoBoardThatEnds,
+    ::testing::Values(
+        EndingBoardCase{"AskedForItsUsage", "", {QStringLiteral("--help")},
+                        QStringLiteral("usage: periph-sim [--profile NAME] [--blob FILE] [--code N] [--ident HEX8]")},
+        EndingBoardCase{"MistypedOption", "", {QStringLiteral("--profil")},
+                        QStringLiteral("periph-sim: unknown argument --profil")},
+        EndingBoardCase{"PrintsALineAndEndsWell", "/bin/sh", {QStringLiteral("-c"), QStringLiteral("echo pronto")},
+                        QStringLiteral("pronto")}),
+    testsupport::CaseName());
+
+// The port the COM window found open lost its device while the window was
+// open: "Annulla" says the port is closed as a loss is said, and the link
+// went with it.
+enum class Loss { SimulatedBoardEnded, AdapterPulled };
+struct CancelLossCase {
+    const char *name;
+    Loss loss;
+};
+
+class CancelAfterLoss : public ::testing::TestWithParam<CancelLossCase> {};
+
+TEST_P(CancelAfterLoss, SaysThePortIsClosed)
+{
+    Boxes boxes;
+    SerialPort port;
+    DemoMain m;
+    int master = -1;
+    if (GetParam().loss == Loss::SimulatedBoardEnded) {
+        ASSERT_TRUE(m.load(port, {})) << m.st.shell.SimulatedBoardFailure.toStdString();
+    } else {
+        // A device of its own, the port opened on it at start.
+        master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(master, 0);
+        ASSERT_EQ(::grantpt(master), 0);
+        ASSERT_EQ(::unlockpt(master), 0);
+        port.setExplicitPath(QString::fromLocal8Bit(::ptsname(master)));
+        m.fc = std::make_unique<FormContainer>(m.st, &port);
+        m.fc->setPortProbe(ptyProbe());
+        m.fc->Form_Load();
+        m.fc->TimerAttesa().stop();
+        m.fc->show();
+    }
+    ASSERT_TRUE(port.isOpen()) << port.errorString().toStdString();
+    m.st.shell.LinkUp = true;  // a board had answered on it
+    FormPropComm *f = m.comWindow();
+    ASSERT_NE(f, nullptr);
+    ASSERT_FALSE(port.isOpen());
+
+    if (GetParam().loss == Loss::SimulatedBoardEnded) {
+        ASSERT_EQ(::kill(pid_t(m.sim.processId()), SIGKILL), 0);
+        ASSERT_TRUE(m.sim.waitForExit(5000));
+    } else {
+        ::close(master);  // its node goes with it
+    }
+    click(f->cmdCancel());
+    EXPECT_TRUE(f->unloaded());
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(m.fc->lampColor(), FormContainer::LampClosed);
+    EXPECT_EQ(m.st.shell.warning(), Pump::deviceGoneText());
+    QString said = Pump::deviceGoneText();
+    said.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    EXPECT_EQ(m.label(), said);
+    EXPECT_FALSE(params::LinkKnownUp(m.st));
+    EXPECT_TRUE(params::LinkKnownGone(m.st));
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Losses, CancelAfterLoss,
+                         ::testing::Values(CancelLossCase{"SimulatedBoardEnded", Loss::SimulatedBoardEnded},
+                                           CancelLossCase{"AdapterPulled", Loss::AdapterPulled}),
+                         testsupport::CaseName());
 
 }  // namespace

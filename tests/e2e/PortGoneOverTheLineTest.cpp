@@ -137,6 +137,10 @@ const char *cutName(Cut c)
     }
     return "";
 }
+void PrintTo(Cut c, std::ostream *os)
+{
+    *os << cutName(c);
+}
 
 class PortGone : public ::testing::TestWithParam<Cut> {};
 

@@ -36,6 +36,14 @@ void fireOutcomeTimer(FormProgGPRS *w)
 }
 
 enum class RunKind { Read, Program };
+const char *runName(RunKind r)
+{
+    return r == RunKind::Read ? "PacedRead" : "PacedProgram";
+}
+void PrintTo(RunKind r, std::ostream *os)
+{
+    *os << runName(r);
+}
 
 class RunHeldToItsEnd : public ::testing::TestWithParam<RunKind> {};
 
@@ -104,7 +112,7 @@ TEST_P(RunHeldToItsEnd, FineAndTheCloseBoxWaitForTheEnd)
 
 INSTANTIATE_TEST_SUITE_P(Runs, RunHeldToItsEnd, ::testing::Values(RunKind::Read, RunKind::Program),
                          [](const ::testing::TestParamInfo<RunKind> &i) {
-                             return std::string(i.param == RunKind::Read ? "PacedRead" : "PacedProgram");
+                             return std::string(runName(i.param));
                          });
 
 }  // namespace

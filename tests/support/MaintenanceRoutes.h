@@ -12,6 +12,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include "ComWindow.h"
 #include "MainBoardRig.h"
@@ -37,6 +38,11 @@ inline const char *routeName(LineRoute r)
     case LineRoute::UnansweredOtherBoard: return "UnansweredThenAnotherBoard";
     }
     return "";
+}
+// A failing row says its route by name.
+inline void PrintTo(LineRoute r, std::ostream *os)
+{
+    *os << routeName(r);
 }
 
 // The other board's identity on the line.

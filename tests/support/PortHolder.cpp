@@ -1,9 +1,16 @@
 // port-holder: another program on a serial device, as a terminal or a modem
 // program holds one, for the tests of the COM window.
 //
-//   port-holder MODE PATH
-//     MODE lock    opens PATH as serial programs do (a lock file, exclusive use)
-//          plain   opens PATH and keeps it open, with no lock
+//   port-holder MODE PATH [LOCKFILE]
+//     MODE lock      opens PATH as serial programs do (a lock file, exclusive use)
+//          plain     opens PATH and keeps it open, with no lock
+//          exclusive opens PATH for its exclusive use (TIOCEXCL), with no lock file
+//          hdb       writes LOCKFILE as terminal programs do (its pid as ten
+//                    characters and a newline), then opens PATH as plain does
+//          binary    the same with the old binary lock (the pid's four bytes)
+//          library   the same with the serial library's own lock file
+//                    (QLockFile); the three lock modes leave their file behind
+//                    when they end, as a program that was killed does
 //     PATH an existing device; or "pty:" + a path: makes pseudo-terminals
 //          until it gets that one (a terminal window taking the lowest free
 //          number), then holds its device in MODE
@@ -11,10 +18,12 @@
 // Prints "held PATH" once it holds the device (or "failed ..." and exits 1),
 // and lets go when its standard input closes.
 #include <QCoreApplication>
+#include <QLockFile>
 #include <QSerialPort>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -52,9 +61,12 @@ int takePty(const QByteArray &want)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 3)
-        failed("usage: port-holder lock|plain PATH");
+    if (argc != 3 && argc != 4)
+        failed("usage: port-holder lock|plain|exclusive|hdb|binary|library PATH [LOCKFILE]");
     const QByteArray mode = argv[1];
+    const bool lockFileMode = mode == "hdb" || mode == "binary" || mode == "library";
+    if (lockFileMode != (argc == 4))
+        failed("a lock file goes with hdb, binary and library only");
     QByteArray path = argv[2];
     int master = -1;
     if (path.startsWith("pty:")) {
@@ -65,6 +77,24 @@ int main(int argc, char **argv)
     }
     QSerialPort port;
     int fd = -1;
+    // Never unlocked: the file stays behind when this program ends.
+    auto *libraryLock = mode == "library" ? new QLockFile(QString::fromLocal8Bit(argv[3])) : nullptr;
+    if (libraryLock) {
+        libraryLock->setStaleLockTime(0);
+        if (!libraryLock->tryLock(0))
+            failed("lock " + QByteArray(argv[3]));
+    } else if (lockFileMode) {
+        QByteArray bytes;
+        const int pid = int(::getpid());
+        if (mode == "hdb")
+            bytes = QByteArray::number(pid).rightJustified(10, ' ') + '\n';
+        else
+            bytes = QByteArray(reinterpret_cast<const char *>(&pid), sizeof pid);
+        const int lf = ::open(argv[3], O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (lf < 0 || ::write(lf, bytes.constData(), size_t(bytes.size())) != bytes.size())
+            failed("lock " + QByteArray(argv[3]));
+        ::close(lf);
+    }
     if (mode == "lock") {
         port.setPortName(QString::fromLocal8Bit(path));
         if (!port.open(QIODevice::ReadWrite))
@@ -73,6 +103,8 @@ int main(int argc, char **argv)
         fd = ::open(path.constData(), O_RDWR | O_NOCTTY);
         if (fd < 0)
             failed("open " + path);
+        if (mode == "exclusive" && ::ioctl(fd, TIOCEXCL) != 0)
+            failed("exclusive " + path);
     }
     std::printf("held %s\n", path.constData());
     std::fflush(stdout);
@@ -83,5 +115,7 @@ int main(int argc, char **argv)
         ::close(fd);
     if (master >= 0)
         ::close(master);
+    if (lockFileMode)
+        std::_Exit(0);  // the lock file left behind
     return 0;
 }

@@ -8,6 +8,9 @@
 // free area the windows must fit; the window fit tests try the others).
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -24,9 +27,52 @@ using TestApplication = QApplication;
 using TestApplication = QCoreApplication;
 #endif
 
+namespace {
+
+// A table whose row gtest can only print as its bytes ("4-byte object
+// <...>"): a failing row would not say which case it is.
+class RowsPrintAsBytes : public ::testing::Test {
+public:
+    RowsPrintAsBytes(std::string suite, std::string example) : suite_(std::move(suite)), example_(std::move(example)) {}
+    void TestBody() override
+    {
+        ADD_FAILURE() << "the rows of " << suite_ << " print as bytes, not as their case (" << example_
+                      << "): give the row type a `name` member, or a PrintTo beside it";
+    }
+
+private:
+    std::string suite_, example_;
+};
+
+// Every table of the program prints its case: one failing test per table that does not.
+void checkTablesPrintTheirCases()
+{
+    const ::testing::UnitTest &u = *::testing::UnitTest::GetInstance();
+    std::map<std::string, std::string> bytes;  // suite -> one of its rows
+    for (int i = 0; i < u.total_test_suite_count(); ++i) {
+        const ::testing::TestSuite *s = u.GetTestSuite(i);
+        for (int j = 0; j < s->total_test_count(); ++j) {
+            const ::testing::TestInfo *t = s->GetTestInfo(j);
+            if (t->value_param() && std::string(t->value_param()).find("-byte object <") != std::string::npos)
+                bytes.emplace(s->name(), std::string(t->name()) + " = " + t->value_param());
+        }
+    }
+    for (const auto &[suite, example] : bytes) {
+        std::string name = suite;
+        for (char &c : name)
+            if (c == '/')
+                c = '_';
+        ::testing::RegisterTest("TablesPrintTheirCases", name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
+                                [suite, example]() -> RowsPrintAsBytes * { return new RowsPrintAsBytes(suite, example); });
+    }
+}
+
+}  // namespace
+
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    checkTablesPrintTheirCases();
 #ifdef TEST_WITH_WIDGETS
     QTemporaryDir screens;
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");

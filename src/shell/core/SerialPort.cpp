@@ -13,6 +13,7 @@
 #include <unistd.h>
 #endif
 
+#include "shell/core/DeviceHold.h"
 #include "shell/core/Pump.h"
 
 bool splitLineSettings(const QString &s, LineSettings &out)
@@ -141,6 +142,13 @@ bool SerialPort::open()
         return true;
     port_.setPortName(path());
     losing_ = false;
+    // Another program's hold is respected whatever its form; the serial
+    // layer's own check would take some of them for stale and replace them.
+    const DeviceHoldCheck hold(path());
+    if (hold.heldElsewhere()) {
+        error_ = busyDeviceText({path()});
+        return false;
+    }
     if (!port_.open(QIODevice::ReadWrite)) {
         error_ = openFailureText(path(), port_.error(), port_.errorString());
         return false;
@@ -323,6 +331,9 @@ QString busyDeviceText(const QStringList &paths)
 
 DeviceAccess probeDevice(const QString &path)
 {
+    const DeviceHoldCheck hold(path);
+    if (hold.heldElsewhere())
+        return DeviceAccess::Busy;
     QSerialPort p;
     p.setPortName(path);
     if (p.open(QIODevice::ReadWrite)) {

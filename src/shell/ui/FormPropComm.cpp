@@ -3,6 +3,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,7 +19,9 @@
 
 #include "controls/QxButton.h"
 #include "AppState.h"
+#include "params/LinkOwner.h"
 #include "shell/core/AppSettings.h"
+#include "shell/core/Pump.h"
 #include "shell/core/SerialPort.h"
 #include "shell/ui/MsgBox.h"
 #include "shell/ui/ShellButton.h"
@@ -574,12 +577,19 @@ void FormPropComm::cmdCancel_Click()
         port_->open();
     if (port_)
         sh.PortaAperta[0] = port_->isOpen();
-    if (warningChanged_) {
-        if (PortaEraAperta && port_ && !port_->isOpen())
+    if (PortaEraAperta && port_ && !port_->isOpen()) {
+        // The port the window found open is not open again: said, never left
+        // under the status it had while open.
+        if (deadBoard || !QFileInfo::exists(port_->path())) {
+            // Its device went while the window was open: told as the pump tells a loss.
+            params::LinkGone(st_);
+            sh.setWarning(Pump::deviceGoneText());
+        } else {
             sh.setWarning(QStringLiteral("APERTURA PORTA SERIALE FALLITA!\r\n")
                           + port_->errorString().section(QLatin1Char('\n'), 0, 0));
-        else
-            sh.setWarning(found_.warning);
+        }
+    } else if (warningChanged_) {
+        sh.setWarning(found_.warning);
     }
     unload();
 }

@@ -12,6 +12,10 @@ bool NumericFieldEvent(QLineEdit *field, QEvent *e, const std::function<bool()> 
 {
     if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
+        // Tab and Shift+Tab move the focus on, as in every field; leaving
+        // checks the value.
+        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)
+            return false;
         int key = 0;
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
             key = 13;
