@@ -1,6 +1,7 @@
 #include "params/LinkSteps.h"
 
 #include <algorithm>
+#include <span>
 
 #include "link/Frames.h"
 #include "link/Scrambler.h"
@@ -118,6 +119,31 @@ void relinked(AppState &st)
     ex.ExchangeState = ExState::WriteRequest;
 }
 
+// The first LenRxHand bytes of RxWork are the awaited handshake reply; the
+// link's state is left as it is.
+bool handshakeAtHead(AppState &st)
+{
+    const QByteArray &w = st.shell.RxWork;
+    const bool pending = st.link.HandshakePending;
+    st.link.HandshakePending = true;  // as the reply of its own length is checked
+    const auto *bytes = reinterpret_cast<const uint8_t *>(w.constData());
+    const int len = lnk::FirstFrameLength(st.link, st.par.ParamSet.IdentBytes,
+                                          std::span<const uint8_t>(bytes, size_t(st.link.LenRxHand)), true,
+                                          st.ex.RxBytesLooked);
+    st.link.HandshakePending = pending;
+    return len == st.link.LenRxHand && w.at(6) == char(st.link.HandshakeLetter);
+}
+
+// What came behind the handshake reply, on the link just made: a status
+// message of the board's own is acknowledged as during any run.
+void acknowledgeBehind(AppState &st, const QByteArray &behind)
+{
+    if (behind.isEmpty())
+        return;
+    st.ex.RxFollowing = behind;
+    AcknowledgeFollowing(st);
+}
+
 }  // namespace
 
 void HandshakeReplyStep(AppState &st)
@@ -136,6 +162,14 @@ void HandshakeReplyStep(AppState &st)
     if (sh.BufferRx.isEmpty() || uint8_t(sh.BufferRx.at(0)) != kSync) {
         emptyRx(st);
         return;
+    }
+    // A receive event that came late may bring the reply with a frame of the
+    // board's own right behind it: the reply is judged on its own bytes, and
+    // what follows is handled once the link stands.
+    QByteArray behind;
+    if (sh.RxWork.size() > st.link.LenRxHand && handshakeAtHead(st)) {
+        behind = sh.RxWork.mid(st.link.LenRxHand);
+        sh.RxWork.truncate(st.link.LenRxHand);
     }
     if (sh.RxWork.size() > st.link.LenRxSpont) {
         emptyRx(st);
@@ -170,6 +204,8 @@ void HandshakeReplyStep(AppState &st)
     }
     if (st.ex.Relink.Pending) {
         relinked(st);
+        if (st.ex.ExchangeState == ExState::WriteRequest)
+            acknowledgeBehind(st, behind);
         return;
     }
     sh.BufferRx.clear();
@@ -182,6 +218,7 @@ void HandshakeReplyStep(AppState &st)
     sh.LinkUp = true;
     // A good reply gives the next request its three sends.
     sh.RetryCount = 3;
+    acknowledgeBehind(st, behind);
 }
 
 void KeepIdentity(AppState &st)
