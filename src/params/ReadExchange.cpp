@@ -366,6 +366,9 @@ void restartReply(AppState &st)
         sh.AttesaInCorso = false;
     } else {
         SetWarning(st, QStringLiteral("TIME OUT O RISPOSTA ERRATA!"));
+        // Unanswered, as any request: the board may be restarting all the
+        // same, so the next exchange links first.
+        LinkGone(st);
         sh.NuoviDatiRx = false;
         ClearRx(st);
         st.ex.ExchangeState = ExState::Idle;
