@@ -147,6 +147,15 @@ int main(int argc, char **argv)
              return b;
          }},
         {"random bytes", [&g](int n) { return randomBytes(g, n); }},
+        {"board header, reply",
+         [&reply](int n) {
+             // The linked board's own header over and over (a line echo, a
+             // loop), then its reply.
+             QByteArray b;
+             while (b.size() < n)
+                 b += reply.left(6);
+             return b.left(n) + reply;
+         }},
         {"replies, noise between",
          [&g, &reply](int n) {
              QByteArray b;

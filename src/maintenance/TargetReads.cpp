@@ -254,9 +254,15 @@ void replyAck(AppState &st, const AckStep &a)
     if (good) {
         mt.Target.lablTIMO += kOk;
         mt.TestoStatoTarget += kOk;
-        if (a.state == TS::BootAck)
+        if (a.state == TS::BootAck) {
             mt.TestoStatoTarget += QStringLiteral("\r\nCHIUDERE LA CONNESSIONE IN CORSO ED ATTENDERE\r\n"
                                                   "LA TRASMISSIONE DI RIAVVIO DELLA PERIFERICA");
+            // The board reboots and drops the link's keys: the next command
+            // from any window links first, waiting for the board as any link
+            // does; a programming run wants a new read, as after the
+            // parameter window's own restart.
+            st.shell.LinkUp = false;
+        }
     } else {
         BadReplyBeeps(st);
         mt.Target.lablTIMO += kNok;

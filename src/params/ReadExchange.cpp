@@ -15,6 +15,7 @@
 #include "params/Codecs.h"
 #include "params/LinkOps.h"
 #include "params/LinkOwner.h"
+#include "params/LinkSteps.h"
 #include "params/ParamTable.h"
 #include "params/Records.h"
 #include "AppState.h"
@@ -32,13 +33,6 @@ ExchangeUi &defaultUi()
 {
     static ExchangeUi none;
     return none;
-}
-
-void emptyRx(AppState &st)
-{
-    st.shell.RxWork.clear();
-    st.shell.BufferRx.clear();
-    st.shell.NuoviDatiRx = false;
 }
 
 void setLastReq(AppState &st, const char *code4)
@@ -313,159 +307,6 @@ void afterAck(AppState &st)
     st.ex.ExchangeState = ExState::Idle;
 }
 
-// --- handshake (300, 301) ---------------------------------------------------
-// The identity kept before the handshake, back in both sets.
-void restoreIdentity(AppState &st)
-{
-    auto &ex = st.ex;
-    const auto put = [](ParGPRS &s, const auto &k) {
-        s.PeriphCode = k.PeriphCode;
-        s.PeriphAddr = k.PeriphAddr;
-        s.ModoGsm = k.ModoGsm;
-    };
-    put(st.par.ParamSet, ex.Relink.Set);
-    put(st.par.ParamSetRead, ex.Relink.SetRead);
-    st.par.ParamSet.IdentBytes = ex.Relink.IdentBytes;
-}
-
-void handshakeFailed(AppState &st, const QString &firstLine)
-{
-    // No board took the link: the set keeps the identity it had (the
-    // handshake went to code 0, and an all-zero Ident was not the board's),
-    // and the next READ or PROGRAM links again.
-    restoreIdentity(st);
-    LinkGone(st);
-    st.ex.Relink.Pending = false;
-    st.shell.WatchdogTicks = 2;
-    st.shell.WaitTicks = 0;
-    SetWarning(st, firstLine + CRLF + QStringLiteral("LETTURA E PROGRAMMAZIONE IMPOSSIBILI!"));
-    Beeps(st.link, 3);
-    st.ex.ExchangeState = ExState::Idle;
-    st.ex.KeepTimerOnda = false;
-    st.ex.ReadDone = false;
-    AbilitaComandi(st);
-}
-
-void handshakeSend(AppState &st)
-{
-    if (st.shell.SyncDelayTicks >= 1)
-        return;
-    st.ex.ReadDone = false;
-    st.shell.RxWork.clear();
-    SetWarning(st, QStringLiteral("SCAMBIO DI SINCRONIZZAZIONE") + CRLF + QStringLiteral("...attendere..."));
-    if (st.shell.RetryCount < 1) {
-        handshakeFailed(st, QStringLiteral("COLLEGAMENTO FALLITO!"));
-        return;
-    }
-    st.shell.WaitTicks = 60;
-    // A watchdog left by an earlier run (a failed link arms it, and it counts
-    // only while the window is open) must not cut this wait short.
-    if (st.shell.WatchdogTicks > 0 && st.shell.WatchdogTicks <= st.shell.WaitTicks)
-        st.shell.WatchdogTicks = int16_t(st.shell.WaitTicks + 1);
-    st.ex.ExchangeState = ExState::HandshakeReply;
-    st.par.ParamSet.PeriphCode = 0;  // the handshake goes to code 0
-    MsgHandshake(st);
-}
-
-// The handshake of a PROGRAM on a link that had gone down: the run goes on
-// only with the board that was read (its code and Ident); another board
-// gets none of the other's set, and the set shown keeps what it held.
-void relinked(AppState &st)
-{
-    auto &sh = st.shell;
-    auto &ex = st.ex;
-    auto &p = st.par.ParamSet;
-    auto &read = st.par.ParamSetRead;
-    ex.Relink.Pending = false;
-    emptyRx(st);
-    // The handshake wrote the board's code and address into both sets.
-    const bool same = p.IdentBytes == read.IdentBytes && p.PeriphCode == ex.Relink.SetRead.PeriphCode
-                      && p.PeriphAddr == ex.Relink.SetRead.PeriphAddr;
-    const auto keptIdent = p.IdentBytes;  // the board's, when it is the one read
-    restoreIdentity(st);
-    p.IdentBytes = keptIdent;
-    if (!same) {
-        p.IdentBytes = ex.Relink.IdentBytes;
-        SetWarning(st, QStringLiteral("LA PERIFERICA COLLEGATA NON È QUELLA LETTA!") + CRLF
-                           + QStringLiteral("Eseguire una nuova lettura completa prima della programmazione."));
-        Beeps(st.link, 3);
-        ex.ExchangeState = ExState::Idle;
-        ex.KeepTimerOnda = false;
-        ex.ProgDone = false;
-        AbilitaComandi(st);
-        return;
-    }
-    st.link.HandshakePending = false;
-    sh.LinkUp = true;
-    sh.RetryCount = 3;
-    SetWarning(st, QStringLiteral("PROGRAMMAZIONE APPARATO IN CORSO") + CRLF + QStringLiteral("...attendere..."));
-    ex.ExchangeState = ExState::WriteRequest;
-}
-
-void handshakeReply(AppState &st)
-{
-    auto &sh = st.shell;
-    if (sh.WaitTicks == 0) {
-        --sh.RetryCount;
-        st.ex.ExchangeState = ExState::HandshakeSend;
-        emptyRx(st);
-        return;
-    }
-    if (sh.NuoviDatiRx)
-        sh.RxWork = sh.BufferRx;
-    if (sh.RxWork.isEmpty())
-        return;
-    if (sh.BufferRx.isEmpty() || uint8_t(sh.BufferRx.at(0)) != kSync) {
-        emptyRx(st);
-        return;
-    }
-    if (sh.RxWork.size() > st.link.LenRxSpont) {
-        emptyRx(st);
-        return;
-    }
-    if (sh.RxWork.size() != st.link.LenRxHand)
-        return;  // pieces: wait for the rest
-    st.link.HandshakePending = true;
-    QString err;
-    if (!CopiaRicevuti(st) || !CheckRxFrame(st, err, false, false) || !CheckRisposta(st))
-        return;
-    if (st.link.RxBuf[6] != st.link.HandshakeLetter)
-        return;
-    IdentToHex(st, st.ex.txtIDLista);
-    ReadRxCode(st);
-    BoardCodeText(st, st.par.ParamSet.PeriphCode, st.ex.txtCodeLista);
-    Ui(st).identityBoxesChanged();
-    std::copy(st.link.RxBuf.begin() + 7, st.link.RxBuf.begin() + 11, st.link.scr.DevNonce.begin());
-
-    if (st.ex.txtIDLista == QLatin1String("00000000")) {
-        // The board's modem has not delivered its identity yet: ask again later.
-        sh.SyncDelayTicks = 20;
-        const int before = sh.RetryCount;
-        --sh.RetryCount;
-        if (before != 1) {
-            st.ex.ExchangeState = ExState::HandshakeSend;
-            emptyRx(st);
-        } else {
-            handshakeFailed(st, QStringLiteral("PROBLEMI SUL MODEM GSM-GPRS."));
-        }
-        return;
-    }
-    if (st.ex.Relink.Pending) {
-        relinked(st);
-        return;
-    }
-    sh.BufferRx.clear();
-    sh.NuoviDatiRx = false;
-    SetWarning(st, QStringLiteral("LETTURA VERSIONE PERIFERICA..."));
-    LeggiVersione(st);
-    IniSubject(st.par, st.ex, false);
-    sh.RxWork.clear();
-    st.link.HandshakePending = false;
-    sh.LinkUp = true;
-    // A good reply gives the next request its three sends.
-    sh.RetryCount = 3;
-}
-
 // --- restart (312, 313) -----------------------------------------------------
 void restartSend(AppState &st)
 {
@@ -525,6 +366,9 @@ void restartReply(AppState &st)
         sh.AttesaInCorso = false;
     } else {
         SetWarning(st, QStringLiteral("TIME OUT O RISPOSTA ERRATA!"));
+        // Unanswered, as any request: the board may be restarting all the
+        // same, so the next exchange links first.
+        LinkGone(st);
         sh.NuoviDatiRx = false;
         ClearRx(st);
         st.ex.ExchangeState = ExState::Idle;
@@ -627,8 +471,8 @@ bool step(AppState &st)
     } else {
         switch (s) {
         case ExState::Idle: idleState(st); break;
-        case ExState::HandshakeSend: handshakeSend(st); break;
-        case ExState::HandshakeReply: handshakeReply(st); break;
+        case ExState::HandshakeSend: HandshakeSendStep(st); break;
+        case ExState::HandshakeReply: HandshakeReplyStep(st); break;
         case ExState::AfterAck: afterAck(st); break;
         case ExState::ClosingLineFailed: closingLineFailed(st); break;
         case ExState::ClosingLineOk: closingLineOk(st); break;
@@ -744,24 +588,6 @@ void ReadParamID3(AppState &st)
         AbilitaComandi(st);
     }
     st.shell.ReadBusy = false;
-}
-
-void KeepIdentity(AppState &st)
-{
-    const auto &p = st.par.ParamSet;
-    const auto &r = st.par.ParamSetRead;
-    st.ex.Relink.Set = {p.PeriphCode, p.PeriphAddr, p.ModoGsm};
-    st.ex.Relink.SetRead = {r.PeriphCode, r.PeriphAddr, r.ModoGsm};
-    st.ex.Relink.IdentBytes = p.IdentBytes;
-}
-
-bool MsgHandshake(AppState &st)
-{
-    ClearBuffer(st);
-    SplitLong(lnk::RandomNonce(st.link), st.link.scr.PcNonce);
-    BuildHandshake(st);
-    st.link.TxLen = 19;
-    return SendFrame(st);
 }
 
 void AcknowledgeFollowing(AppState &st)

@@ -47,18 +47,49 @@ bool boardFrameMayStart(AppState &st, const QByteArray &w, int at)
     return true;
 }
 
+// The first start after `at` that carries the board's whole header:
+// w.size() when there is none.
+int nextWholeHeader(AppState &st, const QByteArray &w, int at)
+{
+    for (int i = at + 1; i + kHeaderTail < int(w.size()); ++i) {
+        ++st.ex.RxBytesLooked;
+        if (boardFrameMayStart(st, w, i))
+            return i;
+    }
+    return int(w.size());
+}
+
+// Whether the first `room` bytes of `w` from `at` on (fewer than it holds)
+// begin with a frame of the board; nothing of the link changes.
+bool frameWithin(AppState &st, const QByteArray &w, int at, int room)
+{
+    const auto *bytes = reinterpret_cast<const uint8_t *>(w.constData()) + at;
+    return lnk::FirstFrameLength(st.link, st.par.ParamSet.IdentBytes, std::span<const uint8_t>(bytes, size_t(room)),
+                                 true, st.ex.RxBytesLooked)
+           > 0;
+}
+
 // A complete frame of RxWork that begins at `at`: its length, checked and
 // descrambled in RxBuf; 0 when there is none. Its CRC tells where it ends,
 // whatever follows it; `whole` false leaves out the frame that would run to
-// RxWork's end.
-int frameAt(AppState &st, int at, bool whole)
+// RxWork's end. A frame of the board never holds the board's whole header
+// behind its own (its bytes after the header are scrambled): one that would
+// is not looked for, so a header repeated over and over (a line echo, a
+// loop) costs a look or two a byte and not a search at every start. `next`
+// gets the first start after `at` with a whole header.
+int frameAt(AppState &st, int at, bool whole, int *next = nullptr)
 {
     const QByteArray &w = st.shell.RxWork;
     if (!boardFrameMayStart(st, w, at))
         return 0;
+    const int bound = nextWholeHeader(st, w, at);
+    if (next)
+        *next = bound;
+    const int rest = int(w.size()) - at;
+    const int room = std::min(rest, bound - at + kHeaderTail);
     const auto *bytes = reinterpret_cast<const uint8_t *>(w.constData()) + at;
     const int len = lnk::FirstFrameLength(st.link, st.par.ParamSet.IdentBytes,
-                                          std::span<const uint8_t>(bytes, size_t(w.size() - at)), whole,
+                                          std::span<const uint8_t>(bytes, size_t(room)), whole || room < rest,
                                           st.ex.RxBytesLooked);
     if (len == 0)
         return 0;
@@ -77,14 +108,21 @@ int frameAt(AppState &st, int at, bool whole)
 int headFrameLen(AppState &st)
 {
     QByteArray &w = st.shell.RxWork;
-    for (int at = 0; at < w.size(); ++at) {
+    for (int at = 0; at < w.size();) {
         ++st.ex.RxBytesLooked;
-        if (uint8_t(w[at]) != kSync)
+        if (uint8_t(w[at]) != kSync) {
+            ++at;
             continue;
-        // At the head a frame is followed by another; further on it may end the text.
-        const int len = frameAt(st, at, at > 0);
-        if (len == 0)
+        }
+        // At the head a frame is followed by another; further on it may end
+        // the text. No start between this one and the next whole header can
+        // begin a frame (too short, or no header of the board).
+        int next = at + 1;
+        const int len = frameAt(st, at, at > 0, &next);
+        if (len == 0) {
+            at = std::max(next, at + 1);
             continue;
+        }
         w.remove(0, at);
         return len;
     }
@@ -121,17 +159,26 @@ void resend(AppState &st)
 // Line noise ahead of a reply costs nothing: a frame of the board begins
 // with its sync byte and its header, so what comes before the first byte
 // that may begin one is dropped. A start with more bytes behind it than two
-// frames hold has long had its chance: the text kept stays that short.
+// frames hold has long had its chance: the text kept stays that short. So
+// has a start with the board's whole header behind it and no frame before
+// that header is whole (a frame never holds it): a header repeated over and
+// over leaves only its last copy, however long it goes on.
 void DropBeforeSync(AppState &st)
 {
     auto &sh = st.shell;
     const QByteArray &b = sh.BufferRx;
     const int size = int(b.size());
     int at = 0;
-    for (;; ++at) {
+    while (at < size) {
         ++st.ex.RxBytesLooked;
-        if (at >= size || (boardFrameMayStart(st, b, at) && size - at <= 2 * LinkState::BufSize))
+        if (!boardFrameMayStart(st, b, at) || size - at > 2 * LinkState::BufSize) {
+            ++at;
+            continue;
+        }
+        const int next = nextWholeHeader(st, b, at);
+        if (next == size || frameWithin(st, b, at, next - at + kHeaderTail))
             break;
+        at = next;
     }
     if (at == 0)
         return;

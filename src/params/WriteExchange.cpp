@@ -34,8 +34,14 @@ void runOverIfLast(AppState &st)
     }
 }
 
+void dropWaitingAcknowledgements(AppState &st);
+
 void writeRequest(AppState &st, int s)
 {
+    // What waits in the receive text came before this write: an
+    // acknowledgement there answers an earlier send (the late answer to a
+    // send made again), never the write about to go out.
+    dropWaitingAcknowledgements(st);
     // An entry with nothing to send costs no step of its own: the walk goes
     // on to the next entry at once, until one is sent or the run is over.
     for (;;) {
@@ -92,6 +98,41 @@ bool isAcknowledgement(const AppState &st)
 bool isGoodAcknowledgement(AppState &st)
 {
     return isAcknowledgement(st) && CheckRisposta(st);
+}
+
+bool isAcknowledgementFrame(AppState &st)
+{
+    return isAcknowledgement(st);
+}
+
+// The acknowledgements at the head of the receive text are dropped; a status
+// message of the board's own among them is acknowledged, and what is not
+// whole yet stays for the wait.
+void dropWaitingAcknowledgements(AppState &st)
+{
+    auto &sh = st.shell;
+    if (sh.NuoviDatiRx)
+        sh.RxWork = sh.BufferRx;
+    if (sh.RxWork.isEmpty())
+        return;
+    DropBeforeSync(st);
+    AckLeadingStatus(st);
+    while (sh.RxWork.size() >= st.link.LenRxAck) {
+        QString err;
+        if (CopiaRicevuti(st) && CheckRxFrame(st, err, false, true)) {
+            if (isAcknowledgement(st))
+                ClearRx(st);
+            return;
+        }
+        if (!ReplyAtHead(st, isAcknowledgementFrame))
+            return;
+        const QByteArray rest = st.ex.RxFollowing;
+        st.ex.RxFollowing.clear();
+        sh.BufferRx = rest;
+        sh.RxWork = rest;
+        sh.NuoviDatiRx = !rest.isEmpty();
+        AckLeadingStatus(st);
+    }
 }
 
 void acknowledgement(AppState &st, int s)

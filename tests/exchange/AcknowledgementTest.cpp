@@ -213,4 +213,50 @@ INSTANTIATE_TEST_SUITE_P(
                      }}),
     [](const ::testing::TestParamInfo<AckOnTheLine> &i) { return std::string(i.param.name); });
 
+// The board acknowledges an entry so late that the tool has sent it again,
+// then acknowledges the second send too; the next entry's frame never
+// reaches it. The second acknowledgement, come before that entry went out,
+// answers the resend: it is dropped, never taken for the next entry, so the
+// run does not end well and nothing is stored as the board's that it does
+// not hold.
+TEST(LateAcknowledgement, TheResendsAnswerIsNotTakenForTheNextEntry)
+{
+    BoardRig rig;
+    ASSERT_TRUE(fullRead(rig));
+    const testsupport::BoardRecords before = testsupport::RecordsOf(rig.board.memory());
+    const auto oldRpto = rig.st.par.ParamSetRead.RPTO;
+    rig.st.par.ParamSet.ASTO = uint8_t(rig.st.par.ParamSetRead.ASTO + 1);
+    rig.st.par.ParamSet.RPTO = oldRpto + 10;
+    // Every send of RPTO is lost on the line.
+    rig.port.onWrite = [&rig](const QByteArray &b) {
+        if (rig.st.ex.ExchangeState != ExState::WriteRequestOf(ParIdx::RPTO))
+            rig.board.receive(b);
+    };
+    ASSERT_TRUE(params::cmdPROG_Click(rig.st));
+    for (int i = 0; i < 200 && rig.received('W', "ASTO") == 0; ++i)
+        rig.tick();
+    ASSERT_EQ(rig.st.ex.ExchangeState, ExState::WriteAckOf(ParIdx::ASTO));
+    const QByteArray lateAck = rig.board.takeAll();
+    ASSERT_FALSE(lateAck.isEmpty());
+    for (int i = 0; i < 200 && rig.received('W', "ASTO") == 1; ++i)
+        rig.tick();
+    ASSERT_EQ(rig.received('W', "ASTO"), 2) << "sent again once the wait ran out";
+    const QByteArray resendAck = rig.board.takeAll();
+    ASSERT_FALSE(resendAck.isEmpty());
+
+    rig.feed(lateAck);
+    ASSERT_EQ(rig.st.ex.ExchangeState, ExState::WriteRequestOf(ParIdx::RPTO)) << "ASTO taken as stored";
+    rig.feed(resendAck);
+    ASSERT_TRUE(rig.runUntil([&] { return rig.idle() && rig.st.ex.Cmd.cmdREAD; }, 2000));
+
+    EXPECT_FALSE(rig.labels.contains(QStringLiteral("PROGRAMMAZIONE ESEGUITA!")));
+    EXPECT_TRUE(rig.labels.last().startsWith(QStringLiteral("PROGRAMMAZIONE FALLITA!"))) << rig.labels.last().toStdString();
+    EXPECT_EQ(rig.received('W', "RPTO"), 0);
+    // The as-read copy and the archive keep what the board holds.
+    EXPECT_EQ(testsupport::RecordsOf(rig.board.memory()).value("RPTO"), before.value("RPTO"));
+    EXPECT_EQ(rig.st.par.ParamSetRead.RPTO, oldRpto);
+    EXPECT_EQ(rig.st.par.ParamSetRead.ASTO, rig.st.par.ParamSet.ASTO);
+    EXPECT_EQ(rig.ui.savedSets, 0) << "no programmed set stored";
+}
+
 }  // namespace

@@ -74,7 +74,19 @@ QList<QByteArray> chunks(const QByteArray &b, int size = kChunk)
 struct Junk {
     const char *name;
     std::function<QByteArray()> bytes;
+    // The board's own header, repeated to this many bytes, comes instead.
+    int headerRepeated = 0;
 };
+
+// The linked board's header (sync, address, code) over and over, as a line
+// echo or a loop brings it.
+QByteArray headerRepeated(const QByteArray &reply, int n)
+{
+    QByteArray b;
+    while (b.size() < n)
+        b += reply.left(6);
+    return b.left(n);
+}
 
 class FloodAheadOfReply : public ::testing::TestWithParam<Junk> {};
 
@@ -85,8 +97,11 @@ TEST_P(FloodAheadOfReply, EachStepBoundedTheReplyTaken)
     WaitingRead w;
     ASSERT_FALSE(w.reply.isEmpty());
     long worst = 0;
-    const QByteArray junk = GetParam().bytes();
+    const Junk &c = GetParam();
+    const QByteArray junk = c.headerRepeated ? headerRepeated(w.reply, c.headerRepeated) : c.bytes();
+    const long looked = w.rig.st.ex.RxBytesLooked;
     ASSERT_TRUE(w.feed(chunks(junk), worst)) << "a step looked at too much: over by " << worst;
+    EXPECT_LE(w.rig.st.ex.RxBytesLooked - looked, kLooksPerByte * junk.size()) << "looks a byte received";
     EXPECT_LE(w.rig.st.shell.BufferRx.size(), 2 * LinkState::BufSize) << "junk piled up";
     ASSERT_TRUE(w.feed(chunks(w.reply), worst)) << "over by " << worst;
     EXPECT_TRUE(w.readEnded());
@@ -111,7 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
                            [] {
                                QRandomGenerator g(12);
                                return noise(g, 8192);
-                           }}),
+                           }},
+                      Junk{"BoardHeader4096", {}, 4096},
+                      Junk{"BoardHeader65536", {}, 65536}),
     testsupport::CaseName());
 
 // Noise, a status message of the board's own, noise, the reply, cut in two

@@ -77,7 +77,8 @@ TEST_P(MaintenanceLinkFirst, HandshakeThenTheCommandAnswered)
     EXPECT_GE(rx.size(), 3) << "the command itself after the link: " << rx.join(QLatin1Char(' ')).toStdString();
     // The command's own outcome heads the status.
     EXPECT_FALSE(endedBadly(m.label().section(QStringLiteral("\r\n"), 0, 0))) << m.label().toStdString();
-    EXPECT_TRUE(m.rig.st.shell.LinkUp);
+    // The restart the board acknowledged ends the link it made.
+    EXPECT_EQ(m.rig.st.shell.LinkUp, c.index != Cmd::Restart);
     if (route == LineRoute::UnansweredOtherBoard) {
         EXPECT_EQ(m.target->tbMyCode->text(), testsupport::kOtherCode);
         EXPECT_EQ(m.target->tbOmissis->text(), testsupport::kOtherIdent);
@@ -93,6 +94,37 @@ INSTANTIATE_TEST_SUITE_P(EachCommandEachRoute, MaintenanceLinkFirst,
                              return std::string(std::get<0>(p.param).name) + "_"
                                     + testsupport::routeName(std::get<1>(p.param));
                          });
+
+// --- after a restart the board acknowledged ---------------------------------
+
+class MaintenanceAfterRestart : public ::testing::TestWithParam<CommandCase> {};
+
+// "Riavvia Periferica", confirmed: the board reboots and the link is over.
+// The command after it links first, waiting for the board as any link does,
+// and is answered: never a request on the rebooting board's old keys.
+TEST_P(MaintenanceAfterRestart, TheNextCommandLinksFirstAndIsAnswered)
+{
+    const CommandCase &c = GetParam();
+    MaintenanceRig m;
+    ASSERT_TRUE(m.openTarget(QStringLiteral("GPRS 4.20")));
+    ASSERT_TRUE(m.command(Cmd::Link));
+    ASSERT_TRUE(m.command(Cmd::Restart));
+    ASSERT_TRUE(m.label().contains(QStringLiteral("RIAVVIO"))) << m.label().toStdString();
+    const int mark = m.logSize();
+    ASSERT_TRUE(m.command(c.index, 3000));
+    const QStringList rx = m.received(mark);
+    ASSERT_FALSE(rx.isEmpty());
+    EXPECT_EQ(rx.first(), QStringLiteral("@")) << rx.join(QLatin1Char(' ')).toStdString();
+    const QStringList linked = rx.mid(rx.lastIndexOf(QStringLiteral("@")));
+    EXPECT_EQ(linked.value(1), QStringLiteral("R:VERS")) << rx.join(QLatin1Char(' ')).toStdString();
+    EXPECT_GE(linked.size(), 3) << "the command itself after the link: " << rx.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(endedBadly(m.label().section(QStringLiteral("\r\n"), 0, 0))) << m.label().toStdString();
+    // A second restart ends the link it made.
+    EXPECT_EQ(m.rig.st.shell.LinkUp, c.index != Cmd::Restart);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCommand, MaintenanceAfterRestart, ::testing::ValuesIn(kCommands),
+                         testsupport::CaseName());
 
 // --- the event viewer's read ------------------------------------------------
 

@@ -230,7 +230,9 @@ TEST(ReadStep, UnansweredRestartTimesOut)
     EXPECT_EQ(rig.st.ex.ExchangeState, params::ExState::Idle);
     EXPECT_EQ(rig.labels.last(), QStringLiteral("TIME OUT O RISPOSTA ERRATA!"));
     EXPECT_TRUE(rig.st.ex.Cmd.cmdREAD);
-    EXPECT_TRUE(rig.st.shell.LinkUp);
+    // Unanswered, as any request: the link is gone, the next exchange links first.
+    EXPECT_FALSE(rig.st.shell.LinkUp);
+    EXPECT_TRUE(rig.st.link.HandshakePending);
 }
 
 }  // namespace

@@ -188,16 +188,26 @@ TEST(TargetVersion, FourTwentyOffersTheRestartAfterEveryCommand)
     EXPECT_FALSE(rig.st.maint.Target.cmdread[Cmd::Restart]);
 }
 
-TEST(TargetRestart, BoardRestartsAndHearsNothingMeanwhile)
+TEST(TargetRestart, BoardRestartsAndTheNextCommandWaitsForItsLink)
 {
     Linked rig;
     ASSERT_TRUE(rig.runTarget(Cmd::Restart));
     EXPECT_TRUE(rig.board.restarting());
     EXPECT_EQ(rig.received('X', "BOOT"), 1);
-    // The engine keeps its link; the board answers nothing until it is up.
+    // The board reboots with the link's keys gone: the link is over. The
+    // next command links first, the board hearing nothing until it is up,
+    // and then gets its answer.
+    EXPECT_FALSE(rig.st.shell.LinkUp);
+    rig.log.clear();
+    ASSERT_TRUE(rig.runTarget(Cmd::Outputs, 800));
+    const QStringList asked = rig.requested();
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(asked.first(), QStringLiteral("@")) << asked.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(asked.mid(asked.lastIndexOf(QStringLiteral("@"))),
+              (QStringList{QStringLiteral("@"), QStringLiteral("RVERS"), QStringLiteral("ROTst")}))
+        << asked.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(rig.st.maint.TestoStatoTarget, QStringLiteral("Richiesta stato uscite: OK!"));
     EXPECT_TRUE(rig.st.shell.LinkUp);
-    ASSERT_TRUE(rig.runTarget(Cmd::Outputs, 400));
-    EXPECT_EQ(rig.st.maint.TestoStatoTarget, QStringLiteral("Richiesta stato uscite: Time Out!"));
 }
 
 }  // namespace
