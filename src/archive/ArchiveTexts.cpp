@@ -10,11 +10,14 @@ const QString kCrLf = QStringLiteral("\r\n");
 constexpr int kSqliteCorrupt = 11;
 constexpr int kSqliteNotADb = 26;
 
-// A file that cannot be used as it is: only a sound copy helps.
+constexpr int kSqliteBusy = 5;
+
+// A file that cannot be used as it is: only a sound copy helps. A file held
+// by another program is sound: it opens once the other program lets it go.
 bool FileUnusable(const ArchiveResult &r)
 {
     if (r.Kind == ArchiveFailure::CannotOpen)
-        return true;
+        return !r.Description.contains(ArchiveFailureDescription(kSqliteBusy, QString()));
     const int primary = r.Number & 0xFF;
     return r.Kind == ArchiveFailure::Other && (primary == kSqliteCorrupt || primary == kSqliteNotADb);
 }

@@ -229,7 +229,7 @@ TEST_P(ArchiveRowChanged, TheWriteLeavesEveryRowOfTheFileAsItIs)
     EXPECT_EQ(RowsOf(rig.path), before) << "no row of another board is touched";
     EXPECT_EQ(a->labelWarn->text(), ArchiveRowGoneText(true));
     EXPECT_TRUE(a->labelWarn->text().contains(QStringLiteral("NON E' PIU' PRESENTE NELL'ARCHIVIO")));
-    EXPECT_EQ(codes(*a), shownAfter) << "the grid lists the file as it is now";
+    EXPECT_EQ(codes(*a).join(' '), shownAfter.join(' ')) << "the grid lists the file as it is now";
     EXPECT_TRUE(a->txtID->text().isEmpty()) << "nothing stays chosen";
     EXPECT_TRUE(a->cmdClear->isEnabled());
 
@@ -283,7 +283,7 @@ TEST_F(ArchiveRowsElsewhere, LeggiOnARowDeletedElsewhereSaysSoAndListsAgain)
     EXPECT_TRUE(rig.st.shell.FormAperti.DBMSH) << "nothing was handed over";
     EXPECT_TRUE(rig.st.arc.DbCodice.isEmpty());
     EXPECT_EQ(a->labelWarn->text(), ArchiveRowGoneText(false));
-    EXPECT_EQ(codes(*a), (QStringList{"000100", "000300"}));
+    EXPECT_EQ(codes(*a).join(' '), QStringLiteral("000100 000300"));
     EXPECT_TRUE(a->txtID->text().isEmpty());
 }
 
@@ -365,5 +365,56 @@ const AddedCase kAddedCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Listings, ArchiveRowAddedElsewhere, ::testing::ValuesIn(kAddedCases),
                          [](const ::testing::TestParamInfo<AddedCase> &i) { return std::string(i.param.name); });
+
+// --- a failure in words ---------------------------------------------------------------
+
+struct LockedCase {
+    const char *name;
+    Command command;   // Leggi when neither
+    bool read;
+    const char *redo;  // the last words of the text
+};
+
+class ArchiveLockedWrite : public ::testing::TestWithParam<LockedCase>, protected ArchiveWindowRig {};
+
+// Another program holds the file: the button says so in words, with what to
+// do, never with the engine's number; nothing is written.
+TEST_P(ArchiveLockedWrite, IsToldInWordsWithWhatToDo)
+{
+    const LockedCase &c = GetParam();
+    MakeArchive(rig.path, kListed, false);
+    FormDBMSH *a = openArchive();
+    ASSERT_NE(a, nullptr);
+    clickRow(*a, rowOf(*a, "000200"));
+    const QStringList before = RowsOf(rig.path);
+    {
+        OtherProgram other(rig.path);
+        ASSERT_TRUE(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        if (c.read) {
+            rig.click(a->cmdReadDB);
+        } else {
+            rig.click(c.command == Command::Cancella ? a->cmdClear : a->cmdSavePar);
+            rig.click(a->cmdYesNo[0]);
+        }
+    }
+    const QString text = a->labelWarn->text();
+    EXPECT_TRUE(rig.st.shell.FormAperti.DBMSH);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("ATTENZIONE: "))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("L'archivio è in uso da un altro programma"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\r\nRimuovere la causa indicata, poi ") + QString::fromUtf8(c.redo)))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Errore"), Qt::CaseInsensitive)) << text.toStdString();
+    EXPECT_FALSE(text.contains(QString::number(kArchiveErrFail))) << text.toStdString();
+    EXPECT_EQ(RowsOf(rig.path), before);
+}
+
+const LockedCase kLockedCases[] = {
+    {"Leggi", Command::Cancella, true, "ripetere la lettura."},
+    {"Cancella", Command::Cancella, false, "ripetere l'operazione."},
+    {"Salva", Command::Salva, false, "ripetere l'operazione."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Buttons, ArchiveLockedWrite, ::testing::ValuesIn(kLockedCases),
+                         [](const ::testing::TestParamInfo<LockedCase> &i) { return std::string(i.param.name); });
 
 }  // namespace
