@@ -320,6 +320,40 @@ TEST_F(ArchiveRowsElsewhere, ABlankRowIsNeverChosen)
     EXPECT_TRUE(rig.st.shell.FormAperti.DBMSH);
 }
 
+// The duplicate-Ident mode deletes the old board's row with the save of the
+// new one: an old row replaced in between stops both, and the save done
+// after the fresh list stores the new board alone.
+TEST_F(ArchiveRowsElsewhere, TheOldRowOfTheDuplicateIdentModeIsDeletedOnlyAsListed)
+{
+    MakeArchive(rig.path, {{1, "000120", "0A1B2C3D"}, {2, "000300", "00000300"}}, false);
+    const QString backup = rig.dir.filePath(QStringLiteral("backup.mdb"));
+    MakeArchive(backup, {{1, "000400", "00000400"}, {2, "000300", "00000300"}}, false);
+    rig.st.arc.IdentDuplicato = true;
+    rig.st.arc.IdentDuplicatoValore = QStringLiteral("0A1B2C3D");
+    rig.st.arc.CodiceDuplicato = 4711;
+    FormDBMSH *a = openArchive();
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->txtCode->text(), "000120") << "the old board's row chosen at opening";
+    rig.click(a->cmdClear);
+    rig.click(a->cmdYesNo[0]);
+    ASSERT_TRUE(a->cmdSavePar->isEnabled());
+
+    ASSERT_TRUE(QFile::remove(rig.path));
+    ASSERT_TRUE(QFile::copy(backup, rig.path));
+    const QStringList before = RowsOf(rig.path);
+    rig.click(a->cmdSavePar);
+    EXPECT_EQ(RowsOf(rig.path), before) << "neither the delete nor the save";
+    EXPECT_EQ(a->labelWarn->text(), ArchiveRowGoneText(true));
+    EXPECT_EQ(codes(*a).join(' '), QStringLiteral("000300 000400"));
+    EXPECT_TRUE(a->cmdClear->isEnabled());
+
+    rig.click(a->cmdSavePar);
+    const QStringList after = RowsOf(rig.path);
+    ASSERT_EQ(after.size(), 3);
+    EXPECT_EQ(after.mid(0, 2), before) << "the rows of the other boards kept";
+    EXPECT_TRUE(after.at(2).contains(QStringLiteral("|004711|0A1B2C3D|")));
+}
+
 enum class Listing { Salva, Cancella, Reopening };
 
 struct AddedCase {

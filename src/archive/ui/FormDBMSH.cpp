@@ -549,8 +549,9 @@ void FormDBMSH::StoreRecord(int action)
         r = DeleteParamRow(a, row, code, ident, deleted);
     }
     if (r.Kind == ArchiveFailure::RowGone) {
-        // Nothing was written. The old row of the duplicate-Ident mode is
-        // chosen again from the fresh list, if it is still there.
+        // Nothing was written. The old row of the duplicate-Ident mode, if
+        // still there, is to be chosen again from the fresh list: "Cancella"
+        // is offered again.
         if (pendingDelete_) {
             pendingDelete_.reset();
             cmdClear->setEnabled(true);
@@ -588,7 +589,8 @@ void FormDBMSH::StoreRecord(int action)
     if (listed.ok())
         listed = ListArchiveGrid(a, table(st_), listed_);
     if (!listed.ok()) {
-        labelWarn->setText(labelWarn->text() + kCrLf + ArchiveErrorText(listed, QStringLiteral("aprire di nuovo l'archivio.")));
+        labelWarn->setText(labelWarn->text() + kCrLf +
+                           ArchiveErrorText(listed, QStringLiteral("aprire di nuovo l'archivio.")));
         return;
     }
     BindTable();
@@ -630,7 +632,7 @@ std::optional<ArchiveListedRow> FormDBMSH::chosenRow() const
     return ArchiveListedRow{txtID->text().toLongLong(), txtCode->text(), txtIdent->text()};
 }
 
-void FormDBMSH::rowGone(const QString &text)
+void FormDBMSH::rowGone(const QString &text, bool blank)
 {
     ArchiveState &a = st_.arc;
     clearCurrentRow();
@@ -639,7 +641,8 @@ void FormDBMSH::rowGone(const QString &text)
     if (listed.ok())
         listed = ListArchiveGrid(a, table(st_), listed_);
     if (!listed.ok()) {
-        labelWarn->setText(text + kCrLf + ArchiveErrorText(listed, QStringLiteral("aprire di nuovo l'archivio.")));
+        const QString why = ArchiveErrorText(listed, QStringLiteral("aprire di nuovo l'archivio."));
+        labelWarn->setText(blank ? why : text + kCrLf + why);
         return;
     }
     BindTable();

@@ -126,8 +126,9 @@ private:
     void unload();
     std::optional<ArchiveListedRow> chosenRow() const;
     // The row chosen is no longer in the archive as it was listed: said with
-    // `text`, nothing chosen, the grid listed again.
-    void rowGone(const QString &text);
+    // `text`, nothing chosen, the grid listed again. `blank`: the row was
+    // never read, so a list that fails too is told alone.
+    void rowGone(const QString &text, bool blank = false);
 
     // The question panel's questions: a delete, an overwrite.
     enum class Question { None, Clear, Overwrite };

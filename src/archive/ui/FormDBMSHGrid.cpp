@@ -182,7 +182,7 @@ void FormDBMSH::SelectRow(int row)
                 relistQueued_ = false;
                 if (unloaded_ || blankRelisted_)
                     return;
-                rowGone(ArchiveRowGoneText(false));
+                rowGone(ArchiveRowGoneText(false), true);
                 blankRelisted_ = true;
             });
         }
