@@ -653,28 +653,54 @@ ArchiveResult DeleteParamById(QSqlDatabase &db, qint64 id)
 
 }  // namespace
 
-ArchiveResult StoreParamRow(ArchiveState &a, std::optional<qint64> id, const QString &codice,
+namespace {
+
+ArchiveKey KeyOf(const std::optional<ArchiveListedRow> &row, const QString &codice, const QString &ident)
+{
+    return row ? ArchiveKey::byIdCodeIdent(row->ID, row->Codice, row->Ident) : ArchiveKey::byCodeIdent(codice, ident);
+}
+
+ArchiveResult RowGoneFailure()
+{
+    return Fail(ArchiveFailure::RowGone, 0,
+                QStringLiteral("Il record selezionato non è più presente nell'archivio."));
+}
+
+}  // namespace
+
+ArchiveResult StoreParamRow(ArchiveState &a, const std::optional<ArchiveListedRow> &row, const QString &codice,
                             const QString &ident, const QByteArray &versione, const QByteArray &parametri,
                             const QDateTime &now)
 {
-    return ReplaceParamRow(a, std::nullopt, id, codice, ident, versione, parametri, now);
+    return ReplaceParamRow(a, std::nullopt, row, codice, ident, versione, parametri, now);
 }
 
-ArchiveResult ReplaceParamRow(ArchiveState &a, std::optional<qint64> replacedId, std::optional<qint64> id,
-                              const QString &codice, const QString &ident, const QByteArray &versione,
-                              const QByteArray &parametri, const QDateTime &now)
+ArchiveResult ReplaceParamRow(ArchiveState &a, const std::optional<ArchiveListedRow> &replaced,
+                              const std::optional<ArchiveListedRow> &row, const QString &codice,
+                              const QString &ident, const QByteArray &versione, const QByteArray &parametri,
+                              const QDateTime &now)
 {
     if (parametri.isEmpty())
         return EmptySetRefused();
-    const ArchiveKey key = id ? ArchiveKey::byId(*id) : ArchiveKey::byCodeIdent(codice, ident);
+    const ArchiveKey key = KeyOf(row, codice, ident);
     const ArchiveResult r = InParamTransaction(a, ArchiveOpen::Plain, key, [&](QSqlDatabase &db) {
-        if (replacedId) {
-            ArchiveResult d = DeleteParamById(db, *replacedId);
+        if (replaced) {
+            std::vector<ArchiveRow> old;
+            QString sql;
+            ArchiveResult d = RunLookup(db, ArchiveTable::Param, KeyOf(replaced, {}, {}), sql, old);
+            if (d.ok() && old.empty())
+                d = RowGoneFailure();
+            if (d.ok())
+                d = DeleteParamById(db, old.front().ID);
             if (d.ok())   // the lookup again, without the deleted row
                 d = RunLookup(db, ArchiveTable::Param, key, a.DbSql, a.DbRs);
             if (!d.ok())
                 return d;
         }
+        // The row chosen is not there as it was listed: another board's row
+        // may hold its ID now, so nothing is written, not even a new row.
+        if (row && a.DbRs.empty())
+            return RowGoneFailure();
         if (a.DbRs.empty())
             return InsertParam(db, codice, ident, versione, parametri, now);
         return UpdateParam(db, a.DbRs.front().ID, nullptr, nullptr, versione, parametri, now);
@@ -685,14 +711,14 @@ ArchiveResult ReplaceParamRow(ArchiveState &a, std::optional<qint64> replacedId,
     return r;
 }
 
-ArchiveResult DeleteParamRow(ArchiveState &a, std::optional<qint64> id, const QString &codice,
+ArchiveResult DeleteParamRow(ArchiveState &a, const std::optional<ArchiveListedRow> &row, const QString &codice,
                              const QString &ident, bool &deleted)
 {
     deleted = false;
-    const ArchiveKey key = id ? ArchiveKey::byId(*id) : ArchiveKey::byCodeIdent(codice, ident);
+    const ArchiveKey key = KeyOf(row, codice, ident);
     const ArchiveResult r = InParamTransaction(a, ArchiveOpen::Plain, key, [&](QSqlDatabase &db) {
         if (a.DbRs.empty())
-            return ArchiveResult{};
+            return row ? RowGoneFailure() : ArchiveResult{};
         const ArchiveResult d = DeleteParamById(db, a.DbRs.front().ID);
         deleted = d.ok();
         return d;
@@ -717,16 +743,6 @@ QString ArchiveDateText(const QDateTime &now)
     // The Italian short date and time whatever the machine's locale: all
     // digits, so no month name of another language reaches the archive.
     return now.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-}
-
-QString ArchiveErrorText(const ArchiveResult &r)
-{
-    if (r.Kind == ArchiveFailure::EmptySet)
-        return QStringLiteral("RICHIESTA NON VALIDA.\r\nNON CI SONO DATI DA SALVARE!");
-    QString t = QStringLiteral("ATTENZIONE: Errore n. ") + QString::number(r.Number);
-    if (r.Number == kArchiveErrNullValue)
-        return t + QStringLiteral("\r\nPresenza di campi con valore <NULLO> all'interno della tabella!");
-    return t + QLatin1Char(' ') + r.Description;
 }
 
 QString ArchiveFailureDescription(int code, const QString &engineText)

@@ -26,6 +26,7 @@ enum class ArchiveFailure {
     DuplicateIdent,  // 3022: another row already holds this Ident
     NullValue,       // 94: a column read holds no value
     EmptySet,        // a parameter row asked to hold no set at all: refused, nothing written
+    RowGone,         // the row as listed is no longer in the archive (deleted, replaced, its ID reused)
     Other,           // anything else, numbered by the database engine (a write refused, ...)
 };
 
@@ -102,6 +103,16 @@ struct ArchiveKey {
     static ArchiveKey byId(qint64 id) { return {id, std::nullopt, std::nullopt}; }
 };
 
+// A row as the archive window listed it. A write by row acts on it only while
+// its ID, code and Ident all still match: a file replaced under the window,
+// or an ID given again to another board, never lets the write reach the row
+// of another board.
+struct ArchiveListedRow {
+    qint64 ID = 0;
+    QString Codice;
+    QString Ident;
+};
+
 // List: every row of the table into DbRs (left there for the grid), the count
 // into DbRecordCount, the query into DbSql. Needs an open DbConn.
 ArchiveResult ListArchive(ArchiveState &a, ArchiveTable t);
@@ -147,27 +158,31 @@ ArchiveResult ParamRowExists(ArchiveState &a, const QString &codice, const QStri
 ArchiveResult ReadArchiveRow(ArchiveState &a, ArchiveTable t, std::optional<qint64> id,
                              const QString &codice, const QString &ident, QByteArray &text, bool &found);
 
-// Archive window Salva: a new connection; with `id` the lookup by ID, else by
-// code and Ident. None: a row is added with this code and Ident. Found: its
-// Versione, Data and Parametri are rewritten, its code and Ident kept. An
-// empty `parametri` is refused (EmptySet), nothing written. One
-// transaction. The connection stays in DbConn (released after a duplicate).
-ArchiveResult StoreParamRow(ArchiveState &a, std::optional<qint64> id, const QString &codice,
+// Archive window Salva: a new connection; with `row` the lookup by its ID,
+// code and Ident, else by code and Ident. Found: its Versione, Data and
+// Parametri are rewritten, its code and Ident kept. None: with `row`, nothing
+// is written (RowGone); without, a row is added with this code and Ident. An
+// empty `parametri` is refused (EmptySet), nothing written. One transaction.
+// The connection stays in DbConn (released after a duplicate).
+ArchiveResult StoreParamRow(ArchiveState &a, const std::optional<ArchiveListedRow> &row, const QString &codice,
                             const QString &ident, const QByteArray &versione, const QByteArray &parametri,
                             const QDateTime &now = QDateTime::currentDateTime());
 
 // Archive window Salva after Cancella in the duplicate-Ident mode: the old
-// row `replacedId` is deleted and the set stored as StoreParamRow stores it,
-// in one transaction, so that the old board's set is never lost without the
-// new one saved. Without `replacedId`, StoreParamRow.
-ArchiveResult ReplaceParamRow(ArchiveState &a, std::optional<qint64> replacedId, std::optional<qint64> id,
-                              const QString &codice, const QString &ident, const QByteArray &versione,
-                              const QByteArray &parametri, const QDateTime &now = QDateTime::currentDateTime());
+// row `replaced` is deleted and the set stored as StoreParamRow stores it, in
+// one transaction, so that the old board's set is never lost without the new
+// one saved. An old row no longer as listed stops it all (RowGone). Without
+// `replaced`, StoreParamRow.
+ArchiveResult ReplaceParamRow(ArchiveState &a, const std::optional<ArchiveListedRow> &replaced,
+                              const std::optional<ArchiveListedRow> &row, const QString &codice,
+                              const QString &ident, const QByteArray &versione, const QByteArray &parametri,
+                              const QDateTime &now = QDateTime::currentDateTime());
 
 // Archive window Cancella: the lookup of StoreParamRow; the first row found is
-// deleted. The connection stays in DbConn. A read-only file is told as a row
-// that cannot be deleted.
-ArchiveResult DeleteParamRow(ArchiveState &a, std::optional<qint64> id, const QString &codice,
+// deleted. With `row` and none found, nothing is deleted (RowGone). The
+// connection stays in DbConn. A read-only file is told as a row that cannot
+// be deleted.
+ArchiveResult DeleteParamRow(ArchiveState &a, const std::optional<ArchiveListedRow> &row, const QString &codice,
                              const QString &ident, bool &deleted);
 
 // A failure of the database engine as the operations above report it.
@@ -179,10 +194,22 @@ ArchiveResult ArchiveSqlFailure(const QSqlError &e);
 // machine's locale, as Data holds it. Rows of older saves keep their text.
 QString ArchiveDateText(const QDateTime &now);
 
-// "ATTENZIONE: Errore n. " + number, then for 94 a line break and the NULL
-// text, otherwise a blank and the description; for an empty set the
-// "RICHIESTA NON VALIDA." lines.
-QString ArchiveErrorText(const ArchiveResult &r);
+// A failure as the archive window and the parameter window tell it:
+// "ATTENZIONE: " and the description in words (for a NULL column the NULL
+// text), then what to do, ending in `redo`; never the engine's number. For
+// an empty set the "RICHIESTA NON VALIDA." lines; for a row no longer as
+// listed ArchiveRowGoneText.
+QString ArchiveErrorText(const ArchiveResult &r, const QString &redo = QStringLiteral("ripetere l'operazione."));
+
+// What to do about a failure, one line: a file that cannot be opened or is
+// damaged is replaced by a sound copy, any other cause removed; then `redo`.
+QString ArchiveFailureAdvice(const ArchiveResult &r, const QString &redo);
+// `headline`, the failure's description and ArchiveFailureAdvice, one a line.
+QString ArchiveFailureWords(const ArchiveResult &r, const QString &headline, const QString &redo);
+
+// The row chosen in the archive window is no longer as it was listed: said
+// in words, with `untouched` for a write that was not done.
+QString ArchiveRowGoneText(bool untouched);
 
 // The description of an engine failure numbered `code`: the common ones
 // (read-only file, damaged file, file in use, disk full, ...) in Italian,

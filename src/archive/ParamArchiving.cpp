@@ -75,7 +75,7 @@ void failureOf(AppState &st, ArchivePanelUi &ui, const ArchiveResult &r, const Q
     if (!ShowWarn(st, ui, ArchiveFailurePanel(r))) {
         st.arc.IdentDuplicato = false;
         const QString why = r.duplicate() ? QStringLiteral("IDENT DUPLICATO!")
-                                          : QStringLiteral("ERRORE N. ") + QString::number(r.Number);
+                                          : r.Description;
         st.shell.setWarning(st.shell.warning() + CRLF
                             + QStringLiteral("PARAMETRI NON SALVATI NELL'ARCHIVIO LOCALE: ") + why);
         return;

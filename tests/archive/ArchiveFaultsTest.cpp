@@ -114,9 +114,10 @@ TEST_F(ArchiveFaults, DamagedArchiveIsDescribedInItalian)
         ASSERT_FALSE(r.ok()) << c.what;
         EXPECT_FALSE(r.duplicate()) << c.what;
         // Found damaged when it is opened: the text names the file.
-        EXPECT_EQ(ArchiveErrorText(r), QStringLiteral("ATTENZIONE: Errore n. ") + QString::number(r.Number)
-                                           + QStringLiteral(" Il file '%1' è danneggiato.")
-                                                 .arg(QDir::toNativeSeparators(damaged)))
+        EXPECT_EQ(ArchiveErrorText(r), QStringLiteral("ATTENZIONE: Il file '%1' è danneggiato.\r\n"
+                                                      "Sostituire il file con una copia integra dell'archivio, "
+                                                      "poi ripetere l'operazione.")
+                                           .arg(QDir::toNativeSeparators(damaged)))
             << c.what;
     }
 }
@@ -125,7 +126,8 @@ TEST_F(ArchiveFaults, ReadOnlyArchiveIsDescribedInItalianAtTheSave)
 {
     ASSERT_TRUE(QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     const ArchiveResult r = SaveParamRow(st.arc, "004711", "0A1B2C3D", "3.10", "SET");
-    EXPECT_EQ(ArchiveErrorText(r), QStringLiteral("ATTENZIONE: Errore n. 8 ") + kReadOnlyText);
+    EXPECT_EQ(ArchiveErrorText(r), QStringLiteral("ATTENZIONE: ") + kReadOnlyText
+                                       + QStringLiteral("\r\nRimuovere la causa indicata, poi ripetere l'operazione."));
     QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_EQ(rowCount(), 0);
 }
@@ -183,7 +185,7 @@ TEST_F(ArchiveFaults, LockedArchiveFailsQuicklyAndSaysItIsInUse)
         ASSERT_TRUE(other.exec(QString::fromLatin1(lock))) << lock;
         const ArchiveResult r = SaveParamRow(st.arc, "004711", "0A1B2C3D", "3.10", "SET");
         ASSERT_FALSE(r.ok()) << lock;
-        EXPECT_TRUE(ArchiveErrorText(r).endsWith(kInUseText)) << ArchiveErrorText(r).toStdString();
+        EXPECT_TRUE(ArchiveErrorText(r).contains(kInUseText)) << ArchiveErrorText(r).toStdString();
         EXPECT_FALSE(r.duplicate()) << lock;
         EXPECT_FALSE(st.arc.DbConn) << lock;
         other.exec(QStringLiteral("ROLLBACK"));
@@ -202,7 +204,8 @@ TEST_F(ArchiveFaults, ReadOnlyArchiveIsSaidInsteadOfTheQuestion)
     ASSERT_EQ(panel.shown.size(), 1);
     EXPECT_EQ(panel.shown[0].question, kWarnNotice);
     EXPECT_EQ(st.ex.WarnQuestion, kWarnNotice);
-    EXPECT_EQ(panel.shown[0].text, QStringLiteral("ATTENZIONE: Errore n. 8 ") + kReadOnlyText);
+    EXPECT_EQ(panel.shown[0].text, QStringLiteral("ATTENZIONE: ") + kReadOnlyText
+                                       + QStringLiteral("\r\nRimuovere la causa indicata, poi ripetere l'operazione."));
     EXPECT_EQ(panel.shown[0].captions, (std::array<QString, 3>{QString(), QStringLiteral("Ok"), QString()}));
     EXPECT_EQ(st.ex.ExchangeState, params::ExState::Idle);
     EXPECT_TRUE(st.ex.ReadDone);

@@ -170,8 +170,9 @@ TEST_F(ArchiveStoreTest, ListStoreAndDelete)
     EXPECT_EQ(st.DbRs[1].Dati, QByteArray("BBB"));
     const qint64 id2 = st.DbRs[1].ID;
 
-    // Store by ID rewrites version, date and blob and keeps code and Ident.
-    ASSERT_TRUE(StoreParamRow(st, id2, "999999", "FFFFFFFF", "4.20", "CCC", kSecond).ok());
+    // Store on the row as listed rewrites version, date and blob and keeps code and Ident.
+    const ArchiveListedRow row2{id2, "000002", "00000002"};
+    ASSERT_TRUE(StoreParamRow(st, row2, "999999", "FFFFFFFF", "4.20", "CCC", kSecond).ok());
     // Store with no row selected and no match adds a row of the reference peripheral.
     ASSERT_TRUE(StoreParamRow(st, std::nullopt, "000003", "00000003", "4.20", "DDD", kSecond).ok());
     ASSERT_TRUE(ListArchive(st, ArchiveTable::Param).ok());
@@ -183,7 +184,7 @@ TEST_F(ArchiveStoreTest, ListStoreAndDelete)
     EXPECT_EQ(st.DbRs[2].Ident, "00000003");
 
     bool deleted = false;
-    ASSERT_TRUE(DeleteParamRow(st, id2, "", "", deleted).ok());
+    ASSERT_TRUE(DeleteParamRow(st, row2, "", "", deleted).ok());
     EXPECT_TRUE(deleted);
     ASSERT_TRUE(DeleteParamRow(st, std::nullopt, "000001", "00000009", deleted).ok());
     EXPECT_FALSE(deleted) << "no row of that code and Ident";
@@ -299,7 +300,7 @@ TEST_F(ArchiveStoreTest, ReplaceDeletesTheOldRowOnlyTogetherWithTheStore)
     ASSERT_TRUE(OpenForBrowsing(st).ok());
     ASSERT_TRUE(LookupArchive(st, ArchiveTable::Param, ArchiveKey::byCodeIdent("000001", "0000ABCD")).ok());
     ASSERT_EQ(st.DbRs.size(), 1u);
-    const qint64 oldId = st.DbRs.front().ID;
+    const ArchiveListedRow oldId{st.DbRs.front().ID, "000001", "0000ABCD"};
     const QStringList before = RawDb(path).paramRows();
 
     // The new set under an Ident a third row holds: refused, the delete undone.
@@ -477,7 +478,9 @@ TEST_F(ArchiveStoreTest, ReadOnlyArchiveIsAFailureToWriteNotADuplicate)
         EXPECT_EQ(r.Kind, ArchiveFailure::Other);
         EXPECT_FALSE(r.duplicate());
         EXPECT_EQ(r.Number, 8) << "the engine's read-only code";
-        EXPECT_TRUE(ArchiveErrorText(r).startsWith("ATTENZIONE: Errore n. 8 ")) << ArchiveErrorText(r).toStdString();
+        EXPECT_EQ(ArchiveErrorText(r), QStringLiteral("ATTENZIONE: Il file dell'archivio è in sola lettura: non è "
+                                                      "possibile salvare.\r\nRimuovere la causa indicata, poi "
+                                                      "ripetere l'operazione."));
     }
     EXPECT_FALSE(StoreParamRow(st, std::nullopt, "000003", "00000003", "3.11", "NEW", kSecond).duplicate());
 
@@ -505,7 +508,8 @@ TEST_F(ArchiveStoreTest, ColumnWithoutValueIsReportedOnRead)
     EXPECT_EQ(text, QByteArray("before"));
     EXPECT_FALSE(st.DbConn);
     EXPECT_EQ(ArchiveErrorText(r),
-              "ATTENZIONE: Errore n. 94\r\nPresenza di campi con valore <NULLO> all'interno della tabella!");
+              "ATTENZIONE: Presenza di campi con valore <NULLO> all'interno della tabella!\r\n"
+              "Cancellare il record e salvare di nuovo i parametri della periferica.");
 }
 
 TEST_F(ArchiveStoreTest, EmptyValuesAreStoredAsValuesNotNull)
@@ -544,6 +548,63 @@ TEST_F(ArchiveStoreTest, TwoStatesHoldConnectionsOfTheirOwn)
     ASSERT_TRUE(ListArchive(st, ArchiveTable::Param).ok());
     EXPECT_EQ(st.DbRecordCount, 1);
     ReleaseArchive(other);
+}
+
+// A write by row finds its row by ID, code and Ident together: a row that is
+// no longer as listed is not written, and no row is added in its place.
+struct StaleRow {
+    const char *name;
+    ArchiveListedRow listed;
+};
+
+class ArchiveStaleRow : public ArchiveStoreTest, public ::testing::WithParamInterface<StaleRow> {};
+
+TEST_P(ArchiveStaleRow, NoWriteByRowTouchesTheFile)
+{
+    ASSERT_TRUE(SaveParamRow(st, "000001", "00000001", "3.10", "ONE", kFirst).ok());
+    ASSERT_TRUE(SaveParamRow(st, "000002", "00000002", "3.10", "TWO", kFirst).ok());
+    const QStringList before = RawDb(path).paramRows();
+    const ArchiveListedRow &stale = GetParam().listed;
+    bool deleted = true;
+    const struct {
+        const char *what;
+        ArchiveResult r;
+    } writes[] = {
+        {"store", StoreParamRow(st, stale, "000003", "00000003", "3.11", "NEW", kSecond)},
+        {"delete", DeleteParamRow(st, stale, "000001", "00000001", deleted)},
+        {"replace", ReplaceParamRow(st, stale, std::nullopt, "000003", "00000003", "3.11", "NEW", kSecond)},
+    };
+    for (const auto &w : writes) {
+        EXPECT_EQ(w.r.Kind, ArchiveFailure::RowGone) << w.what;
+        EXPECT_FALSE(w.r.ok()) << w.what;
+        EXPECT_EQ(ArchiveErrorText(w.r), ArchiveRowGoneText(true)) << w.what;
+    }
+    EXPECT_FALSE(deleted);
+    EXPECT_EQ(RawDb(path).paramRows(), before);
+}
+
+const StaleRow kStaleRows[] = {
+    {"IdNowOfAnotherBoard", {2, "000001", "00000001"}},
+    {"SameIdAnotherCode", {1, "000009", "00000001"}},
+    {"SameIdAnotherIdent", {1, "000001", "00000009"}},
+    {"Deleted", {7, "000007", "00000007"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, ArchiveStaleRow, ::testing::ValuesIn(kStaleRows),
+                         [](const ::testing::TestParamInfo<StaleRow> &i) { return std::string(i.param.name); });
+
+// A row listed in the short form of its code is the same board.
+TEST_F(ArchiveStoreTest, ARowListedInTheShortFormOfItsCodeIsWritten)
+{
+    ASSERT_TRUE(SaveParamRow(st, "111", "00000111", "3.10", "OLD", kFirst).ok());
+    ASSERT_TRUE(OpenForBrowsing(st).ok());
+    ASSERT_TRUE(ListArchive(st, ArchiveTable::Param).ok());
+    const ArchiveListedRow row{st.DbRs.front().ID, "000111", "00000111"};
+    ASSERT_TRUE(StoreParamRow(st, row, "004711", "0A1B2C3D", "3.11", "NEW", kSecond).ok());
+    QByteArray blob;
+    ASSERT_TRUE(storedRow("111", "00000111", blob));
+    EXPECT_EQ(blob, "NEW");
+    EXPECT_EQ(rowCount(), 1);
 }
 
 } // namespace

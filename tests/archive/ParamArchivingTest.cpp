@@ -284,7 +284,8 @@ TEST_F(ParamArchivingTest, ReadOnlyArchiveIsAFailureNoticeNotADuplicate)
         EXPECT_EQ(st.ex.WarnQuestion, kWarnNotice) << c.what;
         EXPECT_EQ(panel.shown[0].captions, (std::array<QString, 3>{QString(), QStringLiteral("Ok"), QString()}))
             << c.what;
-        EXPECT_TRUE(panel.shown[0].text.startsWith("ATTENZIONE: Errore n. 8 ")) << panel.shown[0].text.toStdString();
+        EXPECT_TRUE(panel.shown[0].text.startsWith("ATTENZIONE: Il file dell'archivio è in sola lettura"))
+            << panel.shown[0].text.toStdString();
         EXPECT_FALSE(st.arc.IdentDuplicato) << c.what;
     }
     // Answering the notice only closes it.
@@ -333,7 +334,10 @@ TEST_F(ParamArchivingTest, MissingArchiveAtTheQuestionIsReportedAndNotCreated)
     EXPECT_FALSE(AskArchiveQuestion(st, panel));
     ASSERT_EQ(panel.shown.size(), 1);
     EXPECT_EQ(panel.shown[0].question, kWarnNotice);
-    EXPECT_TRUE(panel.shown[0].text.startsWith("ATTENZIONE: Errore n. 3024 ")) << panel.shown[0].text.toStdString();
+    EXPECT_TRUE(panel.shown[0].text.startsWith("ATTENZIONE: Impossibile trovare il file")) << panel.shown[0].text.toStdString();
+    EXPECT_TRUE(panel.shown[0].text.endsWith("Ripristinare il file dell'archivio nella sua cartella, poi "
+                                             "ripetere l'operazione."))
+        << panel.shown[0].text.toStdString();
     EXPECT_EQ(st.ex.ExchangeState, params::ExState::Idle);
     EXPECT_TRUE(st.ex.ReadDone);
     EXPECT_FALSE(QFileInfo::exists(gone));

@@ -418,8 +418,9 @@ TEST_F(FormDBMSHTest, CancellaOnAReadOnlyArchiveSaysTheRowCannotBeDeleted)
     QTest::mouseClick(w.cmdClear, Qt::LeftButton);
     ASSERT_TRUE(w.frameWARN->isVisible());
     QTest::mouseClick(w.cmdYesNo[0], Qt::LeftButton);
-    EXPECT_EQ(w.labelWarn->text(), "ATTENZIONE: Errore n. 8 Il file dell'archivio è in sola lettura: "
-                                   "non è possibile cancellare il record.");
+    EXPECT_EQ(w.labelWarn->text(), "ATTENZIONE: Il file dell'archivio è in sola lettura: "
+                                   "non è possibile cancellare il record.\r\n"
+                                   "Rimuovere la causa indicata, poi ripetere l'operazione.");
     EXPECT_EQ(rowCount(), 1);
     EXPECT_EQ(w.dataRows(), 1);
 }

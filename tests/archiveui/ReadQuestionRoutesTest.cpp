@@ -268,7 +268,7 @@ TEST(ReadQuestion, RefusedCopyAfterProgrammingIsToldAndLeavesNoDeletionMode)
             QTest::mouseClick(w->cmdResponse[2], Qt::LeftButton);
         } else {
             EXPECT_EQ(rig.st.ex.WarnQuestion, archive::kWarnNotice);
-            EXPECT_TRUE(w->labelWarn->text().startsWith(QStringLiteral("ATTENZIONE: Errore n. 8 ")))
+            EXPECT_TRUE(w->labelWarn->text().startsWith(QStringLiteral("ATTENZIONE: Il file dell'archivio è in sola lettura")))
                 << w->labelWarn->text().toStdString();
             EXPECT_FALSE(rig.st.arc.IdentDuplicato);
             QTest::mouseClick(w->cmdResponse[1], Qt::LeftButton);   // "Ok"

@@ -276,7 +276,7 @@ bool FormDBMSH::openAndBind()
         return true;
     }
     if (r.Kind != ArchiveFailure::FileNotFound && r.Kind != ArchiveFailure::CannotOpen) {
-        labelWarn->setText(QStringLiteral("ERRORE  %1  %2").arg(r.Number).arg(r.Description));
+        labelWarn->setText(ArchiveErrorText(r, QStringLiteral("aprire di nuovo l'archivio.")));
         return false;
     }
     for (auto *b : {cmdReadDB, cmdSavePar, cmdClear, cmdSearchDB})
@@ -407,7 +407,11 @@ void FormDBMSH::cmdReadDB_Click()
     bool found = false;
     const ArchiveResult r = ReadArchiveRow(a, table(st_), id, txtCode->text(), txtIdent->text(), text, found);
     if (!r.ok()) {
-        labelWarn->setText(ArchiveErrorText(r));
+        labelWarn->setText(ArchiveErrorText(r, QStringLiteral("ripetere la lettura.")));
+        return;
+    }
+    if (!found && id) {
+        rowGone(ArchiveRowGoneText(false));
         return;
     }
     if (!found) {
@@ -526,25 +530,34 @@ void FormDBMSH::cmdYesNo_Click(int index)
 void FormDBMSH::StoreRecord(int action)
 {
     ArchiveState &a = st_.arc;
-    std::optional<qint64> id;
-    if (!txtID->text().isEmpty())
-        id = txtID->text().toLongLong();
+    const std::optional<ArchiveListedRow> row = chosenRow();
     const QString code = txtCodeConn->text();
     const QString ident = txtIdentConn->text();
     ArchiveResult r;
     bool deleted = false;
-    const bool deferred = action == 1 && a.IdentDuplicato && id;
+    const bool deferred = action == 1 && a.IdentDuplicato && row;
     if (action == 0) {
-        r = ReplaceParamRow(a, pendingDelete_, id, code, ident, st_.par.ParamSet.VersioneFw, st_.rec.ParamText);
+        r = ReplaceParamRow(a, pendingDelete_, row, code, ident, st_.par.ParamSet.VersioneFw, st_.rec.ParamText);
         if (r.ok())
             pendingDelete_.reset();
     } else if (deferred) {
         // The old board's row goes with the save of the new one, in one
         // transaction: closing in between must not lose both.
-        pendingDelete_ = id;
+        pendingDelete_ = row;
         deleted = true;
     } else {
-        r = DeleteParamRow(a, id, code, ident, deleted);
+        r = DeleteParamRow(a, row, code, ident, deleted);
+    }
+    if (r.Kind == ArchiveFailure::RowGone) {
+        // Nothing was written. The old row of the duplicate-Ident mode, if
+        // still there, is to be chosen again from the fresh list: "Cancella"
+        // is offered again.
+        if (pendingDelete_) {
+            pendingDelete_.reset();
+            cmdClear->setEnabled(true);
+        }
+        rowGone(ArchiveErrorText(r));
+        return;
     }
     if (!r.ok()) {
         if (r.duplicate()) {
@@ -576,7 +589,8 @@ void FormDBMSH::StoreRecord(int action)
     if (listed.ok())
         listed = ListArchiveGrid(a, table(st_), listed_);
     if (!listed.ok()) {
-        labelWarn->setText(labelWarn->text() + kCrLf + ArchiveErrorText(listed));
+        labelWarn->setText(labelWarn->text() + kCrLf +
+                           ArchiveErrorText(listed, QStringLiteral("aprire di nuovo l'archivio.")));
         return;
     }
     BindTable();
@@ -605,6 +619,36 @@ void FormDBMSH::StoreRecord(int action)
     }
     SelectIdent(txtIdentConn->text());
     msFlex->show();
+}
+
+// The row "Salva" and "Cancella" act on: the one chosen, as it was listed.
+std::optional<ArchiveListedRow> FormDBMSH::chosenRow() const
+{
+    if (txtID->text().isEmpty())
+        return std::nullopt;
+    if (chosen_ && QString::number(chosen_->ID) == txtID->text())
+        return chosen_;
+    // Chosen otherwise than through the grid: the boxes filled with it.
+    return ArchiveListedRow{txtID->text().toLongLong(), txtCode->text(), txtIdent->text()};
+}
+
+void FormDBMSH::rowGone(const QString &text, bool blank)
+{
+    ArchiveState &a = st_.arc;
+    clearCurrentRow();
+    a.DbRs.clear();
+    ArchiveResult listed = a.DbConn ? ArchiveResult{} : OpenArchive(a, ArchiveOpen::Plain);
+    if (listed.ok())
+        listed = ListArchiveGrid(a, table(st_), listed_);
+    if (!listed.ok()) {
+        const QString why = ArchiveErrorText(listed, QStringLiteral("aprire di nuovo l'archivio."));
+        labelWarn->setText(blank ? why : text + kCrLf + why);
+        return;
+    }
+    BindTable();
+    LayoutGrid();
+    SortGrid();
+    labelWarn->setText(text);
 }
 
 // --- Data Base, Chiudi ---------------------------------------------------------------

@@ -13,6 +13,8 @@
 #include <optional>
 #include <QtGlobal>
 
+#include "archive/ArchiveStore.h"
+
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -122,6 +124,11 @@ private:
     bool matchesArchiveName(const QString &file) const;
     QString chooseFile();
     void unload();
+    std::optional<ArchiveListedRow> chosenRow() const;
+    // The row chosen is no longer in the archive as it was listed: said with
+    // `text`, nothing chosen, the grid listed again. `blank`: the row was
+    // never read, so a list that fails too is told alone.
+    void rowGone(const QString &text, bool blank = false);
 
     // The question panel's questions: a delete, an overwrite.
     enum class Question { None, Clear, Overwrite };
@@ -135,7 +142,14 @@ private:
     uint8_t answer_ = 255;      // 255 none, 1 yes, 0 no
     // Duplicate-Ident mode: the old board's row, deleted only together with
     // the save of the new one; closing before the save keeps it.
-    std::optional<qint64> pendingDelete_;
+    std::optional<ArchiveListedRow> pendingDelete_;
+    // The row chosen, as the grid listed it when it was chosen: the row
+    // "Salva" and "Cancella" write, and only while it is still so.
+    std::optional<ArchiveListedRow> chosen_;
+    // A blank row met since the last listing that one brought about: a
+    // second one is not listed again (a page that cannot be read stays blank).
+    bool blankRelisted_ = false;
+    bool relistQueued_ = false;
     bool gridToFirst_ = false;  // after a delete the grid goes to row 1
     int rememberedRow_ = 0;
     bool firstShow_ = true;

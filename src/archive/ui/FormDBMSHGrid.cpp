@@ -32,8 +32,9 @@ void FormDBMSH::BindTable()
     ArchiveState &a = st_.arc;
     binding_ = true;   // no selection follows the current cell while the rows change
     if (listed_)
-        listed_->setHidden(pendingDelete_);
+        listed_->setHidden(pendingDelete_ ? std::optional<qint64>(pendingDelete_->ID) : std::nullopt);
     grid_->setSource(std::move(listed_), a.ArchivioParametri);
+    blankRelisted_ = false;   // a fresh list: a blank row in it is listed again once
     a.DbRecordCount = grid_->rowCount();
     a.DbRs.clear();
     binding_ = false;
@@ -111,6 +112,7 @@ void FormDBMSH::clearCurrentRow()
     paintCurrent(false);
     txtRow->clear();
     txtID->clear();
+    chosen_.reset();
 }
 
 // The Codice cell of the current row wears the highlight; every other one
@@ -166,6 +168,29 @@ void FormDBMSH::SelectRow(int row)
 {
     txtRow->setText(QString::number(row));
     txtID->setText(cell(row, kColId));
+    chosen_.reset();
+    if (row >= 1 && row <= dataRows() && txtID->text().isEmpty()) {
+        // A row listed but no longer there (another program deleted rows
+        // since the listing): never chosen as if it were data. The grid is
+        // listed again, once, after the signal that brought the row here.
+        txtRow->clear();
+        txtCode->clear();
+        txtIdent->clear();
+        if (!blankRelisted_ && !relistQueued_) {
+            relistQueued_ = true;
+            QTimer::singleShot(0, this, [this] {
+                relistQueued_ = false;
+                if (unloaded_ || blankRelisted_)
+                    return;
+                rowGone(ArchiveRowGoneText(false), true);
+                blankRelisted_ = true;
+            });
+        }
+        return;
+    }
+    if (!txtID->text().isEmpty()) {
+        chosen_ = ArchiveListedRow{txtID->text().toLongLong(), cell(row, kColCodice), cell(row, kColIdent)};
+    }
     if (dataRows() == 0) {
         txtCode->setReadOnly(false);
         txtIdent->setReadOnly(false);

@@ -371,10 +371,8 @@ void FormEventi::saveRead()
                    QStringLiteral("PER IL SALVATAGGIO EVENTI.") + kCrLf +
                    QStringLiteral("Nome tabella cercata: <%1>. ").arg(st_.arc.DbFileName) + r.Description;
         else
-            text = QStringLiteral("EVENTI NON SALVATI NELL'ARCHIVIO LOCALE.") + kCrLf + r.Description + kCrLf +
-                   (r.Kind == ArchiveFailure::CannotOpen
-                        ? QStringLiteral("Sostituire il file con una copia integra dell'archivio, poi ripetere la lettura.")
-                        : QStringLiteral("Rimuovere la causa indicata, poi ripetere la lettura."));
+            text = ArchiveFailureWords(r, QStringLiteral("EVENTI NON SALVATI NELL'ARCHIVIO LOCALE."),
+                                       QStringLiteral("ripetere la lettura."));
         labelWarnEv->setText(text);
         cmdResponse[0]->show();
         frameWARNEv->show();
