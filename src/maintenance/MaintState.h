@@ -29,7 +29,7 @@ struct MaintState {
     std::array<bool, maintenance::TargetControls::kCommands> CmdAbilitato{};
     int LenRicevuta = 0;               // bytes of the reply taken, as on the wire
     bool LinkPoiVersione = false;      // the Link command reads the version after the handshake
-    int ComandoDopoLink = -1;          // the command a link made first leads to (-1 none)
+    int ComandoDopoLink = -1;          // the command a link made first leads to (-1 none; UpLoad: its version read)
     int16_t BloccoEventi = 0;          // event-memory block being read, 0 or 1
     std::array<uint8_t, 4> StatoImpianti{};  // plant states 0..3 of the last SYst record
     int32_t ContaSpontanee = 0;        // status messages since the window loaded

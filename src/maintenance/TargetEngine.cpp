@@ -298,7 +298,14 @@ bool WaitReply(AppState &st, const QString &timeoutText)
 {
     ShellState &sh = st.shell;
     MaintState &mt = st.maint;
-    if (sh.NuoviDatiRx && sh.BufferRx.size() >= st.ex.ExpectedRxLen) {
+    // A status message of the board's own beside the reply is answered and
+    // set aside; the reply is judged alone. While a handshake is awaited
+    // the board's frames are not taken (its keys change with the reply).
+    if (sh.NuoviDatiRx && st.link.HandshakePending)
+        steps::KeepBehindHandshakeReply(st);
+    const bool messageComing = sh.NuoviDatiRx && !st.link.HandshakePending
+                               && steps::SetAsideStatusMessages(st, mt.ContaAttesaTarget == 0);
+    if (!messageComing && sh.NuoviDatiRx && sh.BufferRx.size() >= st.ex.ExpectedRxLen) {
         sh.RetryCount = 3;
         mt.ContaAttesaTarget = 0;
         return true;

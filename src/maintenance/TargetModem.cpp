@@ -473,4 +473,28 @@ void StopCsqPoll(AppState &st)
     st.maint.CsqCountdown = 0;
 }
 
+bool UpLoadHoldsLine(const AppState &st)
+{
+    return st.shell.FormAperti.UpLoad && UpLoadStep::IsRunning(st.maint.PassoUpLoad);
+}
+
+void EndModemTestForUpLoad(AppState &st)
+{
+    MaintState &mt = st.maint;
+    const bool modemStep = mt.StatoTarget >= TS::SurveyStart && mt.StatoTarget <= TS::CsqReply;
+    const bool wasTesting = mt.ModemTestMode || mt.ModemReady || mt.CsqCountdown > 0 || modemStep;
+    mt.ModemTestMode = false;
+    mt.ModemReady = false;
+    mt.CsqCountdown = 0;
+    if (modemStep) {
+        mt.StatoTarget = TS::Listening;
+        mt.ContaAttesaTarget = 0;
+        mt.ContaAttesaTarget2 = 0;
+        st.shell.BufferRx.clear();
+        st.shell.NuoviDatiRx = false;
+    }
+    if (wasTesting && st.shell.FormAperti.SCAN)
+        Ui(st).scanUpLoadStarted();
+}
+
 }  // namespace maintenance

@@ -25,4 +25,12 @@ void StartCsqPoll(AppState &st);
 // "Stop Controllo Campo".
 void StopCsqPoll(AppState &st);
 
+// A firmware connection or transfer runs: the line is the board's upload
+// mode's, and nothing of the scan window goes out on it.
+bool UpLoadHoldsLine(const AppState &st);
+// A firmware connection or transfer starts: the board leaves its modem's
+// test mode, so the field poll and any modem step end here (the scan
+// window is told) and nothing of them goes out after the transfer.
+void EndModemTestForUpLoad(AppState &st);
+
 }  // namespace maintenance

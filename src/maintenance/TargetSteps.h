@@ -42,6 +42,15 @@ void BadReplyBeeps(AppState &st);
 // reply, its first record's code against the request's (LastReqCode).
 bool ReplyPasses(AppState &st, bool ackExpected, int exactLen);
 
+// What arrived in a reply wait, with every whole status message of the
+// board's own ahead of the reply or behind it counted, shown, acknowledged
+// and taken out, so that the reply is judged on its own. True while a cut
+// message may still be coming (the wait goes on until timeUp).
+bool SetAsideStatusMessages(AppState &st, bool timeUp);
+// While a handshake reply is awaited: what follows a whole reply is kept
+// (SpontaneeInAttesa) for the link it makes, and the reply is judged alone.
+void KeepBehindHandshakeReply(AppState &st);
+
 // The link a command made first has been made and the version read: that
 // command starts now, when this board offers it; false when it does not.
 bool StartCommandAfterLink(AppState &st);

@@ -84,6 +84,8 @@ public:
     // The port was found open again, or closed, with nothing of the modem
     // test running: label1 and the buttons follow it.
     virtual void scanPortChanged(bool /*open*/) {}
+    // A firmware connection or transfer began: the modem test ended with it.
+    virtual void scanUpLoadStarted() {}
     // formUpLoad (only while FormAperti.UpLoad): tbVers and lablUpLoad.
     // tbVers is left as it is when the text given is null.
     virtual void upLoadVersion(const QString & /*tbVers*/, const QString & /*lablUpLoad*/) {}

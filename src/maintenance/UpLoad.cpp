@@ -8,6 +8,7 @@
 #include "link/Port.h"
 #include "maintenance/MaintStates.h"
 #include "maintenance/TargetEngine.h"
+#include "maintenance/TargetModem.h"
 
 namespace maintenance {
 
@@ -287,6 +288,7 @@ void UpLoad(AppState &st)
 
 void StartConnection(AppState &st)
 {
+    EndModemTestForUpLoad(st);
     setThreshold(st, kThresholdIdle);
     // The offset shown is this connection's, not the last transfer's.
     st.upl.UpLoadOffset = 0;
@@ -316,6 +318,7 @@ bool UpLoadPortGone(AppState &st)
 
 void StartTransfer(AppState &st)
 {
+    EndModemTestForUpLoad(st);
     st.maint.UpLoadEseguito = true;
     st.upl.UpLoadAttesaFw = false;
     st.upl.UpLoadCompletato = false;

@@ -151,26 +151,31 @@ bool VersionFirst(AppState &st, bool modoHw, int index, bool versionShown)
     // connection or a transfer runs.
     if (!modoHw && index != UpLoadCmd::Close && st.maint.StatoTarget == TargetState::Listening && !versionShown
         && !UpLoadStep::IsRunning(st.maint.PassoUpLoad)) {
-        // A command of its own: its sends armed, no handshake awaited from
-        // an earlier link that timed out.
+        // A command of its own: its sends armed.
         st.shell.RetryCount = 3;
-        st.link.HandshakePending = false;
         // The buttons rest until the read is over (VersionWaitEnded).
         UpLoadState &u = st.upl;
         u.VersionWait = true;
         u.cmdBeforeVersion = u.cmdUpLoad;
         for (int i : {UpLoadCmd::Select, UpLoadCmd::Connect, UpLoadCmd::Start, UpLoadCmd::Reinit})
             u.cmdUpLoad[size_t(i)] = false;
-        u.VersionLinked = !params::LinkKnownUp(st) && !st.shell.FormAperti.SCAN;
+        // The link's owner says whether a request may go out: never on a
+        // link known gone, whichever window is open beside this one.
+        u.VersionLinked = !params::LinkKnownUp(st);
         if (u.VersionLinked) {
-            // No link in this opening: a board in normal mode takes no
-            // request before its handshake, so the Link comes first and the
-            // version is read over it (LinkPoiVersione).
+            // A board in normal mode takes no request before its handshake,
+            // so the Link comes first and the version is read over it
+            // (LinkPoiVersione). The link is made for this read: with the
+            // scan window open it does not go on to the modem test.
             leftAligned(st.upl, kCrLf + QStringLiteral("LINK CON LA PERIFERICA E LETTURA VERSIONE FW ATTUALE") + kCrLf
                                     + QStringLiteral("...attendere..."));
             st.maint.LinkPoiVersione = true;
+            st.maint.ComandoDopoLink = Cmd::UpLoad;
+            st.link.HandshakeLetter = '@';
             st.maint.StatoTarget = TargetState::HandshakeSend;
         } else {
+            // No handshake awaited from an earlier link: this one stands.
+            st.link.HandshakePending = false;
             leftAligned(st.upl, kCrLf + QStringLiteral("LETTURA VERSIONE FW ATTUALE") + kCrLf + QStringLiteral("...attendere..."));
             st.maint.StatoTarget = TargetState::ReadVERS;
         }
@@ -212,11 +217,9 @@ void VersionNotRead(AppState &st, bool linkedFirst)
     // the link is not known to stand, and the next click links first, so a
     // board put on the line meanwhile is reached. The version read's own
     // failures are the engine's texts.
-    const bool scan = st.shell.FormAperti.SCAN;
     const bool linkCameUp = params::LinkKnownUp(st);
-    if (!scan)
-        params::LinkGone(st);
-    if (!linkedFirst || linkCameUp || scan)
+    params::LinkGone(st);
+    if (!linkedFirst || linkCameUp)
         return;
     // A Link that did not come up says so here.
     leftAligned(st.upl, PortOpen(st) ? TextLinkNoReply()

@@ -126,6 +126,38 @@ TEST_P(MaintenanceAfterRestart, TheNextCommandLinksFirstAndIsAnswered)
 INSTANTIATE_TEST_SUITE_P(EachCommand, MaintenanceAfterRestart, ::testing::ValuesIn(kCommands),
                          testsupport::CaseName());
 
+// With the scan window open beside it, a command after a loss and "Apri
+// porta" links first for itself: the board gets "@" and never "#", and the
+// modem is left out of its test mode.
+class MaintenanceLinkFirstScanOpen : public ::testing::TestWithParam<CommandCase> {};
+
+TEST_P(MaintenanceLinkFirstScanOpen, HandshakeThenTheCommandNoModemTest)
+{
+    const CommandCase &c = GetParam();
+    MaintenanceRig m;
+    ASSERT_TRUE(m.openTarget(QString::fromLatin1(c.profile)));
+    ASSERT_TRUE(m.command(Cmd::Link));
+    m.press(Cmd::Scan);
+    ASSERT_NE(m.scanWindow(), nullptr);
+    m.follow(LineRoute::LossSameBoard, {});
+    if (::testing::Test::HasFatalFailure())
+        return;
+    const int mark = m.logSize();
+    ASSERT_TRUE(m.command(c.index));
+    const QStringList rx = m.received(mark);
+    ASSERT_GE(rx.size(), 3) << rx.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(rx.mid(0, 2), (QStringList{QStringLiteral("@"), QStringLiteral("R:VERS")})) << rx.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(rx.contains(QStringLiteral("#"))) << rx.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(endedBadly(m.label().section(QStringLiteral("\r\n"), 0, 0))) << m.label().toStdString();
+    EXPECT_FALSE(m.rig.st.maint.BoardTransparent);
+    EXPECT_FALSE(m.rig.st.maint.ModemReady);
+    EXPECT_EQ(m.rig.st.link.HandshakeLetter, '@');
+    EXPECT_TRUE(m.target->cmdread(Cmd::General)->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCommand, MaintenanceLinkFirstScanOpen, ::testing::ValuesIn(kCommands),
+                         [](const ::testing::TestParamInfo<CommandCase> &p) { return std::string(p.param.name); });
+
 // --- the event viewer's read ------------------------------------------------
 
 class EventiLinkFirst : public ::testing::TestWithParam<LineRoute> {};

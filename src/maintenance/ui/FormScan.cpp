@@ -37,6 +37,8 @@ const QString kStartCampo = QStringLiteral("Start Controllo Campo");
 const QString kStopCampo = QStringLiteral("Stop Controllo Campo");
 const QString kModemReady = QStringLiteral("MODEM DISPONIBILE IN MODALITA' TEST");
 const QString kPortClosedBanner = QStringLiteral("\nPORTA SERIALE CHIUSA!");
+const QString kUpLoadBanner =
+    QStringLiteral("AGGIORNAMENTO FW IN CORSO: NESSUN COMANDO AL MODEM FINO AL TERMINE DEL TRASFERIMENTO.");
 const QString kLoadBanner =
     QStringLiteral("LA SCANSIONE ED IL TEST DEL MODEM GSM-GPRS E' POSSIBILE SOLO SE IL MODEM RISULTA ABILITATO.");
 const std::array<int, 5> kColumnTwips{1350, 1800, 1700, 2200, 1600};
@@ -51,6 +53,7 @@ public:
     void scanLog(const QByteArray &text) override { form_.AppendLog(text); }
     void scanCommandDone() override { form_.CommandDone(); }
     void scanPortClosed() override { form_.PortClosedShown(); }
+    void scanUpLoadStarted() override { form_.UpLoadStartedShown(); }
     void scanPortChanged(bool open) override
     {
         if (open)
@@ -423,6 +426,26 @@ void FormScan::PortClosedShown()
     setLabel1(kPortClosedBanner);
 }
 
+void FormScan::UpLoadStartedShown()
+{
+    // The board leaves its modem's test mode for its upload mode: the
+    // poll's button is back at its start, what needs the test mode waits
+    // for the test to run again.
+    cmdCAMPO->setCaption(kStartCampo);
+    for (auto *b : {cmdCAMPO, cmdCELL, cmdAT})
+        b->setEnabled(false);
+    DisableSmsInput();
+    setLabel1(kUpLoadBanner);
+}
+
+bool FormScan::lineHeldByUpLoad()
+{
+    if (!maintenance::UpLoadHoldsLine(st_))
+        return false;
+    setLabel1(kUpLoadBanner);
+    return true;
+}
+
 void FormScan::PortOpenedShown()
 {
     // The port is open again: the closed-port banner goes.
@@ -488,7 +511,7 @@ void FormScan::ShowView(int view)
 
 void FormScan::cmdStart_Click()
 {
-    if (!st_.shell.FormAperti.Target)
+    if (!st_.shell.FormAperti.Target || lineHeldByUpLoad())
         return;
     if (!portOpen()) {
         // Nothing would start: no buttons left off, no busy indicator for good.
@@ -510,7 +533,7 @@ void FormScan::cmdStart_Click()
 void FormScan::cmdTRANSPARENT_Click()
 {
     MaintState &mt = st_.maint;
-    if (!st_.shell.FormAperti.Target || mt.ModemTestMode)
+    if (!st_.shell.FormAperti.Target || mt.ModemTestMode || lineHeldByUpLoad())
         return;
     if (!portOpen()) {
         setLabel1(kPortClosedBanner);
@@ -530,7 +553,7 @@ void FormScan::cmdTRANSPARENT_Click()
 void FormScan::cmdCAMPO_Click()
 {
     if (cmdCAMPO->Caption() == kStartCampo) {
-        if (!st_.maint.ModemTestMode)
+        if (!st_.maint.ModemTestMode || lineHeldByUpLoad())
             return;
         logToFront();
         cmdCAMPO->setCaption(kStopCampo);
@@ -558,6 +581,8 @@ void FormScan::sendLine(const QByteArray &line, const QString &banner)
         setLabel1(kPortClosedBanner);
         return;
     }
+    if (lineHeldByUpLoad())
+        return;
     for (auto *b : {cmdCELL, cmdTRANSPARENT, cmdStart, cmdCAMPO, cmdAT})
         b->setEnabled(false);
     logToFront();
@@ -626,6 +651,8 @@ void FormScan::cmdSendSMS_Click()
         setLabel1(kPortClosedBanner);
         return;
     }
+    if (lineHeldByUpLoad())
+        return;
     DisableSmsInput();
     maintenance::StartSms(st_, number, text);
 }

@@ -43,6 +43,9 @@ public:
     // are offered again.
     void PortClosedShown();
     void PortOpenedShown();
+    // A firmware connection or transfer began: the modem test ended, what
+    // needs it is off, label1 says why.
+    void UpLoadStartedShown();
 
     void ShowView(int view);
     void InitGrid();
@@ -100,6 +103,8 @@ private:
     void functionButtons(bool on);
     void sendLine(const QByteArray &line, const QString &banner);
     bool portOpen() const;
+    // Nothing goes out while the upload holds the line: label1 says so.
+    bool lineHeldByUpLoad();
 
     AppState &st_;
     std::unique_ptr<maintenance::TargetUi> bridge_;
