@@ -222,10 +222,13 @@ public:
         return w_->cell(w_->currentRow(), 2).rightJustified(6, QLatin1Char('0')) == kTypedCode;
     }
 
-    // The grid's last row made current and shown (Ctrl+End).
+    // The grid's last row made current and shown (Ctrl+End), from its first
+    // row (the parameters archive chooses no row at opening).
     bool toBottom(std::vector<double> &bottom)
     {
         QTableView *g = grid();
+        if (w_->currentRow() == 0)
+            w_->clickRow(1);
         g->setFocus();
         bottom.push_back(timed([&] { QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier); }));
         return w_->currentRow() == w_->dataRows() && !w_->cell(w_->currentRow(), 2).isEmpty();

@@ -25,6 +25,28 @@ ArchiveResult noConnection()
 
 qlonglong noRow() { return -1; }   // no stored row has a negative ID
 
+// The order's key of a code, as the engine computes ArchiveSchema::kCodeOrder
+// (its digits' value, the largest integer past it; 0 for a code that is not
+// all digits): matching its patterns row by row costs more than the walk
+// over the table itself.
+qlonglong keyOf(const QVariant &codice)
+{
+    if (codice.isNull())
+        return 0;
+    const QString c = codice.toString();
+    if (c.isEmpty())
+        return 0;
+    constexpr qlonglong kMax = std::numeric_limits<qlonglong>::max();
+    qlonglong v = 0;
+    for (QChar ch : c) {
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+            return 0;
+        const int d = ch.unicode() - '0';
+        v = v > (kMax - d) / 10 ? kMax : v * 10 + d;
+    }
+    return v;
+}
+
 ArchiveResult execute(QSqlQuery &q, const QString &sql, const QVariantList &binds)
 {
     q.setForwardOnly(true);
@@ -80,12 +102,12 @@ ArchiveResult ArchiveGridSource::buildOrder() const
     if (ordered_)
         return {};
     QSqlQuery q(conn_->db());
-    ArchiveResult r = run(q, QStringLiteral("SELECT %1, ID FROM %2").arg(order(), tableName(table_)), {});
+    ArchiveResult r = run(q, QStringLiteral("SELECT Codice, ID FROM %1").arg(tableName(table_)), {});
     if (!r.ok())
         return r;
     std::vector<Entry> all;
     while (q.next())
-        all.push_back(Entry{q.value(0).toLongLong(), q.value(1).toLongLong()});
+        all.push_back(Entry{keyOf(q.value(0)), q.value(1).toLongLong()});
     if (q.lastError().isValid())
         return ArchiveSqlFailure(q.lastError());
     std::sort(all.begin(), all.end());
@@ -236,21 +258,22 @@ ArchiveResult ArchiveGridSource::position(qint64 id, int &pos) const
         return noConnection();
     if (hidden_ && *hidden_ == id)
         return {};
-    // Its key; no row, no place.
-    QSqlQuery q(conn_->db());
-    ArchiveResult r = run(q, QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?").arg(order(), tableName(table_)),
-                          {QVariant(qlonglong(id))});
-    if (!r.ok())
-        return r;
-    if (!q.next())
-        return q.lastError().isValid() ? ArchiveSqlFailure(q.lastError()) : ArchiveResult{};
-    const qlonglong key = q.value(0).toLongLong();
-    q.finish();
-    r = checkIndexed();
+    ArchiveResult r = checkIndexed();
     if (r.ok() && !*indexed_)
         r = buildOrder();
     if (!r.ok())
         return r;
+    // Its key (computed as the order was); no row, no place.
+    QSqlQuery q(conn_->db());
+    r = run(q,
+            QStringLiteral("SELECT %1, Codice FROM %2 WHERE ID = ?").arg(order(), tableName(table_)),
+            {QVariant(qlonglong(id))});
+    if (!r.ok())
+        return r;
+    if (!q.next())
+        return q.lastError().isValid() ? ArchiveSqlFailure(q.lastError()) : ArchiveResult{};
+    const qlonglong key = *indexed_ ? q.value(0).toLongLong() : keyOf(q.value(1));
+    q.finish();
     if (!*indexed_) {
         const Entry e{key, id};
         const auto it = std::lower_bound(order_.begin(), order_.end(), e);
@@ -298,13 +321,13 @@ ArchiveResult ArchiveGridSource::firstWhere(const QString &where, const QVariant
         // the first of them in the order is found here.
         r = buildOrder();
         if (r.ok())
-            r = run(q, QStringLiteral("SELECT %3, ID FROM %1 WHERE %2 AND ID <> ?").arg(tableName(table_), where, order()),
+            r = run(q, QStringLiteral("SELECT Codice, ID FROM %1 WHERE %2 AND ID <> ?").arg(tableName(table_), where),
                     all);
         if (!r.ok())
             return r;
         std::optional<Entry> first;
         while (q.next()) {
-            const Entry e{q.value(0).toLongLong(), q.value(1).toLongLong()};
+            const Entry e{keyOf(q.value(0)), q.value(1).toLongLong()};
             if (!first || e < *first)
                 first = e;
         }
