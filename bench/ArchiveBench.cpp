@@ -10,6 +10,9 @@
 //   events: "Ricerca eventi in archivio locale" until the grid shows, typing
 //           a board's code into the grid (and whether it landed on that
 //           board), "Leggi eventi", storing one event read.
+// The same archives as an earlier version left them (no indexes of ours) and
+// marked read-only, so that they cannot be given the indexes, are timed as
+// rows of their own: opening, typing the board's code, the grid's bottom.
 // Each table and size runs in a process of its own, so that the peak memory
 // printed is that step list's own. The first opening of each archive is
 // printed apart: an archive of an earlier version gets its indexes then. At the end: each step's growth from 1 000
@@ -23,6 +26,7 @@
 // uses them again on the next run; without it they go into a temporary folder.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -137,6 +141,28 @@ bool fill(const QString &path, bool events, int rows)
     return ok;
 }
 
+// The archive at `path` as an earlier version left it, marked read-only, at
+// `copy`: the indexes the program adds are dropped from a copy of it.
+bool readOnlyCopy(const QString &path, const QString &copy)
+{
+    if (QFileInfo::exists(copy))
+        return true;
+    if (!QFile::copy(path, copy))
+        return false;
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-copy"));
+        db.setDatabaseName(copy);
+        ok = db.open();
+        QSqlQuery q(db);
+        for (const ArchiveSchema::Index &i : ArchiveSchema::kIndexes)
+            ok = ok && q.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(i.Name)));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench-copy"));
+    return ok && QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -145,7 +171,7 @@ double median(std::vector<double> v)
 
 class Child {
 public:
-    Child(const QString &path, bool events) : events_(events)
+    Child(const QString &path, bool events, bool readOnly) : events_(events), readOnly_(readOnly)
     {
         st_.arc.DbPathOverride = path;
         st_.par.CodiceCorrente = 4711;
@@ -187,9 +213,48 @@ public:
         std::fflush(stdout);
     }
 
+    // Typing the board's code into the grid; whether it landed on that board.
+    bool typeCode(std::vector<double> &typed)
+    {
+        QTableView *g = grid();
+        g->setFocus();
+        typed.push_back(timed([&] { QTest::keyClicks(g, kTypedCode); }));
+        return w_->cell(w_->currentRow(), 2).rightJustified(6, QLatin1Char('0')) == kTypedCode;
+    }
+
+    // The grid's last row made current and shown (Ctrl+End), from its first
+    // row (the parameters archive chooses no row at opening).
+    bool toBottom(std::vector<double> &bottom)
+    {
+        QTableView *g = grid();
+        if (w_->currentRow() == 0)
+            w_->clickRow(1);
+        g->setFocus();
+        bottom.push_back(timed([&] { QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier); }));
+        return w_->currentRow() == w_->dataRows() && !w_->cell(w_->currentRow(), 2).isEmpty();
+    }
+
+    void runReadOnly()
+    {
+        std::vector<double> open, typed, bottom;
+        bool landed = true;
+        for (int run = 0; run < 3; ++run) {
+            open.push_back(this->open());
+            landed = typeCode(typed) && landed;
+            landed = toBottom(bottom) && landed;
+            w_.reset();
+        }
+        print(events_ ? "ricerca" : "apri", open);
+        print("digita", typed);
+        print("fondo", bottom);
+        std::printf("FIRST %.1f\nLANDED %d\nPEAK %.1f\n", open.front(), landed ? 1 : 0, peakMb());
+    }
+
     void run()
     {
-        std::vector<double> open, click, arrow, leggi, salva, cancella, chiudi, typed, store;
+        if (readOnly_)
+            return runReadOnly();
+        std::vector<double> open, click, arrow, leggi, salva, cancella, chiudi, typed, store, bottom;
         bool landed = true;
         for (int run = 0; run < 3; ++run) {
             open.push_back(this->open());
@@ -238,6 +303,9 @@ public:
                 a.DbPathOverride = st_.arc.DbPathOverride;
                 store.push_back(timed([&] { InsertEventRow(a, kTypedCode, identOf(1), QByteArray(1600, 'E')); }));
             }
+            this->open();
+            landed = toBottom(bottom) && landed;
+            w_.reset();
         }
         if (!events_) {
             print("apri", open);
@@ -247,11 +315,13 @@ public:
             print("salva", salva);
             print("cancella", cancella);
             print("chiudi", chiudi);
+            print("fondo", bottom);
         } else {
             print("ricerca", open);
             print("digita", typed);
             print("leggi-eventi", leggi);
             print("salva-evento", store);
+            print("fondo", bottom);
         }
         // The first opening of an archive of an earlier version also adds its
         // indexes, once: told apart, outside the goal.
@@ -260,6 +330,7 @@ public:
 
 private:
     bool events_;
+    bool readOnly_;
     AppState st_;
     Caller caller_;
     std::unique_ptr<FormDBMSH> w_;
@@ -282,6 +353,8 @@ int main(int argc, char **argv)
     QList<int> sizes{1000, 10000, 100000, 1000000};
     int one = 0;
     bool events = false;
+    bool readOnly = false;
+    bool skipIndexed = false;
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--dir") && i + 1 < args.size())
             dir = args[++i];
@@ -293,6 +366,10 @@ int main(int argc, char **argv)
             one = args[++i].toInt();
         else if (args[i] == QLatin1String("--events"))
             events = true;
+        else if (args[i] == QLatin1String("--readonly"))
+            readOnly = true;
+        else if (args[i] == QLatin1String("--only-readonly"))   // the earlier archives' rows alone
+            skipIndexed = true;
     }
     QTemporaryDir tmp;
     if (dir.isEmpty())
@@ -303,22 +380,36 @@ int main(int argc, char **argv)
         const QString path = QDir(folder).filePath(QString::fromLatin1(ArchiveSchema::kFileName));
         if (!fill(path, events, one))
             return 2;
-        Child(path, events).run();
+        if (!readOnly) {
+            Child(path, events, false).run();
+            return 0;
+        }
+        const QString roFolder = folder + QStringLiteral("-sola-lettura");
+        QDir().mkpath(roFolder);
+        const QString roPath = QDir(roFolder).filePath(QString::fromLatin1(ArchiveSchema::kFileName));
+        if (!readOnlyCopy(path, roPath))
+            return 2;
+        Child(roPath, events, true).run();
         return 0;
     }
 
     // One process per table and size.
-    QMap<int, Result> param, eventi;
+    QMap<int, Result> param, eventi, paramRo, eventiRo;
     for (int n : sizes)
-        for (bool ev : {false, true}) {
+        for (int run = 0; run < 4; ++run) {
+            const bool ev = run % 2 == 1, ro = run >= 2;
+            if (skipIndexed && !ro)
+                continue;
             QProcess p;
             p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             QStringList a{QStringLiteral("--one"), QString::number(n), QStringLiteral("--dir"), dir};
             if (ev)
                 a << QStringLiteral("--events");
+            if (ro)
+                a << QStringLiteral("--readonly");
             p.start(QCoreApplication::applicationFilePath(), a);
             p.waitForFinished(-1);
-            Result &r = (ev ? eventi : param)[n];
+            Result &r = (ro ? (ev ? eventiRo : paramRo) : (ev ? eventi : param))[n];
             for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
                 const QList<QByteArray> f = line.split(' ');
                 if (f.size() == 3 && f[0] == "STEP")
@@ -331,11 +422,15 @@ int main(int argc, char **argv)
                     r.landed = f[1] == "1";
             }
             if (p.exitCode() != 0)
-                std::printf("%s %d: the run failed (exit %d)\n", ev ? "eventi" : "param", n, p.exitCode());
+                std::printf("%s%s %d: the run failed (exit %d)\n", ev ? "eventi" : "param", ro ? " (sola lettura)" : "",
+                            n, p.exitCode());
         }
 
     bool goal = true;
-    auto table = [&](const char *title, const QMap<int, Result> &res, int goalSize, bool peakGoal) {
+    auto table = [&](const char *title, const QMap<int, Result> &res, int goalSize, bool peakGoal,
+                     bool growthGoal = true) {
+        if (res.isEmpty())
+            return;
         std::printf("\n%s (ms; peak MB)\n%-14s", title, "step");
         for (int n : sizes)
             std::printf("%12d", n);
@@ -348,7 +443,7 @@ int main(int argc, char **argv)
             if (res.contains(1000) && res.contains(100000)) {
                 const double g = res[100000].ms.value(s) / std::max(res[1000].ms.value(s), 1.0);
                 std::printf("%9.2fx", g);
-                goal = goal && g < kGoalGrowth;
+                goal = goal && (!growthGoal || g < kGoalGrowth);
             }
             if (res.contains(goalSize))
                 goal = goal && res[goalSize].ms.value(s) < kGoalMs;
@@ -371,6 +466,10 @@ int main(int argc, char **argv)
     };
     table("tabParam", param, 100000, false);
     table("tabEventi", eventi, 1000000, true);
+    // Without the indexes the order is read once at opening: that step grows
+    // with the table by nature, so only the time goal holds for these rows.
+    table("tabParam, earlier version, read-only", paramRo, 100000, false, false);
+    table("tabEventi, earlier version, read-only", eventiRo, 1000000, true, false);
     std::printf("\ngoal (under %.0f ms at 100 000 sets and 1 000 000 events, growth under %.0fx, "
                 "peak under %.0f MB at 1 000 000 events): %s\n",
                 kGoalMs, kGoalGrowth, kGoalPeakMb, goal ? "met" : "MISSED");

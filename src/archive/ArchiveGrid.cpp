@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
+#include <QStringList>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -23,7 +25,29 @@ ArchiveResult noConnection()
 
 qlonglong noRow() { return -1; }   // no stored row has a negative ID
 
-ArchiveResult run(QSqlQuery &q, const QString &sql, const QVariantList &binds)
+// The order's key of a code, as the engine computes ArchiveSchema::kCodeOrder
+// (its digits' value, the largest integer past it; 0 for a code that is not
+// all digits): matching its patterns row by row costs more than the walk
+// over the table itself.
+qlonglong keyOf(const QVariant &codice)
+{
+    if (codice.isNull())
+        return 0;
+    const QString c = codice.toString();
+    if (c.isEmpty())
+        return 0;
+    constexpr qlonglong kMax = std::numeric_limits<qlonglong>::max();
+    qlonglong v = 0;
+    for (QChar ch : c) {
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+            return 0;
+        const int d = ch.unicode() - '0';
+        v = v > (kMax - d) / 10 ? kMax : v * 10 + d;
+    }
+    return v;
+}
+
+ArchiveResult execute(QSqlQuery &q, const QString &sql, const QVariantList &binds)
 {
     q.setForwardOnly(true);
     if (!q.prepare(sql))
@@ -42,15 +66,85 @@ ArchiveGridSource::ArchiveGridSource(std::shared_ptr<ArchiveDb> conn, ArchiveTab
 {
 }
 
+void ArchiveGridSource::setHidden(std::optional<qint64> id)
+{
+    hidden_ = id;
+    ranges_.clear();
+    placeHidden();
+}
+
+ArchiveResult ArchiveGridSource::run(QSqlQuery &q, const QString &sql, const QVariantList &binds) const
+{
+    if (onQuery)
+        onQuery(sql);
+    return execute(q, sql, binds);
+}
+
+ArchiveResult ArchiveGridSource::checkIndexed() const
+{
+    if (indexed_)
+        return {};
+    const char *name = table_ == ArchiveTable::Param ? "tabParam_Ordine" : "tabEventi_Ordine";
+    qlonglong n = 0;
+    const ArchiveResult r =
+        scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE"),
+               {QVariant(QString::fromLatin1(name))}, n);
+    if (r.ok())
+        indexed_ = n > 0;
+    return r;
+}
+
+// Without the order's index every statement in the order would walk the
+// whole table (a count of one range, a page, a place): the key and ID of
+// every row are read once, in one pass, and sorted here instead.
+ArchiveResult ArchiveGridSource::buildOrder() const
+{
+    if (ordered_)
+        return {};
+    QSqlQuery q(conn_->db());
+    ArchiveResult r = run(q, QStringLiteral("SELECT Codice, ID FROM %1").arg(tableName(table_)), {});
+    if (!r.ok())
+        return r;
+    std::vector<Entry> all;
+    while (q.next())
+        all.push_back(Entry{keyOf(q.value(0)), q.value(1).toLongLong()});
+    if (q.lastError().isValid())
+        return ArchiveSqlFailure(q.lastError());
+    std::sort(all.begin(), all.end());
+    order_ = std::move(all);
+    ordered_ = true;
+    placeHidden();
+    return {};
+}
+
+void ArchiveGridSource::placeHidden() const
+{
+    hiddenAt_ = -1;
+    if (!ordered_ || !hidden_)
+        return;
+    const auto it = std::find_if(order_.begin(), order_.end(), [&](const Entry &e) { return e.id == *hidden_; });
+    if (it != order_.end())
+        hiddenAt_ = it - order_.begin();
+}
+
 ArchiveResult ArchiveGridSource::count(int &n) const
 {
     n = 0;
     if (!conn_)
         return noConnection();
+    ArchiveResult r = checkIndexed();
+    if (r.ok() && !*indexed_)
+        r = buildOrder();
+    if (!r.ok())
+        return r;
+    if (!*indexed_) {
+        n = int(order_.size()) - (hiddenAt_ >= 0 ? 1 : 0);
+        return {};
+    }
     // The plain count reads the smallest index by its pages; the hidden row
     // is taken off after.
     qlonglong all = 0, hidden = 0;
-    ArchiveResult r = scalar(QStringLiteral("SELECT count(*) FROM %1").arg(tableName(table_)), {}, all);
+    r = scalar(QStringLiteral("SELECT count(*) FROM %1").arg(tableName(table_)), {}, all);
     if (r.ok() && hidden_)
         r = scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE ID = ?").arg(tableName(table_)), {hiddenValue()},
                    hidden);
@@ -118,6 +212,13 @@ ArchiveResult ArchiveGridSource::page(int offset, int limit, std::vector<Archive
     if (!conn_)
         return noConnection();
     const bool params = table_ == ArchiveTable::Param;
+    ArchiveResult checked = checkIndexed();
+    if (checked.ok() && !*indexed_)
+        checked = buildOrder();
+    if (!checked.ok())
+        return checked;
+    if (!*indexed_)
+        return pageOfOrder(offset, limit, rows);
     QVariantList binds;
     bool fromKey = false;
     if (offset > kNear) {   // far down: from the start of its range of codes
@@ -157,16 +258,29 @@ ArchiveResult ArchiveGridSource::position(qint64 id, int &pos) const
         return noConnection();
     if (hidden_ && *hidden_ == id)
         return {};
-    // Its key; no row, no place.
+    ArchiveResult r = checkIndexed();
+    if (r.ok() && !*indexed_)
+        r = buildOrder();
+    if (!r.ok())
+        return r;
+    // Its key (computed as the order was); no row, no place.
     QSqlQuery q(conn_->db());
-    ArchiveResult r = run(q, QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?").arg(order(), tableName(table_)),
-                          {QVariant(qlonglong(id))});
+    r = run(q,
+            QStringLiteral("SELECT %1, Codice FROM %2 WHERE ID = ?").arg(order(), tableName(table_)),
+            {QVariant(qlonglong(id))});
     if (!r.ok())
         return r;
     if (!q.next())
         return q.lastError().isValid() ? ArchiveSqlFailure(q.lastError()) : ArchiveResult{};
-    const qlonglong key = q.value(0).toLongLong();
+    const qlonglong key = *indexed_ ? q.value(0).toLongLong() : keyOf(q.value(1));
     q.finish();
+    if (!*indexed_) {
+        const Entry e{key, id};
+        const auto it = std::lower_bound(order_.begin(), order_.end(), e);
+        if (it != order_.end() && it->id == id)   // a row stored since the listing has no place
+            pos = shownPlace(size_t(it - order_.begin()));
+        return {};
+    }
     // The rows before it: those of the same key and a lower ID, and those of
     // a lower key, each a range of the order's index.
     qlonglong same = 0, lower = 0;
@@ -196,10 +310,33 @@ ArchiveResult ArchiveGridSource::firstWhere(const QString &where, const QVariant
     pos = -1;
     if (!conn_)
         return noConnection();
+    ArchiveResult r = checkIndexed();
+    if (!r.ok())
+        return r;
     QSqlQuery q(conn_->db());
     QVariantList all = binds;
     all << QVariant(hidden_ ? qlonglong(*hidden_) : noRow());
-    ArchiveResult r = run(q,
+    if (!*indexed_) {
+        // The rows that match, whatever their order (no sort over the table);
+        // the first of them in the order is found here.
+        r = buildOrder();
+        if (r.ok())
+            r = run(q, QStringLiteral("SELECT Codice, ID FROM %1 WHERE %2 AND ID <> ?").arg(tableName(table_), where),
+                    all);
+        if (!r.ok())
+            return r;
+        std::optional<Entry> first;
+        while (q.next()) {
+            const Entry e{keyOf(q.value(0)), q.value(1).toLongLong()};
+            if (!first || e < *first)
+                first = e;
+        }
+        if (q.lastError().isValid())
+            return ArchiveSqlFailure(q.lastError());
+        q.finish();
+        return first ? position(first->id, pos) : ArchiveResult{};
+    }
+    r = run(q,
                           QStringLiteral("SELECT ID FROM %1 WHERE %2 AND ID <> ? ORDER BY %3, ID LIMIT 1")
                               .arg(tableName(table_), where, order()),
                           all);
@@ -227,10 +364,85 @@ ArchiveResult ArchiveGridSource::firstWithCode(const QString &typed, int &pos) c
     for (QChar c : typed)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return {};
+    // A whole code as the grid shows it (111 for board 000111): that board.
+    // A code written with its zeros is a six-digit code being typed.
+    if (typed.front() != QLatin1Char('0')) {
+        const qlonglong value = typed.toLongLong();
+        ArchiveResult r = firstInKeys(value, value, pos);
+        if (!r.ok() || pos >= 0)
+            return r;
+    }
     // The six-digit codes that begin with the typed digits are one range of values.
     const qlonglong low = QString(typed).leftJustified(kDigits, QLatin1Char('0')).toLongLong();
     const qlonglong high = QString(typed).leftJustified(kDigits, QLatin1Char('9')).toLongLong();
-    return firstWhere(QStringLiteral("%1 BETWEEN ? AND ?").arg(order()), {QVariant(low), QVariant(high)}, pos);
+    return firstInKeys(low, high, pos);
+}
+
+ArchiveResult ArchiveGridSource::firstInKeys(qlonglong low, qlonglong high, int &pos) const
+{
+    pos = -1;
+    if (!conn_)
+        return noConnection();
+    ArchiveResult r = checkIndexed();
+    if (r.ok() && !*indexed_)
+        r = buildOrder();
+    if (!r.ok())
+        return r;
+    if (*indexed_)
+        return firstWhere(QStringLiteral("%1 BETWEEN ? AND ?").arg(order()), {QVariant(low), QVariant(high)}, pos);
+    auto it = std::lower_bound(order_.begin(), order_.end(), Entry{low, std::numeric_limits<qint64>::min()});
+    if (it != order_.end() && hiddenAt_ == it - order_.begin())
+        ++it;
+    if (it != order_.end() && it->key <= high)
+        pos = shownPlace(size_t(it - order_.begin()));
+    return {};
+}
+
+ArchiveResult ArchiveGridSource::pageOfOrder(int offset, int limit, std::vector<ArchiveGridRow> &rows) const
+{
+    // The IDs of the places asked, then those rows by their ID.
+    std::vector<qint64> ids;
+    for (long long i = offset + (hiddenAt_ >= 0 && hiddenAt_ <= offset ? 1 : 0);
+         i < (long long)order_.size() && int(ids.size()) < limit; ++i)
+        if (i != hiddenAt_)
+            ids.push_back(order_[size_t(i)].id);
+    if (ids.empty())
+        return {};
+    QStringList marks;
+    QVariantList binds;
+    for (qint64 id : ids) {
+        marks << QStringLiteral("?");
+        binds << QVariant(qlonglong(id));
+    }
+    const bool params = table_ == ArchiveTable::Param;
+    QSqlQuery q(conn_->db());
+    ArchiveResult r = run(q,
+                          QStringLiteral("SELECT ID, Codice, Ident, Data%1 FROM %2 WHERE ID IN (%3)")
+                              .arg(params ? QStringLiteral(", Versione") : QString(), tableName(table_),
+                                   marks.join(QLatin1Char(','))),
+                          binds);
+    if (!r.ok())
+        return r;
+    std::unordered_map<qint64, ArchiveGridRow> byId;
+    while (q.next()) {
+        ArchiveGridRow row;
+        row.ID = q.value(0).toLongLong();
+        row.Codice = q.value(1).toString();
+        row.Ident = q.value(2).toString();
+        row.Data = q.value(3).toString();
+        if (params)
+            row.Versione = q.value(4).toByteArray();
+        byId.emplace(row.ID, std::move(row));
+    }
+    if (q.lastError().isValid())
+        return ArchiveSqlFailure(q.lastError());
+    // A row deleted since the listing is left out, as a page from the index would.
+    for (qint64 id : ids) {
+        auto it = byId.find(id);
+        if (it != byId.end())
+            rows.push_back(std::move(it->second));
+    }
+    return {};
 }
 
 ArchiveResult ListArchiveGrid(ArchiveState &a, ArchiveTable t, std::unique_ptr<ArchiveGridSource> &out)

@@ -3,8 +3,11 @@
 // archive: the shown columns only (never a blob), in the grid's order (the
 // code's numeric value, then the order rows were stored). Every call costs
 // what the rows it returns cost, whatever the size of the table, through
-// the archive's indexes.
+// the archive's indexes; a table without the order's index (an archive that
+// could not take it) is read in its order once, in one pass, and costs the
+// same from then on.
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -12,6 +15,8 @@
 #include <QString>
 #include <QVariant>
 #include "archive/ArchiveStore.h"
+
+class QSqlQuery;
 
 struct ArchiveGridRow {
     qint64 ID = 0;
@@ -27,11 +32,7 @@ public:
 
     ArchiveTable table() const { return table_; }
     // A row left out of every answer (a delete that waits for the save).
-    void setHidden(std::optional<qint64> id)
-    {
-        hidden_ = id;
-        ranges_.clear();
-    }
+    void setHidden(std::optional<qint64> id);
 
     // Rows shown.
     ArchiveResult count(int &n) const;
@@ -41,9 +42,13 @@ public:
     ArchiveResult position(qint64 id, int &pos) const;
     // The first row in the order whose Ident is `ident` (case ignored); -1 none.
     ArchiveResult firstWithIdent(const QString &ident, int &pos) const;
-    // The first row in the order whose code, in six digits, begins with the
-    // digits `typed` (a board's code as a person types it); -1 none.
+    // The first row of the board whose code is `typed` as the grid may show
+    // it (111 is 000111), else the first row in the order whose code, in six
+    // digits, begins with the digits `typed` (a code being typed); -1 none.
     ArchiveResult firstWithCode(const QString &typed, int &pos) const;
+
+    // Every statement it runs, as it is run (tests weigh their cost).
+    std::function<void(const QString &sql)> onQuery;
 
     // The query of a page (binds: the hidden ID, the limit, the offset);
     // `fromKey`: from the first row of a key on (the key bound first).
@@ -61,6 +66,17 @@ private:
     static qlonglong rangeStart(int b) { return b * kRangeWidth; }
     static int rangeOf(qlonglong key) { return int(std::clamp<qlonglong>(key / kRangeWidth, 0, kRanges - 1)); }
     ArchiveResult buildRanges() const;
+    ArchiveResult run(QSqlQuery &q, const QString &sql, const QVariantList &binds) const;
+    // Whether the table has the order's index (asked once).
+    ArchiveResult checkIndexed() const;
+    // Without the index: every row's key and ID, in the order, read once.
+    ArchiveResult buildOrder() const;
+    // Without the index: the place of entry `i` of `order_` among the rows shown.
+    int shownPlace(size_t i) const { return int(i) - (hiddenAt_ >= 0 && size_t(hiddenAt_) < i ? 1 : 0); }
+    void placeHidden() const;
+    ArchiveResult pageOfOrder(int offset, int limit, std::vector<ArchiveGridRow> &rows) const;
+    // The first row shown whose key lies in low..high; -1 none.
+    ArchiveResult firstInKeys(qlonglong low, qlonglong high, int &pos) const;
     ArchiveResult scalar(const QString &sql, const QVariantList &binds, qlonglong &out) const;
     QVariant hiddenValue() const;
     ArchiveResult firstWhere(const QString &where, const QVariantList &binds, int &pos) const;
@@ -70,6 +86,16 @@ private:
     std::optional<qint64> hidden_;
     // Rows before each range of code values (kRanges + 1 sums), once counted.
     mutable std::vector<qlonglong> ranges_;
+    // Without the order's index: (key, ID) of every row, in the order.
+    struct Entry {
+        qlonglong key;
+        qint64 id;
+        bool operator<(const Entry &o) const { return key != o.key ? key < o.key : id < o.id; }
+    };
+    mutable std::optional<bool> indexed_;
+    mutable bool ordered_ = false;
+    mutable std::vector<Entry> order_;
+    mutable long long hiddenAt_ = -1;   // the hidden row's entry in order_, or -1
 };
 
 // Whether the open archive (DbConn) lists the table: its rows counted into

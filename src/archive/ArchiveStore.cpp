@@ -283,30 +283,34 @@ ArchiveDb *Conn(ArchiveState &a) { return a.DbConn.get(); }
 // transaction. Only a missing one is written: an archive that has them all
 // is only read. When they cannot be added (a lock held by another program, a
 // folder without room for the journal) the archive works without them.
-void AddMissingIndexes(QSqlDatabase db)
+QStringList MissingIndexes(QSqlDatabase db)
 {
     QStringList missing;
-    {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")))
-            return;
-        QStringList present;
-        while (q.next())
-            present << q.value(0).toString();
-        for (const ArchiveSchema::Index &i : ArchiveSchema::kIndexes)
-            if (!present.contains(QLatin1String(i.Name), Qt::CaseInsensitive))
-                missing << QString::fromLatin1(i.Create);
-    }
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")))
+        return missing;
+    QStringList present;
+    while (q.next())
+        present << q.value(0).toString();
+    for (const ArchiveSchema::Index &i : ArchiveSchema::kIndexes)
+        if (!present.contains(QLatin1String(i.Name), Qt::CaseInsensitive))
+            missing << QString::fromLatin1(i.Create);
+    return missing;
+}
+
+bool AddMissingIndexes(QSqlDatabase db)
+{
+    const QStringList missing = MissingIndexes(db);
     if (missing.isEmpty())
-        return;
+        return true;
     Transaction tr(db);
     if (!tr.begin().ok())
-        return;
+        return false;
     for (const QString &sql : missing)
         if (!Exec(db, sql).ok())
-            return;
-    tr.commit();
+            return false;
+    return tr.commit().ok();
 }
 
 } // namespace
@@ -325,7 +329,8 @@ ArchiveDb::~ArchiveDb()
 
 QSqlDatabase ArchiveDb::db() const { return QSqlDatabase::database(name_, false); }
 
-ArchiveResult ArchiveDb::open(const QString &path, ArchiveOpen mode, std::shared_ptr<ArchiveDb> &out)
+ArchiveResult ArchiveDb::open(const QString &path, ArchiveOpen mode, std::shared_ptr<ArchiveDb> &out,
+                            bool addIndexes)
 {
     out.reset();
     const QFileInfo fi(path);
@@ -386,7 +391,7 @@ ArchiveResult ArchiveDb::open(const QString &path, ArchiveOpen mode, std::shared
                         QStringLiteral("Il file '%1' non contiene le tabelle dell'archivio (tabParam e tabEventi).")
                             .arg(shown));
     }
-    if (!readOnly)
+    if (!readOnly && addIndexes)
         AddMissingIndexes(conn->db());
     out = std::move(conn);
     return {};
@@ -437,12 +442,22 @@ bool IsSqliteArchiveFile(const QString &path)
 
 // --- connections ------------------------------------------------------------------
 
-ArchiveResult OpenArchive(ArchiveState &a, ArchiveOpen mode)
+ArchiveResult OpenArchive(ArchiveState &a, ArchiveOpen mode, bool addIndexes)
 {
     ReleaseArchive(a);
     if (a.DbPath.isEmpty())
         RebuildDbPath(a);
-    return ArchiveDb::open(a.DbPath, mode, a.DbConn);
+    return ArchiveDb::open(a.DbPath, mode, a.DbConn, addIndexes);
+}
+
+bool ArchiveLacksIndexes(const ArchiveState &a)
+{
+    return a.DbConn && !a.DbConn->readOnly() && !MissingIndexes(a.DbConn->db()).isEmpty();
+}
+
+bool AddArchiveIndexes(ArchiveState &a)
+{
+    return a.DbConn && !a.DbConn->readOnly() && AddMissingIndexes(a.DbConn->db());
 }
 
 void ReleaseArchive(ArchiveState &a)
@@ -493,9 +508,9 @@ ArchiveResult LookupArchive(ArchiveState &a, ArchiveTable t, const ArchiveKey &k
 
 // --- operations -------------------------------------------------------------------
 
-ArchiveResult OpenForBrowsing(ArchiveState &a)
+ArchiveResult OpenForBrowsing(ArchiveState &a, bool addIndexes)
 {
-    return OpenArchive(a, ArchiveOpen::ReadWrite);
+    return OpenArchive(a, ArchiveOpen::ReadWrite, addIndexes);
 }
 
 ArchiveResult InsertEventRow(ArchiveState &a, const QString &codice, const QString &ident,

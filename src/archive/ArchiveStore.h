@@ -56,7 +56,10 @@ public:
     // file that cannot be read, is not an SQLite database, is damaged or
     // lacks the archive's two tables (not touched). Each refusal's
     // description is an Italian sentence naming the file.
-    static ArchiveResult open(const QString &path, ArchiveOpen mode, std::shared_ptr<ArchiveDb> &out);
+    // An archive of an earlier version that can be written gets the indexes
+    // it lacks here, unless `addIndexes` is false (AddArchiveIndexes later).
+    static ArchiveResult open(const QString &path, ArchiveOpen mode, std::shared_ptr<ArchiveDb> &out,
+                              bool addIndexes = true);
 
     QSqlDatabase db() const;
     const QString &path() const { return path_; }
@@ -84,7 +87,13 @@ bool IsSqliteArchiveFile(const QString &path);
 
 // A new connection on DbPath (rebuilt when empty) into DbConn; the previous
 // connection is released first. DbConn stays empty on failure.
-ArchiveResult OpenArchive(ArchiveState &a, ArchiveOpen mode = ArchiveOpen::ReadWrite);
+ArchiveResult OpenArchive(ArchiveState &a, ArchiveOpen mode = ArchiveOpen::ReadWrite, bool addIndexes = true);
+// Whether DbConn can be written and lacks some of the archive's indexes (an
+// archive of an earlier version opened without adding them).
+bool ArchiveLacksIndexes(const ArchiveState &a);
+// Adds the indexes DbConn lacks, in one transaction (the rows untouched);
+// false when they could not be added (a lock, a file that cannot be written).
+bool AddArchiveIndexes(ArchiveState &a);
 // Closes and destroys DbConn, empties DbRs.
 void ReleaseArchive(ArchiveState &a);
 
@@ -127,8 +136,9 @@ ArchiveResult LookupArchive(ArchiveState &a, ArchiveTable t, const ArchiveKey &k
 // operations use DbPath as it is (rebuilt only when empty), so that a file the
 // user located stays in use.
 
-// Archive window load: a read-write connection into DbConn.
-ArchiveResult OpenForBrowsing(ArchiveState &a);
+// Archive window load: a read-write connection into DbConn (`addIndexes`:
+// as ArchiveDb::open).
+ArchiveResult OpenForBrowsing(ArchiveState &a, bool addIndexes = true);
 
 // Event viewer: a new read-write connection; adds a row; releases the
 // connection. Its cost does not grow with the table (nothing is counted).

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <QApplication>
 #include <QBrush>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -20,6 +22,7 @@
 #include "archive/ArchiveStore.h"
 #include "archive/EventRecords.h"
 #include "archive/ui/FormDBMSH.h"
+#include "archive/ui/FormDBMSHModel.h"
 #include "controls/QxButton.h"
 #include "controls/VbColor.h"
 
@@ -152,6 +155,20 @@ protected:
         }
         return out;
     }
+    // The row (1 first) a typed code lands on: the board whose code is the
+    // typed one as the grid shows it (no leading zero typed), else the first
+    // whose code in six digits begins with it; 0 none.
+    static int firstTyped(const std::vector<ArchiveRow> &rows, const QString &typed)
+    {
+        if (!typed.startsWith(QLatin1Char('0')))
+            for (size_t i = 0; i < rows.size(); ++i)
+                if (rows[i].Codice.toLongLong() == typed.toLongLong())
+                    return int(i) + 1;
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].Codice.rightJustified(6, QLatin1Char('0')).startsWith(typed))
+                return int(i) + 1;
+        return 0;
+    }
     static int rowOfId(const std::vector<ArchiveRow> &rows, qint64 id)
     {
         for (size_t i = 0; i < rows.size(); ++i)
@@ -272,10 +289,7 @@ TEST_P(ArchiveGridTyped, TheRowReachedIsTheBoardTyped)
 {
     const QString typed = QString::fromLatin1(GetParam().typed);
     const std::vector<ArchiveRow> rows = sorted(ArchiveTable::Eventi);
-    int expected = 0;
-    for (size_t i = 0; i < rows.size() && !expected; ++i)
-        if (rows[i].Codice.rightJustified(6, QLatin1Char('0')).startsWith(typed))
-            expected = int(i) + 1;
+    const int expected = firstTyped(rows, typed);
     ASSERT_GT(expected, 0);
     if (GetParam().farDown) {
         ASSERT_GT(expected, 128) << "the board lies beyond the rows read at opening";
@@ -297,7 +311,79 @@ INSTANTIATE_TEST_SUITE_P(Codes, ArchiveGridTyped,
                          ::testing::Values(TypedCase{"SixDigits", "596316", true},
                                            TypedCase{"FirstDigits", "5963", true},
                                            // its first row holds the code as 111
-                                           TypedCase{"ShortFormStored", "000111", false}),
+                                           TypedCase{"ShortFormStored", "000111", false},
+                                           // as the grid shows it: board 111, not 111xxx
+                                           TypedCase{"ShortFormAsShown", "111", false}),
                          testsupport::CaseName());
+
+// Whether the short form lands on board 111, not merely on a row: the
+// six-digit reading would give another board.
+TEST_F(ArchiveGridTest, TheShortFormAndTheSixDigitFormLandOnTheSameBoard)
+{
+    const std::vector<ArchiveRow> rows = sorted(ArchiveTable::Eventi);
+    ASSERT_NE(firstTyped(rows, "111"), 0);
+    FormDBMSH &w = open(3);
+    qint64 now = 0;
+    static_cast<ArchiveGridView *>(w.msFlex)->clock = [&now] { return now; };
+    for (const char *typed : {"111", "000111"}) {
+        now += 10000;   // each typed after a pause
+        w.msFlex->setFocus();
+        QTest::keyClicks(w.msFlex, typed);
+        EXPECT_EQ(w.cell(w.currentRow(), 2).toInt(), 111) << typed;
+    }
+}
+
+// A code no row holds is told, and no row is left chosen: "Leggi" cannot
+// read another board for it.
+TEST_F(ArchiveGridTest, ACodeNotStoredIsToldAndChoosesNoRow)
+{
+    const std::vector<ArchiveRow> rows = sorted(ArchiveTable::Eventi);
+    const QString missing = QStringLiteral("596317");
+    ASSERT_EQ(firstTyped(rows, missing), 0);
+    ASSERT_NE(firstTyped(rows, missing.left(5)), 0) << "its first digits match: the last match is another board";
+    FormDBMSH &w = open(3);
+    w.msFlex->setFocus();
+    QTest::keyClicks(w.msFlex, missing);
+    EXPECT_EQ(w.currentRow(), 0);
+    EXPECT_TRUE(highlighted().empty());
+    EXPECT_TRUE(w.txtID->text().isEmpty());
+    EXPECT_TRUE(w.labelWarn->text().contains(QStringLiteral("596317"))) << w.labelWarn->text().toStdString();
+    EXPECT_TRUE(w.labelWarn->text().contains(QStringLiteral("NON È PRESENTE IN ARCHIVIO")));
+    QTest::mouseClick(w.cmdReadDB, Qt::LeftButton);
+    EXPECT_EQ(spy.reads, 0);
+
+    // A code stored, typed after the pause, lands and the notice goes.
+    static_cast<ArchiveGridView *>(w.msFlex)->clock = [] { return qint64(1) << 40; };
+    QTest::keyClicks(w.msFlex, "596316");
+    EXPECT_EQ(w.cell(w.currentRow(), 2).rightJustified(6, QLatin1Char('0')), QStringLiteral("596316"));
+    EXPECT_FALSE(w.labelWarn->text().contains(QStringLiteral("NON È PRESENTE")));
+}
+
+// Keys further apart than the type-ahead's interval start a new code; keys
+// closer together make one code (here too long to be any board's).
+TEST_F(ArchiveGridTest, APauseLongerThanTheKeyIntervalStartsTheTypedCodeOver)
+{
+    const std::vector<ArchiveRow> rows = sorted(ArchiveTable::Eventi);
+    const int second = firstTyped(rows, "111");
+    ASSERT_GT(second, 0);
+    ASSERT_NE(firstTyped(rows, "596316"), second);
+    for (bool pause : {true, false}) {
+        FormDBMSH &w = open(3);
+        qint64 now = 5000;
+        auto *view = static_cast<ArchiveGridView *>(w.msFlex);
+        view->clock = [&now] { return now; };
+        view->setFocus();
+        QTest::keyClicks(view, "596316");
+        ASSERT_EQ(w.cell(w.currentRow(), 2).rightJustified(6, QLatin1Char('0')), QStringLiteral("596316"));
+        now += QApplication::keyboardInputInterval() + (pause ? 1 : 0);
+        QTest::keyClicks(view, "111");
+        if (pause) {
+            EXPECT_EQ(w.currentRow(), second);
+            EXPECT_EQ(w.txtID->text(), QString::number(rows[size_t(second - 1)].ID));
+        } else {
+            EXPECT_NE(w.currentRow(), second) << "the keys made one code, 596316111";
+        }
+    }
+}
 
 }  // namespace

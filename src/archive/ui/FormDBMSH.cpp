@@ -50,6 +50,12 @@ QString lines(std::initializer_list<const char *> l)
 // A notice with, above it, why the file looked for was not taken.
 QString withReason(const QString &why, const QString &text) { return why.isEmpty() ? text : why + kCrLf + text; }
 
+// A row the archive could not give, with the archive's own sentence.
+QString unreadable(const QString &why)
+{
+    return QStringLiteral("ATTENZIONE: L'ARCHIVIO NON PUÒ ESSERE LETTO.") + kCrLf + why;
+}
+
 bool paramsArchive(const AppState &st) { return st.arc.ArchivioParametri; }
 
 ArchiveTable table(const AppState &st) { return paramsArchive(st) ? ArchiveTable::Param : ArchiveTable::Eventi; }
@@ -149,6 +155,9 @@ void FormDBMSH::buildControls()
     msFlex->verticalHeader()->hide();
     msFlex->installEventFilter(this);
     connect(msFlex, &QAbstractItemView::clicked, this, [this](const QModelIndex &) { msFlex_Click(); });
+    // A page the archive could not give: told once, in the archive's words.
+    connect(grid_, &ArchiveGridModel::readFailed, this,
+            [this](const QString &why) { labelWarn->setText(unreadable(why)); });
     // The row that wears the highlight is the row the buttons act on: a
     // move of the current cell (arrow keys, Tab into the grid) selects it.
     connect(msFlex->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -201,6 +210,9 @@ void FormDBMSH::Form_Load()
     answer_ = 255;
     pendingDelete_.reset();
     firstShow_ = true;
+    typedTold_ = false;
+    beforeTyped_.clear();
+    indexesPending_ = false;
     for (QLineEdit *e : {txtID, txtCode, txtIdent, txtRow})
         e->clear();
 
@@ -268,10 +280,12 @@ void FormDBMSH::Form_Load()
 bool FormDBMSH::openAndBind()
 {
     ArchiveState &a = st_.arc;
-    ArchiveResult r = OpenForBrowsing(a);
+    // An earlier archive's indexes are built once the window shows, told.
+    ArchiveResult r = OpenForBrowsing(a, false);
     if (r.ok())
         r = ListArchiveGrid(a, table(st_), listed_);
     if (r.ok()) {
+        indexesPending_ = ArchiveLacksIndexes(a);
         BindTable();
         return true;
     }
@@ -318,11 +332,13 @@ bool FormDBMSH::searchArchive(QString &why, bool tellFirst)
             continue;
         }
         a.DbPath = QFileInfo(file).absoluteFilePath();
-        ArchiveResult r = OpenForBrowsing(a);
+        ArchiveResult r = OpenForBrowsing(a, false);
         if (r.ok())
             r = ListArchiveGrid(a, table(st_), listed_);
-        if (r.ok())
+        if (r.ok()) {
+            indexesPending_ = ArchiveLacksIndexes(a);
             return true;
+        }
         ReleaseArchive(a);
         why = r.Kind == ArchiveFailure::Other ? ArchiveErrorText(r) : r.Description;
     }
@@ -392,6 +408,13 @@ void FormDBMSH::cmdReadDB_Click()
     a.DbData.clear();
     a.DbIdent.clear();
     a.DbCodice.clear();
+    // A row chosen that the archive could not give is not a row missing.
+    if (txtID->text().isEmpty() && currentRow() > 0) {
+        if (const std::optional<QString> why = grid_->failureOf(currentRow() - 1)) {
+            labelWarn->setText(unreadable(*why));
+            return;
+        }
+    }
     // No row chosen and nothing typed is asked for as a half-typed code is.
     const bool nothing = txtID->text().isEmpty() && txtCode->text().isEmpty() && txtIdent->text().isEmpty();
     if ((txtCode->text().size() == 6 && txtIdent->text().size() != 8) || nothing) {

@@ -154,6 +154,9 @@ private:
     int rememberedRow_ = 0;
     bool firstShow_ = true;
     QString refusal_;           // why the last file looked for was not taken
+    bool typedTold_ = false;    // a code typed that no row holds is told
+    QString beforeTyped_;       // the message it replaced
+    bool indexesPending_ = false;   // an earlier archive's indexes, built once the window shows
     bool binding_ = false;      // rows being rebuilt or sorted
     ArchiveGridModel *grid_ = nullptr;
     std::unique_ptr<ArchiveGridSource> listed_;   // the last list, until the grid takes it

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -57,7 +58,10 @@ void FormDBMSH::LayoutGrid()
     if (st_.arc.DbRecordCount < 13)
         width -= 330 / 15;  // no scroll bar
     msFlex->setMinimumWidth(width + 2 * msFlex->frameWidth());
+    // Every row as high as the heading, so that 13 of them fill the height.
     const int rowH = msFlex->horizontalHeader()->sizeHint().height();
+    msFlex->verticalHeader()->setMinimumSectionSize(rowH);
+    msFlex->verticalHeader()->setDefaultSectionSize(rowH);
     msFlex->setMinimumHeight(13 * rowH + 4);
 }
 
@@ -153,12 +157,27 @@ bool FormDBMSH::eventFilter(QObject *o, QEvent *e)
 }
 
 // A code typed into the grid: the first row of that board becomes current,
-// as a move of the current cell does. A code no row holds moves nothing.
+// as a move of the current cell does. A code no row holds is told, and no
+// row stays chosen: the row of an earlier match is another board.
 void FormDBMSH::TypedCode(const QString &typed)
 {
-    const int row = grid_->rowOfCode(typed);
-    if (row < 0)
+    int row = -1;
+    const ArchiveResult r = grid_->rowOfCode(typed, row);
+    if (!r.ok() || row < 0) {
+        if (!typedTold_)
+            beforeTyped_ = labelWarn->text();
+        typedTold_ = true;
+        labelWarn->setText(r.ok() ? QStringLiteral("ATTENZIONE: IL CODICE %1\r\nNON È PRESENTE IN ARCHIVIO!").arg(typed)
+                                  : QStringLiteral("ATTENZIONE: L'ARCHIVIO NON PUÒ ESSERE LETTO.\r\n") + r.Description);
+        clearCurrentRow();
+        txtCode->clear();
+        txtIdent->clear();
         return;
+    }
+    if (typedTold_) {
+        labelWarn->setText(beforeTyped_);
+        typedTold_ = false;
+    }
     const QModelIndex i = grid_->index(row, kColCodice);
     msFlex->setCurrentIndex(i);
     msFlex->scrollTo(i);
@@ -205,7 +224,8 @@ void FormDBMSH::SelectRow(int row)
 void FormDBMSH::SelectIdent(const QString &ident)
 {
     // The archive keeps an Ident once whatever its case, so it is found so.
-    const int row = dataRows() > 0 ? grid_->rowOfIdent(ident) : -1;
+    // No Ident (the events archive has no reference board): nothing to find.
+    const int row = dataRows() > 0 && !ident.isEmpty() ? grid_->rowOfIdent(ident) : -1;
     if (row < 0)
         return;
     txtCode->setText(cell(row + 1, kColCodice));
@@ -223,4 +243,14 @@ void FormDBMSH::Timer1_Timer()
     }
     Timer1->stop();
     msFlex->show();
+    if (indexesPending_) {
+        // An archive of an earlier version gets its indexes once: the window
+        // is drawn, saying so, before the build holds it.
+        indexesPending_ = false;
+        const QString keep = labelWarn->text();
+        labelWarn->setText(QStringLiteral("AGGIORNAMENTO ARCHIVIO IN CORSO..."));
+        repaint();
+        AddArchiveIndexes(st_.arc);
+        labelWarn->setText(keep);
+    }
 }

@@ -6,7 +6,37 @@
 #include "controls/VbColor.h"
 #include "link/Cp1252.h"
 
-ArchiveGridModel::ArchiveGridModel(QObject *parent) : QAbstractTableModel(parent) {}
+namespace {
+
+// Another program holding the file: every page would meet it.
+bool wholeFile(const ArchiveResult &r)
+{
+    const int primary = r.Number & 0xFF;
+    return r.Kind == ArchiveFailure::Other && (primary == 5 || primary == 6);   // busy, locked
+}
+
+}  // namespace
+
+ArchiveGridModel::ArchiveGridModel(QObject *parent) : QAbstractTableModel(parent) { steady_.start(); }
+
+qint64 ArchiveGridModel::now() const { return clock ? clock() : steady_.elapsed(); }
+
+bool ArchiveGridModel::held(std::optional<Failure> &f) const
+{
+    if (f && now() - f->at >= kFailureHeldMs)
+        f.reset();
+    return f.has_value();
+}
+
+std::optional<QString> ArchiveGridModel::failureOf(int r) const
+{
+    if (r < 0 || r >= rows_ || pages_.count(r / kPageRows))
+        return std::nullopt;
+    if (failedFile_)
+        return failedFile_->why;
+    const auto it = failedPages_.find(r / kPageRows);
+    return it != failedPages_.end() && it->second ? std::optional<QString>(it->second->why) : std::nullopt;
+}
 
 void ArchiveGridModel::setSource(std::unique_ptr<ArchiveGridSource> source, bool params)
 {
@@ -15,10 +45,19 @@ void ArchiveGridModel::setSource(std::unique_ptr<ArchiveGridSource> source, bool
     params_ = params;
     pages_.clear();
     recent_.clear();
+    failedPages_.clear();
+    failedFile_.reset();
+    told_ = false;
     highlight_ = -1;
     rows_ = 0;
-    if (source_ && !source_->count(rows_).ok())
-        rows_ = 0;
+    if (source_) {
+        const ArchiveResult counted = source_->count(rows_);
+        if (!counted.ok()) {
+            rows_ = 0;
+            told_ = true;
+            emit readFailed(counted.Description);
+        }
+    }
     endResetModel();
 }
 
@@ -36,9 +75,22 @@ const ArchiveGridRow *ArchiveGridModel::row(int r) const
     const int page = r / kPageRows;
     auto it = pages_.find(page);
     if (it == pages_.end()) {
-        std::vector<ArchiveGridRow> rows;
-        if (!source_->page(page * kPageRows, kPageRows, rows).ok())
+        if (held(failedFile_) || held(failedPages_[page]))
             return nullptr;
+        std::vector<ArchiveGridRow> rows;
+        const ArchiveResult read = source_->page(page * kPageRows, kPageRows, rows);
+        if (!read.ok()) {
+            // Remembered, so that the next cells do not wait for the archive
+            // again, and told once.
+            (wholeFile(read) ? failedFile_ : failedPages_[page]) = Failure{read.Description, now()};
+            if (!told_) {
+                told_ = true;
+                emit readFailed(read.Description);
+            }
+            return nullptr;
+        }
+        failedPages_.erase(page);
+        told_ = false;
         if (pages_.size() >= kPagesKept) {
             pages_.erase(recent_.back());
             recent_.pop_back();
@@ -121,21 +173,28 @@ int ArchiveGridModel::rowOfIdent(const QString &ident) const
     return pos < rows_ ? pos : -1;
 }
 
-int ArchiveGridModel::rowOfCode(const QString &typed) const
+ArchiveResult ArchiveGridModel::rowOfCode(const QString &typed, int &row) const
 {
+    row = -1;
+    if (!source_)
+        return {};
     int pos = -1;
-    if (!source_ || !source_->firstWithCode(typed, pos).ok())
-        return -1;
-    return pos < rows_ ? pos : -1;
+    const ArchiveResult r = source_->firstWithCode(typed, pos);
+    if (r.ok() && pos < rows_)
+        row = pos;
+    return r;
 }
+
+ArchiveGridView::ArchiveGridView(QWidget *parent) : QTableView(parent) { steady_.start(); }
 
 void ArchiveGridView::keyboardSearch(const QString &search)
 {
     if (search.isEmpty())
         return;
-    if (!lastKey_.isValid() || lastKey_.elapsed() > QApplication::keyboardInputInterval())
+    const qint64 now = clock ? clock() : steady_.elapsed();
+    if (!lastKey_ || now - *lastKey_ > QApplication::keyboardInputInterval())
         typed_.clear();
-    lastKey_.start();
+    lastKey_ = now;
     typed_ += search;
     if (onTyped)
         onTyped(typed_);

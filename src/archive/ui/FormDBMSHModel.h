@@ -8,6 +8,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -46,15 +47,37 @@ public:
     // Rows found through the archive (0 first, -1 none).
     int rowOfId(qint64 id) const;
     int rowOfIdent(const QString &ident) const;
-    int rowOfCode(const QString &typed) const;
+    // The board typed (see ArchiveGridSource::firstWithCode) into `row`; a
+    // failure of the archive is told apart from a code not stored.
+    ArchiveResult rowOfCode(const QString &typed, int &row) const;
 
     // Background and text of a cell, and of the highlighted one (24-bit, red low).
     quint32 cellBack = 0, cellText = 0, currentBack = 0, currentText = 0;
+
+    // Why row `r` could not be read (the archive's own sentence), when the
+    // last attempt failed.
+    std::optional<QString> failureOf(int r) const;
+    // How long a failed read is believed before the archive is asked again.
+    static constexpr qint64 kFailureHeldMs = 2000;
+    // Milliseconds of a steady clock (tests step it).
+    std::function<qint64()> clock;
+
+signals:
+    // A page could not be read: told once, until a page is read again.
+    void readFailed(const QString &why) const;
 
 private:
     static constexpr int kPageRows = 128;
     static constexpr size_t kPagesKept = 32;
     const ArchiveGridRow *row(int r) const;
+    qint64 now() const;
+    // A failure remembered: the archive's sentence and when it was met.
+    struct Failure {
+        QString why;
+        qint64 at = 0;
+    };
+    // Whether `f` is still believed; a failure no longer believed is dropped.
+    bool held(std::optional<Failure> &f) const;
 
     std::unique_ptr<ArchiveGridSource> source_;
     bool params_ = true;
@@ -63,18 +86,28 @@ private:
     // Pages read lately, the most recent first.
     mutable std::list<int> recent_;
     mutable std::unordered_map<int, std::vector<ArchiveGridRow>> pages_;
+    // Pages that could not be read (a damaged part of the file), and a
+    // failure of the whole file (another program holds it): no cell asks the
+    // archive again while they are believed.
+    mutable std::unordered_map<int, std::optional<Failure>> failedPages_;
+    mutable std::optional<Failure> failedFile_;
+    mutable bool told_ = false;
+    QElapsedTimer steady_;
 };
 
 class ArchiveGridView : public QTableView {
     Q_OBJECT
 public:
-    using QTableView::QTableView;
+    explicit ArchiveGridView(QWidget *parent = nullptr);
     // Called with the code typed so far, keys as close together as the
     // type-ahead's interval counting as one code.
     std::function<void(const QString &typed)> onTyped;
     void keyboardSearch(const QString &search) override;
+    // Milliseconds of a steady clock (tests step it).
+    std::function<qint64()> clock;
 
 private:
     QString typed_;
-    QElapsedTimer lastKey_;
+    std::optional<qint64> lastKey_;
+    QElapsedTimer steady_;
 };
