@@ -7,6 +7,7 @@
 #include "params/ExchangeStates.h"
 #include "AppState.h"
 
+#include <QFileInfo>
 #include <utility>
 
 namespace archive {
@@ -96,6 +97,7 @@ void failureOf(AppState &st, ArchivePanelUi &ui, const ArchiveResult &r, const Q
         pn.IdentDuplicato = true;
         pn.IdentDuplicatoValore = ident;
         pn.CodiceDuplicato = code;
+        pn.DbPath = st.arc.DbPath;   // the file whose row holds the Ident
         QString text = QString::number(code);
         PadCode6(text);
         st.ex.txtCodeLista = text;
@@ -197,8 +199,6 @@ void saveAskedSet(AppState &st, ArchivePanelUi &ui, const ArchiveState::PanelPen
         }
     }
     failureOf(st, ui, r, asked.Ident, int32_t(asked.Codice.toInt()));
-    if (st.arc.Panel.IdentDuplicato)
-        st.arc.Panel.DbPath = asked.DbPath;
 }
 
 // What a question concerns is forgotten with it; the duplicate-Ident mode
@@ -213,6 +213,11 @@ void forgetQuestion(ArchiveState::PanelPending &pn)
     pn.IdentDuplicatoValore = mode.IdentDuplicatoValore;
     pn.CodiceDuplicato = mode.CodiceDuplicato;
     pn.DbPath = mode.DbPath;
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
 }
 
 bool isQuestion(int16_t q)
@@ -253,8 +258,11 @@ PanelVerdict PanelRule(const AppState &st, PanelCommand c)
         return {PanelAct::Close, {}};
     case PanelCommand::Program:
         // The board would get, and the copy after the run would store, a
-        // set that a question is still asking about.
-        if (question)
+        // set that a question is still asking about: a stored set of another
+        // board, or one whose Ident another board holds. The question after
+        // a read asks about the set as read, which the run replaces at the
+        // board and archives itself: it closes.
+        if (question && q != kWarnSaveRead)
             return {PanelAct::Refuse, answerFirst() + CRLF + QStringLiteral("PROGRAMMAZIONE NON ESEGUITA.")};
         return {PanelAct::Close, {}};
     case PanelCommand::OpenArchive:
@@ -262,6 +270,12 @@ PanelVerdict PanelRule(const AppState &st, PanelCommand c)
         // "Ok". A notice is read and done with. Either way the archive
         // window opens in the mode it is left with. A question stays open
         // over the browsing; "Leggi" and "Salva" wait for its answer.
+        // The deletion mode is for the file whose row holds the Ident: on
+        // another archive (demo mode left, another file in use) it would
+        // delete a row of a board nobody named.
+        if (st.arc.Panel.IdentDuplicato && !st.arc.Panel.DbPath.isEmpty()
+            && !sameFile(st.arc.Panel.DbPath, ArchiveDefaultPath(st.arc)))
+            return {PanelAct::Close, {}};
         if (q == kWarnDuplicate || notice)
             return {PanelAct::Answer, {}};
         return {PanelAct::Allow, {}};

@@ -156,6 +156,38 @@ TEST(PanelAnswers, YesStoresIntoTheFileTheQuestionWasAskedOn)
     EXPECT_EQ(other.rowCount(), 0) << "not redirected into the file in use now";
 }
 
+// The duplicate notice's "Ok" after the archive in use has changed (another
+// file, as leaving demo mode does): the archive window opens for browsing,
+// not to delete the row of the same Ident in a file the notice never spoke of.
+TEST(PanelAnswers, TheDeletionModeStaysWithItsFile)
+{
+    Board b;
+    ASSERT_TRUE(b.begin());
+    ArchiveState first;
+    first.DbPathOverride = b.path;
+    ASSERT_TRUE(SaveParamRow(first, QStringLiteral("000999"), kIdent, "3.10", "OLD SET").ok());
+    ASSERT_TRUE(b.readToItsQuestion());
+    MainBoardRig::click(b.w->cmdResponse[0]);  // "Sì": the Ident is held by 000999
+    ASSERT_EQ(b.rig.st.arc.Panel.WarnQuestion, archive::kWarnDuplicate);
+
+    testsupport::TempArchive other;
+    ASSERT_TRUE(other.createArchive());
+    ArchiveState second;
+    second.DbPathOverride = other.path;
+    ASSERT_TRUE(SaveParamRow(second, QStringLiteral("000555"), kIdent, "3.10", "ANOTHER").ok());
+    b.rig.st.arc.DbPathOverride = other.path;
+
+    MainBoardRig::click(b.w->cmdResponse[0]);  // "Ok"
+    FormDBMSH *a = b.w->archiveWindow();
+    ASSERT_NE(a, nullptr);
+    EXPECT_FALSE(b.rig.st.arc.Panel.IdentDuplicato);
+    EXPECT_EQ(a->labelIdentSel->text(), QStringLiteral("Periferica selezionata"));
+    EXPECT_TRUE(a->cmdSavePar->isEnabled());
+    MainBoardRig::click(a->Command1);
+    EXPECT_EQ(other.rowCount(), 1);
+    EXPECT_EQ(b.rowCount(), 1);
+}
+
 // "Sì" while another program holds the archive file: the question stays with
 // its set and says to try again; once the file is free, "Sì" stores the set
 // that was read, without a new read.

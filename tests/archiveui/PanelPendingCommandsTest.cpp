@@ -5,7 +5,9 @@
 // archive row (code, Ident, blob) are what the person chose.
 //
 // The states are rows of kStates: a state that another part of the window
-// makes pending gets a row there and an expectation for each command.
+// makes pending (a read put off by a busy board, ...) gets a value of State,
+// a name in kStateNames, the steps that reach it in Scene::reach, what the
+// panel shows then in WarnOf, and its column of expectations in Expected.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -66,6 +68,23 @@ enum class Expect {
     Closed,   // the panel closed, the duplicate-Ident mode ended, the command ran
     Answered, // the command was the notice's own answer (the archive opens to resolve the duplicate)
 };
+
+// What the panel shows in each state.
+int16_t WarnOf(State s)
+{
+    switch (s) {
+    case State::SaveQuestion:
+    case State::OverwriteQuestion:
+        return archive::kWarnSaveRead;
+    case State::CopyQuestion:
+        return archive::kWarnLoadCopy;
+    case State::DuplicateNotice:
+        return archive::kWarnDuplicate;
+    case State::ErrorNotice:
+        return archive::kWarnNotice;
+    }
+    return archive::kWarnNone;
+}
 
 struct Case {
     const char *name;
@@ -204,9 +223,7 @@ struct Scene : MainBoardRig {
             ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
             break;
         }
-        const int16_t expected[] = {archive::kWarnSaveRead, archive::kWarnSaveRead, archive::kWarnLoadCopy,
-                                    archive::kWarnDuplicate, archive::kWarnNotice};
-        ASSERT_EQ(rig.st.arc.Panel.WarnQuestion, expected[int(s)]) << w->labelWarn->text().toStdString();
+        ASSERT_EQ(rig.st.arc.Panel.WarnQuestion, WarnOf(s)) << w->labelWarn->text().toStdString();
         ASSERT_FALSE(w->frameWARN->isHidden());
         pending = rig.st.arc.Panel.WarnQuestion;
         pendingText = w->labelWarn->text();
@@ -451,7 +468,9 @@ Expect Expected(State s, Command c)
     case Command::CloseBox:
         return Expect::Closed;
     case Command::Program:
-        return question ? Expect::Refused : Expect::Closed;
+        // The run archives the set it programs: the question about the set
+        // as read closes with it.
+        return s == State::CopyQuestion || s == State::DuplicateNotice ? Expect::Refused : Expect::Closed;
     case Command::OpenArchive:
         return s == State::DuplicateNotice ? Expect::Answered : question ? Expect::Kept : Expect::Closed;
     case Command::Leggi:
