@@ -326,10 +326,10 @@ private:
             completed = programmed && progText == QLatin1String("PROGRAMMAZIONE ESEGUITA!");
             if (completed)
                 lastCompleted_ = cycle_;
-            if (completed && st_.ex.WarnQuestion == archive::kWarnNone) {
+            if (completed && st_.arc.Panel.WarnQuestion == archive::kWarnNone) {
                 expectedRow_ = st_.rec.ParamText;
                 storedBy_ = cycle_;
-            } else if (st_.ex.WarnQuestion != archive::kWarnNone)
+            } else if (st_.arc.Panel.WarnQuestion != archive::kWarnNone)
                 dismissNotice(w);
         }
         closeWindow(w);
@@ -469,11 +469,11 @@ private:
     // "Sì" to the archive question after a read; the set it stores is the row's now.
     void answerYes(FormProgGPRS *w)
     {
-        if (st_.ex.WarnQuestion != archive::kWarnSaveRead || w->cmdResponse[0]->isHidden())
+        if (st_.arc.Panel.WarnQuestion != archive::kWarnSaveRead || w->cmdResponse[0]->isHidden())
             return;
         const QByteArray readSet = st_.rec.ParamText;
         press(w->cmdResponse[0]);  // "Sì"
-        if (st_.ex.WarnQuestion == archive::kWarnNone) {
+        if (st_.arc.Panel.WarnQuestion == archive::kWarnNone) {
             expectedRow_ = readSet;
             storedBy_ = cycle_;
         } else {

@@ -73,6 +73,11 @@ void WaitReadDataBase(AppState &st, ArchivePanelUi &ui, int16_t result)
 {
     if (result == 0)
         return;
+    // The stored set replaces the one the panel speaks of: its notices
+    // close and the duplicate-Ident mode ends. A question still open keeps
+    // the set it asks about (the archive window refuses before it gets here).
+    if (!AskPanel(st, ui, PanelCommand::ArchiveLoad))
+        return;
     ParGPRS &set = st.par.ParamSet;
     // A set that stops decoding half way would leave a mix of the stored
     // and the shown values, marks and capabilities: it changes nothing.
@@ -119,12 +124,17 @@ void WaitReadDataBase(AppState &st, ArchivePanelUi &ui, int16_t result)
         if (!st.ex.ArchiveView)
             p.text += QStringLiteral("NOTA: PIN E IDENT RESTANO INVARIATI!");
         p.captions = {QStringLiteral("Sì"), QString(), QStringLiteral("No")};
-        ShowWarn(st, ui, p);
+        if (ShowWarn(st, ui, p)) {
+            // The stored board the question names, for its answer.
+            st.arc.Panel.Codice = st.arc.DbCodice;
+            st.arc.Panel.Ident = st.arc.DbIdent;
+        }
     }
     ui.MostraGenerali();
 }
 
-void AnswerCopyQuestion(AppState &st, ArchivePanelUi &ui, const QString &caption)
+void AnswerCopyQuestion(AppState &st, ArchivePanelUi &ui, const QString &caption, const QString &storedCode,
+                        const QString &storedIdent)
 {
     if (caption == QStringLiteral("Sì")) {
         st.ex.tbMyCode = st.ex.txtCodeLista;
@@ -132,8 +142,8 @@ void AnswerCopyQuestion(AppState &st, ArchivePanelUi &ui, const QString &caption
         st.par.ParamSet.PeriphCode = st.ex.tbMyCode.toUInt();
         ui.codeBoxForeign(false);
     } else {
-        st.ex.tbMyCode = st.arc.DbCodice;
-        st.ex.tbOmissis = st.arc.DbIdent;
+        st.ex.tbMyCode = storedCode;
+        st.ex.tbOmissis = storedIdent;
         ui.codeBoxForeign(true);
     }
     refreshEditor(st);

@@ -34,7 +34,8 @@ void LastBoardRead(const AppState &st, QString &code, QString &ident);
 // the link's handshake reply gave them.
 void LinkedBoard(AppState &st, QString &code, QString &ident);
 
-// formProgGPRS.WaitReadDataBase (result): nothing for 0. Otherwise the blob
+// formProgGPRS.WaitReadDataBase (result): nothing for 0. Otherwise the
+// panel's notices close and the duplicate-Ident mode ends, then the blob
 // is walked into ParamSet (ParamSetRead holding the set as it was), the
 // connected board's PIN (after a read) and the FWnt bytes are kept, and:
 // a set that does not decode asks question 2 ("non sono validi"); one of the
@@ -43,9 +44,10 @@ void LinkedBoard(AppState &st, QString &code, QString &ident);
 void WaitReadDataBase(AppState &st, ArchivePanelUi &ui, int16_t result);
 
 // The answer to question 3 by its caption: "Sì" keeps the connected board's
-// code and Ident, any other shows the stored board's. Either marks every
-// entry of the table to be programmed.
-void AnswerCopyQuestion(AppState &st, ArchivePanelUi &ui, const QString &caption);
+// code and Ident, any other shows the stored board's (the one the question
+// named). Either marks every entry of the table to be programmed.
+void AnswerCopyQuestion(AppState &st, ArchivePanelUi &ui, const QString &caption, const QString &storedCode,
+                        const QString &storedIdent);
 
 // The main window's text while the editor shows archived values.
 QString ConsultationText();

@@ -49,17 +49,25 @@ struct ArchiveState {
     int16_t ChiamanteArchivio = 0;   // which window opened the archive window (1 parameters, 3/4 events)
     bool ArchivioParametri = false;  // the archive window shows tabParam
 
-    // What the question after a read names (code, Ident, version, records):
-    // "Sì" stores exactly this, whatever the editor shows by the time of the
-    // answer. Emptied when the question closes.
-    struct AskedSet {
+    // What the parameter window's inline panel (frameWARN) has pending: the
+    // question or notice it shows, the board, set and archive file that one
+    // concerns, and the duplicate-Ident mode a failed save leaves for the
+    // archive window. One owner, one reset (`Panel = {}`): every command of
+    // the parameter window asks archive::PanelRule what it may do with it.
+    struct PanelPending {
+        int16_t WarnQuestion = 0;   // 0 none, 1 save, 2 not valid, 3 copy, 4 notice, 5 duplicate
+        // What a question names: "Sì" stores exactly this set under this
+        // code and Ident, into the archive file it was asked on, whatever
+        // the editor, the boxes or the archive in use show by then.
         QString Codice;
         QString Ident;
         QByteArray Versione;
         QByteArray Parametri;
-    } QuestionSet;
-
-    bool IdentDuplicato = false;
-    QString IdentDuplicatoValore;
-    int32_t CodiceDuplicato = 0;
+        QString DbPath;
+        // Duplicate-Ident mode: the archive window opens to delete the row
+        // that holds IdentDuplicatoValore before the set is saved again.
+        bool IdentDuplicato = false;
+        QString IdentDuplicatoValore;
+        int32_t CodiceDuplicato = 0;
+    } Panel;
 };

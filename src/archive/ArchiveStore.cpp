@@ -576,6 +576,15 @@ ArchiveResult SaveParamRow(ArchiveState &a, const QString &codice, const QString
     if (parametri.isEmpty())
         return EmptySetRefused();
     RebuildDbPath(a);   // these callers always use the archive beside the program
+    return SaveParamRowIn(a, a.DbPath, codice, ident, versione, parametri, now);
+}
+
+ArchiveResult SaveParamRowIn(ArchiveState &a, const QString &path, const QString &codice, const QString &ident,
+                             const QByteArray &versione, const QByteArray &parametri, const QDateTime &now)
+{
+    if (parametri.isEmpty())
+        return EmptySetRefused();
+    a.DbPath = path;
     const ArchiveResult r = InParamTransaction(
         a, ArchiveOpen::ReadWrite, ArchiveKey::byCodeIdent(codice, ident), [&](QSqlDatabase &db) {
             if (a.DbRs.empty())
@@ -750,6 +759,16 @@ ArchiveResult DeleteParamRow(ArchiveState &a, const std::optional<ArchiveListedR
 }
 
 ArchiveResult ArchiveSqlFailure(const QSqlError &e) { return FromSqlError(e); }
+
+bool ArchiveHeldByAnother(const ArchiveResult &r)
+{
+    const int primary = r.Number & 0xFF;
+    if (r.Kind == ArchiveFailure::Other)
+        return primary == kSqliteBusy || primary == kSqliteLocked;
+    // A lock met while the file was being opened is told in its sentence.
+    return r.Kind == ArchiveFailure::CannotOpen
+           && r.Description.contains(ArchiveFailureDescription(kSqliteBusy, QString()));
+}
 
 // --- texts ------------------------------------------------------------------------
 

@@ -155,6 +155,17 @@ ArchiveResult SaveParamRow(ArchiveState &a, const QString &codice, const QString
                            const QByteArray &versione, const QByteArray &parametri,
                            const QDateTime &now = QDateTime::currentDateTime());
 
+// SaveParamRow into the file at `path` as it is (the archive a question was
+// asked on), DbPath not rebuilt: a change of the archive in use since never
+// redirects the write.
+ArchiveResult SaveParamRowIn(ArchiveState &a, const QString &path, const QString &codice, const QString &ident,
+                             const QByteArray &versione, const QByteArray &parametri,
+                             const QDateTime &now = QDateTime::currentDateTime());
+
+// The failure of another program's hold on the file (a lock): the same
+// operation may well succeed a moment later.
+bool ArchiveHeldByAnother(const ArchiveResult &r);
+
 // Whether a tabParam row holds this code and Ident (the question after a
 // read): a new read-write connection, the lookup, the connection released.
 // An archive that cannot be written fails here (number 8), so the user is

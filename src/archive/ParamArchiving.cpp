@@ -7,6 +7,7 @@
 #include "params/ExchangeStates.h"
 #include "AppState.h"
 
+#include <QFileInfo>
 #include <utility>
 
 namespace archive {
@@ -23,10 +24,10 @@ const QString kCancel = QStringLiteral("Annulla");
 
 bool ShowWarn(AppState &st, ArchivePanelUi &ui, const WarnPanel &p)
 {
-    if (st.ex.WarnQuestion != kWarnNone)
+    if (st.arc.Panel.WarnQuestion != kWarnNone)
         return false;
     ui.showWarnPanel(p);
-    st.ex.WarnQuestion = p.question;
+    st.arc.Panel.WarnQuestion = p.question;
     return true;
 }
 
@@ -41,6 +42,17 @@ WarnPanel ArchiveQuestionPanel(const QString &code, const QString &ident, bool r
     else
         p.text = CRLF + who + QStringLiteral("VUOI SALVARE NELL'ARCHIVIO LOCALE I") + CRLF
                  + QStringLiteral("PARAMETRI APPENA LETTI?");
+    p.captions = {kYes, QString(), kNo};
+    return p;
+}
+
+WarnPanel ArchiveRetryPanel(const QString &code, const QString &ident, const QString &why)
+{
+    WarnPanel p;
+    p.question = kWarnSaveRead;
+    p.text = why + CRLF + CRLF + QStringLiteral("CODICE: ") + code + CRLF + QStringLiteral("IDENT: ") + ident + CRLF
+             + CRLF + QStringLiteral("RIPROVARE A SALVARE NELL'ARCHIVIO LOCALE I") + CRLF
+             + QStringLiteral("PARAMETRI APPENA LETTI?");
     p.captions = {kYes, QString(), kNo};
     return p;
 }
@@ -73,22 +85,24 @@ namespace {
 void failureOf(AppState &st, ArchivePanelUi &ui, const ArchiveResult &r, const QString &ident, int32_t code)
 {
     if (!ShowWarn(st, ui, ArchiveFailurePanel(r))) {
-        st.arc.IdentDuplicato = false;
+        st.arc.Panel.IdentDuplicato = false;
         const QString why = r.duplicate() ? QStringLiteral("IDENT DUPLICATO!")
                                           : r.Description;
         st.shell.setWarning(st.shell.warning() + CRLF
                             + QStringLiteral("PARAMETRI NON SALVATI NELL'ARCHIVIO LOCALE: ") + why);
         return;
     }
+    ArchiveState::PanelPending &pn = st.arc.Panel;
     if (r.duplicate()) {
-        st.arc.IdentDuplicato = true;
-        st.arc.IdentDuplicatoValore = ident;
-        st.arc.CodiceDuplicato = code;
+        pn.IdentDuplicato = true;
+        pn.IdentDuplicatoValore = ident;
+        pn.CodiceDuplicato = code;
+        pn.DbPath = st.arc.DbPath;   // the file whose row holds the Ident
         QString text = QString::number(code);
         PadCode6(text);
         st.ex.txtCodeLista = text;
     } else {
-        st.arc.IdentDuplicato = false;
+        pn.IdentDuplicato = false;
     }
 }
 
@@ -123,8 +137,14 @@ bool AskArchiveQuestion(AppState &st, ArchivePanelUi &ui)
     }
     if (!ShowWarn(st, ui, ArchiveQuestionPanel(st.ex.tbMyCode, st.ex.tbOmissis, exists)))
         return false;
-    // What the question names, kept for its answer.
-    st.arc.QuestionSet = {st.ex.tbMyCode, st.ex.tbOmissis, st.par.ParamSet.VersioneFw, st.rec.ParamText};
+    // What the question names, kept for its answer, and the file it was
+    // asked on (ParamRowExists has just rebuilt DbPath).
+    ArchiveState::PanelPending &pn = st.arc.Panel;
+    pn.Codice = st.ex.tbMyCode;
+    pn.Ident = st.ex.tbOmissis;
+    pn.Versione = st.par.ParamSet.VersioneFw;
+    pn.Parametri = st.rec.ParamText;
+    pn.DbPath = st.arc.DbPath;
     return true;
 }
 
@@ -148,42 +168,165 @@ bool SaveProgrammedSet(AppState &st, ArchivePanelUi &ui)
 
 namespace {
 
-// "Sì" on the question after a read: the set, code and Ident it named, even
-// when the editor, the identity boxes or ParamText have changed since.
-void saveAskedSet(AppState &st, ArchivePanelUi &ui)
+// The engine's number for a file another connection holds.
+constexpr int kHeldByAnother = 5;
+
+// "Sì" on the question after a read: the set, code and Ident it named, into
+// the file it was asked on, even when the editor, the identity boxes,
+// ParamText or the archive in use have changed since. Another program's
+// hold on the file asks again with the same set, so that trying again a
+// moment later needs no new read.
+void saveAskedSet(AppState &st, ArchivePanelUi &ui, const ArchiveState::PanelPending &asked)
 {
-    const ArchiveState::AskedSet asked = std::exchange(st.arc.QuestionSet, {});
     // An empty set is no set: saving it would add an empty row or call the
     // board's own row a duplicate.
     if (asked.Parametri.isEmpty())
         return;
-    const ArchiveResult r = SaveParamRow(st.arc, asked.Codice, asked.Ident, asked.Versione, asked.Parametri);
-    if (!r.ok())
-        failureOf(st, ui, r, asked.Ident, int32_t(asked.Codice.toInt()));
+    const ArchiveResult r =
+        asked.DbPath.isEmpty()
+            ? SaveParamRow(st.arc, asked.Codice, asked.Ident, asked.Versione, asked.Parametri)
+            : SaveParamRowIn(st.arc, asked.DbPath, asked.Codice, asked.Ident, asked.Versione, asked.Parametri);
+    if (r.ok())
+        return;
+    if (ArchiveHeldByAnother(r)) {
+        const QString why = ArchiveFailureDescription(kHeldByAnother, QString());
+        if (ShowWarn(st, ui, ArchiveRetryPanel(asked.Codice, asked.Ident, why))) {
+            ArchiveState::PanelPending &pn = st.arc.Panel;
+            const int16_t q = pn.WarnQuestion;
+            pn = asked;
+            pn.WarnQuestion = q;
+            return;
+        }
+    }
+    failureOf(st, ui, r, asked.Ident, int32_t(asked.Codice.toInt()));
+}
+
+// What a question concerns is forgotten with it; the duplicate-Ident mode
+// (and the file it was found in) stays for the archive window.
+void forgetQuestion(ArchiveState::PanelPending &pn)
+{
+    const ArchiveState::PanelPending mode = pn;
+    pn = {};
+    if (!mode.IdentDuplicato)
+        return;
+    pn.IdentDuplicato = true;
+    pn.IdentDuplicatoValore = mode.IdentDuplicatoValore;
+    pn.CodiceDuplicato = mode.CodiceDuplicato;
+    pn.DbPath = mode.DbPath;
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+}
+
+bool isQuestion(int16_t q)
+{
+    return q == kWarnSaveRead || q == kWarnLoadCopy || q == kWarnDuplicate;
+}
+
+QString answerFirst()
+{
+    return QStringLiteral("RISPONDERE PRIMA ALLA DOMANDA SUI PARAMETRI DELL'ARCHIVIO.");
+}
+
+QString answerFirstFromArchive()
+{
+    return answerFirst() + CRLF + QStringLiteral("Chiudere l'archivio e rispondere") + CRLF
+           + QStringLiteral("nella finestra dei parametri.");
 }
 
 }  // namespace
 
-void CloseArchiveQuestion(AppState &st, ArchivePanelUi &ui)
+void ClosePanel(AppState &st, ArchivePanelUi &ui)
 {
-    if (st.ex.WarnQuestion != kWarnSaveRead)
-        return;
-    st.ex.WarnQuestion = kWarnNone;
-    st.arc.QuestionSet = {};
-    ui.hideWarnPanel();
+    const bool shown = st.arc.Panel.WarnQuestion != kWarnNone;
+    st.arc.Panel = {};
+    if (shown)
+        ui.hideWarnPanel();
+}
+
+PanelVerdict PanelRule(const AppState &st, PanelCommand c)
+{
+    const int16_t q = st.arc.Panel.WarnQuestion;
+    const bool question = isQuestion(q);
+    const bool notice = q != kWarnNone && !question;
+    switch (c) {
+    case PanelCommand::Read:
+    case PanelCommand::Leave:
+        // The set the panel speaks of is replaced or left.
+        return {PanelAct::Close, {}};
+    case PanelCommand::Program:
+        // The board would get, and the copy after the run would store, a
+        // set that a question is still asking about: a stored set of another
+        // board, or one whose Ident another board holds. The question after
+        // a read asks about the set as read, which the run replaces at the
+        // board and archives itself: it closes.
+        if (question && q != kWarnSaveRead)
+            return {PanelAct::Refuse, answerFirst() + CRLF + QStringLiteral("PROGRAMMAZIONE NON ESEGUITA.")};
+        return {PanelAct::Close, {}};
+    case PanelCommand::OpenArchive:
+        // Opening the archive is the duplicate notice's first step: its
+        // "Ok". A notice is read and done with. Either way the archive
+        // window opens in the mode it is left with. A question stays open
+        // over the browsing; "Leggi" and "Salva" wait for its answer.
+        // The deletion mode is for the file whose row holds the Ident: on
+        // another archive (demo mode left, another file in use) it would
+        // delete a row of a board nobody named.
+        if (st.arc.Panel.IdentDuplicato && !st.arc.Panel.DbPath.isEmpty()
+            && !sameFile(st.arc.Panel.DbPath, ArchiveDefaultPath(st.arc)))
+            return {PanelAct::Close, {}};
+        if (q == kWarnDuplicate || notice)
+            return {PanelAct::Answer, {}};
+        return {PanelAct::Allow, {}};
+    case PanelCommand::ArchiveLoad:
+        if (question)
+            return {PanelAct::Refuse, answerFirstFromArchive()};
+        return {PanelAct::Close, {}};
+    case PanelCommand::ArchiveSave:
+        if (question)
+            return {PanelAct::Refuse, answerFirstFromArchive()};
+        return {PanelAct::Allow, {}};
+    case PanelCommand::ArchiveDelete:
+    case PanelCommand::Calendar:
+    case PanelCommand::TabStrip:
+        return {PanelAct::Allow, {}};
+    }
+    return {PanelAct::Allow, {}};
+}
+
+bool AskPanel(AppState &st, ArchivePanelUi &ui, PanelCommand c, QString *words)
+{
+    const PanelVerdict v = PanelRule(st, c);
+    switch (v.act) {
+    case PanelAct::Refuse:
+        if (words)
+            *words = v.words;
+        return false;
+    case PanelAct::Close:
+        ClosePanel(st, ui);
+        break;
+    case PanelAct::Answer:
+        // The duplicate-Ident mode stays: the archive window resolves it.
+        forgetQuestion(st.arc.Panel);
+        ui.hideWarnPanel();
+        break;
+    case PanelAct::Allow:
+        break;
+    }
+    return true;
 }
 
 void cmdResponse(AppState &st, ArchivePanelUi &ui, int index, const QString &caption)
 {
     (void)index;  // the caption says which answer it was
-    const int16_t question = st.ex.WarnQuestion;
-    st.ex.WarnQuestion = kWarnNone;
+    const ArchiveState::PanelPending asked = st.arc.Panel;
+    forgetQuestion(st.arc.Panel);
     ui.hideWarnPanel();
-    switch (question) {
+    switch (asked.WarnQuestion) {
     case kWarnSaveRead:
         if (caption == kYes)
-            saveAskedSet(st, ui);
-        st.arc.QuestionSet = {};
+            saveAskedSet(st, ui, asked);
         break;
     case kWarnDuplicate:
         // Ok: the archive window opens with the mode still set, so the row
@@ -191,10 +334,10 @@ void cmdResponse(AppState &st, ArchivePanelUi &ui, int index, const QString &cap
         if (caption == kOk)
             ui.openArchiveWindow();
         else
-            st.arc.IdentDuplicato = false;
+            st.arc.Panel = {};
         break;
     case kWarnLoadCopy:
-        AnswerCopyQuestion(st, ui, caption);
+        AnswerCopyQuestion(st, ui, caption, asked.Codice, asked.Ident);
         break;
     case kWarnNotice:
     default:

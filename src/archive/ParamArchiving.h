@@ -58,6 +58,10 @@ bool ShowWarn(AppState &st, ArchivePanelUi &ui, const WarnPanel &p);
 // overwrite (a row exists). Buttons "Sì" (0) and "No" (2).
 WarnPanel ArchiveQuestionPanel(const QString &code, const QString &ident, bool rowExists);
 
+// The same question again after "Sì" met the archive held by another
+// program: the set is kept, "Sì" tries again.
+WarnPanel ArchiveRetryPanel(const QString &code, const QString &ident, const QString &why);
+
 // The notice for a failed archive operation: duplicate Ident (WarnQuestion 5,
 // "Ok"/"Annulla") only for a uniqueness refusal; every other failure is the
 // error text with its number (WarnQuestion 4, "Ok" on button 1).
@@ -66,7 +70,7 @@ WarnPanel ArchiveFailurePanel(const ArchiveResult &r);
 // After a complete read of an ID3 set: looks the code and Ident of tab 1
 // (tbMyCode, tbOmissis) up in the archive and asks whether to save or
 // overwrite; what the question names (code, Ident, version, ParamText) is
-// kept in QuestionSet for its answer. Asks nothing for an ID2 set or an
+// kept in Panel for its answer, with the archive file it was asked on. Asks nothing for an ID2 set or an
 // empty ParamText. An archive failure shows its notice and ends the exchange
 // step (idle, commands enabled). True when the question is shown.
 bool AskArchiveQuestion(AppState &st, ArchivePanelUi &ui);
@@ -94,15 +98,53 @@ void ArchiveFailure(AppState &st, ArchivePanelUi &ui, const ArchiveResult &r);
 // commands enabled.
 void EndStepAfterArchiveFailure(AppState &st);
 
-// The set the question after a read (1) asked about is being replaced (a new
-// read, the archive window, PROGRAM): the question closes, so that the
-// questions and notices of what comes next can be shown. Notices stay.
-void CloseArchiveQuestion(AppState &st, ArchivePanelUi &ui);
+// The commands that meet what the parameter window's panel has pending:
+// its own buttons, and the archive window's over its set.
+enum class PanelCommand {
+    Read,           // READ, when the read starts (a refused READ replaces nothing)
+    Program,        // PROGRAM
+    OpenArchive,    // "Apri Archivio"
+    ArchiveLoad,    // "Leggi" in the archive window: a stored set into the editor
+    ArchiveSave,    // "Salva" in the archive window: the editor's set stored
+    ArchiveDelete,  // "Cancella" in the archive window
+    Calendar,       // the calendar button
+    TabStrip,       // another tab
+    Leave,          // "Fine", the close box: the window unloads
+};
+
+enum class PanelAct {
+    Allow,   // the command runs, the panel stays as it is
+    Refuse,  // nothing runs, nothing is sent or stored; the words say why
+    Close,   // every question and notice closes and the duplicate-Ident mode ends, then the command runs
+    Answer,  // the command answers the notice shown (the duplicate notice's "Ok"): the panel
+             // closes, the duplicate-Ident mode stays for the archive window
+};
+
+struct PanelVerdict {
+    PanelAct act = PanelAct::Allow;
+    QString words;  // for Refuse
+};
+
+// The one rule: what command `c` may do with what the panel has pending. A
+// question (save or overwrite, copy, duplicate Ident) refuses whatever would
+// send or store the set it asks about; READ, a stored set loaded and the
+// window's close replace or leave that set, so they close everything.
+PanelVerdict PanelRule(const AppState &st, PanelCommand c);
+
+// PanelRule applied: Close and Answer are carried out here; false for
+// Refuse, with its words in `words` (the caller shows them where its window
+// shows messages).
+bool AskPanel(AppState &st, ArchivePanelUi &ui, PanelCommand c, QString *words = nullptr);
+
+// Every question and notice closed and the duplicate-Ident mode ended: the
+// panel's one reset, frameWARN hidden.
+void ClosePanel(AppState &st, ArchivePanelUi &ui);
 
 // The Click of cmdResponse(index), caption = that button's caption: the
 // panel closes (WarnQuestion 0, frameWARN hidden) and the question that was
 // shown is acted on: 1 with "Sì" saves the set, code and Ident the question
-// named (QuestionSet; nothing for an empty set); 5 with "Ok" opens the
+// named (Panel; nothing for an empty set), into the file it was asked on,
+// and asks again when another program holds that file; 5 with "Ok" opens the
 // archive window keeping the duplicate-Ident mode, otherwise clears it; 4
 // nothing more.
 // 2 and 3 (the archive load's copy question) only close the panel here.

@@ -181,7 +181,8 @@ void FormProgGPRS::buildControls()
         holdPagesDuringRun();
     });
 
-    // A command runs only once the field being left is accepted.
+    // A command runs only once the field being left is accepted (and, for
+    // PROGRAM, the panel lets it: cmdPROG_Click asks).
     auto command = [this](void (FormProgGPRS::*run)()) {
         return [this, run] {
             if (commitFields())
@@ -311,6 +312,8 @@ void FormProgGPRS::unloadStep()
     if (archiveWindow_)
         delete archiveWindow_.data();
     st_.shell.FormAperti.ProgGPRS = false;
+    // What the panel asked about is left with the window.
+    archive::AskPanel(st_, *this, archive::PanelCommand::Leave);
     if (fasce_)
         fasce_->close();
     if (pump_) {
@@ -351,6 +354,10 @@ void FormProgGPRS::qxButtons_close_Click()
 
 void FormProgGPRS::cmdFASCE_Click()
 {
+    // The calendar disables this window: an edit left unjudged here would
+    // be skipped as a disabled field, and lost.
+    if (st_.shell.FormAperti.FASCE || !commitFields() || !askPanel(archive::PanelCommand::Calendar))
+        return;
     if (FormFASCE *f = OpenFormFASCE(st_, this, qxButtons_close))
         fasce_ = f;
 }
@@ -363,8 +370,19 @@ void FormProgGPRS::cmdread_Click()
 
 void FormProgGPRS::cmdPROG_Click()
 {
+    if (!askPanel(archive::PanelCommand::Program))
+        return;
     params::cmdPROG_Click(st_);
     holdPagesDuringRun();
+}
+
+bool FormProgGPRS::askPanel(archive::PanelCommand c)
+{
+    QString words;
+    if (archive::AskPanel(st_, *this, c, &words))
+        return true;
+    st_.shell.setWarning(words);
+    return false;
 }
 
 void FormProgGPRS::cmdBOOT_Click()
@@ -394,7 +412,7 @@ bool FormProgGPRS::eventFilter(QObject *o, QEvent *e)
                      && (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab || k->key() == Qt::Key_PageUp
                          || k->key() == Qt::Key_PageDown);
     }
-    if (changesTab && !commitFields())
+    if (changesTab && (!commitFields() || !askPanel(archive::PanelCommand::TabStrip)))
         return true;
     return QWidget::eventFilter(o, e);
 }
@@ -532,7 +550,7 @@ void FormProgGPRS::timerOndaChanged(bool enabled)
 
 bool FormProgGPRS::askQuestion(int question, const QString &text, const std::array<QString, 3> &captions)
 {
-    if (st_.ex.WarnQuestion != 0)
+    if (st_.arc.Panel.WarnQuestion != 0)
         return false;
     labelWarn->setText(text);
     for (int i = 0; i < 3; ++i) {
@@ -542,16 +560,31 @@ bool FormProgGPRS::askQuestion(int question, const QString &text, const std::arr
             cmdResponse[i]->show();
         }
     }
-    st_.ex.WarnQuestion = int16_t(question);
+    st_.arc.Panel.WarnQuestion = int16_t(question);
     frameWARN->adjustSize();
     frameWARN->move((width() - frameWARN->width()) / 2, (height() - frameWARN->height()) / 2);
     frameWARN->show();
     frameWARN->raise();
+    // The keyboard answers at once: the first answer offered is the
+    // default; the focus goes back where it was once the panel closes.
+    QWidget *had = focusWidget();
+    if (had && !frameWARN->isAncestorOf(had))
+        focusBeforePanel_ = had;
+    for (qxButtons_H *b : cmdResponse)
+        if (!b->isHidden()) {
+            b->setFocus(Qt::OtherFocusReason);
+            break;
+        }
     return true;
 }
 
 void FormProgGPRS::cmdResponse_Click(int index)
 {
+    // An answer may open the archive window or refresh every page: the field
+    // being edited is judged first, so its edit is stored or refused with
+    // its box, never lost.
+    if (!commitFields())
+        return;
     // The answer handler closes the panel and acts on the question shown.
     archive::cmdResponse(st_, *this, index, cmdResponse[size_t(index)]->Caption());
 }
@@ -561,9 +594,9 @@ void FormProgGPRS::askArchiveSave()
     archive::AskArchiveQuestion(st_, *this);
 }
 
-void FormProgGPRS::closeArchiveQuestion()
+void FormProgGPRS::closePanel()
 {
-    archive::CloseArchiveQuestion(st_, *this);
+    archive::AskPanel(st_, *this, archive::PanelCommand::Read);
 }
 
 void FormProgGPRS::saveProgrammedSet()
@@ -578,7 +611,12 @@ void FormProgGPRS::showWarnPanel(const archive::WarnPanel &p)
 
 void FormProgGPRS::hideWarnPanel()
 {
+    const bool hadFocus = frameWARN->isAncestorOf(focusWidget());
     frameWARN->hide();
+    QWidget *back = focusBeforePanel_;
+    focusBeforePanel_.clear();
+    if (hadFocus && back && back->isVisible() && back->isEnabled())
+        back->setFocus(Qt::OtherFocusReason);
 }
 
 void FormProgGPRS::openArchiveWindow()
@@ -590,9 +628,11 @@ void FormProgGPRS::qxRdWrFile_Click()
 {
     if (st_.shell.FormAperti.DBMSH)
         return;
-    // What the archive window loads or saves changes the set the question
-    // after a read names; its own questions need the panel free.
-    archive::CloseArchiveQuestion(st_, *this);
+    // The archive window disables this one: the field being edited is
+    // judged first (from every route: the button, the duplicate notice's
+    // "Ok"), and the panel says what may go on under it.
+    if (!commitFields() || !askPanel(archive::PanelCommand::OpenArchive))
+        return;
     st_.rec.ArchiveMode = false;
     st_.arc.ChiamanteArchivio = 1;
     // A window of the work area beside this one: disabling this one must not
@@ -608,6 +648,9 @@ void FormProgGPRS::qxRdWrFile_Click()
 
 void FormProgGPRS::archiveWindowClosed()
 {
+    // The duplicate-Ident mode lives as long as the archive window it
+    // opened; a question left open under it stays to be answered.
+    st_.arc.Panel.IdentDuplicato = false;
     setEnabled(true);
     st_.ex.Cmd.qxButtons_close = st_.ex.Cmd.qxRdWrFile = true;
     commandsChanged();

@@ -61,7 +61,7 @@ public:
     void timerOndaChanged(bool enabled) override;
     int currentTab() const override { return currentTab_; }
     void askArchiveSave() override;
-    void closeArchiveQuestion() override;
+    void closePanel() override;
     void saveProgrammedSet() override;
     bool CheckQuery() override;
     bool CheckIpLan() override;
@@ -93,6 +93,9 @@ public:
     // captions: one per answer button, empty = hidden.
     bool askQuestion(int question, const QString &text, const std::array<QString, 3> &captions);
     void cmdResponse_Click(int index);
+    // The panel's rule for command `c`: false, with its words on the status
+    // line, when the command must wait for an answer.
+    bool askPanel(archive::PanelCommand c);
 
     // Controls, by the names the code uses.
     qxButtons_H *cmdREAD = nullptr;
@@ -167,5 +170,6 @@ private:
     bool unloaded_ = false;
     bool pagesHeld_ = false;
     QPointer<QWidget> fasce_;  // the calendar window while open
+    QPointer<QWidget> focusBeforePanel_;  // where the focus goes back once the panel is answered
     QPointer<FormDBMSH> archiveWindow_;
 };

@@ -32,8 +32,10 @@ public:
     virtual void clearGsmChoice() {}
     // After a complete ID3 read: the archive question (local archive).
     virtual void askArchiveSave() {}
-    // READ or PROGRAM starts: a pending question about the last set read closes.
-    virtual void closeArchiveQuestion() {}
+    // READ or PROGRAM starts: the set the inline panel speaks of is
+    // replaced, so every question and notice closes and the duplicate-Ident
+    // mode ends.
+    virtual void closePanel() {}
     // After a good programming run: store ParamText in the archive.
     virtual void saveProgrammedSet() {}
     // tbMyCode / tbPIN colour alignment after a complete read.
@@ -77,7 +79,6 @@ struct ExchangeVars {
     bool KeepTimerOnda = false;    // keeps TimerOnda running
     bool ReadAllPending = true;    // after the handshake, read version and whole set
     bool ArchiveView = true;       // the values shown do not come from a completed read
-    int16_t WarnQuestion = 0;      // question in frameWARN: 0 none, 1 save, 2/3 copy, 4 notice, 5 duplicate
     int16_t ProgTabIndex = 0;      // tab last shown (1..7); outlives the window
     int LastReplyLen = 0;          // length of the last reply FineAttesa accepted
     bool ModoID3 = false;          // set at the window's load, never cleared

@@ -43,7 +43,7 @@ void LoadExchangeState(AppState &st)
     ex.ArchiveView = true;
     ex.ReadIncomplete = false;
     ex.MissingIndex = -1;
-    ex.WarnQuestion = 0;
+    st.arc.Panel = {};   // a question left open by the last opening is forgotten
 
     params::InitDefaults(st);
     // A code without a six-digit form is shown in full, never as zeros.
@@ -118,7 +118,7 @@ void cmdread_Click(AppState &st)
     }
     st.rec.ArchiveMode = false;
     ex.Relink.Pending = false;
-    Ui(st).closeArchiveQuestion();   // this read empties the set it asked about
+    Ui(st).closePanel();   // this read replaces the set the panel speaks of
     ex.ProgTabIndex = int16_t(Ui(st).currentTab());
     DisabilitaComandi(st);
     ex.EsitoOk = false;
@@ -222,10 +222,11 @@ bool cmdPROG_Click(AppState &st)
 
     AllineaDiagnostica(st);
     st.rec.ArchiveMode = false;
-    // The board's set changes now and is archived at the end of the run: a
-    // question about the set read before could only store the wrong one.
-    Ui(st).closeArchiveQuestion();
-    st.arc.IdentDuplicato = false;
+    // The board's set changes now and is archived at the end of the run (the
+    // window refused PROGRAM while a question was open): notices close, the
+    // duplicate-Ident mode ends.
+    Ui(st).closePanel();
+    st.arc.Panel.IdentDuplicato = false;
     sh.AttesaInCorso = true;
     st.link.HandshakePending = false;
     ex.ProgTabIndex = int16_t(Ui(st).currentTab());

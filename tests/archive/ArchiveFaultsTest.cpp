@@ -203,9 +203,10 @@ TEST_F(ArchiveFaults, ReadOnlyArchiveIsSaidInsteadOfTheQuestion)
     EXPECT_FALSE(AskArchiveQuestion(st, panel));
     ASSERT_EQ(panel.shown.size(), 1);
     EXPECT_EQ(panel.shown[0].question, kWarnNotice);
-    EXPECT_EQ(st.ex.WarnQuestion, kWarnNotice);
+    EXPECT_EQ(st.arc.Panel.WarnQuestion, kWarnNotice);
     EXPECT_EQ(panel.shown[0].text, QStringLiteral("ATTENZIONE: ") + kReadOnlyText
-                                       + QStringLiteral("\r\nRimuovere la causa indicata, poi ripetere l'operazione."));
+                                       + QStringLiteral("
+Rimuovere la causa indicata, poi ripetere l'operazione."));
     EXPECT_EQ(panel.shown[0].captions, (std::array<QString, 3>{QString(), QStringLiteral("Ok"), QString()}));
     EXPECT_EQ(st.ex.ExchangeState, params::ExState::Idle);
     EXPECT_TRUE(st.ex.ReadDone);
@@ -254,10 +255,10 @@ TEST_F(ArchiveFaults, IdentsDifferingOnlyInCaseAreOneBoard)
         st.ex.tbMyCode = QStringLiteral("000001");
         st.ex.tbOmissis = QStringLiteral("00AB12CD");
         panel.shown.clear();
-        st.ex.WarnQuestion = kWarnNone;
+        st.arc.Panel.WarnQuestion = kWarnNone;
         ASSERT_TRUE(AskArchiveQuestion(st, panel));
         EXPECT_TRUE(panel.shown[0].text.contains(QStringLiteral("SOVRASCRIVERE"))) << archive.toStdString();
-        st.ex.WarnQuestion = kWarnNone;
+        st.arc.Panel.WarnQuestion = kWarnNone;
         EXPECT_TRUE(SaveParamRow(st.arc, "000001", "00AB12CD", "3.10", "SECOND").ok()) << archive.toStdString();
         EXPECT_EQ(rowCount(), 1) << archive.toStdString();
         QByteArray blob;

@@ -93,7 +93,7 @@ TEST_F(ArchiveLoadTest, TheConnectedBoardsOwnSetMarksOnlyWhatDiffers)
         EXPECT_EQ(st->par.ParamTable[size_t(i)].Modified, i == ParIdx::ASTO || i == ParIdx::YRLP)
             << "only ASTO differs (the leap-year flag is always sent), entry " << i;
     EXPECT_TRUE(panel.shown.isEmpty());
-    EXPECT_EQ(st->ex.WarnQuestion, kWarnNone);
+    EXPECT_EQ(st->arc.Panel.WarnQuestion, kWarnNone);
     EXPECT_EQ(st->ex.tbMyCode, "000120");
     EXPECT_EQ(editor.refreshed, 1);
     EXPECT_EQ(panel.generali, 1);
@@ -123,13 +123,13 @@ TEST_F(ArchiveLoadTest, AnotherBoardsSetAsksAndEitherAnswerMarksTheWholeSet)
     for (const QString &answer : {QStringLiteral("Sì"), QStringLiteral("No")}) {
         SCOPED_TRACE(answer.toStdString());
         panel.shown.clear();
-        st->ex.WarnQuestion = kWarnNone;
+        st->arc.Panel.WarnQuestion = kWarnNone;
         for (auto &d : st->par.ParamTable)
             d.Modified = false;
         st->par.ParamSet = st->par.ParamSetRead;
         WaitReadDataBase(*st, panel, -1);
         ASSERT_EQ(panel.shown.size(), 1);
-        EXPECT_EQ(st->ex.WarnQuestion, kWarnLoadCopy);
+        EXPECT_EQ(st->arc.Panel.WarnQuestion, kWarnLoadCopy);
         EXPECT_EQ(panel.shown[0].text,
                   "Copia parametri dalla periferica con codice:" + CRLF + "        000777" + CRLF +
                       "sulla periferica con codice:" + CRLF + "        000120" + CRLF +
@@ -141,7 +141,7 @@ TEST_F(ArchiveLoadTest, AnotherBoardsSetAsksAndEitherAnswerMarksTheWholeSet)
         EXPECT_FALSE(st->par.ParamTable[ParIdx::ASTO].Modified);
 
         cmdResponse(*st, panel, answer == "Sì" ? 0 : 2, answer);
-        EXPECT_EQ(st->ex.WarnQuestion, kWarnNone);
+        EXPECT_EQ(st->arc.Panel.WarnQuestion, kWarnNone);
         for (int i = 0; i < st->par.ParamTableLen; ++i)
             EXPECT_TRUE(st->par.ParamTable[size_t(i)].Modified) << i;
         if (answer == "Sì") {
@@ -164,7 +164,7 @@ TEST_F(ArchiveLoadTest, ASetThatDoesNotDecodeIsReportedAndTheSetBeforeKept)
     std::copy(bad, bad + 9, st->rec.ArchiveBlob.begin());
     WaitReadDataBase(*st, panel, -1);
     ASSERT_EQ(panel.shown.size(), 1);
-    EXPECT_EQ(st->ex.WarnQuestion, kWarnLoadNotValid);
+    EXPECT_EQ(st->arc.Panel.WarnQuestion, kWarnLoadNotValid);
     EXPECT_EQ(panel.shown[0].text, "I parametri selezionati dal file archivio" + CRLF +
                                        "della periferica con codice: 000120" + CRLF + "non sono validi !");
     EXPECT_EQ(panel.shown[0].captions, (std::array<QString, 3>{QString(), "Ok", QString()}));
@@ -174,10 +174,10 @@ TEST_F(ArchiveLoadTest, ASetThatDoesNotDecodeIsReportedAndTheSetBeforeKept)
 
     // A question already open is not covered by another.
     panel.shown.clear();
-    st->ex.WarnQuestion = kWarnDuplicate;
+    st->arc.Panel.WarnQuestion = kWarnDuplicate;
     WaitReadDataBase(*st, panel, -1);
     EXPECT_TRUE(panel.shown.isEmpty());
-    EXPECT_EQ(st->ex.WarnQuestion, kWarnDuplicate);
+    EXPECT_EQ(st->arc.Panel.WarnQuestion, kWarnDuplicate);
 }
 
 // The stored set decodes its first records, then one that runs past the
@@ -193,7 +193,7 @@ TEST_F(ArchiveLoadTest, ASetThatFailsHalfWayLeavesTheWorkingSetAsItWas)
     st->rec.ArchiveLen -= 1;     // the last record is cut
     WaitReadDataBase(*st, panel, -1);
     ASSERT_EQ(panel.shown.size(), 1);
-    EXPECT_EQ(st->ex.WarnQuestion, kWarnLoadNotValid);
+    EXPECT_EQ(st->arc.Panel.WarnQuestion, kWarnLoadNotValid);
     EXPECT_TRUE(st->par.ParamSet == shown) << "ASTO " << int(st->par.ParamSet.ASTO) << " version "
                                            << st->par.ParamSet.VersioneFw.toStdString();
     EXPECT_TRUE(st->par.ParamSetRead == read);

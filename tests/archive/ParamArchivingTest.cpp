@@ -34,7 +34,7 @@ public:
     void openArchiveWindow() override
     {
         ++archiveOpened;
-        duplicateWhenOpened = st && st->arc.IdentDuplicato;
+        duplicateWhenOpened = st && st->arc.Panel.IdentDuplicato;
     }
 };
 
@@ -77,7 +77,7 @@ TEST_F(ParamArchivingTest, ANewBoardGetsTheSaveQuestion)
     EXPECT_EQ(p.text, CRLF + "CODICE: 004711" + CRLF + "IDENT: 0A1B2C3D" + CRLF + CRLF
                           + "VUOI SALVARE NELL'ARCHIVIO LOCALE I" + CRLF + "PARAMETRI APPENA LETTI?");
     EXPECT_EQ(p.captions, (std::array<QString, 3>{kYes, QString(), QStringLiteral("No")}));
-    EXPECT_EQ(st.ex.WarnQuestion, kWarnSaveRead);
+    EXPECT_EQ(st.arc.Panel.WarnQuestion, kWarnSaveRead);
     EXPECT_FALSE(st.arc.DbConn) << "the lookup releases its connection";
     EXPECT_EQ(rowCount(), 0) << "asking stores nothing";
 }
@@ -109,7 +109,7 @@ TEST_P(ArchiveQuestionByStoredRow, OverwriteOnlyForTheSameCodeAndIdent)
             << panel.shown[0].text.toStdString();
     EXPECT_EQ(panel.shown[0].captions[0], kYes);
     EXPECT_EQ(panel.shown[0].captions[2], QStringLiteral("No"));
-    EXPECT_EQ(st.ex.WarnQuestion, kWarnSaveRead);
+    EXPECT_EQ(st.arc.Panel.WarnQuestion, kWarnSaveRead);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ArchiveQuestionByStoredRow,
@@ -138,10 +138,10 @@ TEST_F(ParamArchivingTest, NoQuestionForAnId2SetAnEmptySetOrWhileAnotherQuestion
         panel.shown.clear();
         st.par.ParamSet.Protocollo = c.protocollo;
         st.rec.ParamText = c.text;
-        st.ex.WarnQuestion = c.open;
+        st.arc.Panel.WarnQuestion = c.open;
         EXPECT_FALSE(AskArchiveQuestion(st, panel)) << c.what;
         EXPECT_TRUE(panel.shown.isEmpty()) << c.what;
-        EXPECT_EQ(st.ex.WarnQuestion, c.open) << c.what;
+        EXPECT_EQ(st.arc.Panel.WarnQuestion, c.open) << c.what;
     }
 }
 
@@ -149,13 +149,13 @@ TEST_F(ParamArchivingTest, YesSavesTheSetByteForByteNoStoresNothing)
 {
     ASSERT_TRUE(AskArchiveQuestion(st, panel));
     cmdResponse(st, panel, 2, QStringLiteral("No"));
-    EXPECT_EQ(st.ex.WarnQuestion, kWarnNone);
+    EXPECT_EQ(st.arc.Panel.WarnQuestion, kWarnNone);
     EXPECT_EQ(panel.hidden, 1);
     EXPECT_EQ(rowCount(), 0);
 
     ASSERT_TRUE(AskArchiveQuestion(st, panel));
     cmdResponse(st, panel, 0, kYes);
-    EXPECT_EQ(st.ex.WarnQuestion, kWarnNone);
+    EXPECT_EQ(st.arc.Panel.WarnQuestion, kWarnNone);
     EXPECT_EQ(panel.hidden, 2);
     QByteArray blob;
     ASSERT_TRUE(storedRow("004711", "0A1B2C3D", blob));
@@ -188,7 +188,7 @@ TEST_F(ParamArchivingTest, YesStoresTheSetCodeAndIdentTheQuestionNamed)
     ASSERT_TRUE(storedRow("004711", "0A1B2C3D", blob, &version));
     EXPECT_EQ(blob, EveryByte(3073));
     EXPECT_EQ(version, QByteArray("3.10"));
-    EXPECT_FALSE(st.arc.IdentDuplicato);
+    EXPECT_FALSE(st.arc.Panel.IdentDuplicato);
 }
 
 // "Sì" on a question whose set is empty stores nothing and says nothing:
@@ -196,12 +196,12 @@ TEST_F(ParamArchivingTest, YesStoresTheSetCodeAndIdentTheQuestionNamed)
 TEST_F(ParamArchivingTest, YesOnAnEmptySetStoresNothing)
 {
     ASSERT_TRUE(ShowWarn(st, panel, ArchiveQuestionPanel("004711", "0A1B2C3D", false)));
-    ASSERT_TRUE(st.arc.QuestionSet.Parametri.isEmpty());
+    ASSERT_TRUE(st.arc.Panel.Parametri.isEmpty());
     cmdResponse(st, panel, 0, kYes);
     EXPECT_EQ(rowCount(), 0);
     EXPECT_EQ(panel.shown.size(), 1) << "no notice";
-    EXPECT_EQ(st.ex.WarnQuestion, kWarnNone);
-    EXPECT_FALSE(st.arc.IdentDuplicato);
+    EXPECT_EQ(st.arc.Panel.WarnQuestion, kWarnNone);
+    EXPECT_FALSE(st.arc.Panel.IdentDuplicato);
 }
 
 // A failed copy while another question holds the panel: the status line says
@@ -209,13 +209,13 @@ TEST_F(ParamArchivingTest, YesOnAnEmptySetStoresNothing)
 TEST_F(ParamArchivingTest, FailureWithThePanelTakenIsToldOnTheStatusLine)
 {
     ASSERT_TRUE(SaveParamRow(st.arc, "000001", "0A1B2C3D", "3.05", "OLD").ok());
-    st.ex.WarnQuestion = kWarnLoadCopy;
+    st.arc.Panel.WarnQuestion = kWarnLoadCopy;
     st.shell.setWarning(QStringLiteral("PROGRAMMAZIONE ESEGUITA!"));
     st.ex.ExchangeState = params::ExState::ClosingLineOk;
     EXPECT_FALSE(SaveProgrammedSet(st, panel));
     EXPECT_TRUE(panel.shown.isEmpty());
-    EXPECT_EQ(st.ex.WarnQuestion, kWarnLoadCopy) << "the open question stays";
-    EXPECT_FALSE(st.arc.IdentDuplicato);
+    EXPECT_EQ(st.arc.Panel.WarnQuestion, kWarnLoadCopy) << "the open question stays";
+    EXPECT_FALSE(st.arc.Panel.IdentDuplicato);
     EXPECT_EQ(st.shell.warning(), QStringLiteral("PROGRAMMAZIONE ESEGUITA!") + CRLF
                                       + "PARAMETRI NON SALVATI NELL'ARCHIVIO LOCALE: IDENT DUPLICATO!");
     EXPECT_EQ(st.ex.ExchangeState, params::ExState::Idle);
@@ -230,16 +230,16 @@ TEST_F(ParamArchivingTest, IdentHeldByAnotherCodeAsksToResolveTheDuplicate)
     ASSERT_EQ(panel.shown.size(), 2);
     const WarnPanel &p = panel.shown[1];
     EXPECT_EQ(p.question, kWarnDuplicate);
-    EXPECT_EQ(st.ex.WarnQuestion, kWarnDuplicate);
+    EXPECT_EQ(st.arc.Panel.WarnQuestion, kWarnDuplicate);
     EXPECT_EQ(p.captions, (std::array<QString, 3>{QStringLiteral("Ok"), QString(), QStringLiteral("Annulla")}));
     EXPECT_EQ(p.text, QStringLiteral("IDENT DUPLICATO!") + CRLF
                           + "Il valore di Ident risulta già utilizzato da un'altra periferica! " + CRLF
                           + "Per salvare i parametri con le nuove impostazioni:" + CRLF
                           + "1- Aprire l'archivio parametri" + CRLF + "2- Cancellare la vecchia periferica" + CRLF
                           + "3- Salvare i parametri della nuova periferica");
-    EXPECT_TRUE(st.arc.IdentDuplicato);
-    EXPECT_EQ(st.arc.IdentDuplicatoValore, QStringLiteral("0A1B2C3D"));
-    EXPECT_EQ(st.arc.CodiceDuplicato, 4711);
+    EXPECT_TRUE(st.arc.Panel.IdentDuplicato);
+    EXPECT_EQ(st.arc.Panel.IdentDuplicatoValore, QStringLiteral("0A1B2C3D"));
+    EXPECT_EQ(st.arc.Panel.CodiceDuplicato, 4711);
     EXPECT_EQ(st.ex.txtCodeLista, QStringLiteral("004711"));
     QByteArray blob;
     ASSERT_TRUE(storedRow("000001", "0A1B2C3D", blob));
@@ -250,14 +250,14 @@ TEST_F(ParamArchivingTest, IdentHeldByAnotherCodeAsksToResolveTheDuplicate)
     cmdResponse(st, panel, 0, QStringLiteral("Ok"));
     EXPECT_EQ(panel.archiveOpened, 1);
     EXPECT_TRUE(panel.duplicateWhenOpened);
-    EXPECT_TRUE(st.arc.IdentDuplicato);
-    EXPECT_EQ(st.ex.WarnQuestion, kWarnNone);
+    EXPECT_TRUE(st.arc.Panel.IdentDuplicato);
+    EXPECT_EQ(st.arc.Panel.WarnQuestion, kWarnNone);
 
     // "Annulla" leaves the mode.
     st.rec.ParamText = "AGAIN";
     EXPECT_FALSE(SalvaParametriArchivio(st, panel));
     cmdResponse(st, panel, 2, QStringLiteral("Annulla"));
-    EXPECT_FALSE(st.arc.IdentDuplicato);
+    EXPECT_FALSE(st.arc.Panel.IdentDuplicato);
     EXPECT_EQ(panel.archiveOpened, 1);
 }
 
@@ -265,7 +265,7 @@ TEST_F(ParamArchivingTest, ReadOnlyArchiveIsAFailureNoticeNotADuplicate)
 {
     ASSERT_TRUE(SaveParamRow(st.arc, "000001", "0A1B2C3D", "3.05", "OLD").ok());
     makeReadOnly();
-    st.arc.IdentDuplicato = true;   // left from an earlier duplicate
+    st.arc.Panel.IdentDuplicato = true;   // left from an earlier duplicate
     struct Case {
         const char *what;
         const char *code;
@@ -277,20 +277,20 @@ TEST_F(ParamArchivingTest, ReadOnlyArchiveIsAFailureNoticeNotADuplicate)
         panel.shown.clear();
         st.ex.tbMyCode = QString::fromLatin1(c.code);
         st.ex.tbOmissis = QString::fromLatin1(c.ident);
-        st.ex.WarnQuestion = kWarnNone;
+        st.arc.Panel.WarnQuestion = kWarnNone;
         EXPECT_FALSE(SalvaParametriArchivio(st, panel)) << c.what;
         ASSERT_EQ(panel.shown.size(), 1) << c.what;
         EXPECT_EQ(panel.shown[0].question, kWarnNotice) << c.what;
-        EXPECT_EQ(st.ex.WarnQuestion, kWarnNotice) << c.what;
+        EXPECT_EQ(st.arc.Panel.WarnQuestion, kWarnNotice) << c.what;
         EXPECT_EQ(panel.shown[0].captions, (std::array<QString, 3>{QString(), QStringLiteral("Ok"), QString()}))
             << c.what;
         EXPECT_TRUE(panel.shown[0].text.startsWith("ATTENZIONE: Il file dell'archivio è in sola lettura"))
             << panel.shown[0].text.toStdString();
-        EXPECT_FALSE(st.arc.IdentDuplicato) << c.what;
+        EXPECT_FALSE(st.arc.Panel.IdentDuplicato) << c.what;
     }
     // Answering the notice only closes it.
     cmdResponse(st, panel, 1, QStringLiteral("Ok"));
-    EXPECT_EQ(st.ex.WarnQuestion, kWarnNone);
+    EXPECT_EQ(st.arc.Panel.WarnQuestion, kWarnNone);
     EXPECT_EQ(panel.archiveOpened, 0);
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QByteArray blob;
@@ -305,7 +305,7 @@ TEST_F(ParamArchivingTest, FailedCopyAfterProgrammingEndsTheStepIdle)
     st.ex.ProgTabIndex = 0;
     st.shell.RxWork = "left over";
     EXPECT_FALSE(SaveProgrammedSet(st, panel));
-    EXPECT_EQ(st.ex.WarnQuestion, kWarnNotice);
+    EXPECT_EQ(st.arc.Panel.WarnQuestion, kWarnNotice);
     EXPECT_EQ(st.ex.ExchangeState, params::ExState::Idle);
     EXPECT_TRUE(st.ex.ReadDone);
     EXPECT_TRUE(st.shell.RxWork.isEmpty());
@@ -346,10 +346,10 @@ TEST_F(ParamArchivingTest, MissingArchiveAtTheQuestionIsReportedAndNotCreated)
 TEST_F(ParamArchivingTest, EveryAnswerClosesThePanelTheCopyQuestionsOnlyClose)
 {
     for (int16_t q : {kWarnCopyCode, kWarnCopyCodeAlt, kWarnNotice}) {
-        st.ex.WarnQuestion = q;
+        st.arc.Panel.WarnQuestion = q;
         const int hiddenBefore = panel.hidden;
         cmdResponse(st, panel, 0, kYes);
-        EXPECT_EQ(st.ex.WarnQuestion, kWarnNone) << q;
+        EXPECT_EQ(st.arc.Panel.WarnQuestion, kWarnNone) << q;
         EXPECT_EQ(panel.hidden, hiddenBefore + 1) << q;
     }
     EXPECT_EQ(rowCount(), 0) << "no answer but question 1's saves";

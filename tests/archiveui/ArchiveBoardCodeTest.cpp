@@ -170,7 +170,7 @@ TEST(ArchiveBoardCode, ABoardsRowsMatchInEitherFormOfItsCode)
     ASSERT_TRUE(m.openProgrammazione());
     FormProgGPRS *w = m.w;
     ASSERT_TRUE(m.read()) << m.label().toStdString();
-    ASSERT_EQ(m.rig.st.ex.WarnQuestion, archive::kWarnSaveRead);
+    ASSERT_EQ(m.rig.st.arc.Panel.WarnQuestion, archive::kWarnSaveRead);
     EXPECT_TRUE(w->labelWarn->text().contains(QStringLiteral("SOVRASCRIVERE"))) << w->labelWarn->text().toStdString();
     m.click(w->cmdResponse[2]);  // "No"
 
@@ -184,14 +184,14 @@ TEST(ArchiveBoardCode, ABoardsRowsMatchInEitherFormOfItsCode)
     EXPECT_EQ(a->txtIdent->text(), ident) << "the board's row is chosen";
     m.click(a->cmdReadDB);
     ASSERT_FALSE(m.rig.st.shell.FormAperti.DBMSH) << a->labelWarn->text().toStdString();
-    EXPECT_EQ(m.rig.st.ex.WarnQuestion, archive::kWarnNone) << w->labelWarn->text().toStdString();
+    EXPECT_EQ(m.rig.st.arc.Panel.WarnQuestion, archive::kWarnNone) << w->labelWarn->text().toStdString();
     EXPECT_EQ(m.rig.st.ex.tbMyCode, "000111");
 
     // Read and kept ("Sì"): the old row overwritten, in the six-digit form.
     ASSERT_TRUE(m.read()) << m.label().toStdString();
-    ASSERT_EQ(m.rig.st.ex.WarnQuestion, archive::kWarnSaveRead);
+    ASSERT_EQ(m.rig.st.arc.Panel.WarnQuestion, archive::kWarnSaveRead);
     m.click(w->cmdResponse[0]);  // "Sì"
-    EXPECT_EQ(m.rig.st.ex.WarnQuestion, archive::kWarnNone) << w->labelWarn->text().toStdString();
+    EXPECT_EQ(m.rig.st.arc.Panel.WarnQuestion, archive::kWarnNone) << w->labelWarn->text().toStdString();
     const std::vector<ArchiveRow> params = AllRows(m.path, ArchiveTable::Param);
     ASSERT_EQ(params.size(), 1u);
     EXPECT_EQ(params[0].Codice, "000111");

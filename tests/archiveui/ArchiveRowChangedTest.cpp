@@ -328,9 +328,9 @@ TEST_F(ArchiveRowsElsewhere, TheOldRowOfTheDuplicateIdentModeIsDeletedOnlyAsList
     MakeArchive(rig.path, {{1, "000120", "0A1B2C3D"}, {2, "000300", "00000300"}}, false);
     const QString backup = rig.dir.filePath(QStringLiteral("backup.mdb"));
     MakeArchive(backup, {{1, "000400", "00000400"}, {2, "000300", "00000300"}}, false);
-    rig.st.arc.IdentDuplicato = true;
-    rig.st.arc.IdentDuplicatoValore = QStringLiteral("0A1B2C3D");
-    rig.st.arc.CodiceDuplicato = 4711;
+    rig.st.arc.Panel.IdentDuplicato = true;
+    rig.st.arc.Panel.IdentDuplicatoValore = QStringLiteral("0A1B2C3D");
+    rig.st.arc.Panel.CodiceDuplicato = 4711;
     FormDBMSH *a = openArchive();
     ASSERT_NE(a, nullptr);
     ASSERT_EQ(a->txtCode->text(), "000120") << "the old board's row chosen at opening";

@@ -73,11 +73,6 @@ protected:
                 ASSERT_TRUE(SaveParamRow(other, r.code, r.ident, "3.10", QByteArray("SET ") + r.code).ok());
             ++n;
         }
-        if (GetParam().mode == Mode::Duplicate) {
-            rig.st.arc.IdentDuplicato = true;
-            rig.st.arc.IdentDuplicatoValore = QStringLiteral("0A1B2C3D");
-            rig.st.arc.CodiceDuplicato = 4711;
-        }
     }
 
     // The archive window, opened with the mouse from the function's window.
@@ -102,6 +97,14 @@ protected:
             EXPECT_NE(editor, nullptr);
             if (!editor)
                 return nullptr;
+        }
+        // The duplicate-Ident mode as a failed save leaves it for the archive
+        // window (the parameter window's load starts with nothing pending, and
+        // the mode ends with the archive window it opened).
+        if (GetParam().mode == Mode::Duplicate) {
+            rig.st.arc.Panel.IdentDuplicato = true;
+            rig.st.arc.Panel.IdentDuplicatoValore = QStringLiteral("0A1B2C3D");
+            rig.st.arc.Panel.CodiceDuplicato = 4711;
         }
         rig.click(editor->qxRdWrFile);
         return editor->archiveWindow();

@@ -103,7 +103,7 @@ TEST(DemoPortChange, RefusedWhileTheSaveQuestionIsOpenAndTheQuestionStoresIntoTh
     DemoRig m;
     ASSERT_TRUE(m.openDemo());
     ASSERT_TRUE(m.read());
-    ASSERT_EQ(m.rig.st.ex.WarnQuestion, archive::kWarnSaveRead);
+    ASSERT_EQ(m.rig.st.arc.Panel.WarnQuestion, archive::kWarnSaveRead);
     ASSERT_FALSE(m.w->frameWARN->isHidden());
     const QString dbPath = m.rig.st.arc.DbPath;
 
@@ -114,7 +114,7 @@ TEST(DemoPortChange, RefusedWhileTheSaveQuestionIsOpenAndTheQuestionStoresIntoTh
     EXPECT_EQ(m.rig.st.arc.DbPath, dbPath) << "the archive file the question was asked for";
 
     // The question still answers, into the simulated board's archive.
-    ASSERT_EQ(m.rig.st.ex.WarnQuestion, archive::kWarnSaveRead);
+    ASSERT_EQ(m.rig.st.arc.Panel.WarnQuestion, archive::kWarnSaveRead);
     QTest::mouseClick(m.w->cmdResponse[0], Qt::LeftButton);  // "Sì"
     QCoreApplication::processEvents();
     QByteArray blob;

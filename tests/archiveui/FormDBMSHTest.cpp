@@ -429,9 +429,9 @@ TEST_F(FormDBMSHTest, DuplicateIdentModeDeletesTheOldRowThenSavesTheNewBoard)
 {
     addParam("000120", "0A1B2C3D", "OLD");
     addParam("000003", "000000B2", "B");
-    st.arc.IdentDuplicato = true;
-    st.arc.IdentDuplicatoValore = "0A1B2C3D";
-    st.arc.CodiceDuplicato = 4711;
+    st.arc.Panel.IdentDuplicato = true;
+    st.arc.Panel.IdentDuplicatoValore = "0A1B2C3D";
+    st.arc.Panel.CodiceDuplicato = 4711;
     FormDBMSH &w = open();
     EXPECT_EQ(w.labelWarn->text(), "CLICK SU <Cancella> PER CANCELLARE LA VECCHIA PERIFERICA" + CRLF +
                                        "CHE HA IDENT = 0A1B2C3D" + CRLF + "Dopo la cancellazione, cliccare su <Salva>");
@@ -460,7 +460,7 @@ TEST_F(FormDBMSHTest, DuplicateIdentModeDeletesTheOldRowThenSavesTheNewBoard)
     EXPECT_FALSE(w.cmdClear->isEnabled());
 
     w.cmdSavePar_Click();
-    EXPECT_FALSE(st.arc.IdentDuplicato);
+    EXPECT_FALSE(st.arc.Panel.IdentDuplicato);
     QByteArray stored;
     ASSERT_TRUE(storedRow("004711", "0A1B2C3D", stored));
     EXPECT_EQ(stored, st.rec.ParamText);
@@ -475,9 +475,9 @@ TEST_F(FormDBMSHTest, DuplicateIdentDeleteIsUndoneUnlessTheSaveHappens)
     addParam("000120", "0A1B2C3D", "OLD");
     addParam("000003", "000000B2", "B");
     auto openDuplicate = [&]() -> FormDBMSH & {
-        st.arc.IdentDuplicato = true;
-        st.arc.IdentDuplicatoValore = "0A1B2C3D";
-        st.arc.CodiceDuplicato = 4711;
+        st.arc.Panel.IdentDuplicato = true;
+        st.arc.Panel.IdentDuplicatoValore = "0A1B2C3D";
+        st.arc.Panel.CodiceDuplicato = 4711;
         FormDBMSH &w = open();
         w.cmdClear_Click();
         w.cmdYesNo_Click(0);
@@ -516,10 +516,10 @@ TEST_F(FormDBMSHTest, DuplicateIdentDeleteIsUndoneUnlessTheSaveHappens)
 
 TEST_F(FormDBMSHTest, ChiudiEndsTheDuplicateIdentMode)
 {
-    st.arc.IdentDuplicato = true;
-    st.arc.IdentDuplicatoValore = "0A1B2C3D";
+    st.arc.Panel.IdentDuplicato = true;
+    st.arc.Panel.IdentDuplicatoValore = "0A1B2C3D";
     open().Command1_Click();
-    EXPECT_FALSE(st.arc.IdentDuplicato);
+    EXPECT_FALSE(st.arc.Panel.IdentDuplicato);
 }
 
 TEST_F(FormDBMSHTest, CheckCodePadsAndJudgesTheTypedCode)

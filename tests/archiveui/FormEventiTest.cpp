@@ -350,7 +350,7 @@ TEST(FormEventiWindow, OpenedAfterAParameterReadItShowsTheBoardRead)
         FormProgGPRS editor(rig.st, &rig.pump);
         editor.setAttribute(Qt::WA_DeleteOnClose, false);
         ASSERT_TRUE(rig.fullRead());
-        rig.st.ex.WarnQuestion = 0;
+        rig.st.arc.Panel.WarnQuestion = 0;
         editor.close();
     }
     FormEventi viewer(rig.st, &rig.pump);

@@ -80,7 +80,7 @@ TEST(ParamWindowArchive, TheReferenceBoardIsTheBoardJustRead)
     auto w = std::make_unique<FormProgGPRS>(rig.st, &rig.pump);
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     ASSERT_TRUE(rig.fullRead());
-    rig.st.ex.WarnQuestion = 0;  // the question after the read answered
+    rig.st.arc.Panel.WarnQuestion = 0;  // the question after the read answered
 
     w->qxRdWrFile_Click();
     FormDBMSH *a = w->archiveWindow();

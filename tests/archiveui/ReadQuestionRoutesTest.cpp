@@ -1,7 +1,8 @@
-// The question after a read ("VUOI SALVARE ...") while the set it names is
-// changed by the archive window or by programming, in the parameter window
-// over the simulated board: no archive row ever holds a set under another
-// board's code or Ident, and a failed copy after programming is told.
+// The question after a read ("VUOI SALVARE ...") while the archive window
+// would replace or store the set it names, or PROGRAM sends another, in the
+// parameter window over the simulated board: no archive row ever holds a set
+// under another board's code or Ident, and a failed copy after programming is
+// told.
 //
 // The parameter window's owner-drawn buttons are pressed with
 // QTest::mouseClick; the archive window's with click(), since it listens to
@@ -38,6 +39,7 @@ const QString kRead = QStringLiteral("004711");
 const QString kReadIdent = QStringLiteral("0A1B2C3D");
 const QString kOther = QStringLiteral("000120");
 const QString kOtherIdent = QStringLiteral("000000A1");
+const QString kAnswerFirst = QStringLiteral("RISPONDERE PRIMA ALLA DOMANDA SUI PARAMETRI DELL'ARCHIVIO.");
 
 // One scene per case: the board on the line, a fresh archive, the
 // parameter window shown.
@@ -87,7 +89,7 @@ struct Scene : testsupport::TempArchive {
         QTest::mouseClick(w->cmdREAD, Qt::LeftButton);
         ASSERT_TRUE(rig.runUntil([&] { return rig.idle(); }, 3000));
         ASSERT_TRUE(rig.st.ex.EsitoOk);
-        ASSERT_EQ(rig.st.ex.WarnQuestion, archive::kWarnSaveRead);
+        ASSERT_EQ(rig.st.arc.Panel.WarnQuestion, archive::kWarnSaveRead);
         ASSERT_FALSE(w->frameWARN->isHidden());
         ASSERT_TRUE(w->labelWarn->text().contains(QStringLiteral("CODICE: 004711\r\nIDENT: 0A1B2C3D")));
         readSet = rig.st.rec.ParamText;
@@ -141,8 +143,9 @@ struct Scene : testsupport::TempArchive {
     }
 };
 
-// Each route that changes the set while the question is open ends with the
-// question closed, or with "Sì" storing what was read under the board read.
+// Each route that would change the set while the question is open is refused
+// with words, and "Sì" then stores what was read under the board read; PROGRAM
+// (whose run archives what it programs) closes the question.
 TEST(ReadQuestion, RoutesThatChangeTheSetNeverStoreItUnderTheBoardJustRead)
 {
     struct Route {
@@ -157,32 +160,27 @@ TEST(ReadQuestion, RoutesThatChangeTheSetNeverStoreItUnderTheBoardJustRead)
              const int r = Scene::rowOf(a, kOther);
              ASSERT_GT(r, 0);
              a->clickRow(r);
-             a->cmdReadDB->click();   // "Leggi": the set comes into the editor, the window closes
-             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-             EXPECT_EQ(t.w->archiveWindow(), nullptr);
-             // The load's own question is asked, not dropped.
-             EXPECT_EQ(t.rig.st.ex.WarnQuestion, archive::kWarnLoadCopy);
-             EXPECT_TRUE(t.w->labelWarn->text().startsWith(QStringLiteral("Copia parametri dalla periferica")))
-                 << t.w->labelWarn->text().toStdString();
+             a->cmdReadDB->click();   // "Leggi": refused, the window stays
+             EXPECT_TRUE(a->labelWarn->text().startsWith(kAnswerFirst)) << a->labelWarn->text().toStdString();
+             EXPECT_EQ(t.w->archiveWindow(), a);
+             a->Command1->click();     // "Chiudi"
+             QCoreApplication::processEvents();
+             EXPECT_EQ(t.rig.st.arc.Panel.WarnQuestion, archive::kWarnSaveRead);
          }},
-        {"archive Salva over another board's row, answered No",
+        {"archive Salva over another board's row",
          [](Scene &t) {
              FormDBMSH *a = t.openArchive();
              ASSERT_NE(a, nullptr);
              const int r = Scene::rowOf(a, kOther);
              ASSERT_GT(r, 0);
              a->clickRow(r);
-             // The reference peripheral typed in (after a read in the
-             // parameter window it shows none), so that Salva gets to encode the set.
              for (QLineEdit *box : {a->txtCodeConn, a->txtIdentConn}) {
                  box->selectAll();
                  QTest::keyClicks(box, box == a->txtCodeConn ? kRead : kReadIdent);
              }
-             ASSERT_EQ(a->txtCodeConn->text(), kRead);
-             ASSERT_EQ(a->txtIdentConn->text(), kReadIdent);
-             a->cmdSavePar->click();   // encodes the working set into ParamText, asks before overwriting
-             ASSERT_FALSE(a->frameWARN->isHidden()) << a->labelWarn->text().toStdString();
-             a->cmdYesNo[1]->click();  // "No"
+             a->cmdSavePar->click();   // refused before anything is encoded or asked
+             EXPECT_TRUE(a->frameWARN->isHidden());
+             EXPECT_TRUE(a->labelWarn->text().startsWith(kAnswerFirst)) << a->labelWarn->text().toStdString();
              a->Command1->click();     // "Chiudi"
              QCoreApplication::processEvents();
          }},
@@ -205,7 +203,7 @@ TEST(ReadQuestion, RoutesThatChangeTheSetNeverStoreItUnderTheBoardJustRead)
         auto &rig = t.rig;
         auto &w = t.w;
 
-        if (rig.st.ex.WarnQuestion == archive::kWarnSaveRead) {
+        if (rig.st.arc.Panel.WarnQuestion == archive::kWarnSaveRead) {
             // Still asked: "Sì" must store what the question named.
             QTest::mouseClick(w->cmdResponse[0], Qt::LeftButton);
             QByteArray blob;
@@ -224,7 +222,7 @@ TEST(ReadQuestion, RoutesThatChangeTheSetNeverStoreItUnderTheBoardJustRead)
         ASSERT_TRUE(t.storedRow(kOther, kOtherIdent, stillOther)) << route.name;
         EXPECT_EQ(stillOther, t.otherSet) << route.name;
         // Later saves of the board just read are not refused as duplicates.
-        EXPECT_FALSE(rig.st.arc.IdentDuplicato) << route.name;
+        EXPECT_FALSE(rig.st.arc.Panel.IdentDuplicato) << route.name;
     }
 }
 
@@ -261,20 +259,20 @@ TEST(ReadQuestion, RefusedCopyAfterProgrammingIsToldAndLeavesNoDeletionMode)
         EXPECT_EQ(t.rowCount(), rowsBefore) << "nothing stored";
         ASSERT_FALSE(w->frameWARN->isHidden()) << "the refusal is told";
         if (c.duplicate) {
-            EXPECT_EQ(rig.st.ex.WarnQuestion, archive::kWarnDuplicate);
+            EXPECT_EQ(rig.st.arc.Panel.WarnQuestion, archive::kWarnDuplicate);
             EXPECT_TRUE(w->labelWarn->text().startsWith(QStringLiteral("IDENT DUPLICATO!")));
-            EXPECT_TRUE(rig.st.arc.IdentDuplicato) << "set together with its notice";
+            EXPECT_TRUE(rig.st.arc.Panel.IdentDuplicato) << "set together with its notice";
             ASSERT_EQ(w->cmdResponse[2]->Caption(), QStringLiteral("Annulla"));
             QTest::mouseClick(w->cmdResponse[2], Qt::LeftButton);
         } else {
-            EXPECT_EQ(rig.st.ex.WarnQuestion, archive::kWarnNotice);
+            EXPECT_EQ(rig.st.arc.Panel.WarnQuestion, archive::kWarnNotice);
             EXPECT_TRUE(w->labelWarn->text().startsWith(QStringLiteral("ATTENZIONE: Il file dell'archivio è in sola lettura")))
                 << w->labelWarn->text().toStdString();
-            EXPECT_FALSE(rig.st.arc.IdentDuplicato);
+            EXPECT_FALSE(rig.st.arc.Panel.IdentDuplicato);
             QTest::mouseClick(w->cmdResponse[1], Qt::LeftButton);   // "Ok"
         }
-        EXPECT_EQ(rig.st.ex.WarnQuestion, archive::kWarnNone);
-        EXPECT_FALSE(rig.st.arc.IdentDuplicato);
+        EXPECT_EQ(rig.st.arc.Panel.WarnQuestion, archive::kWarnNone);
+        EXPECT_FALSE(rig.st.arc.Panel.IdentDuplicato);
 
         FormDBMSH *a = t.openArchive();
         ASSERT_NE(a, nullptr);

@@ -63,7 +63,7 @@ TEST_P(StoredSetLoad, ProgramsExactlyTheStoredSet)
 
     // The board read and its set stored.
     ASSERT_TRUE(m.read()) << m.label().toStdString();
-    ASSERT_EQ(m.rig.st.ex.WarnQuestion, archive::kWarnSaveRead);
+    ASSERT_EQ(m.rig.st.arc.Panel.WarnQuestion, archive::kWarnSaveRead);
     m.click(w->cmdResponse[0]);  // "Sì"
     const QString code = w->txtCodeLista->text();
     const QString ident = w->txtIDLista->text();
@@ -77,7 +77,7 @@ TEST_P(StoredSetLoad, ProgramsExactlyTheStoredSet)
     ASSERT_NE(testsupport::RecordsOf(mixed).value("CALD"), storedRecords.value("CALD"));
     ASSERT_TRUE(m.rig.startWithMemory(profile, mixed));
     ASSERT_TRUE(m.read()) << m.label().toStdString();
-    ASSERT_EQ(m.rig.st.ex.WarnQuestion, archive::kWarnSaveRead);
+    ASSERT_EQ(m.rig.st.arc.Panel.WarnQuestion, archive::kWarnSaveRead);
     m.click(w->cmdResponse[2]);  // "No"
 
     // The stored row loaded from the archive window.
@@ -89,7 +89,7 @@ TEST_P(StoredSetLoad, ProgramsExactlyTheStoredSet)
     EXPECT_EQ(a->txtIdent->text(), ident) << "the board's row is the one chosen";
     m.click(a->cmdReadDB);
     ASSERT_FALSE(m.rig.st.shell.FormAperti.DBMSH) << a->labelWarn->text().toStdString();
-    ASSERT_EQ(m.rig.st.ex.WarnQuestion, archive::kWarnNone) << w->labelWarn->text().toStdString();
+    ASSERT_EQ(m.rig.st.arc.Panel.WarnQuestion, archive::kWarnNone) << w->labelWarn->text().toStdString();
     const ParGPRS loaded = m.rig.st.par.ParamSet;
 
     // Programmed, then read back: the board holds the stored set.

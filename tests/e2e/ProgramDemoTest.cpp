@@ -93,7 +93,7 @@ TEST(ProgramDemo, ReadAndProgramFromTheWindows)
         ASSERT_NE(again, nullptr);
         EXPECT_TRUE(again->labelNTarget->text().isEmpty()) << again->labelNTarget->text().toStdString();
         EXPECT_TRUE(again->frameWARN->isHidden());
-        EXPECT_EQ(st.ex.WarnQuestion, 0);
+        EXPECT_EQ(st.arc.Panel.WarnQuestion, 0);
         EXPECT_TRUE(fc.lablWarning()->text().startsWith(QStringLiteral("PROGRAMMAZIONE PARAMETRI")))
             << fc.lablWarning()->text().toStdString();
         emit again->qxButtons_close->Click();

@@ -89,14 +89,14 @@ TEST_F(ArchiveAfterRun, ReadKeptInTheArchiveHoldsWhatTheBoardSent)
     ASSERT_TRUE(rig.fullRead());
     ASSERT_TRUE(rig.st.ex.EsitoOk);
     ASSERT_EQ(ui.shown.size(), 1);
-    EXPECT_EQ(rig.st.ex.WarnQuestion, kWarnSaveRead);
+    EXPECT_EQ(rig.st.arc.Panel.WarnQuestion, kWarnSaveRead);
     EXPECT_TRUE(ui.shown[0].text.contains(QStringLiteral("CODICE: 004711\r\nIDENT: 0A1B2C3D\r\n")))
         << ui.shown[0].text.toStdString();
     EXPECT_TRUE(ui.shown[0].text.endsWith(QStringLiteral("VUOI SALVARE NELL'ARCHIVIO LOCALE I\r\nPARAMETRI APPENA LETTI?")));
     EXPECT_EQ(rowCount(), 0);
 
     cmdResponse(rig.st, ui, 0, kYes);
-    EXPECT_EQ(rig.st.ex.WarnQuestion, kWarnNone);
+    EXPECT_EQ(rig.st.arc.Panel.WarnQuestion, kWarnNone);
     QByteArray blob, version;
     ASSERT_TRUE(storedRow(blob, &version));
     const QByteArray sent = boardBlockRecords();
@@ -145,7 +145,7 @@ TEST_P(ArchiveAfterRunClosingLine, ProgrammingSendsTheClosingLineAndArchivesTheP
     ASSERT_TRUE(params::WalkArchiveBlob(rig.st));
     EXPECT_EQ(p.CLTR, cltr);
     EXPECT_EQ(p.GPls, listen);
-    EXPECT_EQ(rig.st.ex.WarnQuestion, kWarnNone) << "no notice after a good copy";
+    EXPECT_EQ(rig.st.arc.Panel.WarnQuestion, kWarnNone) << "no notice after a good copy";
 }
 
 INSTANTIATE_TEST_SUITE_P(ListenMode, ArchiveAfterRunClosingLine, ::testing::Bool(),
@@ -171,12 +171,12 @@ TEST_F(ArchiveAfterRun, CopyRefusedForAnIdentOfAnotherCodeAsksToResolveIt)
     EXPECT_TRUE(rig.st.ex.Cmd.cmdREAD);
     const QByteArray mode = rig.st.par.ParamSet.GPls ? " L" : " D";
     EXPECT_EQ(toolTextLines(), QList<QByteArray>{"OVER 004711 0A1B2C3D 000" + mode + "\r\n"});
-    EXPECT_EQ(rig.st.ex.WarnQuestion, kWarnDuplicate);
+    EXPECT_EQ(rig.st.arc.Panel.WarnQuestion, kWarnDuplicate);
     EXPECT_EQ(ui.shown.last().captions[0], QStringLiteral("Ok"));
     EXPECT_EQ(ui.shown.last().captions[2], QStringLiteral("Annulla"));
-    EXPECT_TRUE(rig.st.arc.IdentDuplicato);
-    EXPECT_EQ(rig.st.arc.IdentDuplicatoValore, QStringLiteral("0A1B2C3D"));
-    EXPECT_EQ(rig.st.arc.CodiceDuplicato, 4711);
+    EXPECT_TRUE(rig.st.arc.Panel.IdentDuplicato);
+    EXPECT_EQ(rig.st.arc.Panel.IdentDuplicatoValore, QStringLiteral("0A1B2C3D"));
+    EXPECT_EQ(rig.st.arc.Panel.CodiceDuplicato, 4711);
     EXPECT_EQ(rowCount(), 1);
     // The exchange stays idle: nothing more happens on later ticks.
     for (int i = 0; i < 10; ++i)

@@ -77,9 +77,9 @@ TEST(DeviceLossRoutes, LossAfterARefusedCopyIsToldAndNotCarriedIntoTheNextRead)
     MainBoardRig m;
     ASSERT_TRUE(m.open(QStringLiteral("GPRS 3.10")));
     ASSERT_TRUE(m.read());
-    ASSERT_EQ(m.rig.st.ex.WarnQuestion, archive::kWarnSaveRead);
+    ASSERT_EQ(m.rig.st.arc.Panel.WarnQuestion, archive::kWarnSaveRead);
     MainBoardRig::click(m.w->cmdResponse[0]);  // "Sì"
-    ASSERT_EQ(m.rig.st.ex.WarnQuestion, archive::kWarnNone);
+    ASSERT_EQ(m.rig.st.arc.Panel.WarnQuestion, archive::kWarnNone);
     typeCode(m, QStringLiteral("000777"));
     MainBoardRig::click(m.w->cmdPROG);
     // The refused copy ends the step idle with the window's timer stopped.
@@ -87,7 +87,7 @@ TEST(DeviceLossRoutes, LossAfterARefusedCopyIsToldAndNotCarriedIntoTheNextRead)
                                             && m.w->cmdREAD->isEnabled(); }, 6000))
         << m.label().toStdString();
     ASSERT_TRUE(m.label().startsWith(QStringLiteral("PROGRAMMAZIONE ESEGUITA!"))) << m.label().toStdString();
-    ASSERT_EQ(m.rig.st.ex.WarnQuestion, archive::kWarnDuplicate);
+    ASSERT_EQ(m.rig.st.arc.Panel.WarnQuestion, archive::kWarnDuplicate);
     ASSERT_TRUE(m.w->labelWarn->text().startsWith(QStringLiteral("IDENT DUPLICATO!")));
     for (int i = 0; i < 10; ++i)
         m.rig.tick();

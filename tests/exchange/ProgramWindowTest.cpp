@@ -84,13 +84,13 @@ TEST(ProgramWindow, QuestionPanelAsksOnlyWhenNoneIsOpen)
     auto *w = new FormProgGPRS(st, nullptr);
     EXPECT_TRUE(w->askQuestion(1, QStringLiteral("VUOI SALVARE?"), {QStringLiteral("Sì"), QString(), QStringLiteral("No")}));
     EXPECT_FALSE(w->frameWARN->isHidden());
-    EXPECT_EQ(st.ex.WarnQuestion, 1);
+    EXPECT_EQ(st.arc.Panel.WarnQuestion, 1);
     EXPECT_FALSE(w->cmdResponse[0]->isHidden());
     EXPECT_TRUE(w->cmdResponse[1]->isHidden());
     EXPECT_FALSE(w->askQuestion(4, QStringLiteral("ALTRO"), {QString(), QStringLiteral("Ok"), QString()}));
-    EXPECT_EQ(st.ex.WarnQuestion, 1);
+    EXPECT_EQ(st.arc.Panel.WarnQuestion, 1);
     emit w->cmdResponse[2]->Click();
-    EXPECT_EQ(st.ex.WarnQuestion, 0);
+    EXPECT_EQ(st.arc.Panel.WarnQuestion, 0);
     EXPECT_TRUE(w->frameWARN->isHidden());
     w->close();
 }

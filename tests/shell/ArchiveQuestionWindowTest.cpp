@@ -56,19 +56,19 @@ TEST(ArchiveQuestionWindow, NewReadClosesTheQuestionSoYesChangesNoRow)
         st.ex.tbOmissis = QStringLiteral("0A1B2C3D");
         st.rec.ParamText = "SET JUST READ";
         w->askArchiveSave();
-        ASSERT_EQ(st.ex.WarnQuestion, archive::kWarnSaveRead);
+        ASSERT_EQ(st.arc.Panel.WarnQuestion, archive::kWarnSaveRead);
         ASSERT_FALSE(w->frameWARN->isHidden());
         ASSERT_EQ(w->cmdResponse[0]->Caption(), QStringLiteral("Sì"));
 
         w->cmdread_Click();
         EXPECT_EQ(st.ex.ExchangeState, params::ExState::HandshakeSend) << "the read has started";
         st.rec.ParamText.clear();   // what the first block request does
-        EXPECT_EQ(st.ex.WarnQuestion, archive::kWarnNone);
+        EXPECT_EQ(st.arc.Panel.WarnQuestion, archive::kWarnNone);
         EXPECT_TRUE(w->frameWARN->isHidden());
 
         w->cmdResponse_Click(0);   // "Sì", had it still been there
-        EXPECT_EQ(st.ex.WarnQuestion, archive::kWarnNone);
-        EXPECT_FALSE(st.arc.IdentDuplicato);
+        EXPECT_EQ(st.arc.Panel.WarnQuestion, archive::kWarnNone);
+        EXPECT_FALSE(st.arc.Panel.IdentDuplicato);
         EXPECT_TRUE(w->frameWARN->isHidden()) << w->labelWarn->text().toStdString();
         const auto after = StoredRows(path).all();
         ASSERT_EQ(after.size(), before.size());

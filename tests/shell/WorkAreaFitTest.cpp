@@ -230,8 +230,8 @@ TEST_P(WorkAreaFit, ArchiveWindowFromTheParameterWindowInBothModes)
     rig.click(a->Command1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // The mode that clears a duplicated Ident.
-    rig.st.arc.IdentDuplicato = true;
-    rig.st.arc.IdentDuplicatoValore = QStringLiteral("0A1B2C3D");
+    rig.st.arc.Panel.IdentDuplicato = true;
+    rig.st.arc.Panel.IdentDuplicatoValore = QStringLiteral("0A1B2C3D");
     rig.click(w->qxRdWrFile);
     ASSERT_NE(w->archiveWindow(), nullptr);
     if (w->archiveWindow()->Timer1->isActive())

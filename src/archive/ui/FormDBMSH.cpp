@@ -21,6 +21,7 @@
 #include "archive/ArchiveGrid.h"
 #include "archive/ArchiveLoad.h"
 #include "archive/ArchiveStore.h"
+#include "archive/ParamArchiving.h"
 #include "archive/ui/FormDBMSHModel.h"
 #include "controls/VbColor.h"
 #include "editor/pages/PageWidgets.h"
@@ -59,6 +60,20 @@ QString unreadable(const QString &why)
 bool paramsArchive(const AppState &st) { return st.arc.ArchivioParametri; }
 
 ArchiveTable table(const AppState &st) { return paramsArchive(st) ? ArchiveTable::Param : ArchiveTable::Eventi; }
+
+// Opened over the parameter window, its panel's rule first: a question still
+// open there keeps the set it asks about from being replaced or stored from
+// here. The words go to the message area.
+bool panelRefuses(const AppState &st, archive::PanelCommand c, QLabel *warn)
+{
+    if (!paramsArchive(st) || st.arc.ChiamanteArchivio != 1 || !st.shell.FormAperti.ProgGPRS)
+        return false;
+    const archive::PanelVerdict v = archive::PanelRule(st, c);
+    if (v.act != archive::PanelAct::Refuse)
+        return false;
+    warn->setText(v.words);
+    return true;
+}
 
 }  // namespace
 
@@ -239,18 +254,18 @@ void FormDBMSH::Form_Load()
             e->clear();
         }
         cmdReadDB->setCaption(QStringLiteral("Leggi eventi"));
-    } else if (a.IdentDuplicato) {
+    } else if (a.Panel.IdentDuplicato) {
         cmdClear->setEnabled(true);
         cmdSavePar->setEnabled(false);
         labelWarn->setText(QStringLiteral("CLICK SU <Cancella> PER CANCELLARE LA VECCHIA PERIFERICA") + kCrLf +
-                           QStringLiteral("CHE HA IDENT = ") + a.IdentDuplicatoValore + kCrLf +
+                           QStringLiteral("CHE HA IDENT = ") + a.Panel.IdentDuplicatoValore + kCrLf +
                            QStringLiteral("Dopo la cancellazione, cliccare su <Salva>"));
         labelCodeRif->setText(QStringLiteral("Nuova periferica"));
-        txtIdentConn->setText(a.IdentDuplicatoValore);
+        txtIdentConn->setText(a.Panel.IdentDuplicatoValore);
         labelIdentSel->setText(QStringLiteral("Periferica da cancellare"));
         txtCode->clear();
-        txtIdent->setText(a.IdentDuplicatoValore);
-        QString dup = QString::number(a.CodiceDuplicato);
+        txtIdent->setText(a.Panel.IdentDuplicatoValore);
+        QString dup = QString::number(a.Panel.CodiceDuplicato);
         PadCode6(dup);
         txtCodeConn->setText(dup);
     }
@@ -404,6 +419,8 @@ void FormDBMSH::CheckCode()
 
 void FormDBMSH::cmdReadDB_Click()
 {
+    if (panelRefuses(st_, archive::PanelCommand::ArchiveLoad, labelWarn))
+        return;
     ArchiveState &a = st_.arc;
     a.DbData.clear();
     a.DbIdent.clear();
@@ -469,6 +486,8 @@ void FormDBMSH::cmdReadDB_Click()
 
 void FormDBMSH::cmdSavePar_Click()
 {
+    if (panelRefuses(st_, archive::PanelCommand::ArchiveSave, labelWarn))
+        return;
     if (txtCode->text().isEmpty()) {
         labelWarn->setText(lines({"Funzione non ammessa.", "Manca la selezione di periferica"}));
         return;
@@ -492,7 +511,7 @@ void FormDBMSH::cmdSavePar_Click()
         }
         gridToFirst_ = false;
         rememberedRow_ = currentRow();
-        st_.arc.IdentDuplicato = false;
+        st_.arc.Panel.IdentDuplicato = false;
         StoreRecord(0);
     } else {
         labelWarn->setText(lines({"RICHIESTA NON VALIDA.", "NON CI SONO DATI DA SALVARE!"}));
@@ -501,6 +520,8 @@ void FormDBMSH::cmdSavePar_Click()
 
 void FormDBMSH::cmdClear_Click()
 {
+    if (panelRefuses(st_, archive::PanelCommand::ArchiveDelete, labelWarn))
+        return;
     if (dataRows() == 0) {
         labelWarn->setText(QStringLiteral("Non ci sono record da cancellare."));
         return;
@@ -558,7 +579,7 @@ void FormDBMSH::StoreRecord(int action)
     const QString ident = txtIdentConn->text();
     ArchiveResult r;
     bool deleted = false;
-    const bool deferred = action == 1 && a.IdentDuplicato && row;
+    const bool deferred = action == 1 && a.Panel.IdentDuplicato && row;
     if (action == 0) {
         r = ReplaceParamRow(a, pendingDelete_, row, code, ident, st_.par.ParamSet.VersioneFw, st_.rec.ParamText);
         if (r.ok())
@@ -630,7 +651,7 @@ void FormDBMSH::StoreRecord(int action)
     msFlex_Click();
     paintCurrent(true);
     labelWarn->setText(keep);
-    if (action == 1 && deleted && a.IdentDuplicato) {
+    if (action == 1 && deleted && a.Panel.IdentDuplicato) {
         cmdClear->setEnabled(false);
         cmdSavePar->setEnabled(true);
         txtCode->setText(txtCodeConn->text());
@@ -723,7 +744,7 @@ void FormDBMSH::nameTable()
 
 void FormDBMSH::Command1_Click()
 {
-    st_.arc.IdentDuplicato = false;
+    st_.arc.Panel.IdentDuplicato = false;
     unload();
     close();
 }
