@@ -205,8 +205,7 @@ TEST_F(ArchiveFaults, ReadOnlyArchiveIsSaidInsteadOfTheQuestion)
     EXPECT_EQ(panel.shown[0].question, kWarnNotice);
     EXPECT_EQ(st.arc.Panel.WarnQuestion, kWarnNotice);
     EXPECT_EQ(panel.shown[0].text, QStringLiteral("ATTENZIONE: ") + kReadOnlyText
-                                       + QStringLiteral("
-Rimuovere la causa indicata, poi ripetere l'operazione."));
+                                       + QStringLiteral("\r\nRimuovere la causa indicata, poi ripetere l'operazione."));
     EXPECT_EQ(panel.shown[0].captions, (std::array<QString, 3>{QString(), QStringLiteral("Ok"), QString()}));
     EXPECT_EQ(st.ex.ExchangeState, params::ExState::Idle);
     EXPECT_TRUE(st.ex.ReadDone);
