@@ -1,0 +1,99 @@
+#include "params/PutOffRead.h"
+
+#include "params/ParamCommands.h"
+#include "params/ReadExchange.h"
+#include "AppState.h"
+
+namespace params {
+
+namespace {
+
+const QString kBusy = QStringLiteral("LETTURA RIMANDATA: PERIFERICA OCCUPATA");
+const QString CRLF = QStringLiteral("\r\n");
+
+using Wait = PutOffReadState::Wait;
+
+// The window over the editor that the due read waits for.
+Wait windowOpen(const AppState &st)
+{
+    if (st.shell.FormAperti.FASCE)
+        return Wait::Calendar;
+    if (st.shell.FormAperti.DBMSH)
+        return Wait::Archive;
+    return Wait::None;
+}
+
+QString waitText(Wait w)
+{
+    return kBusy + CRLF
+           + (w == Wait::Calendar ? QStringLiteral("La lettura partirà alla chiusura del calendario.")
+                                  : QStringLiteral("La lettura partirà alla chiusura dell'archivio."));
+}
+
+ReadVerdict putOff(AppState &st)
+{
+    auto &sh = st.shell;
+    auto &p = st.ex.PutOff;
+    // The board keeps the first count; each click is the person asking for
+    // the board's set as it is now.
+    if (sh.ContaRilettura == 0)
+        sh.ContaRilettura = 100;
+    sh.SequenzaK.clear();
+    p.Armed = true;
+    p.WaitingFor = Wait::None;
+    p.SetAtClick = st.par.ParamSet;
+    SetWarning(st, kBusy + CRLF + QStringLiteral("La lettura partirà tra 5 secondi..."));
+    return ReadVerdict::PutOff;
+}
+
+}  // namespace
+
+void DropPutOffRead(AppState &st)
+{
+    st.shell.ContaRilettura = 0;
+    st.ex.PutOff = {};
+}
+
+ReadVerdict AskReadRule(AppState &st, ReadAsk who, bool editUnderWay)
+{
+    auto &p = st.ex.PutOff;
+    if (who == ReadAsk::Tick) {
+        if (!p.Armed)
+            return ReadVerdict::Nothing;
+        // A run the person started holds the line and the set: it is theirs.
+        if (!st.ex.Cmd.cmdREAD || st.ex.UnderWay()) {
+            DropPutOffRead(st);
+            return ReadVerdict::Dropped;
+        }
+        // The set as the person left it since the click: a read now would
+        // put the board's values back over it.
+        if (editUnderWay || st.par.ParamSet != p.SetAtClick) {
+            DropPutOffRead(st);
+            SetWarning(st, QStringLiteral("LETTURA RIMANDATA ANNULLATA: PARAMETRI MODIFICATI") + CRLF
+                               + QStringLiteral("Premere <Leggi parametri> per leggere la periferica."));
+            return ReadVerdict::Dropped;
+        }
+        if (const Wait w = windowOpen(st); w != Wait::None) {
+            st.shell.ContaRilettura = 1;  // asked again at the next tick
+            if (p.WaitingFor != w)
+                SetWarning(st, waitText(w));
+            p.WaitingFor = w;
+            return ReadVerdict::Wait;
+        }
+    }
+    st.shell.BlockDelayElapsed = false;
+    // Six single "K" in a row: the board is busy, the read waits 5 s; when
+    // due, once more if six more have come meanwhile.
+    if (st.shell.SequenzaK.size() == 6)
+        return putOff(st);
+    DropPutOffRead(st);
+    return ReadVerdict::Start;
+}
+
+void PutOffReadDue(AppState &st, bool editUnderWay)
+{
+    if (AskReadRule(st, ReadAsk::Tick, editUnderWay) == ReadVerdict::Start)
+        StartRead(st);
+}
+
+}  // namespace params
