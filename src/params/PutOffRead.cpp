@@ -30,6 +30,24 @@ QString waitText(Wait w)
                                   : QStringLiteral("La lettura partirà alla chiusura dell'archivio."));
 }
 
+// The set as the person's edits leave it: what the calendar's own load and
+// close make of a set nobody touched is no edit. Its load sets the four
+// elements of its two band options alike, as its boxes store them.
+ParGPRS asEdited(ParGPRS p)
+{
+    p.Rifasamento.fill(p.Rifasamento[0]);
+    p.TxFineMancato.fill(p.TxFineMancato[0]);
+    // Its close stores a vacation that is not valid as four 255.
+    for (auto &plant : p.Ferie)
+        for (auto &e : plant) {
+            const bool valid = e[0] >= 1 && e[0] <= 31 && e[2] >= 1 && e[2] <= 31 && e[1] >= 1 && e[1] <= 12
+                               && e[3] >= 1 && e[3] <= 12;
+            if (!valid)
+                e = {255, 255, 255, 255};
+        }
+    return p;
+}
+
 ReadVerdict putOff(AppState &st)
 {
     auto &sh = st.shell;
@@ -67,7 +85,7 @@ ReadVerdict AskReadRule(AppState &st, ReadAsk who, bool editUnderWay)
         }
         // The set as the person left it since the click: a read now would
         // put the board's values back over it.
-        if (editUnderWay || st.par.ParamSet != p.SetAtClick) {
+        if (editUnderWay || asEdited(st.par.ParamSet) != asEdited(p.SetAtClick)) {
             DropPutOffRead(st);
             SetWarning(st, QStringLiteral("LETTURA RIMANDATA ANNULLATA: PARAMETRI MODIFICATI") + CRLF
                                + QStringLiteral("Premere <Leggi parametri> per leggere la periferica."));
