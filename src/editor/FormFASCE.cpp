@@ -9,6 +9,8 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTimeEdit>
@@ -49,17 +51,31 @@ FormFASCE::FormFASCE(AppState &st, QWidget *editor, QWidget *editorClose, QWidge
     ShowPlainTexts(this);
     // The arrows and the wheel of a date picker step its day when nothing
     // in it is chosen (the holidays' " dd/MM" begins with a blank).
+    auto filter = [this](QDateEdit *d) {
+        d->installEventFilter(this);
+        if (auto *text = d->findChild<QLineEdit *>())
+            text->installEventFilter(this);
+    };
     for (QDateEdit *d : DTPickGda)
-        d->installEventFilter(this);
+        filter(d);
     for (QDateEdit *d : DTPickGa)
-        d->installEventFilter(this);
+        filter(d);
     for (QDateEdit *d : DTPickFest)
-        d->installEventFilter(this);
+        filter(d);
     loadStep();
 }
 
 bool FormFASCE::eventFilter(QObject *o, QEvent *e)
 {
+    // A click on the blank before the day or past the text chooses the day.
+    if (auto *text = qobject_cast<QLineEdit *>(o); text && e->type() == QEvent::MouseButtonRelease) {
+        auto *d = qobject_cast<QDateEdit *>(text->parentWidget());
+        const int at = text->cursorPosition();
+        if (d && (at == 0 || at >= text->text().size())) {
+            QTimer::singleShot(0, d, [d] { d->setCurrentSection(QDateTimeEdit::DaySection); });
+        }
+        return QWidget::eventFilter(o, e);
+    }
     auto *d = qobject_cast<QDateEdit *>(o);
     if (!d)
         return QWidget::eventFilter(o, e);

@@ -121,11 +121,12 @@ TEST_P(CalendarDatePickers, StepTheirDay)
         break;
     case Step::WheelUp:
     case Step::WheelDown: {
-        // The wheel turned over the picker's text, where the pointer is.
-        const QPoint at(text->width() / 2, y);
-        QWheelEvent wheel(at, text->mapToGlobal(at), QPoint(), QPoint(0, row.step == Step::WheelUp ? 120 : -120),
+        // The wheel turned over the picker's text: the picker gets it, as
+        // the text passes it on.
+        const QPoint at = text->mapTo(d, QPoint(text->width() / 2, y));
+        QWheelEvent wheel(at, d->mapToGlobal(at), QPoint(), QPoint(0, row.step == Step::WheelUp ? 120 : -120),
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(text, &wheel);
+        QCoreApplication::sendEvent(d, &wheel);
         break;
     }
     }
