@@ -52,8 +52,8 @@ ReadVerdict putOff(AppState &st)
 {
     auto &sh = st.shell;
     auto &p = st.ex.PutOff;
-    // The board keeps the first count; each click is the person asking for
-    // the board's set as it is now.
+    // A countdown already running runs on; each click asks for the board's
+    // set over the set as it is now.
     if (sh.ContaRilettura == 0)
         sh.ContaRilettura = 100;
     sh.SequenzaK.clear();
