@@ -365,6 +365,26 @@ qint64 Board::nextWakeUs() const
     return t;
 }
 
+void Board::sendBusy()
+{
+    LogEntry t;
+    t.dir = QStringLiteral("tx");
+    t.wire = QByteArrayLiteral("KKKKKK");
+    t.note = QStringLiteral("busy: six single K, 100 ms apart");
+    if (opt_.faults.silence)
+        t.note = QStringLiteral("not sent: fault silence");
+    log(t);
+    if (opt_.faults.silence)
+        return;
+    // Each its own segment, so that no two arrive together.
+    const qint64 start = std::max(now_, lastEndUs_);
+    for (int i = 0; i < 6; ++i) {
+        Segment k{start + i * 100'000, 0, QByteArrayLiteral("K"), 0};
+        out_.append(k);
+    }
+    lastEndUs_ = start + 5 * 100'000 + 1;
+}
+
 void Board::log(LogEntry e)
 {
     e.timeUs = now_;

@@ -103,6 +103,9 @@ public:
     void sendStatusMessage(bool longForm) { sendSpontaneous(longForm); }
     void sendOwnHandshake();
     void sendSync();
+    // Six single "K", 100 ms apart, as a board busy with its own traffic
+    // sends them (each reaches the tool as a receive event of its own).
+    void sendBusy();
     // Status-message acknowledgements received.
     int acksSeen() const { return acks_; }
     // The GSM modem, reached after a handshake with '#'.

@@ -7,7 +7,8 @@
 // Prints the path of the tool's end as its first line and serves until
 // standard input closes (or, with --ignore-stdin, until killed). Lines on
 // standard input make the board send frames of its own: "spont" (a status
-// message), "spont-long", "hello" (its own handshake), "sync".
+// message), "spont-long", "hello" (its own handshake), "sync", "busy" (six
+// single "K").
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -198,6 +199,8 @@ int main(int argc, char **argv)
                     board.sendOwnHandshake();
                 else if (cmd == "sync")
                     board.sendSync();
+                else if (cmd == "busy")
+                    board.sendBusy();
             }
         }
     }

@@ -8,6 +8,9 @@
 #include <QDateEdit>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTimeEdit>
@@ -46,7 +49,44 @@ FormFASCE::FormFASCE(AppState &st, QWidget *editor, QWidget *editorClose, QWidge
     mode_ = editor::CalendarModeOf(st_.par.ParamSet, st_.ex.ModoID3);
     buildControls();
     ShowPlainTexts(this);
+    // The arrows and the wheel of a date picker step its day when nothing
+    // in it is chosen (the holidays' " dd/MM" begins with a blank).
+    auto filter = [this](QDateEdit *d) {
+        d->installEventFilter(this);
+        if (auto *text = d->findChild<QLineEdit *>())
+            text->installEventFilter(this);
+    };
+    for (QDateEdit *d : DTPickGda)
+        filter(d);
+    for (QDateEdit *d : DTPickGa)
+        filter(d);
+    for (QDateEdit *d : DTPickFest)
+        filter(d);
     loadStep();
+}
+
+bool FormFASCE::eventFilter(QObject *o, QEvent *e)
+{
+    // A click on the blank before the day or past the text chooses the day.
+    if (auto *text = qobject_cast<QLineEdit *>(o); text && e->type() == QEvent::MouseButtonRelease) {
+        auto *d = qobject_cast<QDateEdit *>(text->parentWidget());
+        const int at = text->cursorPosition();
+        if (d && (at == 0 || at >= text->text().size())) {
+            QTimer::singleShot(0, d, [d] { d->setCurrentSection(QDateTimeEdit::DaySection); });
+        }
+        return QWidget::eventFilter(o, e);
+    }
+    auto *d = qobject_cast<QDateEdit *>(o);
+    if (!d)
+        return QWidget::eventFilter(o, e);
+    bool steps = e->type() == QEvent::Wheel || e->type() == QEvent::FocusIn;
+    if (e->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent *>(e)->key();
+        steps = k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_PageUp || k == Qt::Key_PageDown;
+    }
+    if (steps && d->currentSection() == QDateTimeEdit::NoSection)
+        d->setCurrentSection(QDateTimeEdit::DaySection);
+    return QWidget::eventFilter(o, e);
 }
 
 FormFASCE::~FormFASCE()
@@ -87,6 +127,7 @@ void FormFASCE::fillAtLoad()
 {
     st_.shell.FormAperti.FASCE = true;
     CalendarioSalvato = false;
+    readAtLoad_ = st_.par.ParamSetRead;
 
     PaginaScelta = 0;
     paintButtons(0);
@@ -377,13 +418,23 @@ void FormFASCE::comboIST_Click(int index)
     editor::ChooseIsteresi(st_.par, index);
 }
 
+bool FormFASCE::setReplacedUnderIt() const
+{
+    // A run under way, or a read or a stored set taken since the load: the
+    // set the pages show is not the one the editor holds now.
+    return st_.ex.UnderWay() || st_.par.ParamSetRead != readAtLoad_;
+}
+
 void FormFASCE::storePages()
 {
+    CalendarioSalvato = true;
+    // Stored now, the pages would put their calendar over the board's.
+    if (setReplacedUnderIt())
+        return;
     validateFocused();
     if (PaginaMostrata < 4)
         StoreBands(PaginaMostrata);
     StoreVacations();
-    CalendarioSalvato = true;
 }
 
 void FormFASCE::qxButtons_close_Click()

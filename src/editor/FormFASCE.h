@@ -11,6 +11,7 @@
 #include "controls/VbColor.h"
 #include "editor/rules/Calendar.h"
 #include "editor/rules/EventGate.h"
+#include "params/ParGPRS.h"
 
 class QCheckBox;
 class QComboBox;
@@ -94,6 +95,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     void buildControls();  // FasceLayout.cpp
@@ -101,6 +103,7 @@ private:
     void fillAtLoad();
     void unloadStep();
     void storePages();
+    bool setReplacedUnderIt() const;
     void paintButtons(int selected);
     void showOnly(QFrame *page);
     void enablePage(QFrame *page);
@@ -116,6 +119,8 @@ private:
     editor::EventGate gate_;
     editor::CalendarMode mode_;
     bool unloaded_ = false;
+    // The as-read set when the window loaded: the pages show that set's calendar.
+    ParGPRS readAtLoad_;
     // DTPickFest(h) changed by the user since the holidays were last shown.
     std::array<bool, 10> festEdited_{};
 };

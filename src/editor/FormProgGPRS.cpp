@@ -20,6 +20,7 @@
 #include "editor/pages/AddressFields.h"
 #include "editor/pages/ConnectionPage.h"
 #include "editor/pages/EditorPage.h"
+#include "editor/pages/EntryBinder.h"
 #include "editor/pages/GeneralPage.h"
 #include "editor/pages/GsmPage.h"
 #include "editor/pages/PageFactory.h"
@@ -33,6 +34,7 @@
 #include "params/ParGPRS.h"
 #include "params/ParamCommands.h"
 #include "params/ParamTable.h"
+#include "params/PutOffRead.h"
 #include "params/ReadExchange.h"
 #include "params/WriteExchange.h"
 #include "AppState.h"
@@ -247,8 +249,21 @@ void FormProgGPRS::loadStep()
             params::WriteParamID3(st_);
             holdPagesDuringRun();
         };
-        pump_->hooks.cmdread_Click = [this] { cmdread_Click(); };
+        // The read a busy board put off, when due: its rule decides, told
+        // of an edit still in a field.
+        pump_->hooks.cmdread_Click = [this] {
+            params::PutOffReadDue(st_, editUnderWay());
+            holdPagesDuringRun();
+        };
     }
+}
+
+bool FormProgGPRS::editUnderWay() const
+{
+    for (EditorPage *p : pages)
+        if (p && editor::pages::EntryFieldsEdited(p))
+            return true;
+    return false;
 }
 
 bool FormProgGPRS::runUnderWay() const
@@ -314,6 +329,7 @@ void FormProgGPRS::unloadStep()
     st_.shell.FormAperti.ProgGPRS = false;
     // What the panel asked about is left with the window.
     archive::AskPanel(st_, *this, archive::PanelCommand::Leave);
+    params::DropPutOffRead(st_);
     if (fasce_)
         fasce_->close();
     if (pump_) {
@@ -358,8 +374,15 @@ void FormProgGPRS::cmdFASCE_Click()
     // be skipped as a disabled field, and lost.
     if (st_.shell.FormAperti.FASCE || !commitFields() || !askPanel(archive::PanelCommand::Calendar))
         return;
-    if (FormFASCE *f = OpenFormFASCE(st_, this, qxButtons_close))
+    if (FormFASCE *f = OpenFormFASCE(st_, this, qxButtons_close)) {
         fasce_ = f;
+        // The calendar gives the window back as it closes; a run under way
+        // keeps what it holds ("Fine" among them).
+        connect(f, &FormFASCE::unloaded, this, [this] {
+            if (!unloaded_)
+                commandsChanged();
+        });
+    }
 }
 
 void FormProgGPRS::cmdread_Click()
@@ -652,7 +675,11 @@ void FormProgGPRS::archiveWindowClosed()
     // opened; a question left open under it stays to be answered.
     st_.arc.Panel.IdentDuplicato = false;
     setEnabled(true);
-    st_.ex.Cmd.qxButtons_close = st_.ex.Cmd.qxRdWrFile = true;
+    // What the archive window took; "Apri Archivio" stays with a run under
+    // way, which gives it back at its end ("Fine" waits for the run anyway).
+    st_.ex.Cmd.qxButtons_close = true;
+    if (!runUnderWay())
+        st_.ex.Cmd.qxRdWrFile = true;
     commandsChanged();
 }
 

@@ -34,7 +34,8 @@ public:
     FormProgGPRS(AppState &st, Pump *pump, QWidget *parent = nullptr);
     ~FormProgGPRS() override;
 
-    // Click handler of cmdREAD, also called by the put-off read.
+    // Click handler of cmdREAD (the put-off read comes due through its own
+    // rule, params/PutOffRead.h).
     void cmdread_Click();
     void cmdPROG_Click();
     void cmdBOOT_Click();
@@ -157,6 +158,8 @@ private:
     bool runUnderWay() const;
     // The pages take no edit while a run is under way.
     void holdPagesDuringRun();
+    // A field of a page holds an edit that has not reached ParamSet yet.
+    bool editUnderWay() const;
 
     AppState &st_;
     // What is to run once the pages show the set (the as-read copy of a

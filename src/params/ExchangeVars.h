@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "params/ExchangeStates.h"
+#include "params/PutOffRead.h"
 
 // What the read and programming exchanges show or ask of the parameter
 // window (status texts go to the main window's label through ShellState). The engines run without
@@ -113,6 +114,9 @@ struct ExchangeVars {
         Kept Set, SetRead;               // of ParamSet and ParamSetRead
         std::array<uint8_t, 4> IdentBytes{};  // of ParamSet
     } Relink;
+
+    // The read a busy board put off: its one owner is params/PutOffRead.
+    params::PutOffReadState PutOff;
 
     ExchangeCommands Cmd;
     ExchangeUi *ui = nullptr;      // not owned

@@ -12,6 +12,7 @@
 #include "params/WriteExchange.h"
 #include "params/LinkOps.h"
 #include "params/LinkOwner.h"
+#include "params/PutOffRead.h"
 #include "AppState.h"
 
 namespace params {
@@ -44,6 +45,7 @@ void LoadExchangeState(AppState &st)
     ex.ReadIncomplete = false;
     ex.MissingIndex = -1;
     st.arc.Panel = {};   // a question left open by the last opening is forgotten
+    DropPutOffRead(st);  // a read put off in an earlier opening is not this one's
 
     params::InitDefaults(st);
     // A code without a six-digit form is shown in full, never as zeros.
@@ -88,20 +90,18 @@ bool CheckLink(AppState &st)
 
 void cmdread_Click(AppState &st)
 {
+    // A run holds the commands: no READ cuts into it.
+    if (!st.ex.Cmd.cmdREAD)
+        return;
+    // A busy board puts the read off; a read that starts drops one put off before.
+    if (AskReadRule(st, ReadAsk::Person) == ReadVerdict::Start)
+        StartRead(st);
+}
+
+void StartRead(AppState &st)
+{
     auto &sh = st.shell;
     auto &ex = st.ex;
-    // The read put off by a busy board comes due by the tick, also while
-    // another run holds the commands: it must not cut into that run.
-    if (!ex.Cmd.cmdREAD)
-        return;
-    sh.BlockDelayElapsed = false;
-    // Six single "K" in a row: the board is busy; try again in 5 s.
-    if (sh.SequenzaK.size() == 6) {
-        if (sh.ContaRilettura == 0)
-            sh.ContaRilettura = 100;
-        sh.SequenzaK.clear();
-        return;
-    }
     ex.RxGracePending = false;
     if (!CheckLink(st)) {
         SetWarning(st, QStringLiteral("PORTA SERIALE CHIUSA!"));
@@ -221,6 +221,7 @@ bool cmdPROG_Click(AppState &st)
                       QStringLiteral("Controllare Rubrica numeri GSM. "));
 
     AllineaDiagnostica(st);
+    DropPutOffRead(st);  // the person chose to program the set on screen
     st.rec.ArchiveMode = false;
     // The board's set changes now and is archived at the end of the run (the
     // window refused PROGRAM while a question was open): notices close, the
@@ -267,6 +268,7 @@ void cmdBOOT_Click(AppState &st)
         return;
     }
     sh.RetryCount = 3;
+    DropPutOffRead(st);
     DisabilitaComandi(st);
     // A read's end still unreported (a failed closing line sets it with the
     // timer off) must not be shown, nor bring the commands back, mid-restart.

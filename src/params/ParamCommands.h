@@ -7,8 +7,10 @@ struct AppState;
 
 namespace params {
 
-// READ (also the put-off read when ContaRilettura runs out).
+// READ: put off while the board is busy (params/PutOffRead.h), else StartRead.
 void cmdread_Click(AppState &st);
+// The read itself: its refusals (port closed, GSM-ID2), then ExchangeState 300.
+void StartRead(AppState &st);
 // PROGRAM: refusals in order, then the change check and ExchangeState 400.
 // Returns true when programming started.
 bool cmdPROG_Click(AppState &st);

@@ -34,7 +34,7 @@ void plugParameterWindow(AppState &st, Pump &pump, Port &port, Beeper &beeper, E
     AppState *s = &st;
     pump.hooks.ReadParamID3 = [s] { params::ReadParamID3(*s); };
     pump.hooks.WriteParamID3 = [s] { params::WriteParamID3(*s); };
-    pump.hooks.cmdread_Click = [s] { params::cmdread_Click(*s); };
+    pump.hooks.cmdread_Click = [s] { params::PutOffReadDue(*s); };
 }
 
 void plugUpLoadWindow(AppState &st, Pump &pump)

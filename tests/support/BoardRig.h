@@ -25,6 +25,7 @@
 #include "maintenance/TargetEngine.h"
 #include "maintenance/TargetUi.h"
 #include "params/ParamCommands.h"
+#include "params/PutOffRead.h"
 #include "params/ReadExchange.h"
 #include "params/WriteExchange.h"
 #include "shell/core/Pump.h"

@@ -475,6 +475,26 @@ void EntryBinder::showApnHelp()
     pages::ShowHelp(page_, ApnHelpText());
 }
 
+bool EntryBinder::editUnderWay() const
+{
+    auto edited = [this](QLineEdit *f) {
+        if (!f || !bound_.contains(f))
+            return false;
+        const Bound &b = bound_.value(f);
+        return b.refused || b.edited || f->text() != b.shown;
+    };
+    for (const QPointer<QLineEdit> &f : pending_)
+        if (edited(f.data()))
+            return true;
+    return edited(focusedField());
+}
+
+bool editor::pages::EntryFieldsEdited(QWidget *page)
+{
+    auto *b = page->findChild<EntryBinder *>(QStringLiteral("EntryBinder"), Qt::FindDirectChildrenOnly);
+    return b && b->editUnderWay();
+}
+
 bool editor::pages::CommitEntryFields(QWidget *page)
 {
     auto *b = page->findChild<EntryBinder *>(QStringLiteral("EntryBinder"), Qt::FindDirectChildrenOnly);

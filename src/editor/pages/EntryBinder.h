@@ -35,6 +35,10 @@ public:
     // back in its field).
     bool commitPending();
 
+    // A field left or in the focus holds an edit that has not reached
+    // ParamSet yet (typed, pasted or refused).
+    bool editUnderWay() const;
+
     // The rule a field of this page is bound to, or null.
     const editor::EntryRule *ruleOf(QLineEdit *field) const;
 
@@ -96,5 +100,7 @@ namespace editor::pages {
 // The commit of a page's entry fields (EditorPage::commitFocused): true when
 // the page has no binder or nothing is pending or the value is accepted.
 bool CommitEntryFields(QWidget *page);
+// EntryBinder::editUnderWay of the page's binder; false without one.
+bool EntryFieldsEdited(QWidget *page);
 
 }  // namespace editor::pages
