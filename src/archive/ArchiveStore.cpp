@@ -12,20 +12,12 @@
 #include <QUrl>
 #include <QVariant>
 #include "archive/ArchiveSchema.h"
+#include "archive/SqliteCodes.h"
 #include "link/Conversions.h"
 
-namespace {
+using namespace archive::sqlite;
 
-constexpr int kSqliteConstraint = 19;           // primary code: any constraint
-constexpr int kSqliteConstraintUnique = 2067;    // extended code: a unique index
-constexpr int kSqliteBusy = 5;
-constexpr int kSqliteLocked = 6;
-constexpr int kSqliteReadOnly = 8;
-constexpr int kSqliteIoErr = 10;
-constexpr int kSqliteCorrupt = 11;
-constexpr int kSqliteFull = 13;
-constexpr int kSqliteCantOpen = 14;
-constexpr int kSqliteNotADb = 26;
+namespace {
 
 // Another program holding the archive makes every statement wait this long
 // before it gives up: short, so a locked file never freezes the window.
@@ -768,54 +760,4 @@ bool ArchiveHeldByAnother(const ArchiveResult &r)
     // A lock met while the file was being opened is told in its sentence.
     return r.Kind == ArchiveFailure::CannotOpen
            && r.Description.contains(ArchiveFailureDescription(kSqliteBusy, QString()));
-}
-
-// --- texts ------------------------------------------------------------------------
-
-QString ArchiveDateText(const QDateTime &now)
-{
-    // The Italian short date and time whatever the machine's locale: all
-    // digits, so no month name of another language reaches the archive.
-    return now.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-}
-
-QString ArchiveFailureDescription(int code, const QString &engineText)
-{
-    // Extended codes carry the primary one in their low byte.
-    switch (code & 0xFF) {
-    case kSqliteReadOnly:
-        return QStringLiteral("Il file dell'archivio è in sola lettura: non è possibile salvare.");
-    case kSqliteCorrupt:
-    case kSqliteNotADb:
-        return QStringLiteral("Il file dell'archivio è danneggiato.");
-    case kSqliteBusy:
-    case kSqliteLocked:
-        return QStringLiteral("L'archivio è in uso da un altro programma: riprovare tra poco.");
-    case kSqliteFull:
-        return QStringLiteral("Disco pieno: non è possibile scrivere nell'archivio.");
-    case kSqliteCantOpen:
-        return QStringLiteral("Impossibile aprire il file dell'archivio.");
-    case kSqliteIoErr:
-        return QStringLiteral("Errore di lettura o scrittura sul file dell'archivio.");
-    default:
-        return engineText;
-    }
-}
-
-QString IdentDuplicatoTextParam()
-{
-    return QStringLiteral("IDENT DUPLICATO!\r\n"
-                          "Il valore di Ident risulta già utilizzato da un'altra periferica! \r\n"
-                          "Per salvare i parametri con le nuove impostazioni:\r\n"
-                          "1- Aprire l'archivio parametri\r\n"
-                          "2- Cancellare la vecchia periferica\r\n"
-                          "3- Salvare i parametri della nuova periferica");
-}
-
-QString IdentDuplicatoTextArchivio()
-{
-    return QStringLiteral("ATTENZIONE: IDENT DUPLICATO!\r\n"
-                          "Il valore di Ident risulta già utilizzato da un'altra periferica! \r\n"
-                          "Per salvare comunque i nuovi parametri occorre prima cancellare\r\n"
-                          "il record già esistente.");
 }

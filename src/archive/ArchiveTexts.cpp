@@ -3,14 +3,14 @@
 // tells failures apart; no window shows them.
 #include "archive/ArchiveStore.h"
 
+#include <QDateTime>
+#include "archive/SqliteCodes.h"
+
+using namespace archive::sqlite;
+
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-
-constexpr int kSqliteCorrupt = 11;
-constexpr int kSqliteNotADb = 26;
-
-constexpr int kSqliteBusy = 5;
 
 // A file that cannot be used as it is: only a sound copy helps. A file held
 // by another program is sound: it opens once the other program lets it go.
@@ -66,4 +66,54 @@ QString ArchiveRowGoneText(bool untouched)
            QStringLiteral("È stato cancellato o sostituito da un altro programma.") + kCrLf +
            (untouched ? QStringLiteral("Nessun record è stato modificato. ") : QString()) +
            QStringLiteral("La tabella è stata aggiornata: selezionare di nuovo la periferica.");
+}
+
+// --- fixed texts ----------------------------------------------------------------
+
+QString ArchiveDateText(const QDateTime &now)
+{
+    // The Italian short date and time whatever the machine's locale: all
+    // digits, so no month name of another language reaches the archive.
+    return now.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
+
+QString ArchiveFailureDescription(int code, const QString &engineText)
+{
+    // Extended codes carry the primary one in their low byte.
+    switch (code & 0xFF) {
+    case kSqliteReadOnly:
+        return QStringLiteral("Il file dell'archivio è in sola lettura: non è possibile salvare.");
+    case kSqliteCorrupt:
+    case kSqliteNotADb:
+        return QStringLiteral("Il file dell'archivio è danneggiato.");
+    case kSqliteBusy:
+    case kSqliteLocked:
+        return QStringLiteral("L'archivio è in uso da un altro programma: riprovare tra poco.");
+    case kSqliteFull:
+        return QStringLiteral("Disco pieno: non è possibile scrivere nell'archivio.");
+    case kSqliteCantOpen:
+        return QStringLiteral("Impossibile aprire il file dell'archivio.");
+    case kSqliteIoErr:
+        return QStringLiteral("Errore di lettura o scrittura sul file dell'archivio.");
+    default:
+        return engineText;
+    }
+}
+
+QString IdentDuplicatoTextParam()
+{
+    return QStringLiteral("IDENT DUPLICATO!\r\n"
+                          "Il valore di Ident risulta già utilizzato da un'altra periferica! \r\n"
+                          "Per salvare i parametri con le nuove impostazioni:\r\n"
+                          "1- Aprire l'archivio parametri\r\n"
+                          "2- Cancellare la vecchia periferica\r\n"
+                          "3- Salvare i parametri della nuova periferica");
+}
+
+QString IdentDuplicatoTextArchivio()
+{
+    return QStringLiteral("ATTENZIONE: IDENT DUPLICATO!\r\n"
+                          "Il valore di Ident risulta già utilizzato da un'altra periferica! \r\n"
+                          "Per salvare comunque i nuovi parametri occorre prima cancellare\r\n"
+                          "il record già esistente.");
 }

@@ -108,6 +108,10 @@ void MakeArchive(const QString &path, const std::vector<Row> &rows, bool plainKe
     OtherProgram p(path);
     ASSERT_TRUE(p.exec(param));
     ASSERT_TRUE(p.exec(QString::fromLatin1(ArchiveSchema::kCreateTabEventi)));
+    // A current archive, with its indexes: the grid lists it as it is now,
+    // never from an order taken at the opening.
+    for (const ArchiveSchema::Index &ix : ArchiveSchema::kIndexes)
+        ASSERT_TRUE(p.exec(QString::fromLatin1(ix.Create)));
     for (const Row &r : rows)
         p.insert(r);
 }
@@ -126,15 +130,19 @@ public:
         rig.st.par.CodiceCorrente = 4711;
         rig.st.par.IdentText = QStringLiteral("0A1B2C3D");
     }
-    FormDBMSH *openArchive()
+    FormProgGPRS *openEditor()
     {
         if (!editor) {
             rig.click(rig.main.qxButtons(FormContainer::Programmazione));
             editor = rig.open<FormProgGPRS>();
             EXPECT_NE(editor, nullptr);
-            if (!editor)
-                return nullptr;
         }
+        return editor;
+    }
+    FormDBMSH *openArchive()
+    {
+        if (!openEditor())
+            return nullptr;
         rig.click(editor->qxRdWrFile);
         return editor->archiveWindow();
     }
@@ -328,6 +336,9 @@ TEST_F(ArchiveRowsElsewhere, TheOldRowOfTheDuplicateIdentModeIsDeletedOnlyAsList
     MakeArchive(rig.path, {{1, "000120", "0A1B2C3D"}, {2, "000300", "00000300"}}, false);
     const QString backup = rig.dir.filePath(QStringLiteral("backup.mdb"));
     MakeArchive(backup, {{1, "000400", "00000400"}, {2, "000300", "00000300"}}, false);
+    // The mode as a failed save leaves it for the archive window, once the
+    // parameter window is open (its load starts with nothing pending).
+    ASSERT_NE(openEditor(), nullptr);
     rig.st.arc.Panel.IdentDuplicato = true;
     rig.st.arc.Panel.IdentDuplicatoValore = QStringLiteral("0A1B2C3D");
     rig.st.arc.Panel.CodiceDuplicato = 4711;

@@ -88,9 +88,9 @@ bool ReadEnded(MainBoardRig &m)
 {
     if (!m.rig.runUntil([&] { return m.rig.idle() && m.w->cmdPROG->isEnabled(); }, 3000) || !m.rig.st.ex.EsitoOk)
         return false;
-    if (m.rig.st.ex.WarnQuestion == archive::kWarnSaveRead)
+    if (m.rig.st.arc.Panel.WarnQuestion == archive::kWarnSaveRead)
         MainBoardRig::click(m.w->cmdResponse[2]);
-    return m.rig.st.ex.WarnQuestion == archive::kWarnNone;
+    return m.rig.st.arc.Panel.WarnQuestion == archive::kWarnNone;
 }
 
 enum class Meanwhile {
