@@ -42,8 +42,6 @@ struct WaitCase {
     Waits waits;
 };
 
-void PrintTo(const WaitCase &c, std::ostream *os) { *os << c.name; }
-
 class WaitingWindow : public ::testing::TestWithParam<WaitCase> {};
 
 TEST_P(WaitingWindow, AClickOnItLeavesTheWindowItWaitsForInFront)

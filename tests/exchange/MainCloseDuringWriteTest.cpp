@@ -25,8 +25,6 @@ struct Moment {
     std::function<bool(const AppState &)> reached;
 };
 
-void PrintTo(const Moment &m, std::ostream *os) { *os << m.name; }
-
 class CloseDuringProgram : public ::testing::TestWithParam<Moment> {};
 
 // The APN of tab 1 edited at its end: PROGRAM has a value to write.
