@@ -25,6 +25,19 @@ ArchiveResult noConnection()
 
 qlonglong noRow() { return -1; }   // no stored row has a negative ID
 
+// A grid row from a page query's columns: ID, Codice, Ident, Data(, Versione).
+ArchiveGridRow gridRowOf(const QSqlQuery &q, bool params)
+{
+    ArchiveGridRow row;
+    row.ID = q.value(0).toLongLong();
+    row.Codice = q.value(1).toString();
+    row.Ident = q.value(2).toString();
+    row.Data = q.value(3).toString();
+    if (params)
+        row.Versione = q.value(4).toByteArray();
+    return row;
+}
+
 // The order's key of a code, as the engine computes ArchiveSchema::kCodeOrder
 // (its digits' value, the largest integer past it; 0 for a code that is not
 // all digits): matching its patterns row by row costs more than the walk
@@ -236,16 +249,8 @@ ArchiveResult ArchiveGridSource::page(int offset, int limit, std::vector<Archive
     ArchiveResult r = run(q, pageQuery(table_, fromKey), binds);
     if (!r.ok())
         return r;
-    while (q.next()) {
-        ArchiveGridRow row;
-        row.ID = q.value(0).toLongLong();
-        row.Codice = q.value(1).toString();
-        row.Ident = q.value(2).toString();
-        row.Data = q.value(3).toString();
-        if (params)
-            row.Versione = q.value(4).toByteArray();
-        rows.push_back(std::move(row));
-    }
+    while (q.next())
+        rows.push_back(gridRowOf(q, params));
     if (q.lastError().isValid())
         return ArchiveSqlFailure(q.lastError());
     return {};
@@ -425,14 +430,9 @@ ArchiveResult ArchiveGridSource::pageOfOrder(int offset, int limit, std::vector<
         return r;
     std::unordered_map<qint64, ArchiveGridRow> byId;
     while (q.next()) {
-        ArchiveGridRow row;
-        row.ID = q.value(0).toLongLong();
-        row.Codice = q.value(1).toString();
-        row.Ident = q.value(2).toString();
-        row.Data = q.value(3).toString();
-        if (params)
-            row.Versione = q.value(4).toByteArray();
-        byId.emplace(row.ID, std::move(row));
+        ArchiveGridRow row = gridRowOf(q, params);
+        const qint64 id = row.ID;
+        byId.emplace(id, std::move(row));
     }
     if (q.lastError().isValid())
         return ArchiveSqlFailure(q.lastError());

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "CaseNames.h"
+#include "TestPty.h"
 #include "TestSupport.h"
 #include "AppState.h"
 #include "controls/QxButton.h"
@@ -56,22 +57,7 @@ struct BoxPlaces : QObject {
     }
 };
 
-// A pseudo-terminal of this test; its device is what the tool is given.
-struct Pty {
-    int master = -1;
-    QString slave;
-    Pty()
-    {
-        master = ::posix_openpt(O_RDWR | O_NOCTTY);
-        if (master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0)
-            slave = QString::fromLocal8Bit(::ptsname(master));
-    }
-    ~Pty()
-    {
-        if (master >= 0)
-            ::close(master);
-    }
-};
+using testsupport::Pty;
 
 enum class Cause { HeldWithALock, RefusedByTheSystem };
 struct AdviceCase {

@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "CaseNames.h"
+#include "TestPty.h"
 #include "TestSupport.h"
 #include "AppState.h"
 #include "controls/QxButton.h"
@@ -37,21 +38,7 @@ void click(QWidget *w)
     QCoreApplication::processEvents();
 }
 
-struct Pty {
-    int master = -1;
-    QString slave;
-    Pty()
-    {
-        master = ::posix_openpt(O_RDWR | O_NOCTTY);
-        if (master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0)
-            slave = QString::fromLocal8Bit(::ptsname(master));
-    }
-    ~Pty()
-    {
-        if (master >= 0)
-            ::close(master);
-    }
-};
+using testsupport::Pty;
 
 QByteArray fileBytes(const QString &path)
 {
