@@ -57,7 +57,9 @@ void checkTablesPrintTheirCases()
                 bytes.emplace(s->name(), std::string(t->name()) + " = " + t->value_param());
         }
     }
-    for (const auto &[suite, example] : bytes) {
+    for (const auto &entry : bytes) {
+        const std::string suite = entry.first;
+        const std::string example = entry.second;
         std::string name = suite;
         for (char &c : name)
             if (c == '/')
