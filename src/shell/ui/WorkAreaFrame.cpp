@@ -28,8 +28,9 @@ Qt::WindowFlags FlagsOf(TitleBoxes boxes)
 
 }  // namespace
 
-// The frame stops watching its window before its own destruction deletes
-// that window, so the watch never reaches a frame that is half destroyed.
+// The frame stops watching its window, and its own state, before its
+// destruction deletes that window and the base class signals a last state
+// change, so neither watch reaches a frame that is half destroyed.
 WorkAreaFrame::WorkAreaFrame(QWidget *w, TitleBoxes boxes)
 {
     setWidget(w);
@@ -37,7 +38,7 @@ WorkAreaFrame::WorkAreaFrame(QWidget *w, TitleBoxes boxes)
     setWindowFlags(FlagsOf(boxes));
     watch_ = connect(w, &QObject::destroyed, this, &QObject::deleteLater);
     w->installEventFilter(this);
-    connect(this, &QMdiSubWindow::windowStateChanged, this, &WorkAreaFrame::activationChanged);
+    stateWatch_ = connect(this, &QMdiSubWindow::windowStateChanged, this, &WorkAreaFrame::activationChanged);
 }
 
 bool WorkAreaFrame::waiting() const
@@ -179,6 +180,7 @@ void WorkAreaFrame::fitWidget()
 WorkAreaFrame::~WorkAreaFrame()
 {
     disconnect(watch_);
+    disconnect(stateWatch_);
 }
 
 QMdiArea *WorkAreaOf(const QWidget *w)

@@ -49,6 +49,7 @@ private:
     void fitWidget();
 
     QMetaObject::Connection watch_;
+    QMetaObject::Connection stateWatch_;   // ended before the base class's destructor signals
 };
 
 // The work area a window lies in, or null when it is not in one.
