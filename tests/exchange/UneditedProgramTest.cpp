@@ -358,8 +358,9 @@ TEST(UneditedProgram, EachProfileGetsOnlyTheMarkedCorrections)
         ReadWindow rw;
         ASSERT_TRUE(rw.open(QString::fromLatin1(c.profile)));
         const Records before = boardRecords(rw.rig.board.memory());
-        if (c.calendarVisited)
+        if (c.calendarVisited) {
             ASSERT_TRUE(VisitCalendar(rw));
+        }
         const QStringList writtenList = rw.program();
         const QSet<QString> written(writtenList.begin(), writtenList.end());
         const QSet<QString> changed = changedCodes(before, boardRecords(rw.rig.board.memory())) - codes({"TIME", "YRLP"});
