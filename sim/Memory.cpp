@@ -430,8 +430,9 @@ Memory profileMemory(Profile p, const QDate &today)
     add("TXNr", 0, 1, bytes({3}));
     add("ASTO", 0, 1, bytes({30}));
     add("RPTO", 0, 1, u16({70}));
+    // The LAN's times are 0 on a board whose LAN is always on (TCbt).
     if (fw310)
-        add("DTTO", 0, 3, u16({240, 200, 270}));
+        add("DTTO", 0, 3, u16({lan ? 0 : 240, 200, 270}));
     else
         add("DTTO", 0, 1, u16({240}));
     if (fw310)
@@ -450,7 +451,8 @@ Memory profileMemory(Profile p, const QDate &today)
     add("INHI", 8, 4, bytes({pct(85), pct(80), pct(90), pct(90)}));
     add("INHY", 0, 1, bytes({pct(8)}));
     add("INFL", 0, 12, bytes({30, 25, 20, 20, 50, 20, 20, 100, 20, 20, 20, 20}));
-    add("ISDL", 0, 4, u16({5, 10, 2, 2}));
+    // Plants 3 and 4 have no plant input, so no filter time.
+    add("ISDL", 0, 4, u16({5, 10, 0, 0}));
     add("INDL", 0, 12, u16({0, 30, 0, 0, 60, 0, 0, 0, 0, 0, 0, 0}));
     add("ACDL", 0, 1, u16({15 * 60}));
     add("BTLO", 0, 1, bytes({107}));
@@ -479,11 +481,13 @@ Memory profileMemory(Profile p, const QDate &today)
                              today.year() % 100}));
     add("TCON", 0, 4, bytes({'T', 0xFF, 0xFF, 0xFF}));
     if (fw310)
-        add("CNTO", 0, 3, u16({20, 30, 45}));
+        add("CNTO", 0, 3, u16({lan ? 0 : 20, 30, 45}));
     else
         add("CNTO", 0, 1, u16({20}));
     add("INPL", 0, 8, bytes({0, 0, 0xFF, 0, 0, 0, 0, 0}));
-    add("ISSW", 0, 4, bytes({0x17, 0x03, 0x03, 0x13}));
+    // As the tool writes it: bits 0 and 1 set, bits 2 and 4 alike for every
+    // plant (the calendar window sets them for all four).
+    add("ISSW", 0, 4, bytes({0x17, 0x17, 0x17, 0x17}));
     add("PERC", 0, 1, u16({id3 ? 250 : 1234}));
     QByteArray vers = info.version.left(4);
     vers.append('\0');
@@ -496,7 +500,8 @@ Memory profileMemory(Profile p, const QDate &today)
         add("FWnt", 0, 1, bytes({'0', 'L', 0x00, 0x00}));
     else
         add("FWnt", 0, 1, bytes({'G', '0', gprs ? 0x40 : 0x00, 0x00}));
-    add("DPdl", 0, 1, u16({300}));
+    // A GPRS wait below the answer time-out (ASTO), as the tool programs it.
+    add("DPdl", 0, 1, u16({220}));
     add("GPls", 0, 1, bytes({gprs ? 0xAA : 0x00}));
     add("GPao", 0, 1, bytes({gprs ? 0xAA : 0x00}));
     add("JAMM", 0, 1, bytes({2}));
@@ -504,9 +509,11 @@ Memory profileMemory(Profile p, const QDate &today)
     add("DCMN", 0, 1, bytes({5}));
     add("CBST", 0, 1, bytes({7}));
     if (id3) {
-        add("GPfw", 0, 2, texts({"10.0.0.1", ""}));
+        // The firewall addresses follow the servers; name resolution is on
+        // for the server given by host name only.
+        add("GPfw", 0, 2, texts({"192.168.10.20", "vigilanza.example.it"}));
         add("GPfm", 0, 2, texts({"255.255.255.0", "255.255.255.255"}));
-        add("GPdn", 0, 2, bytes({0xFF, 0x00}));
+        add("GPdn", 0, 2, bytes({0x00, 0xFF}));
         add("LSpr", 0, 1, bytes({0x00}));
         add("GPpr", 0, 2, texts({"06000", "06001"}));
         add("GPcn", 0, 1, bytes({5}));
@@ -526,8 +533,10 @@ Memory profileMemory(Profile p, const QDate &today)
         add("WRKm", 0, 1, bytes({lan ? 0x05 : 0x02}));
     }
     if (fw310) {
-        add("ALsm", 0, 1, bytes({0x05, 0x00, 0x00, 0x00}));
-        add("TCbt", 0, 1, u16({lan ? 900 : 60}));
+        // Without Ethernet: no LAN link state or jammer transmissions (the
+        // reserve carrier's instead), and the LAN not always on.
+        add("ALsm", 0, 1, bytes({lan ? 0x05 : 0x08, 0x00, 0x00, 0x00}));
+        add("TCbt", 0, 1, u16({lan ? 900 : 0}));
     }
     return m;
 }

@@ -37,6 +37,15 @@ void fillDefaults(ParGPRS &d, const QDate &today)
     d.SMSn = 2;
     d.SMSt = 240;
     d.CNTO = {14, 14, 14};
+    // Vacations and holidays not valid, in the board's own form: a read
+    // leaves a 255 day or month as it was, so a default of 0 would go back
+    // as 0 where the board holds 255.
+    for (auto &plant : d.Ferie)
+        for (auto &period : plant)
+            period.fill(255);
+    for (auto &plant : d.Festivi)
+        for (auto &holiday : plant)
+            holiday.fill(255);
     d.INPL.fill(true);
     d.ISSWBit0.fill(true);
     d.ISSWBit1.fill(true);

@@ -84,9 +84,10 @@ TEST_P(FillFromBoard, ShowsTheSetReadAndMarksTheLanTimes)
     } else {
         EXPECT_TRUE(page->frameScheda3->isHidden());
         EXPECT_TRUE(page->Frame8->isEnabledTo(page));
-        // The board's GPRS wait of 30 s is not below its answer time-out of 30 s.
-        EXPECT_EQ(ps.ASTO, 32);
-        EXPECT_TRUE(IsMarked(rig.st.par, ParIdx::ASTO));
+        // The board's answer time-out of 30 s is above its GPRS wait of
+        // 22 s: kept as read.
+        EXPECT_EQ(ps.ASTO, 30);
+        EXPECT_FALSE(IsMarked(rig.st.par, ParIdx::ASTO));
         EXPECT_EQ(addresses->labelFormato[0]->text(), QStringLiteral("Indirizzo IP"));
         EXPECT_EQ(addresses->labelFormato[1]->text(), QStringLiteral("Nome Host alfanumerico"));
         EXPECT_TRUE(addresses->chkDNS[1]->isChecked());

@@ -77,17 +77,9 @@ QSet<QString> codes(std::initializer_list<const char *> l)
 
 // Entries a programming run of this board writes without any edit: YRLP,
 // TIME and ISSW in every run, PCD3 whenever the board speaks ID3, SYNT by
-// its own forcing rule, and what the tabs' refresh and PROGRAM correct or
-// align by themselves on this board's values.
-const QSet<QString> kWrittenByItself = codes({"YRLP", "TIME", "ISSW", "PCD3", "SYNT", "ASTO", "CNTO", "DTTO", "GPdn",
-                                              "GPfw", "ISDL", "ALsm"});
-// Of those, the ones whose bytes change at the board: the answer time-out
-// grows past the GPRS wait, the data-less times reach their minimum and the
-// LAN ones are cleared for a LAN always on, the DNS flags follow the kind
-// of each server address, the firewall address follows server 1, a plant
-// filter is set for each plant's input, and the Ethernet diagnostics go for
-// a board without Ethernet.
-const QSet<QString> kCorrectedByItself = codes({"ASTO", "CNTO", "DTTO", "GPdn", "GPfw", "ISDL", "ALsm"});
+// its own forcing rule, DTTO, CNTO and TCbt marked by the LAN option the
+// tabs' refresh selects, ALsm marked with jammer detection on.
+const QSet<QString> kWrittenByItself = codes({"YRLP", "TIME", "ISSW", "PCD3", "SYNT", "CNTO", "DTTO", "TCbt", "ALsm"});
 
 TEST(EditedTabsProgram, EachTabsEditReachesTheBoardAndNothingElseChanges)
 {
@@ -174,7 +166,9 @@ TEST(EditedTabsProgram, EachTabsEditReachesTheBoardAndNothingElseChanges)
             EXPECT_EQ(it.value().toHex(' ').toStdString(), tool.value(it.key()).toHex(' ').toStdString()) << it.key().constData();
         }
     }
-    EXPECT_EQ(changed, edited + kCorrectedByItself);
+    // None of the board's own entries changes: it holds nothing the tabs or
+    // PROGRAM correct.
+    EXPECT_EQ(changed, edited);
 
     // The edited values as the board keeps them (data after the 8-byte header).
     auto data = [&](const char *code) { return after.value(code).mid(8); };

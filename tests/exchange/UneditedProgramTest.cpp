@@ -12,13 +12,17 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QTest>
+#include <QTimeEdit>
+#include <functional>
 #include <memory>
 
 #include "BoardRig.h"
 #include "controls/QxButton.h"
+#include "editor/FormFASCE.h"
 #include "editor/FormProgGPRS.h"
 #include "editor/pages/ConnectionPage.h"
 #include "editor/pages/GeneralPage.h"
+#include "editor/pages/PlantsPage.h"
 #include "editor/rules/FieldRules.h"
 #include "params/ExchangeStates.h"
 #include "Memory.h"
@@ -293,7 +297,10 @@ namespace {
 // ---- every board profile, read and programmed with no edit -----------------
 
 struct ProfileCase {
+    const char *name;
     const char *profile;
+    // The calendar window opened from tab 6 and closed with nothing changed.
+    bool calendarVisited;
     // The entries written: the change check's own every run (YRLP, TIME,
     // ISSW) and what the tabs' refresh marks on this board.
     QSet<QString> written;
@@ -302,33 +309,58 @@ struct ProfileCase {
     QSet<QString> changed;
 };
 
+// The calendar window as a person opens it from tab 6 and closes it with its
+// "Chiudi" button, with an edit made in between when one is given.
+bool VisitCalendar(ReadWindow &rw, const std::function<void(FormFASCE &)> &edit = {})
+{
+    rw.w->selectTab(6);
+    auto *plants = static_cast<PlantsPage *>(rw.w->pages[5]);
+    QTest::mouseClick(plants->cmdFASCE, Qt::LeftButton);
+    FormFASCE *cal = nullptr;
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *f = qobject_cast<FormFASCE *>(w); f && !f->testAttribute(Qt::WA_WState_Hidden))
+            cal = f;
+    if (!cal)
+        return false;
+    if (edit)
+        edit(*cal);
+    QTest::mouseClick(cal->qxButtons_close, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    return !rw.rig.st.shell.FormAperti.FASCE;
+}
+
 TEST(UneditedProgram, EachProfileGetsOnlyTheMarkedCorrections)
 {
     // Every run: YRLP, TIME, ISSW (the change check), PCD3 (tab 1 marks it
-    // for an ID3 board). Corrections the tabs mark: ASTO grows past the GPRS
-    // wait, CNTO reaches its 25 s minimum (3.0x) and DTTO/CNTO are marked by
-    // the LAN option (and cleared for a LAN always on, 3.10), GPdn follows the
-    // kind of each server address, GPfw follows server 1, ISDL gets a filter
-    // for each plant's input, JAMM and ALsm go where their carrier is off,
-    // SYNT takes the GSM data-call period for a carrier not in use. A LAN
-    // board also gets its write-only INOP, SPsw, CMRo.
+    // for an ID3 board). Marked on every refresh, unchanged when the board
+    // holds what the tabs would make of it: DTTO and CNTO (the LAN option),
+    // JAMM and ALsm (jammer detection on), SYNT (its forcing rule).
+    // Corrections the tabs mark where the board holds a value they correct:
+    // CNTO reaches its 25 s minimum (3.0x); JAMM and ALsm go where their
+    // carrier is off; on the longest texts' board GPfw follows its server
+    // names, GPdn their kind. A LAN board also gets its write-only INOP,
+    // SPsw, CMRo. The calendar window visited with nothing changed adds
+    // nothing.
     const QSet<QString> everyRun = codes({"YRLP", "TIME", "ISSW", "PCD3"});
     const QList<ProfileCase> cases = {
-        {"GSM 3.0x", everyRun + codes({"ASTO", "CNTO", "DTTO", "GPdn", "GPfw", "ISDL", "JAMM"}),
-         codes({"ASTO", "CNTO", "GPdn", "GPfw", "ISDL", "JAMM"})},
-        {"GPRS 3.10", everyRun + codes({"ALsm", "ASTO", "CNTO", "DTTO", "GPdn", "GPfw", "ISDL", "JAMM", "SYNT"}),
-         codes({"ALsm", "ASTO", "CNTO", "DTTO", "GPdn", "GPfw", "ISDL"})},
-        {"LAN",
-         everyRun + codes({"ALsm", "ASTO", "CMRo", "CNTO", "DTTO", "GPdn", "GPfw", "INOP", "ISDL", "JAMM", "SPsw", "SYNT"}),
-         codes({"ALsm", "ASTO", "CMRo", "CNTO", "DTTO", "GPdn", "GPfw", "INOP", "ISDL", "JAMM", "SPsw"})},
-        {"GPRS 3.10 MAX", everyRun + codes({"ALsm", "ASTO", "CNTO", "DTTO", "GPdn", "GPfw", "ISDL", "JAMM", "SYNT"}),
-         codes({"ALsm", "ASTO", "CNTO", "DTTO", "GPdn", "GPfw", "ISDL"})},
+        {"Gsm30x", "GSM 3.0x", false, everyRun + codes({"CNTO", "DTTO", "JAMM"}), codes({"CNTO", "JAMM"})},
+        {"Gprs310", "GPRS 3.10", false, everyRun + codes({"ALsm", "CNTO", "DTTO", "JAMM", "SYNT", "TCbt"}), {}},
+        {"Gprs310CalendarVisited", "GPRS 3.10", true,
+         everyRun + codes({"ALsm", "CNTO", "DTTO", "JAMM", "SYNT", "TCbt"}), {}},
+        {"Lan", "LAN", false,
+         everyRun + codes({"ALsm", "CMRo", "CNTO", "DTTO", "INOP", "JAMM", "SPsw", "SYNT"}),
+         codes({"ALsm", "CMRo", "INOP", "JAMM", "SPsw"})},
+        {"Gprs310Max", "GPRS 3.10 MAX", false,
+         everyRun + codes({"ALsm", "CNTO", "DTTO", "GPdn", "GPfw", "JAMM", "SYNT", "TCbt"}), codes({"GPdn", "GPfw"})},
     };
     for (const ProfileCase &c : cases) {
-        SCOPED_TRACE(c.profile);
+        SCOPED_TRACE(c.name);
         ReadWindow rw;
         ASSERT_TRUE(rw.open(QString::fromLatin1(c.profile)));
         const Records before = boardRecords(rw.rig.board.memory());
+        if (c.calendarVisited) {
+            ASSERT_TRUE(VisitCalendar(rw));
+        }
         const QStringList writtenList = rw.program();
         const QSet<QString> written(writtenList.begin(), writtenList.end());
         const QSet<QString> changed = changedCodes(before, boardRecords(rw.rig.board.memory())) - codes({"TIME", "YRLP"});
@@ -340,6 +372,35 @@ TEST(UneditedProgram, EachProfileGetsOnlyTheMarkedCorrections)
         EXPECT_EQ(sorted(written), sorted(c.written));
         EXPECT_EQ(sorted(changed), sorted(c.changed));
     }
+}
+
+// One band edited in the calendar: the four plants' calendars are written,
+// and the board keeps everything else of them as it held it, the unused
+// vacations and holidays (0xFF) included.
+TEST(UneditedProgram, CalendarBandEditChangesThatBandAlone)
+{
+    ReadWindow rw;
+    ASSERT_TRUE(rw.open(QStringLiteral("GPRS 3.10")));
+    const QByteArray before = boardRecords(rw.rig.board.memory()).value("CALD");
+    // Plant 1, Sunday's first band (none at the board): 6:00 to 7:00.
+    ASSERT_TRUE(VisitCalendar(rw, [](FormFASCE &cal) {
+        cal.DTPickDa[0]->setFocus();
+        cal.DTPickDa[0]->setTime(QTime(6, 0));
+        emit cal.DTPickDa[0]->editingFinished();
+        cal.DTPickA[0]->setFocus();
+        cal.DTPickA[0]->setTime(QTime(7, 0));
+        emit cal.DTPickA[0]->editingFinished();
+    }));
+    const QStringList written = rw.program();
+    EXPECT_EQ(written.count(QStringLiteral("CALD")), 4) << written.join(' ').toStdString();
+    const QByteArray after = boardRecords(rw.rig.board.memory()).value("CALD");
+    ASSERT_EQ(after.size(), before.size());
+    QList<int> differing;
+    for (int i = 8; i < after.size(); ++i)
+        if (after[i] != before[i])
+            differing << i - 8;
+    EXPECT_EQ(differing, (QList<int>{1, 2, 3, 4}));
+    EXPECT_EQ(after.mid(9, 4).toHex(), QByteArray("6801a401"));  // 360, 420 minutes
 }
 
 // A GSM-ID2 board is never programmed from here.
