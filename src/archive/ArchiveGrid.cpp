@@ -140,14 +140,22 @@ void ArchiveGridSource::placeHidden() const
         hiddenAt_ = it - order_.begin();
 }
 
-ArchiveResult ArchiveGridSource::count(int &n) const
+// A connection, and the way rows are ordered: the index, or the order read
+// in one pass where the archive has no index.
+ArchiveResult ArchiveGridSource::prepare() const
 {
-    n = 0;
     if (!conn_)
         return noConnection();
     ArchiveResult r = checkIndexed();
     if (r.ok() && !*indexed_)
         r = buildOrder();
+    return r;
+}
+
+ArchiveResult ArchiveGridSource::count(int &n) const
+{
+    n = 0;
+    ArchiveResult r = prepare();
     if (!r.ok())
         return r;
     if (!*indexed_) {
@@ -222,13 +230,8 @@ ArchiveResult ArchiveGridSource::buildRanges() const
 ArchiveResult ArchiveGridSource::page(int offset, int limit, std::vector<ArchiveGridRow> &rows) const
 {
     rows.clear();
-    if (!conn_)
-        return noConnection();
     const bool params = table_ == ArchiveTable::Param;
-    ArchiveResult checked = checkIndexed();
-    if (checked.ok() && !*indexed_)
-        checked = buildOrder();
-    if (!checked.ok())
+    if (ArchiveResult checked = prepare(); !checked.ok())
         return checked;
     if (!*indexed_)
         return pageOfOrder(offset, limit, rows);
@@ -263,9 +266,7 @@ ArchiveResult ArchiveGridSource::position(qint64 id, int &pos) const
         return noConnection();
     if (hidden_ && *hidden_ == id)
         return {};
-    ArchiveResult r = checkIndexed();
-    if (r.ok() && !*indexed_)
-        r = buildOrder();
+    ArchiveResult r = prepare();
     if (!r.ok())
         return r;
     // Its key (computed as the order was); no row, no place.
@@ -386,11 +387,7 @@ ArchiveResult ArchiveGridSource::firstWithCode(const QString &typed, int &pos) c
 ArchiveResult ArchiveGridSource::firstInKeys(qlonglong low, qlonglong high, int &pos) const
 {
     pos = -1;
-    if (!conn_)
-        return noConnection();
-    ArchiveResult r = checkIndexed();
-    if (r.ok() && !*indexed_)
-        r = buildOrder();
+    ArchiveResult r = prepare();
     if (!r.ok())
         return r;
     if (*indexed_)

@@ -69,6 +69,7 @@ private:
     ArchiveResult run(QSqlQuery &q, const QString &sql, const QVariantList &binds) const;
     // Whether the table has the order's index (asked once).
     ArchiveResult checkIndexed() const;
+    ArchiveResult prepare() const;
     // Without the index: every row's key and ID, in the order, read once.
     ArchiveResult buildOrder() const;
     // Without the index: the place of entry `i` of `order_` among the rows shown.
