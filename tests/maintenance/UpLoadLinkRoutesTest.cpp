@@ -302,11 +302,12 @@ TEST_P(UpLoadLoss, EndsAtOnceThenTheWindowClosed)
     ASSERT_TRUE(r.target);
     EXPECT_EQ(r.target->TimerFine->isActive(), c.transferBegan) << "the maintenance window closes only after a transfer";
     const QString said = r.st().shell.warning();
-    if (c.at == At::WaitingConnected) {
+    if (c.at != At::Connecting) {
+        // The board accepted the connection: it waits in its upload mode, with part of its image or none.
         EXPECT_EQ(said, maintenance::TextBoardLeftWaiting());
         EXPECT_TRUE(said.contains(QStringLiteral("RESETTARLA")) && said.contains(QStringLiteral("<Modo HW>")));
     } else {
-        EXPECT_TRUE(said.startsWith(QStringLiteral("PROCEDURA DI AGGIORNAMENTO FW INTERROTTA"))) << said.toStdString();
+        EXPECT_EQ(said, QStringLiteral("PROCEDURA DI AGGIORNAMENTO FW INTERROTTA"));
     }
 }
 
