@@ -70,8 +70,9 @@ protected:
     void TearDown() override
     {
         MsgBox::setObserverForTests(nullptr);
-        if (w)
-            w->close();
+        // A transfer still running refuses the close: the window goes all the same.
+        if (w && !w->close())
+            delete w.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
