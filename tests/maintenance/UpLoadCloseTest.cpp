@@ -4,10 +4,12 @@
 // is refused with the main window's words and the transfer goes on: the
 // board rebuilds the whole image, and the window stays with the outcome.
 // Where no transfer runs, the board waits in its upload mode: the window
-// closes and the status says how to bring the board back; the main window
-// asks first, naming the same.
+// closes and the status says how to bring the board back, and following it
+// ("Modo HW", the file, the connection) completes the upload; the main
+// window asks first, naming the same.
 #include <gtest/gtest.h>
 
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QCryptographicHash>
 #include <QPushButton>
@@ -87,6 +89,38 @@ void expectWholeImage(UpLoadRig &r)
         QString::fromLatin1(QCryptographicHash::hash(UpLoadRig::file(), QCryptographicHash::Sha1).toHex());
     EXPECT_TRUE(r.boardNotes().contains(QStringLiteral("upload complete: %1 bytes, sha1 %2").arg(UpLoadRig::kFileSize).arg(sha1)))
         << r.boardNotes().join(QLatin1Char('\n')).toStdString();
+}
+
+// The advice followed: the maintenance window again if it went (a started
+// transfer closes it, as its TimerFine would, at once here), "Aggiornamento
+// FW", "Modo HW", the file, "Collegamento", "Avvio Up Load": the board,
+// still in its upload mode, takes the whole image.
+void followAdvice(UpLoadRig &r)
+{
+    if (r.target && r.target->TimerFine->isActive()) {
+        r.target->TimerFine->start(0);
+        for (int i = 0; i < 20 && r.target; ++i) {
+            QCoreApplication::processEvents();
+            UpLoadRig::settle();
+        }
+        ASSERT_FALSE(r.target) << "the maintenance window closes after a started transfer";
+    }
+    if (!r.target) {
+        QWidget *button = r.main->qxButtons(FormContainer::TestUpLoad);
+        ASSERT_TRUE(r.run([&] { return button->isEnabled(); }, 20));
+        UpLoadRig::click(button);
+        r.target = r.main->workArea()->findChild<maintenance::ui::FormTarget *>();
+        ASSERT_TRUE(r.target);
+    }
+    ASSERT_TRUE(r.openUpLoad());
+    r.chooseFile();
+    if (::testing::Test::HasFatalFailure())
+        return;
+    ASSERT_TRUE(r.connect()) << r.st().upl.lablUpLoad.toStdString();
+    r.startTransfer();
+    ASSERT_TRUE(r.runToIdle());
+    EXPECT_TRUE(r.st().upl.lablUpLoad.startsWith(QStringLiteral("UP LOAD PERIFERICA COMPLETATO!")));
+    expectWholeImage(r);
 }
 
 using CloseCase = std::tuple<Close, When>;
@@ -192,6 +226,9 @@ TEST_P(UpLoadClose, NeverCutsATransferAndABoardLeftWaitingIsTold)
         EXPECT_TRUE(said.endsWith(QStringLiteral("\r\nFUNZIONE DI TEST TERMINATA"))) << said.toStdString();
     }
     EXPECT_EQ(r.rig.board.bootloader().uploadsCompleted(), 0);
+    if (when == When::AfterLoss)
+        r.openFromCom();
+    followAdvice(r);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachCloseAndMoment, UpLoadClose,
