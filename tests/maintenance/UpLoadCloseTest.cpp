@@ -241,3 +241,28 @@ INSTANTIATE_TEST_SUITE_P(EachCloseAndMoment, UpLoadClose,
                          });
 
 }  // namespace
+
+namespace {
+
+// The upload window closed at "TARGET PRONTO PER UP LOAD" leaves its advice;
+// the maintenance window used afterwards and then closed says the function's
+// end alone, never under the words that have replaced the advice since.
+TEST(UpLoadClosedThenMaintenanceUsed, TheFunctionsEndIsSaidAlone)
+{
+    UpLoadRig r;
+    ASSERT_TRUE(r.openWithFile());
+    ASSERT_TRUE(r.connect());
+    UpLoadRig::click(r.up->cmdUpLoad[C::Close]);
+    UpLoadRig::settle();
+    ASSERT_EQ(r.st().shell.warning(), maintenance::TextBoardLeftWaiting());
+    // The board, reset meanwhile, links again.
+    ASSERT_TRUE(r.rig.start(r.boardArgs));
+    ASSERT_TRUE(r.command(maintenance::Cmd::Link));
+    ASSERT_NE(r.st().shell.warning(), maintenance::TextBoardLeftWaiting());
+    UpLoadRig::click(r.target->qxButtons_close);
+    UpLoadRig::settle();
+    ASSERT_FALSE(r.target);
+    EXPECT_EQ(r.st().shell.warning(), QStringLiteral("FUNZIONE DI TEST TERMINATA"));
+}
+
+}  // namespace
