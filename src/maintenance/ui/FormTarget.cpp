@@ -322,9 +322,12 @@ void FormTarget::unloadStep()
         return;
     unloaded_ = true;
     // The upload window's words on the board come first; the function's end
-    // is said after them.
+    // is said after them. Those of an upload window closed earlier have
+    // given way to later ones.
     if (upLoad_)
         upLoad_->close();
+    else
+        st_.maint.UpLoadInAttesa = false;
     UnloadTarget(st_);
     if (pump_) {
         pump_->hooks.InputOutput = nullptr;
