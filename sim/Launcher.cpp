@@ -3,11 +3,17 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdio>
 #include <sys/stat.h>
 #include <utility>
 
 namespace simlauncher {
+
+namespace {
+// How long a program that printed a line and serves on is given to say why on its standard error.
+constexpr int kErrorLineMs = 500;
+}  // namespace
 
 BoardProcess::BoardProcess()
 {
@@ -134,8 +140,10 @@ bool BoardProcess::start(const QString &program, const QStringList &args, int ti
     }
     if (path_.isEmpty()) {
         failure_ = Failure::NoPath;
-        // A board that refused its arguments has ended: its reason is on its standard error.
-        proc_.waitForFinished(timeoutMs);
+        // A board that refused its arguments has ended: its reason is on its
+        // standard error. One that printed a line naming no device and serves
+        // on is not waited for any longer than its error line takes.
+        proc_.waitForFinished(firstLine_.isEmpty() ? timeoutMs : std::min(timeoutMs, kErrorLineMs));
         takeErrors();
         stop(1000);  // one that printed something else and serves on is not the board
         return false;

@@ -20,6 +20,9 @@ struct MaintState {
     int16_t ContaAttesaUpLoad = 0;
     int16_t CsqCountdown = 0;
     bool UpLoadEseguito = false;
+    // The upload window closed with the board waiting in its upload mode:
+    // the status keeps its advice, and the function's end is said under it.
+    bool UpLoadInAttesa = false;
     uint32_t SpontPeriphCode = 0;
     uint8_t SpontPeriphAddr = 0;
 

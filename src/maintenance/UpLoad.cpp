@@ -343,6 +343,20 @@ void StopUpLoad(AppState &st)
     st.upl.fw.FwFileNumber.reset();
 }
 
+bool TransferUnderWay(const AppState &st)
+{
+    const int step = st.maint.PassoUpLoad;
+    return st.shell.FormAperti.UpLoad && step >= S::SendBlock && step <= S::EndReply;
+}
+
+bool RefuseCloseDuringTransfer(AppState &st)
+{
+    if (!TransferUnderWay(st))
+        return false;
+    st.shell.addWarningLine(ShellState::kCloseRefusedText);
+    return true;
+}
+
 void Timer3_Timer(AppState &st)
 {
     UpLoadState &u = st.upl;

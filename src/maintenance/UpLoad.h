@@ -31,6 +31,13 @@ void StopUpLoad(AppState &st);
 // "Avvio Up Load" ends now, with the closed-port text and "Avvio Up Load"
 // off. True when a connection was ended here.
 bool UpLoadPortGone(AppState &st);
+// The firmware transfer is under way, from its first block to its end: the
+// board holds part of its image and waits for the rest.
+bool TransferUnderWay(const AppState &st);
+// Every close asks this first: under a transfer it says, under the status
+// text, that the program waits for the end, and the result is true (the
+// close is refused; the transfer goes on to its end).
+bool RefuseCloseDuringTransfer(AppState &st);
 // One tick of Timer3: the connect window runs down; at 0 the timer stops.
 void Timer3_Timer(AppState &st);
 

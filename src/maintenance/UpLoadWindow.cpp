@@ -281,15 +281,32 @@ bool StartClick(AppState &st)
     return true;
 }
 
+QString TextBoardWaitsInUpLoad()
+{
+    return QStringLiteral("LA PERIFERICA RESTA IN ATTESA DI UP LOAD.") + kCrLf
+         + QStringLiteral("PER RIPORTARLA IN FUNZIONE RESETTARLA, OPPURE COMPLETARE L'UP LOAD CON <Modo HW>.");
+}
+
 QString TextBoardLeftWaiting()
 {
-    return QStringLiteral("PROCEDURA DI AGGIORNAMENTO FW INTERROTTA: LA PERIFERICA RESTA IN ATTESA DI UP LOAD.") + kCrLf
-         + QStringLiteral("PER RIPORTARLA IN FUNZIONE RESETTARLA, OPPURE COMPLETARE L'UP LOAD CON <Modo HW>.");
+    return QStringLiteral("PROCEDURA DI AGGIORNAMENTO FW INTERROTTA: ") + TextBoardWaitsInUpLoad();
+}
+
+bool BoardWaitsInUpLoad(const AppState &st)
+{
+    const UpLoadState &u = st.upl;
+    const bool transferNotEnded = st.maint.UpLoadEseguito && !u.UpLoadCompletato;
+    return st.shell.FormAperti.UpLoad && (u.UpLoadAttesaFw || transferNotEnded);
 }
 
 bool UnloadUpLoad(AppState &st)
 {
     UpLoadState &u = st.upl;
+    // A transfer that did not end with its X accepted (cut by a loss, its
+    // sends run out) is not told as ended: the board holds part of an image
+    // and waits in its upload mode, as one that accepted the connection and
+    // got no block does.
+    st.maint.UpLoadInAttesa = BoardWaitsInUpLoad(st);
     StopUpLoad(st);
     u.Timer1Enabled = false;
     u.Timer3Enabled = false;
@@ -299,13 +316,11 @@ bool UnloadUpLoad(AppState &st)
     if (st.shell.FormAperti.Target)
         RestoreCmdIO(st);
     st.shell.AttesaInCorso = false;
-    // A transfer that did not end with its X accepted is not told as ended:
-    // the board may hold half an image and wait in upload mode.
-    if (st.maint.UpLoadEseguito && u.UpLoadCompletato)
+    if (st.maint.UpLoadInAttesa)
+        st.shell.setWarning(TextBoardLeftWaiting());
+    else if (st.maint.UpLoadEseguito && u.UpLoadCompletato)
         st.shell.setWarning(QStringLiteral("PROCEDURA DI AGGIORNAMENTO FW TERMINATA") + kCrLf
                             + QStringLiteral("ATTENDERE ALMENO 10 SECONDI PER LA RIPARTENZA DELLA PERIFERICA!"));
-    else if (!st.maint.UpLoadEseguito && u.UpLoadAttesaFw)
-        st.shell.setWarning(TextBoardLeftWaiting());
     else
         st.shell.setWarning(QStringLiteral("PROCEDURA DI AGGIORNAMENTO FW INTERROTTA"));
     // After a started transfer the board speaks no frames any more: the

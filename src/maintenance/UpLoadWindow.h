@@ -75,8 +75,14 @@ bool StartClick(AppState &st);
 // The engine's part of the unload step; true when a transfer was started in
 // this opening (the maintenance window then closes itself by its TimerFine).
 bool UnloadUpLoad(AppState &st);
-// The status text on closing while the board waits connected for its image.
+// The board waits in its upload mode, as this window knows it: it accepted
+// the connection and got no block since, or a transfer began and did not
+// end. A reset brings it back, or an upload completed with "Modo HW".
+bool BoardWaitsInUpLoad(const AppState &st);
+// The status text on closing while the board waits in its upload mode.
 QString TextBoardLeftWaiting();
+// Its advice alone: what the board is left in and how to bring it back.
+QString TextBoardWaitsInUpLoad();
 inline constexpr int kTimerFineMs = 200;
 
 }  // namespace maintenance

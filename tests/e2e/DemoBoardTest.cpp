@@ -209,8 +209,9 @@ TEST(DemoBoardNotStarted, IsToldWithItsReasonAndNoPortOpens)
 }
 
 // A board that ends once started, whatever it printed first (its usage
-// text, a line of its own, its word on a mistyped option): it is told as
-// not started, with the line that says why, and no port is opened.
+// text, a line of its own, its word on a mistyped option), and a program
+// that prints a line naming no device and serves on: it is told as not
+// started, with the line that says why, and no port is opened.
 struct EndingBoardCase {
     const char *name;
     const char *program;  // empty: periph-sim
@@ -228,6 +229,7 @@ TEST_P(DemoBoardThatEnds, IsToldNotStartedWithItsLineAndNoPortOpens)
     DemoMain m;
     const QString program = *c.program ? QString::fromLatin1(c.program) : QStringLiteral(PERIPH_SIM_PATH);
     ASSERT_FALSE(m.load(port, c.args, program));
+    EXPECT_FALSE(m.sim.isRunning()) << "what is not the board is not left running";
     EXPECT_EQ(m.st.shell.SimulatedBoardFailure, c.reason);
     EXPECT_TRUE(m.st.shell.SimulatedBoardPath.isEmpty()) << m.st.shell.SimulatedBoardPath.toStdString();
     EXPECT_FALSE(port.isOpen()) << port.path().toStdString();
@@ -258,7 +260,10 @@ INSTANTIATE_TEST_SUITE_P(
         EndingBoardCase{"MistypedOption", "", {QStringLiteral("--profil")},
                         QStringLiteral("periph-sim: unknown argument --profil")},
         EndingBoardCase{"PrintsALineAndEndsWell", "/bin/sh", {QStringLiteral("-c"), QStringLiteral("echo pronto")},
-                        QStringLiteral("pronto")}),
+                        QStringLiteral("pronto")},
+        // Still running when its line is read: only the line itself tells it from the board.
+        EndingBoardCase{"PrintsALineAndServesOn", "/bin/sh",
+                        {QStringLiteral("-c"), QStringLiteral("echo pronto; exec cat")}, QStringLiteral("pronto")}),
     testsupport::CaseName());
 
 // The port the COM window found open lost its device while the window was

@@ -13,8 +13,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "FirmwareFiles.h"
-#include "MaintenanceRoutes.h"
+#include "UpLoadRig.h"
 #include "controls/QxButton.h"
 #include "maintenance/UpLoadWindow.h"
 #include "maintenance/ui/FormScan.h"
@@ -24,6 +23,7 @@ namespace {
 
 using testsupport::LineRoute;
 using testsupport::MaintenanceRig;
+using testsupport::UpLoadRig;
 namespace Cmd = maintenance::Cmd;
 namespace C = maintenance::UpLoadCmd;
 
@@ -36,49 +36,12 @@ struct FirstClickCase {
     int button;  // any offered leads to the version read ("Avvio Up Load" is not yet)
 };
 
-struct UpLoadMaintenanceRig : MaintenanceRig {
-    QPointer<FormUpLoad> up;
-    int dialogs = 0;
-    QString chosen;  // what the file dialog answers
-
-    ~UpLoadMaintenanceRig()
-    {
-        if (up)
-            up->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    // "Aggiornamento FW": the upload window, its file dialog cancelled.
-    bool openUpLoad()
-    {
-        press(Cmd::UpLoad);
-        up = main->findChild<FormUpLoad *>();
-        if (!up)
-            return false;
-        up->fileChooser = [this](const QString &, const QString &, const QString &) {
-            ++dialogs;
-            return chosen;
-        };
-        return true;
-    }
-    // The main window's ticks, and the upload window's TimerAttese as the
-    // event loop would run it.
-    bool run(const std::function<bool()> &done, int maxTicks)
-    {
-        for (int i = 0; i < maxTicks && !done(); ++i) {
-            rig.tick();
-            if (up && up->TimerAttese->isActive())
-                up->TimerAttese_Timer();
-        }
-        return done();
-    }
-};
-
 class UpLoadFirstClick : public ::testing::TestWithParam<FirstClickCase> {};
 
 TEST_P(UpLoadFirstClick, LinksThenReadsTheVersionAndTheScanFlowStillWorks)
 {
     const FirstClickCase &c = GetParam();
-    UpLoadMaintenanceRig m;
+    UpLoadRig m;
     ASSERT_TRUE(m.openTarget(QStringLiteral("GPRS 3.10")));
     switch (c.before) {
     case Before::NeverLinked: break;
@@ -160,7 +123,7 @@ class ScanDuringTransfer : public ::testing::TestWithParam<ScanClickCase> {};
 TEST_P(ScanDuringTransfer, NothingWrittenBetweenBlocks)
 {
     const ScanClickCase &c = GetParam();
-    UpLoadMaintenanceRig m;
+    UpLoadRig m;
     ASSERT_TRUE(m.openTarget(QStringLiteral("GPRS 3.10")));
     ASSERT_TRUE(m.command(Cmd::Link));
     m.press(Cmd::Scan);
@@ -181,16 +144,10 @@ TEST_P(ScanDuringTransfer, NothingWrittenBetweenBlocks)
     ASSERT_TRUE(m.run([&] { return m.engineIdle(); }, 200));
 
     ASSERT_TRUE(m.openUpLoad());
-    MaintenanceRig::click(m.up->Check1);
-    m.chosen = m.rig.dir.filePath(QStringLiteral("FW-GPRS-1.BIN"));
-    ASSERT_TRUE(testsupport::writeFile(m.chosen, testsupport::firmwareFile(3000, 5)));
-    MaintenanceRig::click(m.up->cmdUpLoad[C::Select]);
-    ASSERT_TRUE(m.up->Timer1->isActive());
-    m.up->Timer1_Timer();
-    MaintenanceRig::click(m.up->cmdUpLoad[C::Connect]);
-    ASSERT_TRUE(m.run([&] { return m.up->cmdUpLoad[C::Start]->isEnabled() && m.rig.st.maint.PassoUpLoad == S::Idle; },
-                      1000))
-        << m.rig.st.upl.lablUpLoad.toStdString();
+    m.chooseFile();
+    if (::testing::Test::HasFatalFailure())
+        return;
+    ASSERT_TRUE(m.connect()) << m.rig.st.upl.lablUpLoad.toStdString();
 
     QList<QByteArray> writes;
     const auto hearing = m.rig.port.onWrite;
@@ -237,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(EachScanCommand, ScanDuringTransfer,
 // adapter pulled with it open still turns the main window's lamp orange-red.
 TEST(UpLoadWindowOpen, APulledAdapterTurnsTheMainLampOrangeRed)
 {
-    UpLoadMaintenanceRig m;
+    UpLoadRig m;
     ASSERT_TRUE(m.openTarget(QStringLiteral("GPRS 3.10")));
     ASSERT_TRUE(m.command(Cmd::Link));
     ASSERT_TRUE(m.openUpLoad());

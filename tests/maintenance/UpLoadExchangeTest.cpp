@@ -484,8 +484,8 @@ TEST_F(UpLoadExchangeTest, AFaultAtAnyBlockIsRecoveredOrEndsAsAFailure)
             EXPECT_EQ(lettersWritten('X'), 0);
             EXPECT_EQ(rig.board.bootloader().uploadsCompleted(), 0);
             EXPECT_TRUE(st().upl.lablUpLoad.startsWith(QStringLiteral("RETRY DI BLOCCO FALLITA! PROCEDURA INTERROTTA!")));
-            EXPECT_EQ(st().shell.lablWarning, QStringLiteral("PROCEDURA DI AGGIORNAMENTO FW INTERROTTA"))
-                << "a failed transfer is never told as ended";
+            EXPECT_EQ(st().shell.lablWarning, maintenance::TextBoardLeftWaiting())
+                << "a failed transfer is never told as ended: the board waits in its upload mode";
         }
     }
 }
@@ -499,7 +499,7 @@ TEST_F(UpLoadExchangeTest, ATransferWhoseEndIsNotAcceptedIsNotToldAsEnded)
     EXPECT_EQ(rig.board.bootloader().image().left(file.size()), file) << "every block went in";
     EXPECT_TRUE(st().upl.lablUpLoad.startsWith(QStringLiteral("RETRY <X> FALLITA!")));
     EXPECT_TRUE(maintenance::UnloadUpLoad(st()));
-    EXPECT_EQ(st().shell.lablWarning, QStringLiteral("PROCEDURA DI AGGIORNAMENTO FW INTERROTTA"));
+    EXPECT_EQ(st().shell.lablWarning, maintenance::TextBoardLeftWaiting());
 }
 
 // Replies carry no offset: after a wait that ran out, the late reply and the
@@ -665,7 +665,9 @@ TEST_F(UpLoadExchangeTest, AFaultAtEachMessageByKind)
             EXPECT_EQ(st().upl.lablUpLoad, msg.letter == 'U' ? expired : msg.letter == 'X' ? endFailed : blockFailed);
             EXPECT_FALSE(st().upl.UpLoadCompletato);
             EXPECT_EQ(started, msg.letter != 'U');
-            EXPECT_EQ(st().shell.lablWarning, QStringLiteral("PROCEDURA DI AGGIORNAMENTO FW INTERROTTA"));
+            // A board that took the connection waits in its upload mode: the advice says how to bring it back.
+            EXPECT_EQ(st().shell.lablWarning, msg.letter == 'U' ? QStringLiteral("PROCEDURA DI AGGIORNAMENTO FW INTERROTTA")
+                                                                : maintenance::TextBoardLeftWaiting());
             // What the board holds: every block before the faulted one, and
             // that one too when it reached the board.
             const bool tookIt = k == BadCrc || k == BadVerdict || k == Late;

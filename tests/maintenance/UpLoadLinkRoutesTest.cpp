@@ -14,10 +14,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "BoardRig.h"
-#include "ComWindow.h"
-#include "FirmwareFiles.h"
-#include "MainBoardRig.h"
+#include "UpLoadRig.h"
 #include "maintenance/MaintStates.h"
 #include "maintenance/TargetEngine.h"
 #include "maintenance/UpLoadWindow.h"
@@ -30,121 +27,9 @@
 namespace {
 
 using maintenance::ui::FormTarget;
-using testsupport::MainBoardRig;
+using testsupport::UpLoadRig;
 namespace S = maintenance::UpLoadStep;
 namespace TS = maintenance::TargetState;
-
-const QStringList kBoard{QStringLiteral("--profile"), QStringLiteral("GPRS 3.10")};
-const QStringList kOtherBoard = kBoard + QStringList{QStringLiteral("--code"), QStringLiteral("4242"),
-                                                     QStringLiteral("--ident"), QStringLiteral("0BADCAFE")};
-
-struct UpLoadRig : MainBoardRig {
-    QPointer<FormTarget> target;
-    QPointer<FormUpLoad> up;
-    QList<MsgBox::Shown> boxes;
-    QString chosen;     // what the file dialog answers
-    int dialogs = 0;    // file dialogs opened
-    std::function<void(const QByteArray &)> hearing;
-
-    UpLoadRig()
-    {
-        MsgBox::setObserverForTests([this](const MsgBox::Shown &s) { boxes << s; });
-    }
-    ~UpLoadRig()
-    {
-        MsgBox::setObserverForTests(nullptr);
-        if (up)
-            up->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    AppState &st() { return rig.st; }
-
-    // The main window on the board, "TEST E UP LOAD FW" clicked.
-    bool openTarget()
-    {
-        if (!start(kBoard))
-            return false;
-        main->setFunctionFactory(FormContainer::TestUpLoad, [](FormContainer &fc) -> QWidget * {
-            return new FormTarget(fc.state(), &fc.pump());
-        });
-        click(main->qxButtons(FormContainer::TestUpLoad));
-        target = main->workArea()->findChild<FormTarget *>();
-        hearing = rig.port.onWrite;
-        return target != nullptr;
-    }
-    // "Aggiornamento FW" clicked: the upload window, its dialog answered by `chosen`.
-    bool openUpLoad()
-    {
-        click(target->cmdread(maintenance::Cmd::UpLoad));
-        up = main->findChild<FormUpLoad *>();
-        if (!up)
-            return false;
-        up->fileChooser = [this](const QString &, const QString &, const QString &) {
-            ++dialogs;
-            return chosen;
-        };
-        return true;
-    }
-    // The maintenance window's "Link", until the engine is idle.
-    bool link()
-    {
-        click(target->cmdread(maintenance::Cmd::Link));
-        return rig.runUntil([this] { return st().maint.StatoTarget == TS::Listening; }, 2000);
-    }
-    // The main window's ticks, and the upload window's TimerAttese as the
-    // event loop would run it.
-    bool run(const std::function<bool()> &done, int maxTicks)
-    {
-        for (int i = 0; i < maxTicks && !done(); ++i) {
-            rig.tick();
-            if (up && up->TimerAttese->isActive())
-                up->TimerAttese_Timer();
-        }
-        return done();
-    }
-    // "Modo HW" ticked and a valid file chosen and loaded.
-    void chooseFile()
-    {
-        if (!up->Check1->isChecked())
-            click(up->Check1);
-        chosen = rig.dir.filePath(QStringLiteral("FW-GPRS-1.BIN"));
-        ASSERT_TRUE(testsupport::writeFile(chosen, testsupport::firmwareFile(3000, 5)));
-        click(up->cmdUpLoad[0]);
-        ASSERT_TRUE(up->Timer1->isActive());
-        up->Timer1_Timer();
-        ASSERT_TRUE(st().upl.lablUpLoad.startsWith(QStringLiteral("FILE VALIDO PRONTO PER UP LOAD.")));
-    }
-    bool connected() { return up->cmdUpLoad[2]->isEnabled() && st().maint.PassoUpLoad == S::Idle; }
-    bool connect()
-    {
-        click(up->cmdUpLoad[1]);
-        return run([this] { return connected(); }, 1000);
-    }
-    void deaf() { rig.port.onWrite = nullptr; }
-    void hear() { rig.port.onWrite = hearing; }
-    // The adapter pulled: the port layer has closed the port and says so.
-    void deviceGone()
-    {
-        rig.port.close();
-        rig.port.onComm(Pump::EventDeviceGone);
-    }
-    // "COM", the line of the port's path, "Apri porta".
-    void reopen()
-    {
-        testsupport::reopenFromComWindow(*main, rig.port.path());
-        ASSERT_TRUE(rig.port.isOpen());
-    }
-    QString firstLetterSince(int from) const
-    {
-        const auto log = rig.boardLog();
-        for (int i = from; i < log.size(); ++i)
-            if (log[i].value(QStringLiteral("dir")).toString() == QLatin1String("rx"))
-                return log[i].value(QStringLiteral("letter")).toString();
-        return {};
-    }
-    QString firstLine(const QString &t) const { return t.section(QStringLiteral("\r\n"), 0, 0); }
-};
 
 enum class Step { FirstClick, Connect, Start };
 enum class Route { LossBoardKept, LossBoardRestarted, UnansweredThenOtherBoard };
@@ -167,7 +52,7 @@ TEST_P(UpLoadAfterLinkDown, TheStepLinksFirstOrIsOffNamingTheConnection)
     const StepCase &c = GetParam();
     UpLoadRig r;
     ASSERT_TRUE(r.openTarget());
-    ASSERT_TRUE(r.link());
+    ASSERT_TRUE(r.command(maintenance::Cmd::Link));
     ASSERT_TRUE(r.st().shell.LinkUp);
     ASSERT_TRUE(r.openUpLoad());
     if (c.step != Step::FirstClick) {
@@ -184,9 +69,9 @@ TEST_P(UpLoadAfterLinkDown, TheStepLinksFirstOrIsOffNamingTheConnection)
         r.rig.tick();
         r.rig.tick();
         if (restarted) {
-            ASSERT_TRUE(r.rig.start(kBoard));
+            ASSERT_TRUE(r.rig.start(r.boardArgs));
         }
-        r.reopen();
+        r.openFromCom();
     };
     switch (c.route) {
     case Route::LossBoardKept: lossAndReopen(false); break;
@@ -212,7 +97,7 @@ TEST_P(UpLoadAfterLinkDown, TheStepLinksFirstOrIsOffNamingTheConnection)
             break;
         }
         r.hear();
-        ASSERT_TRUE(r.rig.start(kOtherBoard));
+        ASSERT_TRUE(r.otherBoard());
         break;
     }
     if (::testing::Test::HasFatalFailure())
@@ -377,11 +262,7 @@ TEST_P(UpLoadLoss, EndsAtOnceThenTheWindowClosed)
 {
     const LossCase &c = GetParam();
     UpLoadRig r;
-    ASSERT_TRUE(r.openTarget());
-    ASSERT_TRUE(r.openUpLoad());
-    r.chooseFile();
-    if (::testing::Test::HasFatalFailure())
-        return;
+    ASSERT_TRUE(r.openWithFile());
     switch (c.at) {
     case At::Connecting:
         r.deaf();
@@ -421,11 +302,12 @@ TEST_P(UpLoadLoss, EndsAtOnceThenTheWindowClosed)
     ASSERT_TRUE(r.target);
     EXPECT_EQ(r.target->TimerFine->isActive(), c.transferBegan) << "the maintenance window closes only after a transfer";
     const QString said = r.st().shell.warning();
-    if (c.at == At::WaitingConnected) {
+    if (c.at != At::Connecting) {
+        // The board accepted the connection: it waits in its upload mode, with part of its image or none.
         EXPECT_EQ(said, maintenance::TextBoardLeftWaiting());
         EXPECT_TRUE(said.contains(QStringLiteral("RESETTARLA")) && said.contains(QStringLiteral("<Modo HW>")));
     } else {
-        EXPECT_TRUE(said.startsWith(QStringLiteral("PROCEDURA DI AGGIORNAMENTO FW INTERROTTA"))) << said.toStdString();
+        EXPECT_EQ(said, QStringLiteral("PROCEDURA DI AGGIORNAMENTO FW INTERROTTA"));
     }
 }
 
@@ -440,11 +322,7 @@ INSTANTIATE_TEST_SUITE_P(EachStep, UpLoadLoss,
 TEST(UpLoadClosedWaiting, TellsHowToBringTheBoardBack)
 {
     UpLoadRig r;
-    ASSERT_TRUE(r.openTarget());
-    ASSERT_TRUE(r.openUpLoad());
-    r.chooseFile();
-    if (::testing::Test::HasFatalFailure())
-        return;
+    ASSERT_TRUE(r.openWithFile());
     ASSERT_TRUE(r.connect());
     r.click(r.up->cmdUpLoad[4]);  // "Chiudi"
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -468,11 +346,7 @@ TEST_P(CloseDuringTransfer, TheWindowStaysAndTheBoardGetsTheWholeImage)
 {
     const TransferMoment &c = GetParam();
     UpLoadRig r;
-    ASSERT_TRUE(r.openTarget());
-    ASSERT_TRUE(r.openUpLoad());
-    r.chooseFile();
-    if (::testing::Test::HasFatalFailure())
-        return;
+    ASSERT_TRUE(r.openWithFile());
     ASSERT_TRUE(r.connect());
     r.click(r.up->cmdUpLoad[2]);  // "Avvio Up Load"
     ASSERT_EQ(r.st().maint.PassoUpLoad, S::SendBlock);
@@ -488,7 +362,7 @@ TEST_P(CloseDuringTransfer, TheWindowStaysAndTheBoardGetsTheWholeImage)
     ASSERT_TRUE(r.run([&] { return r.st().maint.PassoUpLoad == S::Idle; }, 3000));
     const auto &boot = r.rig.board.bootloader();
     EXPECT_EQ(boot.uploadsCompleted(), 1);
-    EXPECT_EQ(boot.image().left(3000), testsupport::firmwareFile(3000, 5));
+    EXPECT_EQ(boot.image().left(UpLoadRig::kFileSize), UpLoadRig::file());
     EXPECT_TRUE(r.st().upl.lablUpLoad.startsWith(QStringLiteral("UP LOAD PERIFERICA COMPLETATO!")));
 
     EXPECT_TRUE(r.main->close()) << "the transfer is over";

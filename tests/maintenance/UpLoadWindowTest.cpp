@@ -70,8 +70,9 @@ protected:
     void TearDown() override
     {
         MsgBox::setObserverForTests(nullptr);
-        if (w)
-            w->close();
+        // A transfer still running refuses the close: the window goes all the same.
+        if (w && !w->close())
+            delete w.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -263,11 +264,16 @@ TEST_F(UpLoadWindowTest, AClosedPortIsRefusedBeforeTheConnection)
     EXPECT_TRUE(w->cmdUpLoad[0]->isEnabled() && w->cmdUpLoad[1]->isEnabled());
 }
 
-TEST_F(UpLoadWindowTest, ClosingTheWindowMidTransferStopsItAndRestoresTheThreshold)
+// Closed while the blocks go, the window stays: the transfer goes on to its
+// end with the transfer's threshold, the status says why; then the window
+// closes, the threshold is one character again and the maintenance window
+// follows.
+TEST_F(UpLoadWindowTest, ClosingTheWindowMidTransferIsRefusedUntilItsEnd)
 {
     openOverIdleTarget();
     byHand(0);
-    choose(firmwareFile(20000, 9));
+    file = firmwareFile(20000, 9);
+    choose(file);
     ASSERT_TRUE(connect());
     w->cmdUpLoad[2]->click();
     for (int i = 0; i < 3; ++i)
@@ -276,17 +282,21 @@ TEST_F(UpLoadWindowTest, ClosingTheWindowMidTransferStopsItAndRestoresTheThresho
     ASSERT_EQ(rig.port.threshold(), 6);
 
     QSignalSpy timerFine(w.data(), &FormUpLoad::TimerFine);
-    w->close();
-    EXPECT_EQ(st().maint.PassoUpLoad, S::Idle);
-    EXPECT_FALSE(st().maint.RipetiUpLoad);
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(S::IsRunning(st().maint.PassoUpLoad));
+    EXPECT_EQ(rig.port.threshold(), 6);
+    EXPECT_TRUE(st().shell.lablWarning.endsWith(ShellState::kCloseRefusedText)) << st().shell.lablWarning.toStdString();
+    EXPECT_EQ(timerFine.size(), 0);
+
+    ASSERT_TRUE(rig.runUntil([this] { return st().maint.PassoUpLoad == S::Idle; }, 3000));
+    EXPECT_EQ(rig.board.bootloader().uploadsCompleted(), 1);
+    EXPECT_EQ(rig.board.bootloader().image().left(file.size()), file);
     EXPECT_EQ(rig.port.threshold(), 1);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->close());
     EXPECT_EQ(timerFine.size(), 1) << "a transfer was started: the maintenance window closes too";
-    EXPECT_EQ(st().shell.lablWarning, QStringLiteral("PROCEDURA DI AGGIORNAMENTO FW INTERROTTA"))
-        << "a transfer broken off is not told as ended";
-    const auto written = rig.port.writes.size();
-    rig.runUntil([] { return false; }, 300);
-    EXPECT_EQ(rig.port.writes.size(), written) << "no block after the window closed";
-    EXPECT_EQ(rig.board.bootloader().uploadsCompleted(), 0);
+    EXPECT_TRUE(st().shell.lablWarning.startsWith(QStringLiteral("PROCEDURA DI AGGIORNAMENTO FW TERMINATA")));
 }
 
 TEST_F(UpLoadWindowTest, TheFirstClickReadsTheVersionThenOpensTheDialog)

@@ -19,6 +19,7 @@
 #include "editor/pages/PageWidgets.h"
 #include "maintenance/ReplyPaint.h"
 #include "maintenance/TargetEngine.h"
+#include "maintenance/UpLoad.h"
 #include "params/LinkOwner.h"
 #include "shell/core/Pump.h"
 #include "shell/ui/MsgBox.h"
@@ -320,6 +321,13 @@ void FormTarget::unloadStep()
     if (unloaded_)
         return;
     unloaded_ = true;
+    // The upload window's words on the board come first; the function's end
+    // is said after them. Those of an upload window closed earlier have
+    // given way to later ones.
+    if (upLoad_)
+        upLoad_->close();
+    else
+        st_.maint.UpLoadInAttesa = false;
     UnloadTarget(st_);
     if (pump_) {
         pump_->hooks.InputOutput = nullptr;
@@ -366,6 +374,11 @@ void FormTarget::upLoadVersion(const QString &tbVers, const QString &lablUpLoad)
 
 void FormTarget::closeEvent(QCloseEvent *e)
 {
+    // The upload window goes with this one: not while it sends the image.
+    if (RefuseCloseDuringTransfer(st_)) {
+        e->ignore();
+        return;
+    }
     // "Fine" and the title bar's close box end the function alike: linked,
     // or with a request under way, the main window's buttons come back two
     // ticks later. The close that follows a transfer does not arm it.

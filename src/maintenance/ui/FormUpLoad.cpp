@@ -226,6 +226,13 @@ void FormUpLoad::unloadStep()
 
 void FormUpLoad::closeEvent(QCloseEvent *e)
 {
+    // "Chiudi" and the close box alike: a transfer is never cut, the board
+    // would wait in its upload mode with part of its image. The window stays
+    // to show the outcome.
+    if (maintenance::RefuseCloseDuringTransfer(st_)) {
+        e->ignore();
+        return;
+    }
     unloadStep();
     e->accept();
 }

@@ -107,6 +107,16 @@ struct ShellState {
             onWarningChanged();
     }
     const QString &warning() const { return lablWarning; }
+    // A line said under the status text, once.
+    void addWarningLine(const QString &line)
+    {
+        if (!lablWarning.endsWith(line))
+            setWarning(lablWarning.isEmpty() ? line : lablWarning + QStringLiteral("\r\n") + line);
+    }
+    // Every close refused while the board is being written (the main
+    // window's close box, and a window's own close under a transfer).
+    static inline const QString kCloseRefusedText =
+        QStringLiteral("PROGRAMMA NON CHIUDIBILE DURANTE LA SCRITTURA DELLA PERIFERICA: attenderne la fine, poi chiudere.");
 
     // formContainer.AbilitaAlRientro, set by the main window; function windows
     // call it from their unload step.

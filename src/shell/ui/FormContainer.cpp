@@ -20,7 +20,9 @@
 #include "controls/VbColor.h"
 #include "AppState.h"
 #include "archive/ArchiveSchema.h"
+#include "maintenance/LeftWaiting.h"
 #include "maintenance/MaintStates.h"
+#include "maintenance/UpLoad.h"
 #include "params/ExchangeStates.h"
 #include "shell/core/AppSettings.h"
 #include "shell/core/SerialPort.h"
@@ -549,7 +551,6 @@ QString FormContainer::portChangeRefused(const QString &path) const
 bool FormContainer::boardWriteUnderWay() const
 {
     namespace X = params::ExState;
-    namespace U = maintenance::UpLoadStep;
     const ShellState &sh = st_.shell;
     const ExchangeVars &ex = st_.ex;
     const int s = ex.ExchangeState;
@@ -558,16 +559,7 @@ bool FormContainer::boardWriteUnderWay() const
     const bool program = sh.FormAperti.ProgGPRS
                          && (X::IsWriteState(s) || s == X::ClosingLineOk || s == X::ClosingLineFailed
                              || (ex.TimerOndaEnabled && ex.ProgDone));
-    const int step = st_.maint.PassoUpLoad;
-    const bool transfer = sh.FormAperti.UpLoad && step >= U::SendBlock && step <= U::EndReply;
-    return program || transfer;
-}
-
-void FormContainer::addWarningLine(const QString &line)
-{
-    const QString t = st_.shell.warning();
-    if (!t.endsWith(line))
-        st_.shell.setWarning(t.isEmpty() ? line : t + QStringLiteral("\r\n") + line);
+    return program || maintenance::TransferUnderWay(st_);
 }
 
 void FormContainer::showWarning()
@@ -648,9 +640,10 @@ void FormContainer::AbilitaAlRientro()
         sh.setWarning(QStringLiteral("FUNZIONE DI LETTURA EVENTI TERMINATA"));
         break;
     case 3:
-        if (st_.maint.UpLoadEseguito) {
+        if (st_.maint.UpLoadEseguito || st_.maint.UpLoadInAttesa) {
             sh.setWarning(sh.warning() + QStringLiteral("\r\nFUNZIONE DI TEST TERMINATA"));
             st_.maint.UpLoadEseguito = false;
+            st_.maint.UpLoadInAttesa = false;
         } else {
             sh.setWarning(QStringLiteral("FUNZIONE DI TEST TERMINATA"));
         }
@@ -694,7 +687,7 @@ void FormContainer::cmdComm_Click()
     // a port already closed (its device went away) may be opened again.
     if (functionRunning() && !(port_ && !port_->isOpen() && !exchangeWaiting())) {
         // Said under the function's own text (its outcome stays readable), once.
-        addWarningLine(FormContainer::kComRefusedText);
+        st_.shell.addWarningLine(FormContainer::kComRefusedText);
         return;
     }
     if (!port_)
@@ -750,7 +743,18 @@ void FormContainer::closeEvent(QCloseEvent *e)
     // Closing now would leave the board half written (a set without its
     // closing line, a board left in its upload mode): the run ends first.
     if (boardWriteUnderWay()) {
-        addWarningLine(FormContainer::kCloseRefusedText);
+        st_.shell.addWarningLine(FormContainer::kCloseRefusedText);
+        e->ignore();
+        return;
+    }
+    // A board left in a state it does not leave by itself (its upload mode,
+    // the modem test's transparency): the person is told what to do before
+    // the words on screen go with the program, and chooses.
+    const maintenance::LeftIn left = maintenance::BoardLeftIn(st_);
+    if (left != maintenance::LeftIn::Nothing
+        && MsgBox::plain(this, maintenance::TextCloseQuestion(left), QMessageBox::Question,
+                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+               != QMessageBox::Yes) {
         e->ignore();
         return;
     }

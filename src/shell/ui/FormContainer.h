@@ -8,6 +8,7 @@
 #include <QFont>
 
 #include "shell/core/Pump.h"
+#include "shell/core/ShellState.h"
 #include "shell/ui/FormPropComm.h"
 #include "shell/ui/WorkAreaFrame.h"
 
@@ -50,8 +51,7 @@ public:
         QStringLiteral("PORTA COM NON MODIFICABILE CON UNA FUNZIONE IN CORSO: chiuderne prima la finestra "
                        "(i dati della periferica simulata vanno nel suo archivio).");
     // The close box while the board is being written.
-    static inline const QString kCloseRefusedText =
-        QStringLiteral("PROGRAMMA NON CHIUDIBILE DURANTE LA SCRITTURA DELLA PERIFERICA: attenderne la fine, poi chiudere.");
+    static inline const QString kCloseRefusedText = ShellState::kCloseRefusedText;
 
     FormContainer(AppState &st, DevicePort *port, QWidget *parent = nullptr);
     ~FormContainer() override;
@@ -122,8 +122,6 @@ private:
     // The board is being written: PROGRAM from its first write to its closing
     // line, or the firmware transfer from its first block to its end.
     bool boardWriteUnderWay() const;
-    // Said under the status text, once.
-    void addWarningLine(const QString &line);
 
     AppState &st_;
     DevicePort *port_;
