@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QWindow>
+#include <functional>
 
 #include "ComWindow.h"
 #include "DemoBoardRig.h"
@@ -224,5 +225,188 @@ INSTANTIATE_TEST_SUITE_P(Orders, CalendarWithComWindow,
                          ::testing::Values(CalendarCase{"ComWindowFirst", ComOpened::BeforeTheParameterWindow},
                                            CalendarCase{"ComWindowLast", ComOpened::AfterTheCalendar}),
                          [](const ::testing::TestParamInfo<CalendarCase> &i) { return std::string(i.param.name); });
+
+// --- the refusal names what holds the port, and goes once it no longer does ---
+
+// A person's click on the line of `path` in the COM window's list.
+void ClickLine(FormPropComm *f, const QString &path)
+{
+    QListWidget *l = f->lstPorte();
+    for (int i = 0; i < l->count(); ++i) {
+        if (l->item(i)->text().contains(path)) {
+            QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(i)).center());
+            QCoreApplication::processEvents();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no line " << path.toStdString();
+}
+
+const QString kWindowHolds = FormContainer::portHeldText(QStringLiteral("PROGRAMMAZIONE"), false);
+const QString kRunHolds = FormContainer::portHeldText(QString(), false);
+
+// "COM" while the parameter window is open and idle: the window named; once
+// it is closed the words are gone and "COM" opens the COM window.
+TEST(PortHeldRefusal, TheOpenWindowIsNamedAndTheRefusalGoesWithIt)
+{
+    testsupport::QuietMessageBoxes quiet;
+    MainBoardRig m;
+    ASSERT_TRUE(m.open(QStringLiteral("GPRS 3.10")));
+    QTest::mouseClick(m.main->cmdComm(), Qt::LeftButton);
+    EXPECT_FALSE(m.rig.st.shell.FormAperti.PropComm);
+    EXPECT_TRUE(m.label().endsWith(kWindowHolds)) << m.label().toStdString();
+    EXPECT_FALSE(m.label().contains(kRunHolds));
+
+    MainBoardRig::click(m.w->qxButtons_close);  // "Fine"
+    m.rig.tick();
+    m.rig.tick();
+    EXPECT_FALSE(m.label().contains(QStringLiteral("NON MODIFICABILE"))) << m.label().toStdString();
+    EXPECT_NE(OpenComWindow(m), nullptr) << m.label().toStdString();
+}
+
+// "COM" during a read: the run named; once it has ended the run's own
+// outcome stands, and "COM" names the window that is still open.
+TEST(PortHeldRefusal, ARunUnderWayIsNamedAndThenTheWindowThatStaysOpen)
+{
+    testsupport::QuietMessageBoxes quiet;
+    MainBoardRig m;
+    ASSERT_TRUE(m.open(QStringLiteral("GPRS 3.10")));
+    MainBoardRig::click(m.w->cmdREAD);
+    m.rig.tick();
+    ASSERT_FALSE(m.rig.idle());
+    QTest::mouseClick(m.main->cmdComm(), Qt::LeftButton);
+    EXPECT_FALSE(m.rig.st.shell.FormAperti.PropComm);
+    EXPECT_TRUE(m.label().endsWith(kRunHolds)) << m.label().toStdString();
+
+    ASSERT_TRUE(m.rig.runUntil([&] { return m.rig.idle() && m.w->cmdPROG->isEnabled(); }, 3000));
+    EXPECT_FALSE(m.label().contains(QStringLiteral("NON MODIFICABILE"))) << m.label().toStdString();
+    QTest::mouseClick(m.main->cmdComm(), Qt::LeftButton);
+    EXPECT_FALSE(m.rig.st.shell.FormAperti.PropComm);
+    EXPECT_TRUE(m.label().endsWith(kWindowHolds)) << m.label().toStdString();
+}
+
+// Demo mode, the simulated board's process ended: "Apri porta" on an
+// adapter is refused while the parameter window is open, naming it; closing
+// that window takes the red line away, and "Apri porta" then opens the adapter.
+TEST(PortHeldRefusal, TheComWindowsRedLineGoesWhenTheWindowThatHeldThePortCloses)
+{
+    testsupport::QuietMessageBoxes quiet;
+    DemoBoardRig m;
+    ASSERT_TRUE(m.openDemo());
+    m.boardEnds();
+    const QString adapter = QStringLiteral("/dev/ttyUSB0");
+    testsupport::reopenFromComWindow(*m.main, adapter);
+    FormPropComm *f = m.comWindow();
+    ASSERT_NE(f, nullptr);
+    const QString refused = FormContainer::portHeldText(QStringLiteral("PROGRAMMAZIONE"), true);
+    EXPECT_TRUE(f->lablFailure()->isVisible());
+    EXPECT_EQ(f->lablFailure()->text(), QStringLiteral("Porta non aperta.\n") + refused);
+    EXPECT_TRUE(m.label().contains(refused)) << m.label().toStdString();
+
+    MainBoardRig::click(m.w->qxButtons_close);  // "Fine"
+    m.rig.tick();
+    m.rig.tick();
+    ASSERT_FALSE(m.rig.st.shell.FormAperti.ProgGPRS);
+    ASSERT_EQ(m.comWindow(), f);
+    EXPECT_FALSE(f->lablFailure()->isVisible()) << f->lablFailure()->text().toStdString();
+    EXPECT_FALSE(m.label().contains(QStringLiteral("NON MODIFICABILE"))) << m.label().toStdString();
+
+    MainBoardRig::click(f->cmdOK(0));  // "Apri porta", the adapter still chosen
+    EXPECT_EQ(m.comWindow(), nullptr) << f->lablFailure()->text().toStdString();
+    EXPECT_TRUE(m.rig.port.isOpen());
+    EXPECT_EQ(m.rig.port.path(), adapter);
+}
+
+// --- the buttons stay under the mouse while the message lines change ---
+
+struct Places {
+    QList<QPoint> buttons;
+    QRect frame;
+    bool operator==(const Places &o) const { return buttons == o.buttons && frame == o.frame; }
+};
+
+Places PlacesOf(FormPropComm *f)
+{
+    Places p;
+    for (QWidget *b : {static_cast<QWidget *>(f->cmdOK(0)), static_cast<QWidget *>(f->cmdOK(1)),
+                       static_cast<QWidget *>(f->cmdCancel())})
+        p.buttons.append(b->mapToGlobal(QPoint(0, 0)));
+    p.frame = FrameOf(f)->geometry();
+    return p;
+}
+
+std::string Describe(const Places &p)
+{
+    std::string out = "frame " + std::to_string(p.frame.y()) + "+" + std::to_string(p.frame.height()) + ", buttons y";
+    for (const QPoint &b : p.buttons)
+        out += " " + std::to_string(b.y());
+    return out;
+}
+
+void PrintTo(const Places &p, std::ostream *os)
+{
+    *os << Describe(p);
+}
+
+// Every line of a label shows whole in its room.
+void ExpectWhole(QLabel *l, const char *what)
+{
+    if (!l->isVisible() || l->text().isEmpty())
+        return;
+    EXPECT_GE(l->height(), l->heightForWidth(l->width())) << what << ": " << l->text().toStdString();
+}
+
+TEST(ComWindowButtons, StayInTheirPlacesWhileTheMessageLinesComeAndGo)
+{
+    testsupport::QuietMessageBoxes quiet;
+    DemoBoardRig m;
+    ASSERT_TRUE(m.openDemo());
+    m.boardEnds();
+    const QString adapter = QStringLiteral("/dev/ttyUSB0");
+    const QString busy = QStringLiteral("/dev/ttyUSB1");
+    PortProbe probe;
+    probe.probe = [=](const QString &p) {
+        return p == adapter ? DeviceAccess::Free : p == busy ? DeviceAccess::Busy : DeviceAccess::Absent;
+    };
+    probe.devices = [=] { return QStringList{adapter, busy}; };
+    m.main->setPortProbe(probe);
+    FormPropComm *f = OpenComWindow(m);
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(FrameOf(f));
+    const Places first = PlacesOf(f);
+    const QRect area = m.main->workArea()->viewport()->rect();
+    EXPECT_TRUE(area.contains(first.frame)) << "the COM window lies whole in the work area";
+
+    struct Step {
+        const char *what;
+        std::function<void()> act;
+        bool redLine;
+    };
+    const Step steps[] = {
+        {"the adapter chosen", [&] { ClickLine(f, adapter); }, false},
+        {"\"Apri porta\" refused", [&] { MainBoardRig::click(f->cmdOK(0)); }, true},
+        {"Xon/Xoff chosen", [&] { MainBoardRig::click(f->optFlow(1)); }, true},
+        {"the busy device chosen", [&] { ClickLine(f, busy); }, true},
+        {"\"Nessuno\" chosen", [&] { MainBoardRig::click(f->optFlow(0)); }, true},
+        {"the adapter again", [&] { ClickLine(f, adapter); }, false},
+        {"\"Apri porta\" refused again", [&] { MainBoardRig::click(f->cmdOK(0)); }, true},
+        {"the parameter window closed", [&] {
+             MainBoardRig::click(m.w->qxButtons_close);
+             m.rig.tick();
+             m.rig.tick();
+         }, false},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(m.comWindow(), f);
+        EXPECT_EQ(f->lablFailure()->isVisible(), s.redLine) << f->lablFailure()->text().toStdString();
+        ExpectWhole(f->lablFailure(), "red line");
+        ExpectWhole(f->findChild<QLabel *>(QStringLiteral("lablNote")), "device and flow note");
+        const Places now = PlacesOf(f);
+        EXPECT_EQ(now, first);
+    }
+}
 
 }  // namespace

@@ -30,6 +30,8 @@ const QString kBoardPath = testsupport::DemoBoardRig::kBoardPath;
 const QString kAdapter = QStringLiteral("/dev/ttyUSB0");
 const QString kCode = testsupport::DemoBoardRig::kCode;
 const QString kIdent = testsupport::DemoBoardRig::kIdent;
+// The parameter window holds the simulated board's archive: named as the person opened it.
+const QString kRefused = FormContainer::portHeldText(QStringLiteral("PROGRAMMAZIONE"), true);
 
 QByteArray FileBytes(const QString &path)
 {
@@ -48,9 +50,9 @@ struct DemoRig : testsupport::DemoBoardRig {
         EXPECT_FALSE(rig.port.isOpen());
         EXPECT_NE(rig.port.path(), kAdapter);
         EXPECT_TRUE(f->lablFailure()->isVisible());
-        EXPECT_TRUE(f->lablFailure()->text().contains(FormContainer::kDemoPortRefusedText))
+        EXPECT_TRUE(f->lablFailure()->text().contains(kRefused))
             << f->lablFailure()->text().toStdString();
-        EXPECT_TRUE(main->lablWarning()->text().contains(FormContainer::kDemoPortRefusedText));
+        EXPECT_TRUE(main->lablWarning()->text().contains(kRefused));
         EXPECT_TRUE(rig.st.shell.PerifericaSimulata);
         EXPECT_EQ(stops, 0);
         EXPECT_EQ(rig.st.arc.DbFileName, QString::fromLatin1(ArchiveSchema::kSimFileName));
