@@ -29,17 +29,10 @@
 #include "shell/ui/MsgBox.h"
 
 using testsupport::DemoBoardRig;
+using testsupport::FrameOf;
 using testsupport::MainBoardRig;
 
 namespace {
-
-QMdiSubWindow *FrameOf(QWidget *w)
-{
-    for (QWidget *p = w; p; p = p->parentWidget())
-        if (auto *s = qobject_cast<QMdiSubWindow *>(p))
-            return s;
-    return nullptr;
-}
 
 // The windows of the work area from the bottom up.
 QList<QMdiSubWindow *> Stack(const FormContainer &main)
@@ -64,10 +57,7 @@ FormPropComm *OpenComWindow(MainBoardRig &m)
 {
     QTest::mouseClick(m.main->cmdComm(), Qt::LeftButton);
     QCoreApplication::processEvents();
-    for (FormPropComm *f : m.main->findChildren<FormPropComm *>())
-        if (!f->unloaded())
-            return f;
-    return nullptr;
+    return m.comWindow();
 }
 
 // A person's click at a point of the work area, handed over by the window
@@ -242,6 +232,18 @@ void ClickLine(FormPropComm *f, const QString &path)
     ADD_FAILURE() << "no line " << path.toStdString();
 }
 
+const QString kAdapter = QStringLiteral("/dev/ttyUSB0");
+
+// Demo mode with the parameter window open, the simulated board's process
+// ended (so "COM" is offered).
+bool DemoBoardGone(DemoBoardRig &m)
+{
+    if (!m.openDemo())
+        return false;
+    m.boardEnds();
+    return true;
+}
+
 const QString kWindowHolds = FormContainer::portHeldText(QStringLiteral("PROGRAMMAZIONE"), false);
 const QString kRunHolds = FormContainer::portHeldText(QString(), false);
 
@@ -292,9 +294,8 @@ TEST(PortHeldRefusal, TheComWindowsRedLineGoesWhenTheWindowThatHeldThePortCloses
 {
     testsupport::QuietMessageBoxes quiet;
     DemoBoardRig m;
-    ASSERT_TRUE(m.openDemo());
-    m.boardEnds();
-    const QString adapter = QStringLiteral("/dev/ttyUSB0");
+    ASSERT_TRUE(DemoBoardGone(m));
+    const QString adapter = kAdapter;
     testsupport::reopenFromComWindow(*m.main, adapter);
     FormPropComm *f = m.comWindow();
     ASSERT_NE(f, nullptr);
@@ -360,9 +361,8 @@ TEST(ComWindowButtons, StayInTheirPlacesWhileTheMessageLinesComeAndGo)
 {
     testsupport::QuietMessageBoxes quiet;
     DemoBoardRig m;
-    ASSERT_TRUE(m.openDemo());
-    m.boardEnds();
-    const QString adapter = QStringLiteral("/dev/ttyUSB0");
+    ASSERT_TRUE(DemoBoardGone(m));
+    const QString adapter = kAdapter;
     const QString busy = QStringLiteral("/dev/ttyUSB1");
     PortProbe probe;
     probe.probe = [=](const QString &p) {

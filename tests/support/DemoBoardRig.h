@@ -45,14 +45,6 @@ struct DemoBoardRig : MainBoardRig {
         rig.tick();
         rig.tick();
     }
-    // The COM window "COM" opened, if any is open.
-    FormPropComm *comWindow() const
-    {
-        for (FormPropComm *f : main->findChildren<FormPropComm *>())
-            if (!f->unloaded())
-                return f;
-        return nullptr;
-    }
 };
 
 }  // namespace testsupport
