@@ -2,7 +2,6 @@
 #include "shell/ui/PlainTexts.h"
 
 #include <QCloseEvent>
-#include <algorithm>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -26,6 +25,8 @@
 #include "shell/core/SerialPort.h"
 #include "shell/ui/MsgBox.h"
 #include "shell/ui/ShellButton.h"
+
+#include <algorithm>
 
 namespace {
 
