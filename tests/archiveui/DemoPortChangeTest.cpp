@@ -12,7 +12,7 @@
 #include <QTest>
 
 #include "ComWindow.h"
-#include "MainBoardRig.h"
+#include "DemoBoardRig.h"
 #include "archive/ArchiveSchema.h"
 #include "archive/ArchiveStore.h"
 #include "archive/ParamArchiving.h"
@@ -26,10 +26,12 @@ using testsupport::MainBoardRig;
 
 namespace {
 
-const QString kBoardPath = QStringLiteral("/dev/pts/7");
+const QString kBoardPath = testsupport::DemoBoardRig::kBoardPath;
 const QString kAdapter = QStringLiteral("/dev/ttyUSB0");
-const QString kCode = QStringLiteral("123456");
-const QString kIdent = QStringLiteral("4C3B2A19");
+const QString kCode = testsupport::DemoBoardRig::kCode;
+const QString kIdent = testsupport::DemoBoardRig::kIdent;
+// The parameter window holds the simulated board's archive: named as the person opened it.
+const QString kRefused = FormContainer::portHeldText(QStringLiteral("PROGRAMMAZIONE"), true);
 
 QByteArray FileBytes(const QString &path)
 {
@@ -37,44 +39,7 @@ QByteArray FileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The main window in demo mode: the simulated board on its pseudo-terminal,
-// its archive file, the parameter window opened from "PROGRAMMAZIONE".
-struct DemoRig : MainBoardRig {
-    bool boardAlive = true;
-    int stops = 0;
-
-    bool openDemo()
-    {
-        if (!createArchive() || !rig.start({QStringLiteral("--profile"), QStringLiteral("GPRS 3.10"), QStringLiteral("--code"),
-                                            kCode, QStringLiteral("--ident"), kIdent}))
-            return false;
-        rig.port.setExplicitPath(kBoardPath);
-        ShellState &sh = rig.st.shell;
-        sh.PerifericaSimulata = true;
-        sh.SimulatedBoardPath = kBoardPath;
-        sh.simulatedBoardRunning = [this] { return boardAlive; };
-        sh.stopSimulatedBoard = [this] { ++stops; };
-        rig.st.arc.DbFileName = QString::fromLatin1(ArchiveSchema::kSimFileName);
-        return loadMain() && openProgrammazione();
-    }
-    // The board's process ends: its pseudo-terminal goes, and the port with it.
-    void boardEnds()
-    {
-        boardAlive = false;
-        rig.port.close();
-        rig.board.takeAll();
-        rig.port.onComm(Pump::EventDeviceGone);
-        rig.tick();
-        rig.tick();
-    }
-    // The COM window "COM" opened, if any is open.
-    FormPropComm *comWindow() const
-    {
-        for (FormPropComm *f : main->findChildren<FormPropComm *>())
-            if (!f->unloaded())
-                return f;
-        return nullptr;
-    }
+struct DemoRig : testsupport::DemoBoardRig {
     // "COM", the adapter's line, "Apri porta": refused with words, the COM
     // window left open for another choice, the port and demo mode as they were.
     void adapterRefused()
@@ -85,9 +50,9 @@ struct DemoRig : MainBoardRig {
         EXPECT_FALSE(rig.port.isOpen());
         EXPECT_NE(rig.port.path(), kAdapter);
         EXPECT_TRUE(f->lablFailure()->isVisible());
-        EXPECT_TRUE(f->lablFailure()->text().contains(FormContainer::kDemoPortRefusedText))
+        EXPECT_TRUE(f->lablFailure()->text().contains(kRefused))
             << f->lablFailure()->text().toStdString();
-        EXPECT_TRUE(main->lablWarning()->text().contains(FormContainer::kDemoPortRefusedText));
+        EXPECT_TRUE(main->lablWarning()->text().contains(kRefused));
         EXPECT_TRUE(rig.st.shell.PerifericaSimulata);
         EXPECT_EQ(stops, 0);
         EXPECT_EQ(rig.st.arc.DbFileName, QString::fromLatin1(ArchiveSchema::kSimFileName));

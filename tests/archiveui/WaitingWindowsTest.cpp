@@ -23,17 +23,10 @@
 #include "shell/ui/FormContainer.h"
 #include "shell/ui/FormPropComm.h"
 
+using testsupport::FrameOf;
 using testsupport::MainBoardRig;
 
 namespace {
-
-QMdiSubWindow *FrameOf(QWidget *w)
-{
-    for (QWidget *p = w; p; p = p->parentWidget())
-        if (auto *s = qobject_cast<QMdiSubWindow *>(p))
-            return s;
-    return nullptr;
-}
 
 enum class Waits { Calendar, ParamArchive, ViewerArchive, ComWindow };
 
@@ -85,10 +78,7 @@ TEST_P(WaitingWindow, AClickOnItLeavesTheWindowItWaitsForInFront)
             m.rig.port.onComm(Pump::EventDeviceGone);
             m.rig.tick();
             QTest::mouseClick(m.main->cmdComm(), Qt::LeftButton);
-            FormPropComm *f = nullptr;
-            for (FormPropComm *p : m.main->findChildren<FormPropComm *>())
-                if (!p->unloaded())
-                    f = p;
+            FormPropComm *f = m.comWindow();
             ASSERT_NE(f, nullptr);
             front = FrameOf(f);
             break;

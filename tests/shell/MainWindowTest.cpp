@@ -276,7 +276,10 @@ TEST_F(MainWindowFixture, ComWindowRefusedWhileAFunctionRuns)
     QTest::mouseClick(w->cmdComm(), Qt::LeftButton);
     EXPECT_FALSE(st->shell.FormAperti.PropComm);
     EXPECT_TRUE(port.isOpen());
-    const QString refused = QStringLiteral("PROGRAMMAZIONE ESEGUITA!\n") + FormContainer::kComRefusedText;
+    // The window, not a run, holds the port: named as the person opened it.
+    const QString refused = QStringLiteral("PROGRAMMAZIONE ESEGUITA!\n")
+                            + QStringLiteral("PORTA COM NON MODIFICABILE CON LA FINESTRA <PROGRAMMAZIONE> APERTA: "
+                                             "chiuderla prima.");
     EXPECT_EQ(label(*w), refused);
     QTest::mouseClick(w->cmdComm(), Qt::LeftButton);
     EXPECT_EQ(label(*w), refused) << "said once";
@@ -299,7 +302,9 @@ TEST_F(MainWindowFixture, ComWindowRefusedDuringAWaitOrAnUpload)
         EXPECT_TRUE(port.isOpen());
         EXPECT_EQ(w->lampColor(), FormContainer::LampOpen);
         EXPECT_TRUE(label(*w).startsWith(QStringLiteral("Accertarsi che la porta COM"))) << "the text stays";
-        EXPECT_TRUE(label(*w).endsWith(QStringLiteral("\n") + FormContainer::kComRefusedText));
+        EXPECT_TRUE(label(*w).endsWith(QStringLiteral("\nPORTA COM NON MODIFICABILE CON UNA FUNZIONE IN CORSO: "
+                                                      "attenderne la fine, poi chiuderne la finestra.")))
+            << label(*w).toStdString();
     }
 }
 

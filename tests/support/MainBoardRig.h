@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QTimer>
 #include <QScreen>
@@ -34,6 +35,15 @@
 #include "shell/ui/MsgBox.h"
 
 namespace testsupport {
+
+// The frame of the work area that holds w.
+inline QMdiSubWindow *FrameOf(QWidget *w)
+{
+    for (QWidget *p = w; p; p = p->parentWidget())
+        if (auto *s = qobject_cast<QMdiSubWindow *>(p))
+            return s;
+    return nullptr;
+}
 
 // While it lives, message boxes are counted as shown and answered at once.
 struct QuietMessageBoxes {
@@ -167,6 +177,15 @@ struct MainBoardRig : TempArchive {
 
     // The status text as the engines last set it.
     QString label() const { return rig.st.shell.warning(); }
+
+    // The COM window "COM" opened, if any is open.
+    FormPropComm *comWindow() const
+    {
+        for (FormPropComm *f : main->findChildren<FormPropComm *>())
+            if (!f->unloaded())
+                return f;
+        return nullptr;
+    }
 
     // A person's click in the middle of a control.
     static void click(QWidget *b)

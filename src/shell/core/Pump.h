@@ -41,10 +41,12 @@ public:
     // The status text of a port whose device went away.
     static QString deviceGoneText();
 
+    // An engine is in an exchange with the board, from its own state words.
+    bool exchangeUnderWay() const;
+
 private:
     void deviceGone();
     void tellDeviceGone();
-    bool exchangeUnderWay() const;
     void busyIndicatorStep();
     void callUpLoad();
     static void call(const std::function<void()> &f)

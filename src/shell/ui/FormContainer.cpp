@@ -545,7 +545,41 @@ QString FormContainer::portChangeRefused(const QString &path) const
     // that an open question, stored set or archive window was opened for.
     if (!sh.PerifericaSimulata || path == sh.SimulatedBoardPath || !functionWindowOpen())
         return {};
-    return FormContainer::kDemoPortRefusedText;
+    return portHeldRefusal(true);
+}
+
+QString FormContainer::portHeldText(const QString &window, bool simulatedArchive)
+{
+    const QString end = simulatedArchive ? QStringLiteral(" (i dati della periferica simulata vanno nel suo archivio).")
+                                         : QStringLiteral(".");
+    if (window.isEmpty())
+        return QStringLiteral("PORTA COM NON MODIFICABILE CON UNA FUNZIONE IN CORSO: attenderne la fine, "
+                              "poi chiuderne la finestra")
+               + end;
+    return QStringLiteral("PORTA COM NON MODIFICABILE CON LA FINESTRA <%1> APERTA: chiuderla prima").arg(window) + end;
+}
+
+QString FormContainer::portHeldRefusal(bool simulatedArchive) const
+{
+    const bool run = exchangeWaiting() || pump_.exchangeUnderWay();
+    return portHeldText(run ? QString() : openFunctionCaption(), simulatedArchive);
+}
+
+QString FormContainer::openFunctionCaption() const
+{
+    const ShellState &sh = st_.shell;
+    const FormApertiFlags &f = sh.FormAperti;
+    int k = sh.TipoFunzione - 1;
+    if (k < 0 || k > 2)
+        k = f.ProgGPRS || f.FASCE ? 0 : f.Eventi ? 1 : f.Target || f.SCAN || f.UpLoad ? 2 : -1;
+    // An archive window left alone is named by its own caption's first word.
+    return k >= 0 ? QString::fromLatin1(kCaptions[k]) : QStringLiteral("ARCHIVIO");
+}
+
+void FormContainer::tellComWindow()
+{
+    if (auto *f = qobject_cast<FormPropComm *>(propComm_.data()))
+        f->refusalMayHaveEnded();
 }
 
 bool FormContainer::boardWriteUnderWay() const
@@ -574,6 +608,8 @@ void FormContainer::showWarning()
     if (!labelFont_)
         labelFont_ = label_->font();
     fitLabelFont(label_, *labelFont_);
+    // A run's end is told here: a refusal it caused may have ended with it.
+    tellComWindow();
 }
 
 QMdiSubWindow *FormContainer::showInWorkArea(QWidget *w, TitleBoxes boxes)
@@ -657,6 +693,8 @@ void FormContainer::AbilitaAlRientro()
         restyleMainButtons();
     }
     sh.LinkUp = false;
+    // The window that held the port has closed.
+    tellComWindow();
 }
 
 void FormContainer::EnabComm()
@@ -687,7 +725,7 @@ void FormContainer::cmdComm_Click()
     // a port already closed (its device went away) may be opened again.
     if (functionRunning() && !(port_ && !port_->isOpen() && !exchangeWaiting())) {
         // Said under the function's own text (its outcome stays readable), once.
-        st_.shell.addWarningLine(FormContainer::kComRefusedText);
+        st_.shell.addWarningLine(portHeldRefusal(false));
         return;
     }
     if (!port_)

@@ -42,14 +42,11 @@ public:
     // The status label's last line while the simulated board is attached.
     static inline const QString kSimulataText =
         QStringLiteral("PERIFERICA SIMULATA COLLEGATA (archivio DBZorlLocal-simulata.mdb)");
-    // The "COM" button while a function runs: added under the function's text.
-    static inline const QString kComRefusedText =
-        QStringLiteral("PORTA COM NON MODIFICABILE CON UNA FUNZIONE IN CORSO: chiuderne prima la finestra.");
-    // Another port than the simulated board's while a function window holds
-    // the simulated board's archive (a question, a stored set, the archive window).
-    static inline const QString kDemoPortRefusedText =
-        QStringLiteral("PORTA COM NON MODIFICABILE CON UNA FUNZIONE IN CORSO: chiuderne prima la finestra "
-                       "(i dati della periferica simulata vanno nel suo archivio).");
+    // Why the port may not be changed now, naming what holds it: a run under
+    // way (`window` empty), or the function window `window` (its main
+    // button's caption) still open. For the simulated board's port it says
+    // where that board's data go.
+    static QString portHeldText(const QString &window, bool simulatedArchive);
     // The close box while the board is being written.
     static inline const QString kCloseRefusedText = ShellState::kCloseRefusedText;
 
@@ -117,6 +114,12 @@ private:
     void leaveDemoForAnotherPort();
     // Why the COM window may not open the port at `path` now, or an empty text.
     QString portChangeRefused(const QString &path) const;
+    // The refusal of a change of port while a function holds it, naming what holds it.
+    QString portHeldRefusal(bool simulatedArchive) const;
+    // The caption of the main button whose window is open.
+    QString openFunctionCaption() const;
+    // The COM window hears that what held the port may have gone.
+    void tellComWindow();
     // A function window is open (it may hold the archive file it was opened for).
     bool functionWindowOpen() const;
     // The board is being written: PROGRAM from its first write to its closing

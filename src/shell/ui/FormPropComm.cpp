@@ -26,6 +26,8 @@
 #include "shell/ui/MsgBox.h"
 #include "shell/ui/ShellButton.h"
 
+#include <algorithm>
+
 namespace {
 
 QStringList systemDevices()
@@ -47,6 +49,23 @@ bool isPty(const QString &path)
 }
 
 constexpr int kListWidth = 170;  // the port list as designed; wider only for longer lines
+// The room the message lines keep whether they show or not, so that the
+// buttons under them stay where the mouse is: the device and flow note,
+// the red line of why a port is not opened.
+constexpr int kNoteLines = 3;
+constexpr int kFailureLines = 4;
+
+// Keeps a label's room at `lines` lines of its font, or at what its text
+// needs at its width once that is more (a room never shrinks back).
+void keepRoom(QLabel *l, int lines)
+{
+    const QMargins m = l->contentsMargins();
+    const int room = lines * l->fontMetrics().lineSpacing() + m.top() + m.bottom();
+    const int need = l->text().isEmpty() ? 0 : l->heightForWidth(l->width());
+    l->setFixedHeight(std::max({room, need, l->minimumHeight()}));
+}
+
+const QString kNotOpened = QStringLiteral("Porta non aperta.\n");
 
 qxButtons_H *commandButton(const QString &caption, QWidget *parent)
 {
@@ -146,15 +165,24 @@ void FormPropComm::buildUi()
     root->addLayout(side, 0, 2, 2, 1);
 
     note_ = new QLabel(this);
+    note_->setObjectName(QStringLiteral("lablNote"));
     note_->setWordWrap(true);
     note_->setFixedWidth(220);
+    note_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     note_->setStyleSheet(QStringLiteral("color: #2f4f6f;"));
-    root->addWidget(note_, 1, 1);
+    keepRoom(note_, kNoteLines);
+    root->addWidget(note_, 1, 1, Qt::AlignTop);
 
     failure_ = new QLabel(this);
     failure_->setObjectName(QStringLiteral("lablFailure"));
     failure_->setWordWrap(true);
+    failure_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     failure_->setStyleSheet(QStringLiteral("color: #c00000;"));
+    // As wide as the window, never widening it; its room kept while hidden.
+    QSizePolicy sp(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    sp.setRetainSizeWhenHidden(true);
+    failure_->setSizePolicy(sp);
+    keepRoom(failure_, kFailureLines);
     failure_->hide();
     root->addWidget(failure_, 2, 0, 1, 3);
 
@@ -336,6 +364,7 @@ void FormPropComm::lstPorte_Click(int row)
         return;
     PortaScelta = entries_[row].number;
     PathScelto = entries_[row].number ? QString() : entries_[row].path;
+    refusedPath_.clear();  // a new choice has its own words
     showFlowNote();
     // A device that cannot be used says why as soon as it is chosen.
     showFailure(unusableText(entries_[row]));
@@ -425,6 +454,7 @@ void FormPropComm::showFlowNote()
     else if (FlussoScelto == 3)
         t += QStringLiteral("\nXon/RTS: viene usato il solo controllo RTS/CTS.");
     note_->setText(t);
+    keepRoom(note_, kNoteLines);
 }
 
 QString FormPropComm::lineSettingsFromLists() const
@@ -455,6 +485,7 @@ void FormPropComm::cmdOK_Click(int index)
         return;
 
     showFailure(QString());
+    refusedPath_.clear();
     if (restartChosen()) {
         const QString path = sh.restartSimulatedBoard();
         if (path.isEmpty()) {
@@ -483,10 +514,12 @@ void FormPropComm::cmdOK_Click(int index)
         }
     }
     if (const QString why = openRefused ? openRefused(port_->path()) : QString(); !why.isEmpty()) {
+        // Said while it holds: once it no longer does, the words go.
+        refusedPath_ = port_->path();
         putPortBack();
         sh.setWarning(why);
         warningChanged_ = true;
-        showFailure(QStringLiteral("Porta non aperta.\n") + why);
+        showFailure(kNotOpened + why);
         return;
     }
     const QString line = lineSettingsFromLists();
@@ -512,7 +545,7 @@ void FormPropComm::cmdOK_Click(int index)
         putPortBack();
         sh.setWarning(QStringLiteral("APERTURA PORTA SERIALE FALLITA!\r\n") + why.section(QLatin1Char('\n'), 0, 0));
         warningChanged_ = true;
-        showFailure(QStringLiteral("Porta non aperta.\n") + why);
+        showFailure(kNotOpened + why);
         return;
     }
 
@@ -546,10 +579,24 @@ bool FormPropComm::restartChosen() const
            && !sh.simulatedBoardAlive();
 }
 
+void FormPropComm::refusalMayHaveEnded()
+{
+    if (unloaded_ || refusedPath_.isEmpty())
+        return;
+    const QString why = openRefused ? openRefused(refusedPath_) : QString();
+    if (why.isEmpty()) {
+        refusedPath_.clear();
+        showFailure(QString());
+    } else if (failure_->text() != kNotOpened + why) {
+        showFailure(kNotOpened + why);  // what holds it now
+    }
+}
+
 void FormPropComm::showFailure(const QString &text)
 {
     failure_->setText(text);
     failure_->setVisible(!text.isEmpty());
+    keepRoom(failure_, kFailureLines);
     // While the window loads it is still centred; later it keeps its place.
     fitFrame(loading_);
 }

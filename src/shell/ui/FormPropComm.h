@@ -61,6 +61,9 @@ public:
     void cmdCancel_Click();
     // The unload step: clears FormAperti.PropComm, calls onUnload, closes.
     void unload();
+    // What held the port a refused "Apri porta" named may have gone (a
+    // window closed, a run ended): the red line goes, or names what holds it now.
+    void refusalMayHaveEnded();
 
     // Members of the window.
     std::array<int, 16> PorteElencate{};
@@ -128,4 +131,5 @@ private:
         QString warning;
     } found_;
     bool warningChanged_ = false;  // a failed "Apri porta" wrote the status label
+    QString refusedPath_;  // the port "Apri porta" was refused for, while the red line says why
 };

@@ -2,8 +2,11 @@
 
 #include <QEvent>
 #include <QMdiArea>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
+
+#include <algorithm>
 
 namespace {
 
@@ -24,6 +27,17 @@ Qt::WindowFlags FlagsOf(TitleBoxes boxes)
         break;
     }
     return f;
+}
+
+// 0 a window, 1 a window kept in front of the others, 2 a box.
+int FrontLevel(const QMdiSubWindow *s)
+{
+    const QWidget *w = s->widget();
+    if (!w)
+        return 0;
+    if (qobject_cast<const QMessageBox *>(w))
+        return 2;
+    return w->property(WorkAreaFrame::kKeepsInFront).toBool() ? 1 : 0;
 }
 
 }  // namespace
@@ -58,7 +72,7 @@ QList<WorkAreaFrame *> WorkAreaFrame::waitedFor() const
         auto *f = dynamic_cast<WorkAreaFrame *>(s);
         if (f == this)
             after = true;
-        else if (after && f && f->widget() && f->isVisible() && !f->waiting())
+        else if (after && f && f->widget() && f->isVisible() && !f->waiting() && FrontLevel(f) == 0)
             out.append(f);
     }
     return out;
@@ -74,36 +88,65 @@ void WorkAreaFrame::bringWaitedToFront()
     }
     if (!front.isEmpty())
         mdiArea()->setActiveSubWindow(front.last());
-    raiseKeptInFront();
+    RestackWorkArea(mdiArea());
 }
 
-void WorkAreaFrame::raiseKeptInFront()
+void RestackWorkArea(QMdiArea *area)
 {
-    QMdiArea *area = mdiArea();
     if (!area)
         return;
-    for (QMdiSubWindow *s : area->subWindowList())
-        if (s->isVisible() && s->widget() && s->widget()->property(kKeepsInFront).toBool())
-            s->raise();
+    QList<WorkAreaFrame *> now;
+    for (QMdiSubWindow *s : area->subWindowList(QMdiArea::StackingOrder))
+        if (auto *f = dynamic_cast<WorkAreaFrame *>(s); f && f->isVisible())
+            now.append(f);
+    // From the bottom up: each waiting window moves down under the lowest
+    // of the windows it waits for (a chain of waits settles in a few passes).
+    QList<WorkAreaFrame *> order = now;
+    for (int pass = 0; pass <= order.size(); ++pass) {
+        bool moved = false;
+        for (int i = 0; i < order.size(); ++i) {
+            if (!order[i]->waiting())
+                continue;
+            int lowest = i;
+            for (WorkAreaFrame *f : order[i]->waitedFor())
+                if (const int j = int(order.indexOf(f)); j >= 0 && j < lowest)
+                    lowest = j;
+            if (lowest < i) {
+                order.move(i, lowest);
+                moved = true;
+            }
+        }
+        if (!moved)
+            break;
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const WorkAreaFrame *a, const WorkAreaFrame *b) { return FrontLevel(a) < FrontLevel(b); });
+    if (order == now)
+        return;
+    for (WorkAreaFrame *f : order)
+        f->raise();
 }
 
 void WorkAreaFrame::activationChanged(Qt::WindowStates oldState, Qt::WindowStates newState)
 {
     if (!(newState & Qt::WindowActive) || (oldState & Qt::WindowActive))
         return;
-    // Activated by the focus it took (a click, the keyboard): the window it
-    // waits for, and the one every window waits for, go back over it once
-    // the work area has finished activating it.
+    // Activated by the focus it took (a click, the keyboard, the focus given
+    // back when the main window is activated again): the window it waits
+    // for, the one every window waits for and the boxes go back over it once
+    // the work area has finished activating it. The work area raises a
+    // window on its own when it passes the activation on, so the order is
+    // put back whichever window is active by then.
     QPointer<WorkAreaFrame> self(this);
     QMetaObject::invokeMethod(
         this,
         [self] {
-            if (!self || !self->mdiArea() || self->mdiArea()->activeSubWindow() != self)
+            if (!self || !self->mdiArea())
                 return;
-            if (self->waiting())
+            if (self->mdiArea()->activeSubWindow() == self && self->waiting())
                 self->bringWaitedToFront();
             else
-                self->raiseKeptInFront();
+                RestackWorkArea(self->mdiArea());
         },
         Qt::QueuedConnection);
 }

@@ -21,12 +21,17 @@ public:
 
     // The dynamic property of a window that stays in front of the other
     // windows of the work area while it is open (the COM window: the others
-    // stay usable, but wait for it).
+    // stay usable, but wait for it). A box (the about box) stays in front of
+    // every window, that one too: it is answered first.
     static constexpr const char *kKeepsInFront = "workAreaKeepsInFront";
 
     // The window waits for another (it was disabled as a whole while that
     // one is open): a click on it brings that one to the front instead.
     bool waiting() const;
+    // The windows this one waits for: those of the work area opened after
+    // it that take input, in the order they were opened (a window kept in
+    // front, or a box, is in front already and waited for by none).
+    QList<WorkAreaFrame *> waitedFor() const;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -36,12 +41,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *e) override;
 
 private:
-    // The windows this one waits for: those of the work area opened after
-    // it that take input, in the order they were opened.
-    QList<WorkAreaFrame *> waitedFor() const;
     // The windows that wait for nothing come back in front of this one.
     void bringWaitedToFront();
-    void raiseKeptInFront();
     void activationChanged(Qt::WindowStates oldState, Qt::WindowStates newState);
 
     // A window that shows more (a grid after its first sort, a question
@@ -51,6 +52,11 @@ private:
     QMetaObject::Connection watch_;
     QMetaObject::Connection stateWatch_;   // ended before the base class's destructor signals
 };
+
+// Puts the windows of the work area back in their order, keeping what is
+// in order as it is: a waiting window under every window it waits for, the
+// windows kept in front over the others, the boxes over those.
+void RestackWorkArea(QMdiArea *area);
 
 // The work area a window lies in, or null when it is not in one.
 QMdiArea *WorkAreaOf(const QWidget *w);
