@@ -433,24 +433,26 @@ void FormDBMSH::cmdReadDB_Click()
         }
     }
     // No row chosen and nothing typed is asked for as a half-typed code is.
-    const bool nothing = txtID->text().isEmpty() && txtCode->text().isEmpty() && txtIdent->text().isEmpty();
-    if ((txtCode->text().size() == 6 && txtIdent->text().size() != 8) || nothing) {
+    // A row chosen whose Ident holds no value is read: the archive tells it.
+    const std::optional<ArchiveListedRow> row = chosenRow();
+    const bool nothing = !row && txtCode->text().isEmpty() && txtIdent->text().isEmpty();
+    const bool noIdent = row && row->IdentNull;
+    if ((txtCode->text().size() == 6 && txtIdent->text().size() != 8 && !noIdent) || nothing) {
         labelWarn->setText(lines({"PER ESEGUIRE L'OPERAZIONE", "OCCORRE SELEZIONARE UN CODICE",
                                   "DI PERIFERICA COMPLETO DI IDENT"}));
         return;
     }
-    std::optional<qint64> id;
-    if (!txtID->text().isEmpty())
-        id = txtID->text().toLongLong();
     const bool params = paramsArchive(st_);
     QByteArray text;
     bool found = false;
-    const ArchiveResult r = ReadArchiveRow(a, table(st_), id, txtCode->text(), txtIdent->text(), text, found);
+    const ArchiveResult r = row ? ReadArchiveRow(a, table(st_), *row, text, found)
+                                : ReadArchiveRow(a, table(st_), std::nullopt, txtCode->text(), txtIdent->text(),
+                                                 text, found);
     if (!r.ok()) {
         labelWarn->setText(ArchiveErrorText(r, QStringLiteral("ripetere la lettura.")));
         return;
     }
-    if (!found && id) {
+    if (!found && row) {
         rowGone(ArchiveRowGoneText(false));
         return;
     }
@@ -488,7 +490,8 @@ void FormDBMSH::cmdSavePar_Click()
 {
     if (panelRefuses(st_, archive::PanelCommand::ArchiveSave, labelWarn))
         return;
-    if (txtCode->text().isEmpty()) {
+    // A row chosen is a selection even when its code holds no value.
+    if (txtCode->text().isEmpty() && !chosenRow()) {
         labelWarn->setText(lines({"Funzione non ammessa.", "Manca la selezione di periferica"}));
         return;
     }
@@ -613,19 +616,22 @@ void FormDBMSH::StoreRecord(int action)
         }
         return;
     }
+    // The code of the row written or deleted: the chosen row's own (kept by
+    // the write), else the reference board's.
+    const QString stored = !row ? code : row->CodiceNull ? QStringLiteral("<NULLO>") : row->Codice;
     if (action == 0) {
         labelWarn->setText(QStringLiteral("SALVATAGGIO PARAMETRI PERIFERICA") + kCrLf + QStringLiteral("con codice: ") +
-                           txtCode->text() + QStringLiteral(" COMPLETATO"));
+                           stored + QStringLiteral(" COMPLETATO"));
         cmdSavePar->setEnabled(false);
     } else if (deferred) {
         rememberedRow_ = 0;
         labelWarn->setText(QStringLiteral("CANCELLAZIONE RECORD PERIFERICA") + kCrLf + QStringLiteral("con codice: ") +
-                           txtCode->text() + QStringLiteral(" IN ATTESA") + kCrLf +
+                           stored + QStringLiteral(" IN ATTESA") + kCrLf +
                            QStringLiteral("Cliccare su <Salva> per completarla"));
     } else if (deleted) {
         rememberedRow_ = 0;
         labelWarn->setText(QStringLiteral("CANCELLAZIONE RECORD PERIFERICA") + kCrLf + QStringLiteral("con codice: ") +
-                           txtCode->text() + QStringLiteral(" COMPLETATO"));
+                           stored + QStringLiteral(" COMPLETATO"));
     }
 
     a.DbRs.clear();
@@ -679,7 +685,15 @@ std::optional<ArchiveListedRow> FormDBMSH::chosenRow() const
 void FormDBMSH::rowGone(const QString &text, bool blank)
 {
     ArchiveState &a = st_.arc;
+    // Nothing of the vanished row stays chosen: "Salva" and "Cancella" then
+    // act as with no row chosen, and no text names it. Boxes that showed no
+    // chosen row (the board to save of the duplicate-Ident mode) stay.
+    const bool showedRow = !txtID->text().isEmpty();
     clearCurrentRow();
+    if (showedRow) {
+        txtCode->clear();
+        txtIdent->clear();
+    }
     a.DbRs.clear();
     ArchiveResult listed = a.DbConn ? ArchiveResult{} : OpenArchive(a, ArchiveOpen::Plain);
     if (listed.ok())

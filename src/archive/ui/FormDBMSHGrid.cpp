@@ -207,9 +207,8 @@ void FormDBMSH::SelectRow(int row)
         }
         return;
     }
-    if (!txtID->text().isEmpty()) {
-        chosen_ = ArchiveListedRow{txtID->text().toLongLong(), cell(row, kColCodice), cell(row, kColIdent)};
-    }
+    if (!txtID->text().isEmpty())
+        chosen_ = grid_->listedRow(row - 1);   // with its NULLs, which the cells show blank
     if (dataRows() == 0) {
         txtCode->setReadOnly(false);
         txtIdent->setReadOnly(false);
