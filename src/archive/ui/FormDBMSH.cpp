@@ -22,6 +22,7 @@
 #include "archive/ArchiveLoad.h"
 #include "archive/ArchiveStore.h"
 #include "archive/ParamArchiving.h"
+#include "archive/SqliteCodes.h"
 #include "archive/ui/FormDBMSHModel.h"
 #include "controls/VbColor.h"
 #include "editor/pages/PageWidgets.h"
@@ -277,6 +278,12 @@ void FormDBMSH::Form_Load()
     RebuildDbPath(a);
     if (!openAndBind())
         return;
+    finishLoad();
+}
+
+// The load once the archive is open and listed.
+void FormDBMSH::finishLoad()
+{
     LayoutGrid();
     msFlex->setUpdatesEnabled(true);
     Timer1->start();
@@ -304,6 +311,12 @@ bool FormDBMSH::openAndBind()
         BindTable();
         return true;
     }
+    // The file is there, held for a moment by another program: no search
+    // for it, the window waits for it.
+    if (ArchiveHeldByAnother(r)) {
+        waitForHold();
+        return false;
+    }
     if (r.Kind != ArchiveFailure::FileNotFound && r.Kind != ArchiveFailure::CannotOpen) {
         labelWarn->setText(ArchiveErrorText(r, QStringLiteral("aprire di nuovo l'archivio.")));
         return false;
@@ -321,6 +334,52 @@ bool FormDBMSH::openAndBind()
                                               "VERIFICARE PRESENZA E POSIZIONE DEL DATA BASE DI RIFERIMENTO"})));
     cmdSearchDB->setEnabled(true);
     return false;
+}
+
+// The archive held by another program at the opening: said so, the row
+// buttons off, and Timer1 tries again now and then until the file is free
+// (or the person closes the window).
+void FormDBMSH::waitForHold()
+{
+    ReleaseArchive(st_.arc);
+    const std::array<qxButtons_H *, 4> four{cmdReadDB, cmdSavePar, cmdClear, cmdSearchDB};
+    if (!holdSaved_) {
+        holdSaved_ = true;
+        textBeforeHold_ = labelWarn->text();
+        for (size_t i = 0; i < four.size(); ++i)
+            enabledBeforeHold_[i] = four[i]->isEnabled();
+    }
+    for (auto *b : four)
+        b->setEnabled(false);
+    holdWait_ = true;
+    holdTicks_ = 0;
+    labelWarn->setText(QStringLiteral("ATTENZIONE: ") +
+                       ArchiveFailureDescription(archive::sqlite::kSqliteBusy, QString()) + kCrLf +
+                       QStringLiteral("La tabella sarà mostrata appena l'altro programma lascia l'archivio,") + kCrLf +
+                       QStringLiteral("oppure cliccare su <Chiudi>."));
+    Timer1->start();
+}
+
+// A tick while the archive is held: every kHoldRetryTicks the opening is
+// tried again; once it opens, the load goes on as if it never waited.
+void FormDBMSH::retryHeld()
+{
+    if (++holdTicks_ < kHoldRetryTicks)
+        return;
+    holdWait_ = false;
+    const bool opened = openAndBind();
+    if (holdWait_)
+        return;   // still held
+    holdSaved_ = false;
+    if (!opened) {
+        Timer1->stop();   // another failure, told by the load's own steps
+        return;
+    }
+    const std::array<qxButtons_H *, 4> four{cmdReadDB, cmdSavePar, cmdClear, cmdSearchDB};
+    for (size_t i = 0; i < four.size(); ++i)
+        four[i]->setEnabled(enabledBeforeHold_[i]);
+    labelWarn->setText(textBeforeHold_);
+    finishLoad();
 }
 
 // The file dialog, each time after telling why the archive at hand cannot be

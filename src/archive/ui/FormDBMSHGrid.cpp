@@ -234,6 +234,10 @@ void FormDBMSH::SelectIdent(const QString &ident)
 
 void FormDBMSH::Timer1_Timer()
 {
+    if (holdWait_) {
+        retryHeld();
+        return;
+    }
     msFlex->hide();
     SortGrid();
     if (firstShow_) {
