@@ -8,13 +8,13 @@
 // it, without a file dialog.
 #include <QFile>
 #include <QLabel>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <gtest/gtest.h>
 #include <memory>
 
 #include "CaseNames.h"
+#include "ArchiveWindowRig.h"
 #include "MainBoardRig.h"
+#include "QuestionBoard.h"
 #include "Printers.h"
 #include "archive/ArchiveStore.h"
 #include "archive/ParamArchiving.h"
@@ -27,29 +27,14 @@ using testsupport::MainBoardRig;
 const QString kCode = QStringLiteral("004711");
 const QString kIdent = QStringLiteral("0A1B2C3D");
 
-// Another program's connection holding the file (no reader, no writer).
-class Holder {
-public:
-    explicit Holder(const QString &path)
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
-        db.setDatabaseName(path);
-        EXPECT_TRUE(db.open());
-        EXPECT_TRUE(QSqlQuery(db).exec(QStringLiteral("BEGIN EXCLUSIVE")));
-    }
-    ~Holder()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(name_, false);
-            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name_);
-    }
-
-private:
-    QString name_ = QStringLiteral("holder");
-};
+// Another program's connection holding the file (no reader, no writer)
+// until it goes.
+std::unique_ptr<archivetest::OtherProgram> Hold(const QString &path)
+{
+    auto p = std::make_unique<archivetest::OtherProgram>(path);
+    EXPECT_TRUE(p->exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    return p;
+}
 
 enum class Asked { Save, Overwrite, WhileHeld };
 enum class Cause { Held, ReadOnly, Removed, Damaged };
@@ -60,21 +45,9 @@ struct RefusedCase {
     Cause cause;
 };
 
-struct Board : MainBoardRig {
+struct Board : archivetest::QuestionBoard {
     testsupport::QuietMessageBoxes quiet;
 
-    bool begin()
-    {
-        return start({QStringLiteral("--profile"), QStringLiteral("GPRS 3.10"), QStringLiteral("--code"),
-                      QStringLiteral("4711"), QStringLiteral("--ident"), kIdent})
-               && openProgrammazione();
-    }
-    bool readToItsQuestion()
-    {
-        click(w->cmdREAD);
-        return rig.runUntil([&] { return rig.idle() && w->cmdREAD->isEnabled(); }, 3000)
-               && rig.st.arc.Panel.WarnQuestion == archive::kWarnSaveRead;
-    }
     QByteArray bytes() const
     {
         QFile f(path);
@@ -94,7 +67,7 @@ TEST_P(ReadQuestionRefused, TheQuestionStaysAndSaysWhatToDo)
         other.DbPathOverride = b.path;
         ASSERT_TRUE(SaveParamRow(other, kCode, kIdent, "3.10", "OLD SET").ok());
     }
-    auto holder = c.asked == Asked::WhileHeld ? std::make_unique<Holder>(b.path) : nullptr;
+    auto holder = c.asked == Asked::WhileHeld ? Hold(b.path) : nullptr;
     ASSERT_TRUE(b.readToItsQuestion()) << "asked whenever the read ends well";
     const QByteArray read = b.rig.st.rec.ParamText;
     const QString question = b.w->labelWarn->text();
@@ -111,7 +84,7 @@ TEST_P(ReadQuestionRefused, TheQuestionStaysAndSaysWhatToDo)
     const QString away = b.path + QStringLiteral(".away");
     switch (c.cause) {
     case Cause::Held:
-        holder = std::make_unique<Holder>(b.path);
+        holder = Hold(b.path);
         break;
     case Cause::ReadOnly:
         ASSERT_TRUE(QFile::setPermissions(b.path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
@@ -218,7 +191,7 @@ TEST(ReadQuestionHeld, TheArchiveWindowOpenedUnderItWaitsForTheFile)
 {
     Board b;
     ASSERT_TRUE(b.begin());
-    auto holder = std::make_unique<Holder>(b.path);
+    auto holder = Hold(b.path);
     ASSERT_TRUE(b.readToItsQuestion());
     const QByteArray read = b.rig.st.rec.ParamText;
     MainBoardRig::click(b.w->qxRdWrFile);
