@@ -26,9 +26,13 @@ struct NullCase {
     Values values;
 };
 
-const QString kNullText = QStringLiteral(
-    "ATTENZIONE: Presenza di campi con valore <NULLO> all'interno della tabella!\r\n"
-    "Cancellare il record e salvare di nuovo i parametri della periferica.");
+const QString kNullLine =
+    QStringLiteral("ATTENZIONE: Presenza di campi con valore <NULLO> all'interno della tabella!\r\n");
+// What to do: a set's row can be deleted and saved again; an event memory's
+// row cannot be deleted from the window.
+const QString kNullSetText = kNullLine + "Cancellare il record e salvare di nuovo i parametri della periferica.";
+const QString kNullEventsText =
+    kNullLine + QStringLiteral("Questa lettura eventi non può essere mostrata: sceglierne un'altra.");
 
 class ArchiveNullRows : public ::testing::TestWithParam<NullCase>, protected ArchiveWindowRig {
 protected:
@@ -97,7 +101,7 @@ TEST_P(ArchiveNullRows, TheButtonActsOnTheRowChosen)
         rig.click(a->cmdReadDB);
         if (hasNull) {
             EXPECT_TRUE(rig.st.shell.FormAperti.DBMSH) << "nothing handed over";
-            EXPECT_EQ(a->labelWarn->text(), kNullText);
+            EXPECT_EQ(a->labelWarn->text(), c.table == Table::Sets ? kNullSetText : kNullEventsText);
         } else {
             EXPECT_FALSE(rig.st.shell.FormAperti.DBMSH) << "the row handed to the opener";
         }

@@ -508,7 +508,12 @@ void FormDBMSH::cmdReadDB_Click()
                                 : ReadArchiveRow(a, table(st_), std::nullopt, txtCode->text(), txtIdent->text(),
                                                  text, found);
     if (!r.ok()) {
-        labelWarn->setText(ArchiveErrorText(r, QStringLiteral("ripetere la lettura.")));
+        QString why = ArchiveErrorText(r, QStringLiteral("ripetere la lettura."));
+        // An event memory cannot be deleted from here: another one is chosen.
+        if (r.Kind == ArchiveFailure::NullValue && !params)
+            why = why.section(kCrLf, 0, 0) + kCrLf +
+                  QStringLiteral("Questa lettura eventi non può essere mostrata: sceglierne un'altra.");
+        labelWarn->setText(why);
         return;
     }
     if (!found && row) {
