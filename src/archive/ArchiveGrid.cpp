@@ -32,6 +32,8 @@ ArchiveGridRow gridRowOf(const QSqlQuery &q, bool params)
     row.ID = q.value(0).toLongLong();
     row.Codice = q.value(1).toString();
     row.Ident = q.value(2).toString();
+    row.CodiceNull = q.isNull(1);
+    row.IdentNull = q.isNull(2);
     row.Data = q.value(3).toString();
     if (params)
         row.Versione = q.value(4).toByteArray();

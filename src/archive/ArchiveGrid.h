@@ -24,6 +24,8 @@ struct ArchiveGridRow {
     QString Ident;
     QString Data;
     QByteArray Versione;   // tabParam only
+    bool CodiceNull = false;   // the column holds no value (shown blank)
+    bool IdentNull = false;
 };
 
 class ArchiveGridSource {

@@ -107,12 +107,14 @@ QString LookupQuery(ArchiveTable t, const ArchiveKey &key)
     QStringList where;
     if (key.ID)
         where << QStringLiteral("ID = ?");
+    // IS: a column without a value is matched by a NULL bound for it (the
+    // row as listed), never by an empty text.
     if (key.Ident)
-        where << QStringLiteral("Ident = ? COLLATE NOCASE");   // hexadecimal: case is no difference
+        where << QStringLiteral("Ident IS ? COLLATE NOCASE");   // hexadecimal: case is no difference
     if (key.Codice)
         // A code matches in any of its forms: rows written by the maintenance
         // link held it without the leading zeros (111 for 000111).
-        where << QStringLiteral("ltrim(Codice, '0') = ltrim(?, '0')");
+        where << QStringLiteral("ltrim(Codice, '0') IS ltrim(?, '0')");
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     return sql + QStringLiteral(" ORDER BY ID");
@@ -122,10 +124,11 @@ void BindKey(QSqlQuery &q, const ArchiveKey &key)
 {
     if (key.ID)
         q.addBindValue(QVariant(static_cast<qlonglong>(*key.ID)));
+    const QVariant none{QMetaType::fromType<QString>()};   // SQL NULL
     if (key.Ident)
-        q.addBindValue(TextValue(*key.Ident));
+        q.addBindValue(key.IdentNull ? none : TextValue(*key.Ident));
     if (key.Codice)
-        q.addBindValue(TextValue(*key.Codice));
+        q.addBindValue(key.CodiceNull ? none : TextValue(*key.Codice));
 }
 
 ArchiveRow RowOf(const QSqlQuery &q, ArchiveTable t)
@@ -620,15 +623,15 @@ ArchiveResult ParamRowExists(ArchiveState &a, const QString &codice, const QStri
     return r;
 }
 
-ArchiveResult ReadArchiveRow(ArchiveState &a, ArchiveTable t, std::optional<qint64> id,
-                             const QString &codice, const QString &ident, QByteArray &text, bool &found)
+namespace {
+
+ArchiveResult ReadRowByKey(ArchiveState &a, ArchiveTable t, const ArchiveKey &key, QByteArray &text, bool &found)
 {
     found = false;
     ArchiveResult r = OpenArchive(a, ArchiveOpen::ReadOnly);
     if (!r.ok())
         return r;
-    r = LookupArchive(a, t, id ? ArchiveKey::byIdCodeIdent(*id, codice, ident)
-                               : ArchiveKey::byCodeIdent(codice, ident));
+    r = LookupArchive(a, t, key);
     if (!r.ok()) {
         if (r.duplicate())
             ReleaseArchive(a);
@@ -654,6 +657,21 @@ ArchiveResult ReadArchiveRow(ArchiveState &a, ArchiveTable t, std::optional<qint
     return {};
 }
 
+}  // namespace
+
+ArchiveResult ReadArchiveRow(ArchiveState &a, ArchiveTable t, std::optional<qint64> id,
+                             const QString &codice, const QString &ident, QByteArray &text, bool &found)
+{
+    return ReadRowByKey(a, t, id ? ArchiveKey::byIdCodeIdent(*id, codice, ident) : ArchiveKey::byCodeIdent(codice, ident),
+                        text, found);
+}
+
+ArchiveResult ReadArchiveRow(ArchiveState &a, ArchiveTable t, const ArchiveListedRow &row, QByteArray &text,
+                             bool &found)
+{
+    return ReadRowByKey(a, t, ArchiveKey::byListedRow(row), text, found);
+}
+
 namespace {
 
 ArchiveResult DeleteParamById(QSqlDatabase &db, qint64 id)
@@ -673,7 +691,7 @@ namespace {
 
 ArchiveKey KeyOf(const std::optional<ArchiveListedRow> &row, const QString &codice, const QString &ident)
 {
-    return row ? ArchiveKey::byIdCodeIdent(row->ID, row->Codice, row->Ident) : ArchiveKey::byCodeIdent(codice, ident);
+    return row ? ArchiveKey::byListedRow(*row) : ArchiveKey::byCodeIdent(codice, ident);
 }
 
 ArchiveResult RowGoneFailure()

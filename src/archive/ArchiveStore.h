@@ -102,24 +102,34 @@ void ReleaseArchive(ArchiveState &a);
 // The fixed list queries.
 QString ArchiveListQuery(ArchiveTable t);
 
-// What a lookup matches: by code and Ident; by ID, code and Ident; by ID.
-struct ArchiveKey {
-    std::optional<qint64> ID;
-    std::optional<QString> Codice;
-    std::optional<QString> Ident;
-    static ArchiveKey byCodeIdent(const QString &codice, const QString &ident) { return {std::nullopt, codice, ident}; }
-    static ArchiveKey byIdCodeIdent(qint64 id, const QString &codice, const QString &ident) { return {id, codice, ident}; }
-    static ArchiveKey byId(qint64 id) { return {id, std::nullopt, std::nullopt}; }
-};
-
 // A row as the archive window listed it. A write by row acts on it only while
 // its ID, code and Ident all still match: a file replaced under the window,
 // or an ID given again to another board, never lets the write reach the row
-// of another board.
+// of another board. A code or Ident the row holds no value for (NULL, shown
+// blank) matches only a row that holds none either.
 struct ArchiveListedRow {
     qint64 ID = 0;
     QString Codice;
     QString Ident;
+    bool CodiceNull = false;
+    bool IdentNull = false;
+};
+
+// What a lookup matches: by code and Ident; by ID, code and Ident; by ID.
+// CodiceNull / IdentNull: the column holds no value (a row as listed).
+struct ArchiveKey {
+    std::optional<qint64> ID;
+    std::optional<QString> Codice;
+    std::optional<QString> Ident;
+    bool CodiceNull = false;
+    bool IdentNull = false;
+    static ArchiveKey byCodeIdent(const QString &codice, const QString &ident) { return {std::nullopt, codice, ident}; }
+    static ArchiveKey byIdCodeIdent(qint64 id, const QString &codice, const QString &ident) { return {id, codice, ident}; }
+    static ArchiveKey byId(qint64 id) { return {id, std::nullopt, std::nullopt}; }
+    static ArchiveKey byListedRow(const ArchiveListedRow &r)
+    {
+        return {r.ID, r.Codice, r.Ident, r.CodiceNull, r.IdentNull};
+    }
 };
 
 // List: every row of the table into DbRs (left there for the grid), the count
@@ -178,6 +188,9 @@ ArchiveResult ParamRowExists(ArchiveState &a, const QString &codice, const QStri
 // DbConn (released after a NULL column or a duplicate-key failure).
 ArchiveResult ReadArchiveRow(ArchiveState &a, ArchiveTable t, std::optional<qint64> id,
                              const QString &codice, const QString &ident, QByteArray &text, bool &found);
+// The same for the row chosen in the grid, as it was listed (its NULLs too).
+ArchiveResult ReadArchiveRow(ArchiveState &a, ArchiveTable t, const ArchiveListedRow &row, QByteArray &text,
+                             bool &found);
 
 // Archive window Salva: a new connection; with `row` the lookup by its ID,
 // code and Ident, else by code and Ident. Found: its Versione, Data and

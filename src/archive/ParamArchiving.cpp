@@ -20,6 +20,9 @@ const QString kNo = QStringLiteral("No");
 const QString kOk = QStringLiteral("Ok");
 const QString kCancel = QStringLiteral("Annulla");
 
+// The engine's number for a file another connection holds.
+constexpr int kHeldByAnother = 5;
+
 }  // namespace
 
 bool ShowWarn(AppState &st, ArchivePanelUi &ui, const WarnPanel &p)
@@ -46,6 +49,18 @@ WarnPanel ArchiveQuestionPanel(const QString &code, const QString &ident, bool r
     return p;
 }
 
+WarnPanel ArchiveHeldQuestionPanel(const QString &code, const QString &ident, const QString &why)
+{
+    WarnPanel p;
+    p.question = kWarnSaveRead;
+    p.text = QStringLiteral("CODICE: ") + code + CRLF + QStringLiteral("IDENT: ") + ident + CRLF + CRLF + why + CRLF
+             + QStringLiteral("VUOI SALVARE NELL'ARCHIVIO LOCALE I PARAMETRI APPENA LETTI?") + CRLF
+             + QStringLiteral("Rispondere <Sì> quando l'altro programma ha lasciato l'archivio:") + CRLF
+             + QStringLiteral("i parametri già archiviati per questa periferica saranno sovrascritti.");
+    p.captions = {kYes, QString(), kNo};
+    return p;
+}
+
 WarnPanel ArchiveRetryPanel(const QString &code, const QString &ident, const QString &why)
 {
     WarnPanel p;
@@ -55,6 +70,14 @@ WarnPanel ArchiveRetryPanel(const QString &code, const QString &ident, const QSt
              + QStringLiteral("PARAMETRI APPENA LETTI?");
     p.captions = {kYes, QString(), kNo};
     return p;
+}
+
+QString RefusedYesWords(const ArchiveResult &r)
+{
+    if (ArchiveHeldByAnother(r))
+        return ArchiveFailureDescription(kHeldByAnother, QString());
+    return ArchiveFailureWords(r, QStringLiteral("ATTENZIONE: PARAMETRI NON SALVATI."),
+                               QStringLiteral("rispondere <Sì>."));
 }
 
 WarnPanel ArchiveFailurePanel(const ArchiveResult &r)
@@ -130,12 +153,19 @@ bool AskArchiveQuestion(AppState &st, ArchivePanelUi &ui)
         return false;
     bool exists = false;
     const ArchiveResult r = ParamRowExists(st.arc, st.ex.tbMyCode, st.ex.tbOmissis, exists);
-    if (!r.ok()) {
+    // Another program holding the file for a moment does not lose the set:
+    // the question is asked all the same, saying so ("Sì" tries then, and
+    // asks again while the file is still held).
+    const bool held = !r.ok() && ArchiveHeldByAnother(r);
+    if (!r.ok() && !held) {
         ArchiveFailure(st, ui, r);
         EndStepAfterArchiveFailure(st);
         return false;
     }
-    if (!ShowWarn(st, ui, ArchiveQuestionPanel(st.ex.tbMyCode, st.ex.tbOmissis, exists)))
+    const WarnPanel question =
+        held ? ArchiveHeldQuestionPanel(st.ex.tbMyCode, st.ex.tbOmissis, ArchiveFailureDescription(kHeldByAnother, {}))
+             : ArchiveQuestionPanel(st.ex.tbMyCode, st.ex.tbOmissis, exists);
+    if (!ShowWarn(st, ui, question))
         return false;
     // What the question names, kept for its answer, and the file it was
     // asked on (ParamRowExists has just rebuilt DbPath).
@@ -168,9 +198,6 @@ bool SaveProgrammedSet(AppState &st, ArchivePanelUi &ui)
 
 namespace {
 
-// The engine's number for a file another connection holds.
-constexpr int kHeldByAnother = 5;
-
 // "Sì" on the question after a read: the set, code and Ident it named, into
 // the file it was asked on, even when the editor, the identity boxes,
 // ParamText or the archive in use have changed since. Another program's
@@ -188,9 +215,10 @@ void saveAskedSet(AppState &st, ArchivePanelUi &ui, const ArchiveState::PanelPen
             : SaveParamRowIn(st.arc, asked.DbPath, asked.Codice, asked.Ident, asked.Versione, asked.Parametri);
     if (r.ok())
         return;
-    if (ArchiveHeldByAnother(r)) {
-        const QString why = ArchiveFailureDescription(kHeldByAnother, QString());
-        if (ShowWarn(st, ui, ArchiveRetryPanel(asked.Codice, asked.Ident, why))) {
+    // Refused for any cause but a duplicate Ident (which has its own way
+    // out): the question stays with its set, saying what to do before "Sì".
+    if (!r.duplicate()) {
+        if (ShowWarn(st, ui, ArchiveRetryPanel(asked.Codice, asked.Ident, RefusedYesWords(r)))) {
             ArchiveState::PanelPending &pn = st.arc.Panel;
             const int16_t q = pn.WarnQuestion;
             pn = asked;

@@ -58,9 +58,18 @@ bool ShowWarn(AppState &st, ArchivePanelUi &ui, const WarnPanel &p);
 // overwrite (a row exists). Buttons "Sì" (0) and "No" (2).
 WarnPanel ArchiveQuestionPanel(const QString &code, const QString &ident, bool rowExists);
 
-// The same question again after "Sì" met the archive held by another
-// program: the set is kept, "Sì" tries again.
+// The question after a read while another program holds the archive (`why`
+// says so): whether a row exists is not known, so its words say that "Sì"
+// stores or overwrites once the file is free.
+WarnPanel ArchiveHeldQuestionPanel(const QString &code, const QString &ident, const QString &why);
+
+// The same question again after "Sì" was refused (the archive held by
+// another program, read-only, full, removed, damaged; `why` says which and
+// what to do): the set is kept, "Sì" tries again.
 WarnPanel ArchiveRetryPanel(const QString &code, const QString &ident, const QString &why);
+// Why "Sì" on the question after a read was refused, and what to do before
+// answering it again: the retry panel's `why`.
+QString RefusedYesWords(const ArchiveResult &r);
 
 // The notice for a failed archive operation: duplicate Ident (WarnQuestion 5,
 // "Ok"/"Annulla") only for a uniqueness refusal; every other failure is the
@@ -144,7 +153,8 @@ void ClosePanel(AppState &st, ArchivePanelUi &ui);
 // panel closes (WarnQuestion 0, frameWARN hidden) and the question that was
 // shown is acted on: 1 with "Sì" saves the set, code and Ident the question
 // named (Panel; nothing for an empty set), into the file it was asked on,
-// and asks again when another program holds that file; 5 with "Ok" opens the
+// and asks again with the cause and what to do when the file refuses it
+// (the duplicate-Ident notice when another board holds the Ident); 5 with "Ok" opens the
 // archive window keeping the duplicate-Ident mode, otherwise clears it; 4
 // nothing more.
 // 2 and 3 (the archive load's copy question) only close the panel here.

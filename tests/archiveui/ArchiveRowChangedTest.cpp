@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "../shell/MainRig.h"
+#include "ArchiveWindowRig.h"
 #include "Printers.h"
 #include "archive/ArchiveSchema.h"
 #include "archive/ArchiveStore.h"
@@ -28,153 +29,11 @@
 
 namespace {
 
-struct Row {
-    qint64 id;
-    const char *code;
-    const char *ident;
-};
-
-std::atomic<int> gRawSerial{0};
-
-// Another program's connection to the file: it runs its statements and goes.
-class OtherProgram {
-public:
-    explicit OtherProgram(const QString &path) : name_(QStringLiteral("other-%1").arg(++gRawSerial))
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
-        db.setDatabaseName(path);
-        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
-    }
-    ~OtherProgram()
-    {
-        QSqlDatabase::database(name_, false).close();
-        QSqlDatabase::removeDatabase(name_);
-    }
-    bool exec(const QString &sql, const QVariantList &binds = {})
-    {
-        QSqlQuery q(QSqlDatabase::database(name_, false));
-        if (!q.prepare(sql))
-            return false;
-        for (const QVariant &v : binds)
-            q.addBindValue(v);
-        const bool ok = q.exec();
-        EXPECT_TRUE(ok) << sql.toStdString() << ": " << q.lastError().text().toStdString();
-        return ok;
-    }
-    void insert(const Row &r)
-    {
-        QVariantList binds;
-        if (r.id)
-            binds << QVariant(r.id);
-        binds << QString::fromLatin1(r.code) << QString::fromLatin1(r.ident) << QStringLiteral("01/02/2026 10:00:00")
-              << QByteArray("3.10") << (QByteArray("SET ") + r.code);
-        exec(r.id ? QStringLiteral("INSERT INTO tabParam (ID, Codice, Ident, Data, Versione, Parametri)"
-                                   " VALUES (?, ?, ?, ?, ?, ?)")
-                  : QStringLiteral("INSERT INTO tabParam (Codice, Ident, Data, Versione, Parametri)"
-                                   " VALUES (?, ?, ?, ?, ?)"),
-             binds);
-    }
-    // Every tabParam row, every column, as text.
-    QStringList rows()
-    {
-        QStringList out;
-        QSqlQuery q(QSqlDatabase::database(name_, false));
-        EXPECT_TRUE(q.exec(QStringLiteral("SELECT ID, Codice, Ident, Data, hex(Versione), hex(Parametri)"
-                                          " FROM tabParam ORDER BY ID")));
-        while (q.next())
-            out << QStringLiteral("%1|%2|%3|%4|%5|%6")
-                       .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                            q.value(3).toString(), q.value(4).toString(), q.value(5).toString());
-        return out;
-    }
-
-private:
-    QString name_;
-};
-
-// An archive file of these rows, at these IDs. `plainKey`: ID a plain
-// integer key, as an archive made elsewhere may have it (a deleted highest ID
-// is given again to the next row).
-void MakeArchive(const QString &path, const std::vector<Row> &rows, bool plainKey)
-{
-    QFile::remove(path);
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    }
-    QString param = QString::fromLatin1(ArchiveSchema::kCreateTabParam);
-    if (plainKey)
-        param.replace(QStringLiteral(" AUTOINCREMENT"), QString());
-    OtherProgram p(path);
-    ASSERT_TRUE(p.exec(param));
-    ASSERT_TRUE(p.exec(QString::fromLatin1(ArchiveSchema::kCreateTabEventi)));
-    // A current archive, with its indexes: the grid lists it as it is now,
-    // never from an order taken at the opening.
-    for (const ArchiveSchema::Index &ix : ArchiveSchema::kIndexes)
-        ASSERT_TRUE(p.exec(QString::fromLatin1(ix.Create)));
-    for (const Row &r : rows)
-        p.insert(r);
-}
-
-QStringList RowsOf(const QString &path) { return OtherProgram(path).rows(); }
+using namespace archivetest;
 
 const std::vector<Row> kListed = {{1, "000100", "00000100"}, {2, "000200", "00000200"}, {3, "000300", "00000300"}};
 // A backup of another installation: the same IDs, other boards.
 const std::vector<Row> kBackup = {{1, "000400", "00000400"}, {2, "000600", "00000600"}, {3, "000800", "00000800"}};
-
-class ArchiveWindowRig {
-public:
-    ArchiveWindowRig()
-    {
-        // The board connected at start: in neither file, so no row is chosen for the user.
-        rig.st.par.CodiceCorrente = 4711;
-        rig.st.par.IdentText = QStringLiteral("0A1B2C3D");
-    }
-    FormProgGPRS *openEditor()
-    {
-        if (!editor) {
-            rig.click(rig.main.qxButtons(FormContainer::Programmazione));
-            editor = rig.open<FormProgGPRS>();
-            EXPECT_NE(editor, nullptr);
-        }
-        return editor;
-    }
-    FormDBMSH *openArchive()
-    {
-        if (!openEditor())
-            return nullptr;
-        rig.click(editor->qxRdWrFile);
-        return editor->archiveWindow();
-    }
-    // The data row (1 first) showing `code`; 0 none.
-    static int rowOf(const FormDBMSH &a, const QString &code)
-    {
-        for (int r = 1; r <= a.dataRows(); ++r)
-            if (a.cell(r, 2) == code)
-                return r;
-        return 0;
-    }
-    static QStringList codes(const FormDBMSH &a)
-    {
-        QStringList out;
-        for (int r = 1; r <= a.dataRows(); ++r)
-            out << a.cell(r, 2);
-        return out;
-    }
-    // A person's click on the Codice cell of data row `row`.
-    static void clickRow(FormDBMSH &a, int row)
-    {
-        ASSERT_GE(row, 1);
-        const QModelIndex i = a.msFlex->model()->index(row - 1, 2);
-        a.msFlex->scrollTo(i);
-        QCoreApplication::processEvents();
-        QTest::mouseClick(a.msFlex->viewport(), Qt::LeftButton, Qt::NoModifier, a.msFlex->visualRect(i).center());
-        QCoreApplication::processEvents();
-    }
-
-    testsupport::MainRig rig;
-    FormProgGPRS *editor = nullptr;
-};
 
 // --- a write by row on a row that is no longer as listed ---------------------------
 

@@ -15,6 +15,7 @@
 #include "CaseNames.h"
 #include "EntryRoutes.h"
 #include "MainBoardRig.h"
+#include "QuestionBoard.h"
 #include "archive/ArchiveStore.h"
 #include "archive/ParamArchiving.h"
 #include "archive/ui/FormDBMSH.h"
@@ -28,24 +29,12 @@ using testsupport::MainBoardRig;
 const QString kCode = QStringLiteral("004711");
 const QString kIdent = QStringLiteral("0A1B2C3D");
 
-struct Board : MainBoardRig {
+struct Board : archivetest::QuestionBoard {
     QStringList boxes;  // the texts of the message boxes shown
 
     Board() { MsgBox::setObserverForTests([this](const MsgBox::Shown &s) { boxes << s.text; }); }
     ~Board() { MsgBox::setObserverForTests(nullptr); }
 
-    bool begin()
-    {
-        return start({QStringLiteral("--profile"), QStringLiteral("GPRS 3.10"), QStringLiteral("--code"),
-                      QStringLiteral("4711"), QStringLiteral("--ident"), kIdent})
-               && openProgrammazione();
-    }
-    bool readToItsQuestion()
-    {
-        click(w->cmdREAD);
-        return rig.runUntil([&] { return rig.idle() && w->cmdREAD->isEnabled(); }, 3000)
-               && rig.st.arc.Panel.WarnQuestion == archive::kWarnSaveRead;
-    }
     QLineEdit *field(int tab, const QString &name)
     {
         clickTab(tab);

@@ -22,6 +22,7 @@
 #include "archive/ArchiveLoad.h"
 #include "archive/ArchiveStore.h"
 #include "archive/ParamArchiving.h"
+#include "archive/SqliteCodes.h"
 #include "archive/ui/FormDBMSHModel.h"
 #include "controls/VbColor.h"
 #include "editor/pages/PageWidgets.h"
@@ -277,6 +278,12 @@ void FormDBMSH::Form_Load()
     RebuildDbPath(a);
     if (!openAndBind())
         return;
+    finishLoad();
+}
+
+// The load once the archive is open and listed.
+void FormDBMSH::finishLoad()
+{
     LayoutGrid();
     msFlex->setUpdatesEnabled(true);
     Timer1->start();
@@ -304,6 +311,12 @@ bool FormDBMSH::openAndBind()
         BindTable();
         return true;
     }
+    // The file is there, held for a moment by another program: no search
+    // for it, the window waits for it.
+    if (ArchiveHeldByAnother(r)) {
+        waitForHold();
+        return false;
+    }
     if (r.Kind != ArchiveFailure::FileNotFound && r.Kind != ArchiveFailure::CannotOpen) {
         labelWarn->setText(ArchiveErrorText(r, QStringLiteral("aprire di nuovo l'archivio.")));
         return false;
@@ -321,6 +334,52 @@ bool FormDBMSH::openAndBind()
                                               "VERIFICARE PRESENZA E POSIZIONE DEL DATA BASE DI RIFERIMENTO"})));
     cmdSearchDB->setEnabled(true);
     return false;
+}
+
+// The archive held by another program at the opening: said so, the row
+// buttons off, and Timer1 tries again now and then until the file is free
+// (or the person closes the window).
+void FormDBMSH::waitForHold()
+{
+    ReleaseArchive(st_.arc);
+    const std::array<qxButtons_H *, 4> four{cmdReadDB, cmdSavePar, cmdClear, cmdSearchDB};
+    if (!holdSaved_) {
+        holdSaved_ = true;
+        textBeforeHold_ = labelWarn->text();
+        for (size_t i = 0; i < four.size(); ++i)
+            enabledBeforeHold_[i] = four[i]->isEnabled();
+    }
+    for (auto *b : four)
+        b->setEnabled(false);
+    holdWait_ = true;
+    holdTicks_ = 0;
+    labelWarn->setText(QStringLiteral("ATTENZIONE: ") +
+                       ArchiveFailureDescription(archive::sqlite::kSqliteBusy, QString()) + kCrLf +
+                       QStringLiteral("La tabella sarà mostrata appena l'altro programma lascia l'archivio,") + kCrLf +
+                       QStringLiteral("oppure cliccare su <Chiudi>."));
+    Timer1->start();
+}
+
+// A tick while the archive is held: every kHoldRetryTicks the opening is
+// tried again; once it opens, the load goes on as if it never waited.
+void FormDBMSH::retryHeld()
+{
+    if (++holdTicks_ < kHoldRetryTicks)
+        return;
+    holdWait_ = false;
+    const bool opened = openAndBind();
+    if (holdWait_)
+        return;   // still held
+    holdSaved_ = false;
+    if (!opened) {
+        Timer1->stop();   // another failure, told by the load's own steps
+        return;
+    }
+    const std::array<qxButtons_H *, 4> four{cmdReadDB, cmdSavePar, cmdClear, cmdSearchDB};
+    for (size_t i = 0; i < four.size(); ++i)
+        four[i]->setEnabled(enabledBeforeHold_[i]);
+    labelWarn->setText(textBeforeHold_);
+    finishLoad();
 }
 
 // The file dialog, each time after telling why the archive at hand cannot be
@@ -433,24 +492,31 @@ void FormDBMSH::cmdReadDB_Click()
         }
     }
     // No row chosen and nothing typed is asked for as a half-typed code is.
-    const bool nothing = txtID->text().isEmpty() && txtCode->text().isEmpty() && txtIdent->text().isEmpty();
-    if ((txtCode->text().size() == 6 && txtIdent->text().size() != 8) || nothing) {
+    // A row chosen whose Ident holds no value is read: the archive tells it.
+    const std::optional<ArchiveListedRow> row = chosenRow();
+    const bool nothing = !row && txtCode->text().isEmpty() && txtIdent->text().isEmpty();
+    const bool noIdent = row && row->IdentNull;
+    if ((txtCode->text().size() == 6 && txtIdent->text().size() != 8 && !noIdent) || nothing) {
         labelWarn->setText(lines({"PER ESEGUIRE L'OPERAZIONE", "OCCORRE SELEZIONARE UN CODICE",
                                   "DI PERIFERICA COMPLETO DI IDENT"}));
         return;
     }
-    std::optional<qint64> id;
-    if (!txtID->text().isEmpty())
-        id = txtID->text().toLongLong();
     const bool params = paramsArchive(st_);
     QByteArray text;
     bool found = false;
-    const ArchiveResult r = ReadArchiveRow(a, table(st_), id, txtCode->text(), txtIdent->text(), text, found);
+    const ArchiveResult r = row ? ReadArchiveRow(a, table(st_), *row, text, found)
+                                : ReadArchiveRow(a, table(st_), std::nullopt, txtCode->text(), txtIdent->text(),
+                                                 text, found);
     if (!r.ok()) {
-        labelWarn->setText(ArchiveErrorText(r, QStringLiteral("ripetere la lettura.")));
+        QString why = ArchiveErrorText(r, QStringLiteral("ripetere la lettura."));
+        // An event memory cannot be deleted from here: another one is chosen.
+        if (r.Kind == ArchiveFailure::NullValue && !params)
+            why = why.section(kCrLf, 0, 0) + kCrLf +
+                  QStringLiteral("Questa lettura eventi non può essere mostrata: sceglierne un'altra.");
+        labelWarn->setText(why);
         return;
     }
-    if (!found && id) {
+    if (!found && row) {
         rowGone(ArchiveRowGoneText(false));
         return;
     }
@@ -488,7 +554,8 @@ void FormDBMSH::cmdSavePar_Click()
 {
     if (panelRefuses(st_, archive::PanelCommand::ArchiveSave, labelWarn))
         return;
-    if (txtCode->text().isEmpty()) {
+    // A row chosen is a selection even when its code holds no value.
+    if (txtCode->text().isEmpty() && !chosenRow()) {
         labelWarn->setText(lines({"Funzione non ammessa.", "Manca la selezione di periferica"}));
         return;
     }
@@ -613,19 +680,22 @@ void FormDBMSH::StoreRecord(int action)
         }
         return;
     }
+    // The code of the row written or deleted: the chosen row's own (kept by
+    // the write), else the reference board's.
+    const QString stored = !row ? code : row->CodiceNull ? QStringLiteral("<NULLO>") : row->Codice;
     if (action == 0) {
         labelWarn->setText(QStringLiteral("SALVATAGGIO PARAMETRI PERIFERICA") + kCrLf + QStringLiteral("con codice: ") +
-                           txtCode->text() + QStringLiteral(" COMPLETATO"));
+                           stored + QStringLiteral(" COMPLETATO"));
         cmdSavePar->setEnabled(false);
     } else if (deferred) {
         rememberedRow_ = 0;
         labelWarn->setText(QStringLiteral("CANCELLAZIONE RECORD PERIFERICA") + kCrLf + QStringLiteral("con codice: ") +
-                           txtCode->text() + QStringLiteral(" IN ATTESA") + kCrLf +
+                           stored + QStringLiteral(" IN ATTESA") + kCrLf +
                            QStringLiteral("Cliccare su <Salva> per completarla"));
     } else if (deleted) {
         rememberedRow_ = 0;
         labelWarn->setText(QStringLiteral("CANCELLAZIONE RECORD PERIFERICA") + kCrLf + QStringLiteral("con codice: ") +
-                           txtCode->text() + QStringLiteral(" COMPLETATO"));
+                           stored + QStringLiteral(" COMPLETATO"));
     }
 
     a.DbRs.clear();
@@ -679,7 +749,15 @@ std::optional<ArchiveListedRow> FormDBMSH::chosenRow() const
 void FormDBMSH::rowGone(const QString &text, bool blank)
 {
     ArchiveState &a = st_.arc;
+    // Nothing of the vanished row stays chosen: "Salva" and "Cancella" then
+    // act as with no row chosen, and no text names it. Boxes that showed no
+    // chosen row (the board to save of the duplicate-Ident mode) stay.
+    const bool showedRow = !txtID->text().isEmpty();
     clearCurrentRow();
+    if (showedRow) {
+        txtCode->clear();
+        txtIdent->clear();
+    }
     a.DbRs.clear();
     ArchiveResult listed = a.DbConn ? ArchiveResult{} : OpenArchive(a, ArchiveOpen::Plain);
     if (listed.ok())

@@ -106,6 +106,9 @@ private:
     void buildControls();
     void Form_Load();
     bool openAndBind();
+    void finishLoad();
+    void waitForHold();
+    void retryHeld();
     void nameTable();
     bool searchArchive(QString &why, bool tellFirst = true);
     void tellRefused(const QString &why);
@@ -156,6 +159,15 @@ private:
     QString refusal_;           // why the last file looked for was not taken
     bool typedTold_ = false;    // a code typed that no row holds is told
     QString beforeTyped_;       // the message it replaced
+    // The archive held by another program at the opening: the window waits,
+    // trying again every kHoldRetryTicks ticks of Timer1 (each try may wait
+    // the store's short busy time).
+    static constexpr int kHoldRetryTicks = 20;
+    bool holdWait_ = false;
+    bool holdSaved_ = false;   // the texts and buttons from before the wait kept
+    int holdTicks_ = 0;
+    QString textBeforeHold_;
+    std::array<bool, 4> enabledBeforeHold_{};
     bool indexesPending_ = false;   // an earlier archive's indexes, built once the window shows
     bool binding_ = false;      // rows being rebuilt or sorted
     ArchiveGridModel *grid_ = nullptr;

@@ -207,9 +207,8 @@ void FormDBMSH::SelectRow(int row)
         }
         return;
     }
-    if (!txtID->text().isEmpty()) {
-        chosen_ = ArchiveListedRow{txtID->text().toLongLong(), cell(row, kColCodice), cell(row, kColIdent)};
-    }
+    if (!txtID->text().isEmpty())
+        chosen_ = grid_->listedRow(row - 1);   // with its NULLs, which the cells show blank
     if (dataRows() == 0) {
         txtCode->setReadOnly(false);
         txtIdent->setReadOnly(false);
@@ -235,6 +234,10 @@ void FormDBMSH::SelectIdent(const QString &ident)
 
 void FormDBMSH::Timer1_Timer()
 {
+    if (holdWait_) {
+        retryHeld();
+        return;
+    }
     msFlex->hide();
     SortGrid();
     if (firstShow_) {

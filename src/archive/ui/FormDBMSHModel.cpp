@@ -120,6 +120,14 @@ QString ArchiveGridModel::text(int r, int col) const
     }
 }
 
+std::optional<ArchiveListedRow> ArchiveGridModel::listedRow(int r) const
+{
+    const ArchiveGridRow *x = row(r);
+    if (!x)
+        return std::nullopt;
+    return ArchiveListedRow{x->ID, x->Codice, x->Ident, x->CodiceNull, x->IdentNull};
+}
+
 QVariant ArchiveGridModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())

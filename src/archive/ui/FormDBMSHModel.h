@@ -40,6 +40,9 @@ public:
 
     // The text of column `col` of row `row` (0 first).
     QString text(int row, int col) const;
+    // Row `row` (0 first) as it was listed, its NULLs too; none when it
+    // could not be read or is no longer there.
+    std::optional<ArchiveListedRow> listedRow(int row) const;
     // The row (0 first) that wears the highlight, or -1.
     void setHighlight(int row);
     int highlight() const { return highlight_; }
