@@ -126,7 +126,6 @@ TEST_P(EndedBoard, IsStartedAgainOnItsNewPathNeverOnTheOldOne)
     DemoMain m;
     ASSERT_TRUE(m.load(port, {})) << m.st.shell.SimulatedBoardFailure.toStdString();
     const QString oldPath = m.st.shell.SimulatedBoardPath;
-    const QString oldDevice = QFileInfo(oldPath).canonicalFilePath();
     ASSERT_TRUE(port.isOpen());
     ASSERT_EQ(m.fc->lampColor(), FormContainer::LampOpen);
 
@@ -141,18 +140,20 @@ TEST_P(EndedBoard, IsStartedAgainOnItsNewPathNeverOnTheOldOne)
     EXPECT_EQ(m.fc->lampColor(), FormContainer::LampClosed);
     EXPECT_TRUE(m.label().contains(QStringLiteral("DISPOSITIVO SCOLLEGATO"))) << m.label().toStdString();
 
-    // A terminal window opened meanwhile takes the lowest free number: the board's.
+    // A terminal window opened meanwhile takes the board's old number: the
+    // board's old path leads to another program's terminal; or to nothing.
+    testsupport::Pty terminal;
+    ASSERT_FALSE(terminal.slave.isEmpty());
     QProcess holder;
-    if (GetParam().taker != Taker::Nobody) {
+    if (GetParam().taker == Taker::Nobody) {
+        m.boardPaths.front()->remove();
+    } else {
+        ASSERT_EQ(m.boardPaths.front()->pointAt(terminal.node), oldPath);
         holder.start(QStringLiteral(PORT_HOLDER_PATH),
                      {GetParam().taker == Taker::WithLock ? QStringLiteral("lock") : QStringLiteral("plain"),
-                      QStringLiteral("pty:") + oldDevice});
+                      terminal.slave});
         ASSERT_TRUE(holder.waitForReadyRead(10000)) << holder.errorString().toStdString();
-        const QByteArray said = holder.readLine().trimmed();
-        if (said.startsWith("failed pty")) {
-            GTEST_SKIP() << "another program took " << oldDevice.toStdString() << " first";
-        }
-        ASSERT_EQ(said, "held " + oldDevice.toLocal8Bit());
+        ASSERT_EQ(holder.readLine().trimmed(), "held " + terminal.slave.toLocal8Bit());
     }
 
     FormPropComm *f = m.comWindow();
