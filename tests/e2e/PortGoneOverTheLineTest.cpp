@@ -59,7 +59,10 @@ struct GoneRig {
         port.setExplicitPath(boardPath.pointAt(sim.ptyPath()));
         fc = std::make_unique<FormContainer>(st, &port);
         PortProbe probe;
-        probe.probe = probeDevice;
+        // Only the test's own devices: the machine's serial ports are left alone.
+        probe.probe = [this](const QString &p) {
+            return reported.contains(p) || p == boardPath.path() ? probeDevice(p) : DeviceAccess::Absent;
+        };
         probe.devices = [this] { return reported; };
         fc->setPortProbe(probe);
         fc->Form_Load();
