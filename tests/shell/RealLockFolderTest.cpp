@@ -15,10 +15,13 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "ChildRun.h"
 #include "HeldPortRoutes.h"
 #include "TestPty.h"
 #include "shell/core/DeviceHold.h"
@@ -29,6 +32,8 @@ using testsupport::fileBytes;
 using testsupport::Pty;
 
 constexpr const char *kDeviceVar = "KILLED_RUN_DEVICE";
+constexpr const char *kMarkedDeviceVar = "KILLED_RUN_MARKED_DEVICE";
+constexpr uid_t kNobody = 65534;
 
 // The machine's lock folders while it lives, the run's own again after.
 struct RealLockFolders {
@@ -149,6 +154,50 @@ TEST(RealLockFolder, AKilledRunsMarkIsTakenBackAndThePortOpens)
     EXPECT_EQ(probeDevice(pty.slave), DeviceAccess::Free);
     EXPECT_FALSE(QFileInfo::exists(again));
     clearSettings();
+}
+
+// A user who may not clear the mark (only root may) is told it is this
+// program's own, left by a run that ended without closing the device, and
+// what mends it; nothing names another program.
+TEST(RealLockFolder, AKilledRunsMarkIsToldAsSuchToAUserWhoMayNotClearIt)
+{
+    const QByteArray given = qgetenv(kMarkedDeviceVar);
+    if (!given.isEmpty()) {
+        setDeviceLockFolders({});
+        const QString dev = QString::fromLocal8Bit(given);
+        SerialPort port;
+        port.setExplicitPath(dev);
+        EXPECT_FALSE(port.open());
+        EXPECT_EQ(port.errorString().toStdString(), markedByEarlierRunText(dev).toStdString());
+        return;
+    }
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the killed run and the other user are made by root";
+    Pty pty;
+    ASSERT_FALSE(pty.slave.isEmpty());
+    // The device and its path open to every user.
+    ASSERT_EQ(::chmod(QFile::encodeName(pty.node).constData(), 0666), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(QFileInfo(pty.slave).path()).constData(), 0755), 0);
+    const RealLockFolders real;
+    const QString left = killedRun(pty.slave);
+    ASSERT_FALSE(left.isEmpty());
+    ASSERT_TRUE(markedExclusive(pty.node));
+
+    QProcessEnvironment env;
+    env.insert(QString::fromLatin1(kMarkedDeviceVar), pty.slave);
+    const testsupport::ChildRun child = testsupport::runTestInChild(
+        QStringLiteral("RealLockFolder.AKilledRunsMarkIsToldAsSuchToAUserWhoMayNotClearIt"), env, [] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+                ::_exit(97);
+        });
+    const bool ran = child.started && child.exitCode != 97 && !child.skipped();
+    // Root takes the mark back, whatever the child said.
+    EXPECT_EQ(probeDevice(pty.slave), DeviceAccess::Free);
+    EXPECT_FALSE(QFileInfo::exists(left));
+    if (!ran)
+        GTEST_SKIP() << "this test program cannot run as the unprivileged user \"nobody\": "
+                     << child.output.right(400).toStdString();
+    EXPECT_TRUE(child.passed()) << child.output.toStdString();
 }
 
 }  // namespace
