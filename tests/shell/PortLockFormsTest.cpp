@@ -55,6 +55,16 @@ QString lockFileFor(const Pty &pty, Naming naming)
     return lockFolder() + QStringLiteral("/LCK..") + name;
 }
 
+// The lock files a test writes for its device, gone before the device goes.
+struct LocksOf {
+    const Pty &pty;
+    ~LocksOf()
+    {
+        for (Naming n : {Naming::NodeName, Naming::SerialLibrary})
+            QFile::remove(lockFileFor(pty, n));
+    }
+};
+
 class HeldDevice : public ::testing::TestWithParam<HoldCase> {};
 
 TEST_P(HeldDevice, IsToldBusyAndItsLockIsLeftAsItWas)
@@ -67,15 +77,7 @@ TEST_P(HeldDevice, IsToldBusyAndItsLockIsLeftAsItWas)
     const bool withFile = QByteArray(c.mode) != "exclusive";
     const QString lockFile = lockFileFor(pty, c.naming);
     ASSERT_TRUE(lockFile.startsWith(QDir::tempPath())) << "the run's own lock folder: " << lockFile.toStdString();
-    // The lock written for the test goes before its device.
-    const struct Cleanup {
-        const Pty &pty;
-        ~Cleanup()
-        {
-            for (Naming n : {Naming::NodeName, Naming::SerialLibrary})
-                QFile::remove(lockFileFor(pty, n));
-        }
-    } cleanup{pty};
+    const LocksOf locks{pty};
 
     QProcess holder;
     QStringList args{QString::fromLatin1(c.mode), dev};
@@ -180,17 +182,13 @@ class LockForms : public ::testing::TestWithParam<LockCase> {};
 
 TEST_P(LockForms, BusyOnlyForALiveOtherProgramOrAYoungNamelessLock)
 {
-    const LockCase &c = GetParam();
     clearSettings();
     Pty pty;
     ASSERT_FALSE(pty.slave.isEmpty());
+    const QString lockFile = lockFileFor(pty, Naming::NodeName);  // as terminal programs name it
+    const LocksOf locks{pty};
     const QString dev = pty.slave;
-    const QString lockFile = lockFolder() + QStringLiteral("/LCK..") + QFileInfo(dev).fileName();
-    ASSERT_TRUE(lockFile.startsWith(QDir::tempPath())) << lockFile.toStdString();
-    const struct Cleanup {
-        QString file;
-        ~Cleanup() { QFile::remove(file); }
-    } cleanup{lockFile};
+    const LockCase &c = GetParam();
 
     // The owner: another program holding the device, one that has ended, or
     // an earlier run of this program.

@@ -170,8 +170,10 @@ DeviceHoldCheck::DeviceHoldCheck(const QString &path)
             return;
         }
         if (pid == 0) {
+            // One written in the future (a clock set back) is no program writing it now.
             const QDateTime written = QFileInfo(f).fileTime(QFileDevice::FileModificationTime);
-            if (!written.isValid() || written.msecsTo(QDateTime::currentDateTimeUtc()) < kNamelessLockFreshMs) {
+            const qint64 age = written.isValid() ? written.msecsTo(QDateTime::currentDateTimeUtc()) : 0;
+            if (age > -2000 && age < kNamelessLockFreshMs) {
                 held_ = true;
                 return;
             }
