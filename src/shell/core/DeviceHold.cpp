@@ -156,6 +156,7 @@ DeviceHoldCheck::DeviceHoldCheck(const QString &path)
     if (!QFileInfo::exists(path))
         return;
     const qint64 self = qint64(::getpid());
+    const QString program = ownProgramName();
     QStringList stale;
     bool earlierRun = false;  // a lock this program left when a run of it ended without closing
     for (const QString &f : deviceLockFiles(path)) {
@@ -178,7 +179,7 @@ DeviceHoldCheck::DeviceHoldCheck(const QString &path)
                 return;
             }
         }
-        if (pid > 0 && lockFileProgram(bytes) == ownProgramName())
+        if (pid > 0 && !program.isEmpty() && lockFileProgram(bytes) == program)
             earlierRun = true;
         stale << f;
     }
