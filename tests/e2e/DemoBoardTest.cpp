@@ -4,6 +4,7 @@
 // instead of that path, and a board that does not start says why.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
@@ -18,6 +19,7 @@
 #include "DemoBoard.h"
 #include "FakePort.h"
 #include "OverTheLine.h"
+#include "TestPty.h"
 #include "controls/QxButton.h"
 #include "params/LinkOwner.h"
 #include "shell/core/Pump.h"
@@ -36,7 +38,8 @@ PortProbe ptyProbe()
 {
     PortProbe probe;
     probe.probe = [](const QString &p) {
-        return p.startsWith(QLatin1String("/dev/pts/")) ? probeDevice(p) : DeviceAccess::Absent;
+        return QFileInfo(p).canonicalFilePath().startsWith(QLatin1String("/dev/pts/")) ? probeDevice(p)
+                                                                                      : DeviceAccess::Absent;
     };
     probe.devices = [] { return QStringList(); };
     return probe;
@@ -57,6 +60,7 @@ void click(QWidget *w)
 // The main window on `port`, as main() builds it in demo mode.
 struct DemoMain {
     simlauncher::BoardProcess sim;
+    std::vector<std::unique_ptr<testsupport::OwnPath>> boardPaths;  // one per start of the board
     AppState st;
     std::unique_ptr<FormContainer> fc;
 
@@ -65,11 +69,22 @@ struct DemoMain {
         fc.reset();
         sim.stop(1000);
     }
+    // The board's device by a path of this test's own, new at every start.
+    QString ownPath(const QString &device)
+    {
+        if (device.isEmpty())
+            return device;
+        boardPaths.push_back(std::make_unique<testsupport::OwnPath>());
+        st.shell.SimulatedBoardPath = boardPaths.back()->pointAt(device);
+        return st.shell.SimulatedBoardPath;
+    }
     bool load(DevicePort &port, const QStringList &simArgs, const QString &program = QStringLiteral(PERIPH_SIM_PATH))
     {
         const bool started = simlauncher::attachDemoBoard(st.shell, sim, program, simArgs);
+        const auto startBoard = st.shell.restartSimulatedBoard;
+        st.shell.restartSimulatedBoard = [this, startBoard] { return ownPath(startBoard()); };
         if (started)
-            port.setExplicitPath(st.shell.SimulatedBoardPath);
+            port.setExplicitPath(ownPath(st.shell.SimulatedBoardPath));
         fc = std::make_unique<FormContainer>(st, &port);
         fc->setPortProbe(ptyProbe());
         fc->Form_Load();
@@ -125,18 +140,20 @@ TEST_P(EndedBoard, IsStartedAgainOnItsNewPathNeverOnTheOldOne)
     EXPECT_EQ(m.fc->lampColor(), FormContainer::LampClosed);
     EXPECT_TRUE(m.label().contains(QStringLiteral("DISPOSITIVO SCOLLEGATO"))) << m.label().toStdString();
 
-    // A terminal window opened meanwhile takes the lowest free number: the board's.
+    // A terminal window opened meanwhile takes the board's old number: the
+    // board's old path leads to another program's terminal; or to nothing.
+    testsupport::Pty terminal;
+    ASSERT_FALSE(terminal.slave.isEmpty());
     QProcess holder;
-    if (GetParam().taker != Taker::Nobody) {
+    if (GetParam().taker == Taker::Nobody) {
+        m.boardPaths.front()->remove();
+    } else {
+        ASSERT_EQ(m.boardPaths.front()->pointAt(terminal.node), oldPath);
         holder.start(QStringLiteral(PORT_HOLDER_PATH),
                      {GetParam().taker == Taker::WithLock ? QStringLiteral("lock") : QStringLiteral("plain"),
-                      QStringLiteral("pty:") + oldPath});
+                      terminal.slave});
         ASSERT_TRUE(holder.waitForReadyRead(10000)) << holder.errorString().toStdString();
-        const QByteArray said = holder.readLine().trimmed();
-        if (said.startsWith("failed pty")) {
-            GTEST_SKIP() << "another program took " << oldPath.toStdString() << " first";
-        }
-        ASSERT_EQ(said, "held " + oldPath.toLocal8Bit());
+        ASSERT_EQ(holder.readLine().trimmed(), "held " + terminal.slave.toLocal8Bit());
     }
 
     FormPropComm *f = m.comWindow();
@@ -153,8 +170,8 @@ TEST_P(EndedBoard, IsStartedAgainOnItsNewPathNeverOnTheOldOne)
     EXPECT_TRUE(boxes.shown.empty());
     ASSERT_TRUE(m.sim.isRunning());
     ASSERT_TRUE(port.isOpen()) << port.errorString().toStdString();
-    EXPECT_EQ(port.path(), m.sim.ptyPath());
-    EXPECT_EQ(m.st.shell.SimulatedBoardPath, m.sim.ptyPath());
+    EXPECT_EQ(QFileInfo(port.path()).canonicalFilePath(), m.sim.ptyPath());
+    EXPECT_EQ(m.st.shell.SimulatedBoardPath, port.path());
     if (GetParam().taker != Taker::Nobody) {
         EXPECT_NE(port.path(), oldPath) << "the other program's terminal";
     }
@@ -282,16 +299,13 @@ TEST_P(CancelAfterLoss, SaysThePortIsClosed)
     Boxes boxes;
     SerialPort port;
     DemoMain m;
-    int master = -1;
+    testsupport::Pty adapter;
     if (GetParam().loss == Loss::SimulatedBoardEnded) {
         ASSERT_TRUE(m.load(port, {})) << m.st.shell.SimulatedBoardFailure.toStdString();
     } else {
         // A device of its own, the port opened on it at start.
-        master = ::posix_openpt(O_RDWR | O_NOCTTY);
-        ASSERT_GE(master, 0);
-        ASSERT_EQ(::grantpt(master), 0);
-        ASSERT_EQ(::unlockpt(master), 0);
-        port.setExplicitPath(QString::fromLocal8Bit(::ptsname(master)));
+        ASSERT_FALSE(adapter.slave.isEmpty());
+        port.setExplicitPath(adapter.slave);
         m.fc = std::make_unique<FormContainer>(m.st, &port);
         m.fc->setPortProbe(ptyProbe());
         m.fc->Form_Load();
@@ -308,7 +322,7 @@ TEST_P(CancelAfterLoss, SaysThePortIsClosed)
         ASSERT_EQ(::kill(pid_t(m.sim.processId()), SIGKILL), 0);
         ASSERT_TRUE(m.sim.waitForExit(5000));
     } else {
-        ::close(master);  // its node goes with it
+        adapter.pull();  // its path and its node go with it
     }
     click(f->cmdCancel());
     EXPECT_TRUE(f->unloaded());

@@ -8,6 +8,7 @@
 #include <QSerialPort>
 #include <QTemporaryDir>
 
+#include "TestPty.h"
 #include "Launcher.h"
 #include "Memory.h"
 #include "link/Frames.h"
@@ -71,7 +72,8 @@ TEST(LinkE2ETest, HandshakeAndScrambledVersionReadOverTheSerialPort)
                            QStringLiteral("--log"), logPath}))
         << sim.errorOutput().toStdString();
 
-    QSerialPort port(sim.ptyPath());
+    const testsupport::OwnPath boardPath(sim.ptyPath());
+    QSerialPort port(boardPath.path());
     port.setBaudRate(QSerialPort::Baud19200);
     port.setDataBits(QSerialPort::Data8);
     port.setParity(QSerialPort::NoParity);
@@ -193,8 +195,9 @@ TEST(LinkE2ETest, BoardLoadedFromABlobAnswersPacedAtTheLineRate)
     simlauncher::BoardProcess sim;
     ASSERT_TRUE(startBoard(sim, {QStringLiteral("--blob"), blobPath, QStringLiteral("--pace"),
                            QStringLiteral("19200")}));
+    const testsupport::OwnPath boardPath(sim.ptyPath());
     QSerialPort port;
-    ASSERT_TRUE(openPort(port, sim.ptyPath())) << port.errorString().toStdString();
+    ASSERT_TRUE(openPort(port, boardPath.path())) << port.errorString().toStdString();
     AppState st;
     ASSERT_TRUE(linkUp(port, st));
     EXPECT_EQ(st.par.ParamSet.PeriphCode, 30500u);   // the blob's PCD3
@@ -220,8 +223,9 @@ TEST(LinkE2ETest, FarEndThatClosesEndsTheLine)
 {
     simlauncher::BoardProcess sim;
     ASSERT_TRUE(startBoard(sim, {QStringLiteral("--fault"), QStringLiteral("close-after=1")}));
+    const testsupport::OwnPath boardPath(sim.ptyPath());
     QSerialPort port;
-    ASSERT_TRUE(openPort(port, sim.ptyPath()));
+    ASSERT_TRUE(openPort(port, boardPath.path()));
     AppState st;
     EXPECT_FALSE(linkUp(port, st));
     EXPECT_NE(port.error(), QSerialPort::NoError);

@@ -13,6 +13,7 @@
 #include "AppState.h"
 #include "BoardRig.h"
 #include "Launcher.h"
+#include "TestPty.h"
 #include "params/ExchangeStates.h"
 #include "params/WriteExchange.h"
 #include "shell/core/Pump.h"
@@ -58,6 +59,7 @@ inline bool runUntil(AppState &st, Pump &pump, const std::function<bool()> &done
 // open on its pseudo-terminal and the parameter window's state plugged in.
 struct LineRig {
     simlauncher::BoardProcess sim;
+    testsupport::OwnPath boardPath;  // the board's device, by a path of this test's own
     AppState st;
     SerialPort port;
     Pump pump{st};
@@ -72,7 +74,7 @@ struct LineRig {
             ADD_FAILURE() << sim.errorOutput().toStdString();
             return false;
         }
-        port.setExplicitPath(sim.ptyPath());
+        port.setExplicitPath(boardPath.pointAt(sim.ptyPath()));
         port.setSettings(QStringLiteral("19200,n,8,1"));
         if (!port.open()) {
             ADD_FAILURE() << port.errorString().toStdString();

@@ -32,6 +32,7 @@ enum class Cut { Idle, Read, Program, UpLoad, Maintenance };
 
 struct GoneRig {
     simlauncher::BoardProcess sim;
+    testsupport::OwnPath boardPath;  // the board's device, by a path of this test's own
     AppState st;
     SerialPort port;
     std::unique_ptr<FormContainer> fc;
@@ -55,10 +56,13 @@ struct GoneRig {
             ADD_FAILURE() << sim.errorOutput().toStdString();
             return false;
         }
-        port.setExplicitPath(sim.ptyPath());
+        port.setExplicitPath(boardPath.pointAt(sim.ptyPath()));
         fc = std::make_unique<FormContainer>(st, &port);
         PortProbe probe;
-        probe.probe = probeDevice;
+        // Only the test's own devices: the machine's serial ports are left alone.
+        probe.probe = [this](const QString &p) {
+            return reported.contains(p) || p == boardPath.path() ? probeDevice(p) : DeviceAccess::Absent;
+        };
         probe.devices = [this] { return reported; };
         fc->setPortProbe(probe);
         fc->Form_Load();
@@ -115,10 +119,12 @@ struct GoneRig {
         return runUntil([this] { return paramsIdle() && st.ex.Cmd.cmdPROG; }, 3000) && st.ex.EsitoOk;
     }
 
-    // The board's process ends; the line's end goes with it.
+    // The board's process ends; the line's end goes with it, and its path
+    // names nothing whatever device takes the old number.
     void boardEnds()
     {
         ASSERT_TRUE(sim.stop(3000));
+        boardPath.remove();
         e2e::deliver(50);
     }
 
@@ -212,11 +218,13 @@ TEST_P(PortGone, ClosedAtOnceNothingStoredThenOpenedAgain)
     // The adapter plugged back: a new board on its own path.
     simlauncher::BoardProcess again;
     ASSERT_TRUE(again.start(QStringLiteral(PERIPH_SIM_PATH), {QStringLiteral("--profile"), QStringLiteral("GPRS 3.10")}));
-    rig.reported = {again.ptyPath()};
+    testsupport::OwnPath againPath;
+    const QString path = againPath.pointAt(again.ptyPath());
+    rig.reported = {path};
     st.maint.StatoTarget = TS::Listening;
-    rig.openFromComWindow(again.ptyPath());
+    rig.openFromComWindow(path);
     ASSERT_TRUE(rig.port.isOpen()) << rig.label().toStdString();
-    EXPECT_EQ(rig.port.path(), again.ptyPath());
+    EXPECT_EQ(rig.port.path(), path);
     EXPECT_EQ(rig.fc->lampColor(), FormContainer::LampOpen);
     rig.plugParameters();
     EXPECT_TRUE(rig.read()) << rig.label().toStdString();

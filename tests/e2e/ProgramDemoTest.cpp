@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <functional>
 
+#include "TestPty.h"
 #include "FakePort.h"
 #include "TempArchive.h"
 #include "params/ExchangeStates.h"
@@ -27,7 +28,8 @@ TEST(ProgramDemo, ReadAndProgramFromTheWindows)
     simlauncher::BoardProcess sim;
     ASSERT_TRUE(sim.start(QStringLiteral(PERIPH_SIM_PATH), {QStringLiteral("--profile"), QStringLiteral("GPRS 3.10")}))
         << sim.errorOutput().toStdString();
-    const QString pty = sim.ptyPath();
+    const testsupport::OwnPath boardPath(sim.ptyPath());
+    const QString pty = boardPath.path();
 
     {
         // The archive the demo keeps its sets in.

@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "TestPty.h"
 #include "shell/core/SerialPort.h"
 
 namespace {
@@ -24,7 +25,7 @@ protected:
         tcgetattr(master, &t);
         cfmakeraw(&t);
         tcsetattr(master, TCSANOW, &t);
-        port.setExplicitPath(QString::fromLocal8Bit(name));
+        port.setExplicitPath(own.pointAt(QString::fromLocal8Bit(name)));
         ASSERT_TRUE(port.setSettings(QStringLiteral("19200,n,8,1")));
         ASSERT_TRUE(port.open()) << qPrintable(port.errorString());
         ::close(slave);   // the port holds its own descriptor
@@ -52,6 +53,7 @@ protected:
     }
 
     int master = -1;
+    testsupport::OwnPath own;  // the device by a path of this test's own
     SerialPort port;
     QList<QByteArray> events;
 };

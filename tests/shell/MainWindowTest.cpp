@@ -133,8 +133,11 @@ TEST_F(MainWindowFixture, StartUpOpensThePortFromTheStoredSettings)
         // The line is always 19200,n,8,1 and "Settings" is rewritten with it.
         EXPECT_EQ(port.settings(), QStringLiteral("19200,n,8,1"));
         EXPECT_EQ(AppSettings::read(QStringLiteral("Settings")), QStringLiteral("19200,n,8,1"));
-        // A failed open is not reported: the first text stays.
+        // The first text stays; a refused open is told under it with its reason.
         EXPECT_TRUE(label(*w).startsWith(QStringLiteral("Accertarsi che la porta COM")));
+        EXPECT_EQ(label(*w).contains(QStringLiteral("\nAPERTURA PORTA SERIALE FALLITA: ") + port.errorString()),
+                  !c.openOk)
+            << label(*w).toStdString();
         EXPECT_TRUE(boxes.shown.empty());
         EXPECT_EQ(QDir::current().canonicalPath(),
                   c.open ? programFolder : QDir(elsewhere.path()).canonicalPath());

@@ -1,53 +1,40 @@
 // A device another program holds is told busy whatever form its hold
-// takes: the text lock file terminal programs write, the old binary one,
-// the serial library's own, an exclusive open. The tool never opens it and
-// never replaces or deletes the other program's lock file. The lock of a
-// program that has ended is taken over as stale, and the device opens.
-// The devices are pseudo-terminals of the test, so no real device's lock
-// is touched.
+// takes: the text lock file terminal programs write (whatever follows the
+// pid), the old binary one, the serial library's own, an exclusive open.
+// The tool never opens it and never replaces or deletes the other program's
+// lock file. The lock of a program that has ended is taken over as stale,
+// and the device opens; so is a lock that names no process, once it is old.
+// The devices are pseudo-terminals of the test, by paths of its own, and the
+// lock files lie in the run's own lock folder: no real device's lock, nor
+// another test's, is read or touched.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
-#include <QListWidget>
-#include <QMdiArea>
+#include <QSysInfo>
 #include <QProcess>
-#include <QTest>
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <utime.h>
 
 #include "CaseNames.h"
+#include "HeldPortRoutes.h"
 #include "TestPty.h"
-#include "TestSupport.h"
-#include "AppState.h"
-#include "controls/QxButton.h"
 #include "shell/core/DeviceHold.h"
-#include "shell/core/SerialPort.h"
-#include "shell/ui/FormContainer.h"
-#include "shell/ui/FormPropComm.h"
 
 namespace {
 
-void click(QWidget *w)
-{
-    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
-    QCoreApplication::processEvents();
-}
-
+using testsupport::fileBytes;
 using testsupport::Pty;
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// How the other program names its lock file of /dev/pts/N.
-enum class Naming { NodeName, SerialLibrary };  // "LCK..N", "LCK..pts_N"
+// How the other program names its lock file of the device.
+enum class Naming { NodeName, SerialLibrary };  // "LCK..tty-x", "LCK..pts_N"
 
 struct HoldCase {
     const char *name;
@@ -56,12 +43,27 @@ struct HoldCase {
     bool ended;        // the program ended, leaving its lock file behind
 };
 
-QString lockFileFor(const QString &dev, Naming naming)
+QString lockFolder()
 {
-    QString name = naming == Naming::NodeName ? QFileInfo(dev).fileName() : dev.mid(5);
-    name.replace(QLatin1Char('/'), QLatin1Char('_'));
-    return QStringLiteral("/run/lock/LCK..") + name;
+    return deviceLockFolders().value(0);
 }
+
+QString lockFileFor(const Pty &pty, Naming naming)
+{
+    QString name = naming == Naming::NodeName ? QFileInfo(pty.slave).fileName() : pty.node.mid(5);
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    return lockFolder() + QStringLiteral("/LCK..") + name;
+}
+
+// The lock files a test writes for its device, gone before the device goes.
+struct LocksOf {
+    const Pty &pty;
+    ~LocksOf()
+    {
+        for (Naming n : {Naming::NodeName, Naming::SerialLibrary})
+            QFile::remove(lockFileFor(pty, n));
+    }
+};
 
 class HeldDevice : public ::testing::TestWithParam<HoldCase> {};
 
@@ -73,19 +75,9 @@ TEST_P(HeldDevice, IsToldBusyAndItsLockIsLeftAsItWas)
     ASSERT_FALSE(pty.slave.isEmpty());
     const QString dev = pty.slave;
     const bool withFile = QByteArray(c.mode) != "exclusive";
-    const QString lockFile = lockFileFor(dev, c.naming);
-    ASSERT_TRUE(QDir().mkpath(QStringLiteral("/run/lock")));
-    // Whatever an earlier holder of this pseudo-terminal's number left.
-    for (Naming n : {Naming::NodeName, Naming::SerialLibrary})
-        QFile::remove(lockFileFor(dev, n));
-    const struct Cleanup {
-        QString dev;
-        ~Cleanup()
-        {
-            for (Naming n : {Naming::NodeName, Naming::SerialLibrary})
-                QFile::remove(lockFileFor(dev, n));
-        }
-    } cleanup{dev};
+    const QString lockFile = lockFileFor(pty, c.naming);
+    ASSERT_TRUE(lockFile.startsWith(QDir::tempPath())) << "the run's own lock folder: " << lockFile.toStdString();
+    const LocksOf locks{pty};
 
     QProcess holder;
     QStringList args{QString::fromLatin1(c.mode), dev};
@@ -105,56 +97,8 @@ TEST_P(HeldDevice, IsToldBusyAndItsLockIsLeftAsItWas)
         ASSERT_EQ(fileBytes(lockFile), lockBytes) << "the ended program's lock stays behind";
     }
     const bool busy = !c.ended;
-    auto lockAsItWas = [&] { return !withFile || !busy || fileBytes(lockFile) == lockBytes; };
-
-    // `--port` names the device: the main window's load opens it, or leaves it closed.
-    BoxRecorder boxes;
-    SerialPort port;
-    port.setExplicitPath(dev);
-    PortProbe probe;
-    probe.devices = [] { return QStringList(); };
-    probe.probe = [dev](const QString &p) { return p == dev ? probeDevice(p) : DeviceAccess::Absent; };
-    AppState st;
-    FormContainer main(st, &port);
-    main.setPortProbe(probe);
-    main.Form_Load();
-    main.TimerAttesa().stop();
-    main.show();
-    EXPECT_EQ(port.isOpen(), !busy) << port.errorString().toStdString();
-    EXPECT_EQ(main.lampColor(), busy ? FormContainer::LampClosed : FormContainer::LampOpen);
-    EXPECT_TRUE(lockAsItWas());
-    if (busy) {
-        EXPECT_EQ(port.errorString(), busyDeviceText({dev}));
-    }
-
-    // The COM window lists it as in use, says so, and "Apri porta" does not open it.
-    click(main.cmdComm());
-    auto *w = main.workArea()->findChild<FormPropComm *>();
-    ASSERT_NE(w, nullptr);
-    ASSERT_EQ(w->lstPorte()->count(), 1);
-    EXPECT_EQ(w->lstPorte()->item(0)->text(), dev + (busy ? QStringLiteral("  - in uso") : QString()));
-    EXPECT_TRUE(lockAsItWas());
-    if (busy) {
-        ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_EQ(boxes.shown[0].text, busyDeviceText({dev}));
-        click(w->cmdOK(0));
-        EXPECT_FALSE(port.isOpen());
-        EXPECT_FALSE(w->unloaded());
-        EXPECT_TRUE(w->lablFailure()->text().endsWith(busyDeviceText({dev}))) << w->lablFailure()->text().toStdString();
-        EXPECT_TRUE(lockAsItWas());
-        click(w->cmdCancel());
-        EXPECT_FALSE(port.isOpen());
-        EXPECT_EQ(main.lampColor(), FormContainer::LampClosed);
-    } else {
-        EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
-        click(w->cmdOK(0));
-        EXPECT_TRUE(port.isOpen()) << port.errorString().toStdString();
-        EXPECT_TRUE(w->unloaded());
-        EXPECT_EQ(main.lampColor(), FormContainer::LampOpen);
-    }
-    main.close();
-    port.close();
-    EXPECT_TRUE(lockAsItWas()) << "after the port closed";
+    testsupport::openByEachRoute(dev, busy, busyDeviceText({dev}),
+                                 [&] { return !withFile || !busy || fileBytes(lockFile) == lockBytes; });
     holder.closeWriteChannel();
     holder.waitForFinished(5000);
     clearSettings();
@@ -173,6 +117,153 @@ INSTANTIATE_TEST_SUITE_P(
                       HoldCase{"BinaryLockOfAnEndedProgram", "binary", Naming::SerialLibrary, true},
                       HoldCase{"SerialLibraryLockOfAnEndedProgram", "library", Naming::SerialLibrary, true}),
     testsupport::CaseName());
+
+// Every form a lock takes, at every age, for every owner: the device of a
+// live other program is told busy and its lock left byte for byte; an ended
+// program's lock (this program's own earlier run too) is taken over and the
+// device opens; a lock that names no process is a program writing it while
+// it is young, stale once it is old.
+enum class Form { PidAlone, PidNameAndUser, SerialLibraryLines, Binary, LeadingZeros, Empty, Garbage };
+enum class Age { JustWritten, FiveMinutes, TwoDays };
+enum class Owner { Alive, Ended, EarlierRunOfThisProgram };
+
+struct LockCase {
+    std::string name;
+    Form form;
+    Age age;
+    Owner owner;
+};
+
+bool namesAProcess(Form f)
+{
+    return f != Form::Empty && f != Form::Garbage;
+}
+
+QByteArray lockBytesOf(Form f, qint64 pid, const QByteArray &program)
+{
+    const QByteArray n = QByteArray::number(pid);
+    switch (f) {
+    case Form::PidAlone: return n.rightJustified(10, ' ') + '\n';
+    case Form::PidNameAndUser: return n.rightJustified(10, ' ') + " minicom tecnico\n";
+    case Form::SerialLibraryLines: return n + '\n' + program + '\n' + QSysInfo::machineHostName().toUtf8() + '\n';
+    case Form::Binary: {
+        const qint32 p = qint32(pid);
+        return QByteArray(reinterpret_cast<const char *>(&p), sizeof p);
+    }
+    case Form::LeadingZeros: return n.rightJustified(10, '0') + '\n';
+    case Form::Empty: return {};
+    case Form::Garbage: return "LCK in uso 4321\n";  // a number, but not the first word
+    }
+    return {};
+}
+
+qint64 ageSeconds(Age a)
+{
+    switch (a) {
+    case Age::JustWritten: return 0;
+    case Age::FiveMinutes: return 5 * 60;
+    case Age::TwoDays: return 2 * 24 * 3600;
+    }
+    return 0;
+}
+
+// A process of this program that has ended, as a run that was killed.
+qint64 endedRunOfThisProgram()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+class LockForms : public ::testing::TestWithParam<LockCase> {};
+
+TEST_P(LockForms, BusyOnlyForALiveOtherProgramOrAYoungNamelessLock)
+{
+    clearSettings();
+    Pty pty;
+    ASSERT_FALSE(pty.slave.isEmpty());
+    const QString lockFile = lockFileFor(pty, Naming::NodeName);  // as terminal programs name it
+    const LocksOf locks{pty};
+    const QString dev = pty.slave;
+    const LockCase &c = GetParam();
+
+    // The owner: another program holding the device, one that has ended, or
+    // an earlier run of this program.
+    QProcess holder;
+    qint64 pid = 0;
+    QByteArray program = "port-holder";
+    switch (c.owner) {
+    case Owner::Alive:
+        holder.start(QStringLiteral(PORT_HOLDER_PATH), {QStringLiteral("plain"), dev});
+        ASSERT_TRUE(holder.waitForReadyRead(10000)) << holder.errorString().toStdString();
+        ASSERT_EQ(holder.readLine().trimmed(), "held " + dev.toLocal8Bit());
+        pid = holder.processId();
+        break;
+    case Owner::Ended:
+        holder.start(QStringLiteral(PORT_HOLDER_PATH), {});  // its usage, then it ends
+        ASSERT_TRUE(holder.waitForStarted(10000));
+        pid = holder.processId();
+        ASSERT_TRUE(holder.waitForFinished(10000));
+        break;
+    case Owner::EarlierRunOfThisProgram:
+        pid = endedRunOfThisProgram();
+        program = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8();
+        break;
+    }
+    ASSERT_GT(pid, 0);
+    const QByteArray bytes = lockBytesOf(c.form, pid, program);
+    {
+        QFile f(lockFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    const qint64 when = QDateTime::currentSecsSinceEpoch() - ageSeconds(c.age);
+    const utimbuf times{time_t(when), time_t(when)};
+    ASSERT_EQ(::utime(QFile::encodeName(lockFile).constData(), &times), 0);
+    if (namesAProcess(c.form)) {
+        ASSERT_EQ(lockFilePid(bytes), pid) << bytes.toHex().toStdString();
+    }
+
+    const bool busy = namesAProcess(c.form) ? c.owner == Owner::Alive : c.age == Age::JustWritten;
+    // Busy: the lock as it was, byte for byte. Free: taken over (the serial
+    // library keeps its own lock in its own folder), none left here.
+    testsupport::openByEachRoute(dev, busy, busyDeviceText({dev}), [&] {
+        return busy ? QFileInfo(lockFile).isFile() && fileBytes(lockFile) == bytes : !QFileInfo::exists(lockFile);
+    });
+    holder.closeWriteChannel();
+    holder.waitForFinished(5000);
+    clearSettings();
+}
+
+std::vector<LockCase> lockCases()
+{
+    const std::pair<Form, const char *> forms[] = {
+        {Form::PidAlone, "PidAlone"},          {Form::PidNameAndUser, "PidNameAndUser"},
+        {Form::SerialLibraryLines, "SerialLibraryLines"}, {Form::Binary, "Binary"},
+        {Form::LeadingZeros, "LeadingZeros"},  {Form::Empty, "Empty"},
+        {Form::Garbage, "Garbage"}};
+    const std::pair<Age, const char *> ages[] = {
+        {Age::JustWritten, "JustWritten"}, {Age::FiveMinutes, "FiveMinutesOld"}, {Age::TwoDays, "TwoDaysOld"}};
+    const std::pair<Owner, const char *> owners[] = {
+        {Owner::Alive, "OfALiveProgram"}, {Owner::Ended, "OfAnEndedProgram"},
+        {Owner::EarlierRunOfThisProgram, "OfAnEarlierRunOfThisProgram"}};
+    std::vector<LockCase> rows;
+    for (const auto &f : forms)
+        for (const auto &a : ages)
+            for (const auto &o : owners) {
+                // A lock that names no process has no owner to tell.
+                if (!namesAProcess(f.first) && o.first != Owner::Alive)
+                    continue;
+                const std::string owner = namesAProcess(f.first) ? std::string("_") + o.second : std::string();
+                rows.push_back({std::string(f.second) + "_" + a.second + owner, f.first, a.first, o.first});
+            }
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachFormAgeAndOwner, LockForms, ::testing::ValuesIn(lockCases()), testsupport::CaseName());
 
 // The process id of every form a lock file takes.
 struct PidCase {
@@ -196,8 +287,17 @@ INSTANTIATE_TEST_SUITE_P(
                       PidCase{"SerialLibrary", QByteArray("4321\nport-holder\nhost\n"), 4321},
                       PidCase{"Binary", QByteArray(reinterpret_cast<const char *>(&kBinaryPid), 4), 4321},
                       PidCase{"FourDigitsOfText", QByteArray("4321"), 4321},
+                      PidCase{"NameAndUserOnItsLine", QByteArray("      5971 minicom tecnico\n"), 5971},
+                      PidCase{"HostOnTheNextLine", QByteArray("5971\nofficina-3\n"), 5971},
+                      PidCase{"TabsBeforeIt", QByteArray("\t 5971\tcu\n"), 5971},
+                      PidCase{"LeadingZeros", QByteArray("0000005971\n"), 5971},
+                      PidCase{"Zero", QByteArray("         0\n"), 0},
+                      PidCase{"NumberGluedToAWord", QByteArray("5971minicom\n"), 0},
+                      PidCase{"TooLongForAProcess", QByteArray("99999999999\n"), 0},
                       PidCase{"Empty", QByteArray(), 0},
-                      PidCase{"NoNumber", QByteArray("busy\n"), 0}),
+                      PidCase{"OnlySpaces", QByteArray("   \n"), 0},
+                      PidCase{"NoNumber", QByteArray("busy\n"), 0},
+                      PidCase{"NumberNotFirst", QByteArray("LCK in uso 4321\n"), 0}),
     testsupport::CaseName());
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "AppState.h"
+#include "TestPty.h"
 #include "shell/core/Pump.h"
 #include "shell/core/SerialPort.h"
 
@@ -85,12 +86,14 @@ TEST(SerialPortLayer, FarEndClosingClosesThePortAndSaysSo)
     char name[128] = {};
     ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
     SerialPort p;
-    p.setExplicitPath(QString::fromLocal8Bit(name));
+    testsupport::OwnPath own;  // the device by a path of this test's own
+    p.setExplicitPath(own.pointAt(QString::fromLocal8Bit(name)));
     ASSERT_TRUE(p.open()) << qPrintable(p.errorString());
     ::close(slave);
     std::vector<int> events;
     p.onComm = [&](int code) { events.push_back(code); };
 
+    own.remove();
     ::close(master);
     QElapsedTimer timer;
     timer.start();
@@ -104,20 +107,21 @@ TEST(SerialPortLayer, FarEndClosingClosesThePortAndSaysSo)
     EXPECT_EQ(p.write("x"), -1);
 
     ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
-    p.setExplicitPath(QString::fromLocal8Bit(name));
+    testsupport::OwnPath again;
+    p.setExplicitPath(again.pointAt(QString::fromLocal8Bit(name)));
     EXPECT_TRUE(p.open()) << qPrintable(p.errorString());
     p.close();
     ::close(slave);
     ::close(master);
 }
 
-// The port open on a new pseudo-terminal; `master` is its far end.
-void openOnPty(SerialPort &p, int &master)
+// The port open on a new pseudo-terminal by `own`; `master` is its far end.
+void openOnPty(SerialPort &p, int &master, testsupport::OwnPath &own)
 {
     int slave = -1;
     char name[128] = {};
     ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
-    p.setExplicitPath(QString::fromLocal8Bit(name));
+    p.setExplicitPath(own.pointAt(QString::fromLocal8Bit(name)));
     ASSERT_TRUE(p.open()) << qPrintable(p.errorString());
     ::close(slave);  // the port holds its own descriptor now
 }
@@ -129,7 +133,8 @@ TEST(SerialPortLayer, WriteIntoAGoneLineClosesThePortAndTellsTheLossOnce)
 {
     int master = -1;
     SerialPort p;
-    openOnPty(p, master);
+    testsupport::OwnPath own;
+    openOnPty(p, master, own);
     if (::testing::Test::HasFatalFailure())
         return;
     AppState st;
@@ -146,6 +151,7 @@ TEST(SerialPortLayer, WriteIntoAGoneLineClosesThePortAndTellsTheLossOnce)
         pump.onComm(code);
     };
 
+    own.remove();
     ::close(master);
     p.write(QByteArrayLiteral("\x16\x00 a frame"));
     // Only what the failed write itself set going: the line's own notifiers
@@ -175,7 +181,8 @@ TEST(SerialPortLayer, RawBytesBothWaysOnAPseudoTerminal)
     tcsetattr(master, TCSANOW, &t);
 
     SerialPort p;
-    p.setExplicitPath(QString::fromLocal8Bit(name));
+    const testsupport::OwnPath own(QString::fromLocal8Bit(name));
+    p.setExplicitPath(own.path());
     ASSERT_TRUE(p.setSettings(QStringLiteral("19200,n,8,1")));
     ASSERT_TRUE(p.open()) << qPrintable(p.errorString());
     ::close(slave);  // the port holds its own descriptor now
@@ -227,7 +234,8 @@ TEST(SerialPortLayer, StopBitsReachTheLine)
         char name[128] = {};
         ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
         SerialPort p;
-        p.setExplicitPath(QString::fromLocal8Bit(name));
+        const testsupport::OwnPath own(QString::fromLocal8Bit(name));
+        p.setExplicitPath(own.path());
         ASSERT_TRUE(p.setSettings(QString::fromLatin1(c.settings))) << c.settings;
         ASSERT_TRUE(p.open()) << qPrintable(p.errorString());
         termios t{};

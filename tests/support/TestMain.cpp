@@ -1,5 +1,6 @@
 // The main of every test program: one application object, the settings
-// store and the per-user folders in places of the run's own. Programs with
+// store, the per-user folders and the device lock folder in places of the
+// run's own. Programs with
 // windows get a QApplication (offscreen unless the run chose a platform) and
 // message boxes that, with nobody to answer them, take their default answer
 // at once; the others a QCoreApplication, which starts far quicker.
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QFile>
 #include "ScreenArea.h"
+#include "shell/core/DeviceHold.h"
 #include "shell/ui/AppLook.h"
 #include "shell/ui/MsgBox.h"
 using TestApplication = QApplication;
@@ -95,6 +97,11 @@ int main(int argc, char **argv)
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
 #ifdef TEST_WITH_WIDGETS
     MsgBox::setDelayOverrideForTests(0);
+    // The busy check reads lock files in a folder of this run's own: a lock
+    // another test program leaves in the machine's folder never names a
+    // device of this one. A test that must read the real folder says so.
+    QTemporaryDir locks;
+    setDeviceLockFolders({locks.path()});
     look::Install(app);
     if (platform.isEmpty() || platform == "offscreen")
         testsupport::ScreenArea::set(QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 728));

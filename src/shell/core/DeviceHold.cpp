@@ -1,5 +1,6 @@
 #include "shell/core/DeviceHold.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,9 +19,9 @@
 namespace {
 
 // The names a lock file of the device may carry: the node's own name
-// ("ttyUSB0", as terminal programs write it) and its path under /dev with
-// '/' as '_' ("pts_3", as the serial layer writes it), for the path given
-// and for the node a link leads to.
+// ("ttyUSB0", as terminal programs write it) and the serial layer's, the
+// path with "/dev/" left out and '/' as '_' ("pts_3", "_tmp_x_board"), for
+// the path given and for the node a link leads to.
 QStringList lockNames(const QString &path)
 {
     QStringList names;
@@ -31,12 +32,10 @@ QStringList lockNames(const QString &path)
         const QString base = QFileInfo(p).fileName();
         if (!base.isEmpty() && !names.contains(base))
             names << base;
-        if (p.startsWith(QLatin1String("/dev/"))) {
-            QString under = p.mid(5);
-            under.replace(QLatin1Char('/'), QLatin1Char('_'));
-            if (!names.contains(under))
-                names << under;
-        }
+        QString library = p.startsWith(QLatin1String("/dev/")) ? p.mid(5) : p;
+        library.replace(QLatin1Char('/'), QLatin1Char('_'));
+        if (!names.contains(library))
+            names << library;
     }
     return names;
 }
@@ -44,6 +43,22 @@ QStringList lockNames(const QString &path)
 bool isTextByte(char c)
 {
     return (c >= '0' && c <= '9') || c == ' ' || c == '\n' || c == '\t' || c == '\r';
+}
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// A lock that names no process (empty, unreadable, no number) is a program
+// writing it while it is this young, as the serial layer holds; older, it is
+// stale.
+constexpr qint64 kNamelessLockFreshMs = 30 * 1000;
+
+QStringList &lockFolderOverride()
+{
+    static QStringList folders;
+    return folders;
 }
 
 #ifdef Q_OS_UNIX
@@ -54,24 +69,39 @@ bool processAlive(qint64 pid)
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
-bool liveOtherProcess(qint64 pid)
+// The name the serial layer writes in its lock for this program.
+QString ownProgramName()
 {
-    return pid != qint64(::getpid()) && processAlive(pid);
+    QString target = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    if (target.endsWith(QLatin1String(" (deleted)")))
+        target.chop(10);
+    return QFileInfo(target).fileName();
 }
 #endif
 
 } // namespace
 
-QStringList deviceLockFiles(const QString &path)
+QStringList deviceLockFolders()
 {
+    if (!lockFolderOverride().isEmpty())
+        return lockFolderOverride();
     // The folders in the order the serial layer looks for a writable one,
     // and the one terminal programs use.
-    static const char *const kDirs[] = {"/run/lock",  "/var/lock", "/etc/locks",        "/var/spool/locks",
-                                        "/var/spool/uucp", "/tmp",  "/var/tmp", "/var/lock/lockdev"};
+    return {QStringLiteral("/run/lock"),  QStringLiteral("/var/lock"),         QStringLiteral("/etc/locks"),
+            QStringLiteral("/var/spool/locks"), QStringLiteral("/var/spool/uucp"), QStringLiteral("/tmp"),
+            QStringLiteral("/var/tmp"),   QStringLiteral("/var/lock/lockdev")};
+}
+
+void setDeviceLockFolders(const QStringList &folders)
+{
+    lockFolderOverride() = folders;
+}
+
+QStringList deviceLockFiles(const QString &path)
+{
     QStringList files;
     QSet<QString> seen;
-    for (const char *d : kDirs) {
-        const QString dir = QString::fromLatin1(d);
+    for (const QString &dir : deviceLockFolders()) {
         if (!QFileInfo(dir).isDir())
             continue;
         for (const QString &name : lockNames(path)) {
@@ -97,9 +127,26 @@ qint64 lockFilePid(const QByteArray &bytes)
         std::memcpy(&pid, bytes.constData(), sizeof pid);
         return pid > 0 ? pid : 0;
     }
-    bool ok = false;
-    const qint64 pid = bytes.left(bytes.indexOf('\n') < 0 ? bytes.size() : bytes.indexOf('\n')).trimmed().toLongLong(&ok);
-    return ok && pid > 0 ? pid : 0;
+    // Text: the first number after any spaces, ended by a space, a line's
+    // end or the file's.
+    qsizetype i = 0;
+    while (i < bytes.size() && isSpace(bytes.at(i)))
+        ++i;
+    const qsizetype first = i;
+    while (i < bytes.size() && bytes.at(i) >= '0' && bytes.at(i) <= '9')
+        ++i;
+    if (i == first || i - first > 10 || (i < bytes.size() && !isSpace(bytes.at(i))))
+        return 0;
+    const qint64 pid = bytes.mid(first, i - first).toLongLong();
+    return pid > 0 && pid <= 0x7fffffff ? pid : 0;
+}
+
+QString lockFileProgram(const QByteArray &bytes)
+{
+    const QList<QByteArray> lines = bytes.split('\n');
+    if (lines.size() < 3 || lockFilePid(lines.at(0)) == 0 || lines.at(0).trimmed().size() != lines.at(0).size())
+        return {};
+    return QString::fromUtf8(lines.at(1));
 }
 
 DeviceHoldCheck::DeviceHoldCheck(const QString &path)
@@ -108,32 +155,55 @@ DeviceHoldCheck::DeviceHoldCheck(const QString &path)
     // Nothing holds a node that is not there (nor does its lock file say so).
     if (!QFileInfo::exists(path))
         return;
+    const qint64 self = qint64(::getpid());
+    const QString program = ownProgramName();
+    QStringList stale;
+    bool earlierRun = false;  // a lock this program left when a run of it ended without closing
     for (const QString &f : deviceLockFiles(path)) {
         QFile file(f);
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const qint64 pid = lockFilePid(file.read(256));
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.read(512) : QByteArray();
         file.close();
-        if (liveOtherProcess(pid)) {
-            held_ = true;
+        const qint64 pid = lockFilePid(bytes);
+        if (pid == self)
+            continue;
+        if (pid > 0 && processAlive(pid)) {
+            held_ = true;  // never opened, its lock never touched
             return;
         }
-        // The lock of a program that has ended is stale: taken over, as the
-        // serial layer takes over its own (it cannot read the binary form).
-        if (pid > 0 && pid != qint64(::getpid()) && !processAlive(pid))
-            QFile::remove(f);
+        if (pid == 0) {
+            // One written in the future (a clock set back) is no program writing it now.
+            const QDateTime written = QFileInfo(f).fileTime(QFileDevice::FileModificationTime);
+            const qint64 age = written.isValid() ? written.msecsTo(QDateTime::currentDateTimeUtc()) : 0;
+            if (age > -2000 && age < kNamelessLockFreshMs) {
+                held_ = true;
+                return;
+            }
+        }
+        if (pid > 0 && !program.isEmpty() && lockFileProgram(bytes) == program)
+            earlierRun = true;
+        stale << f;
     }
     fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) {
         // Refused for its exclusive use to anyone but root.
         held_ = errno == EBUSY;
-        return;
+        markedByEarlierRun_ = held_ && earlierRun;
     }
 #ifdef TIOCGEXCL
     int exclusive = 0;
-    if (::ioctl(fd_, TIOCGEXCL, &exclusive) == 0 && exclusive)
-        held_ = true;
+    if (fd_ >= 0 && ::ioctl(fd_, TIOCGEXCL, &exclusive) == 0 && exclusive) {
+        // A killed run of this program leaves its mark as long as the
+        // line's other side lives; no other program holds it.
+        held_ = !(earlierRun && ::ioctl(fd_, TIOCNXCL) == 0);
+    }
 #endif
+    // The locks of programs that have ended are taken over, as the serial
+    // layer takes over its own (it cannot read every form); while the device
+    // stays held, nothing is touched.
+    if (!held_) {
+        for (const QString &f : stale)
+            QFile::remove(f);
+    }
 #else
     Q_UNUSED(path);
 #endif

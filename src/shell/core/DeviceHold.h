@@ -1,20 +1,33 @@
 #pragma once
 // Another process's hold on a serial device, looked at before the serial
-// layer opens it. That layer's own check takes a lock file it did not write
-// (the text one terminal programs write) for stale, replaces it and deletes
-// it at close; and a root process opens a line another one holds for its
-// exclusive use. A lock whose process has ended is stale and taken over.
+// layer opens it. That layer's own check takes a lock file it cannot read
+// (the text one terminal programs write) for stale once it is 30 s old,
+// replaces it and deletes it at close; and a root process opens a line
+// another one holds for its exclusive use. A lock whose process has ended
+// is stale and taken over.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
-// The lock files that may name the device, in the lock folders serial programs use.
+// The folders the lock files are looked for in: those serial programs use,
+// or the ones set below.
+QStringList deviceLockFolders();
+// Points the check at other folders (a test's own); empty: the system's.
+void setDeviceLockFolders(const QStringList &folders);
+
+// The lock files that may name the device, in the lock folders.
 QStringList deviceLockFiles(const QString &path);
 
-// The process id a lock file names, whatever its form: text ("%10d\n", or
-// the serial layer's "pid\nprogram\nhost\n") or the old 4-byte binary
-// number; 0 when it names none.
+// The process id a lock file names, whatever its form: text (the first
+// number after any spaces, whatever follows it on its line or on further
+// lines: "%10d\n", "      5971 minicom tecnico", the serial layer's
+// "pid\nprogram\nhost\n...") or the old 4-byte binary number; 0 when it
+// names none.
 qint64 lockFilePid(const QByteArray &bytes);
+
+// The program the serial layer's own lock names (its second line); empty
+// for the other forms.
+QString lockFileProgram(const QByteArray &bytes);
 
 // Looks at the device's holders once. While it lives it keeps the device
 // open, so that the look is never the device's last close (which would drop
@@ -29,8 +42,12 @@ public:
     // A live process other than this one holds the device: by a lock file,
     // or by an exclusive open that the system reports.
     bool heldElsewhere() const { return held_; }
+    // The exclusive-use mark a run of this program left when it was killed,
+    // which this user may not clear; nothing else holds the device.
+    bool markedByEarlierRun() const { return markedByEarlierRun_; }
 
 private:
     int fd_ = -1;
     bool held_ = false;
+    bool markedByEarlierRun_ = false;
 };

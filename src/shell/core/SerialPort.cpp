@@ -146,7 +146,7 @@ bool SerialPort::open()
     // layer's own check would take some of them for stale and replace them.
     const DeviceHoldCheck hold(path());
     if (hold.heldElsewhere()) {
-        error_ = busyDeviceText({path()});
+        error_ = hold.markedByEarlierRun() ? markedByEarlierRunText(path()) : busyDeviceText({path()});
         return false;
     }
     if (!port_.open(QIODevice::ReadWrite)) {
@@ -327,6 +327,13 @@ QString busyDeviceText(const QStringList &paths)
     return namedPaths(paths)
            + (one ? QStringLiteral(": in uso da un altro programma.\nChiudere quel programma, poi premere \"Apri porta\".")
                   : QStringLiteral(": in uso da altri programmi.\nChiudere quei programmi, poi premere \"Apri porta\"."));
+}
+
+QString markedByEarlierRunText(const QString &path)
+{
+    return path
+           + QStringLiteral(": ancora riservata da un'esecuzione di questo programma terminata senza chiuderla.\n"
+                            "Scollegare e ricollegare l'adattatore, poi premere \"Apri porta\".");
 }
 
 DeviceAccess probeDevice(const QString &path)

@@ -82,6 +82,9 @@ QString accessDeniedText(const QStringList &paths);
 QString busyDeviceText(const QStringList &paths);
 // A refused open of a node the user may read and write: another program holds it.
 bool heldByAnotherProgram(const QString &path);
+// A device a killed run of this program left marked for its exclusive use,
+// which this user may not clear.
+QString markedByEarlierRunText(const QString &path);
 
 // What opening a device once found.
 enum class DeviceAccess {

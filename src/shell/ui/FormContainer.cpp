@@ -466,8 +466,12 @@ void FormContainer::Form_Load()
         sh.setWarning(sh.warning() + QStringLiteral("\r\n") + sh.simulatedBoardNotStartedText());
         return;
     }
-    if (!port_->open())
+    if (!port_->open()) {
+        // Said under the first text, not left to the lamp alone.
+        sh.setWarning(sh.warning() + QStringLiteral("\r\nAPERTURA PORTA SERIALE FALLITA: ")
+                      + port_->errorString().section(QLatin1Char('\n'), 0, 0));
         return;
+    }
     sh.PortaAperta[0] = port_->isOpen();
     if (sh.PortaAperta[0])
         ColoreStato(LampOpen);
