@@ -213,6 +213,24 @@ INSTANTIATE_TEST_SUITE_P(
                      }}),
     [](const ::testing::TestParamInfo<AckOnTheLine> &i) { return std::string(i.param.name); });
 
+// PROGRAM with ASTO edited: the board's acknowledgement of its first send is
+// held back past the wait, so ASTO goes out again; both acknowledgements are
+// held, the late one first.
+void bothAcknowledgementsHeld(BoardRig &rig, QByteArray &lateAck, QByteArray &resendAck)
+{
+    ASSERT_TRUE(params::cmdPROG_Click(rig.st));
+    for (int i = 0; i < 200 && rig.received('W', "ASTO") == 0; ++i)
+        rig.tick();
+    ASSERT_EQ(rig.st.ex.ExchangeState, ExState::WriteAckOf(ParIdx::ASTO));
+    lateAck = rig.board.takeAll();
+    ASSERT_FALSE(lateAck.isEmpty());
+    for (int i = 0; i < 200 && rig.received('W', "ASTO") == 1; ++i)
+        rig.tick();
+    ASSERT_EQ(rig.received('W', "ASTO"), 2) << "sent again once the wait ran out";
+    resendAck = rig.board.takeAll();
+    ASSERT_FALSE(resendAck.isEmpty());
+}
+
 // The board acknowledges an entry so late that the tool has sent it again,
 // then acknowledges the second send too; the next entry's frame never
 // reaches it. The second acknowledgement, come before that entry went out,
@@ -232,17 +250,10 @@ TEST(LateAcknowledgement, TheResendsAnswerIsNotTakenForTheNextEntry)
         if (rig.st.ex.ExchangeState != ExState::WriteRequestOf(ParIdx::RPTO))
             rig.board.receive(b);
     };
-    ASSERT_TRUE(params::cmdPROG_Click(rig.st));
-    for (int i = 0; i < 200 && rig.received('W', "ASTO") == 0; ++i)
-        rig.tick();
-    ASSERT_EQ(rig.st.ex.ExchangeState, ExState::WriteAckOf(ParIdx::ASTO));
-    const QByteArray lateAck = rig.board.takeAll();
-    ASSERT_FALSE(lateAck.isEmpty());
-    for (int i = 0; i < 200 && rig.received('W', "ASTO") == 1; ++i)
-        rig.tick();
-    ASSERT_EQ(rig.received('W', "ASTO"), 2) << "sent again once the wait ran out";
-    const QByteArray resendAck = rig.board.takeAll();
-    ASSERT_FALSE(resendAck.isEmpty());
+    QByteArray lateAck, resendAck;
+    bothAcknowledgementsHeld(rig, lateAck, resendAck);
+    if (::testing::Test::HasFatalFailure())
+        return;
 
     rig.feed(lateAck);
     ASSERT_EQ(rig.st.ex.ExchangeState, ExState::WriteRequestOf(ParIdx::RPTO)) << "ASTO taken as stored";
@@ -289,16 +300,10 @@ TEST_P(SecondAcknowledgement, IsTakenForTheEntrySentTwice)
         }
         rig.board.receive(b);
     };
-    ASSERT_TRUE(params::cmdPROG_Click(rig.st));
-    for (int i = 0; i < 200 && rig.received('W', "ASTO") == 0; ++i)
-        rig.tick();
-    const QByteArray lateAck = rig.board.takeAll();
-    ASSERT_FALSE(lateAck.isEmpty());
-    for (int i = 0; i < 200 && rig.received('W', "ASTO") == 1; ++i)
-        rig.tick();
-    ASSERT_EQ(rig.received('W', "ASTO"), 2);
-    const QByteArray resendAck = rig.board.takeAll();
-    ASSERT_FALSE(resendAck.isEmpty());
+    QByteArray lateAck, resendAck;
+    bothAcknowledgementsHeld(rig, lateAck, resendAck);
+    if (::testing::Test::HasFatalFailure())
+        return;
 
     rig.feed(lateAck);
     rig.tick();

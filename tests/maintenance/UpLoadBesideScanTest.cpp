@@ -187,6 +187,12 @@ TEST_P(ScanDuringTransfer, NothingWrittenBetweenBlocks)
     MaintenanceRig::click(m.up->cmdUpLoad[C::Select]);
     ASSERT_TRUE(m.up->Timer1->isActive());
     m.up->Timer1_Timer();
+    // The tool cannot see the reset: the first "Collegamento" is refused at
+    // once with the words (the modem test holds the board), the one the
+    // person repeats goes to the board.
+    MaintenanceRig::click(m.up->cmdUpLoad[C::Connect]);
+    ASSERT_TRUE(m.rig.st.upl.lablUpLoad.contains(QStringLiteral("RESET DELLA PERIFERICA")))
+        << m.rig.st.upl.lablUpLoad.toStdString();
     MaintenanceRig::click(m.up->cmdUpLoad[C::Connect]);
     ASSERT_TRUE(m.run([&] { return m.up->cmdUpLoad[C::Start]->isEnabled() && m.rig.st.maint.PassoUpLoad == S::Idle; },
                       1000))
