@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <utility>
 
 #include "FirmwareFiles.h"
 #include "MaintenanceRoutes.h"
@@ -171,11 +172,11 @@ TEST_P(CommandAfterModemTest, ReachesTheBoardOrIsRefusedAtOnceWithWords)
         EXPECT_TRUE(words.contains(QStringLiteral("MODALITA' <TRASPARENTE> PER IL TEST DEL MODEM")))
             << words.toStdString();
         EXPECT_TRUE(words.contains(QStringLiteral("RESET DELLA PERIFERICA"))) << words.toStdString();
-        EXPECT_NE(m.scan->label1->text(), kModemReady);
+        EXPECT_NE(m.scan->label1->text().toStdString(), kModemReady.toStdString());
         EXPECT_TRUE(m.scan->label1->text().contains(QStringLiteral("TEST DEL MODEM TERMINATO")))
             << m.scan->label1->text().toStdString();
         EXPECT_FALSE(m.scan->cmdAT->isEnabled());
-        EXPECT_EQ(m.scan->cmdCAMPO->Caption(), QStringLiteral("Start Controllo Campo"));
+        EXPECT_EQ(m.scan->cmdCAMPO->Caption().toStdString(), "Start Controllo Campo");
         // The board reset as told: the same command, repeated, goes to it.
         m.rig.board.reset();
         m.idleTicks(40);
@@ -198,18 +199,18 @@ TEST_P(CommandAfterModemTest, ReachesTheBoardOrIsRefusedAtOnceWithWords)
     switch (c.command) {
     case Command::Link:
         ASSERT_TRUE(m.run([&] { return m.engineIdle(); }, 400));
-        EXPECT_EQ(m.received(mark).value(0), QStringLiteral("@"));
+        EXPECT_EQ(m.received(mark).value(0).toStdString(), "@");
         EXPECT_TRUE(m.label().contains(QStringLiteral(": OK!"))) << m.label().toStdString();
         break;
     case Command::GeneralStatus:
         ASSERT_TRUE(m.run([&] { return m.engineIdle(); }, 400));
         EXPECT_TRUE(m.received(mark).value(0).startsWith(QStringLiteral("R:")))
             << m.received(mark).join(QLatin1Char(' ')).toStdString();
-        EXPECT_EQ(m.label(), QStringLiteral("LETTURA STATO GENERALE COMPLETATA"));
+        EXPECT_EQ(m.label().toStdString(), "LETTURA STATO GENERALE COMPLETATA");
         break;
     case Command::UpLoadFirstClick:
         ASSERT_TRUE(m.run([&] { return m.dialogs > 0; }, 400)) << m.rig.st.upl.lablUpLoad.toStdString();
-        EXPECT_EQ(m.received(mark).value(0), QStringLiteral("R:VERS"));
+        EXPECT_EQ(m.received(mark).value(0).toStdString(), "R:VERS");
         break;
     case Command::Collegamento:
         ASSERT_TRUE(m.run([&] { return m.rig.board.bootloader().active(); }, 400))
@@ -270,10 +271,10 @@ TEST_P(ModemCommandAfterRestart, IsRefusedWithWordsOrChecksTheModemAgain)
     EXPECT_FALSE(m.rig.st.maint.ModemTestMode);
     EXPECT_FALSE(m.rig.st.maint.ModemReady);
     EXPECT_FALSE(m.rig.st.maint.BoardTransparent);
-    EXPECT_NE(f.label1->text(), kModemReady);
+    EXPECT_NE(f.label1->text().toStdString(), kModemReady.toStdString());
     EXPECT_TRUE(f.label1->text().startsWith(QStringLiteral("RIAVVIO DELLA PERIFERICA IN CORSO")))
         << f.label1->text().toStdString();
-    EXPECT_EQ(f.cmdCAMPO->Caption(), QStringLiteral("Start Controllo Campo"));
+    EXPECT_EQ(f.cmdCAMPO->Caption().toStdString(), "Start Controllo Campo");
     m.writes.clear();
     m.idleTicks(100);
     for (const QByteArray &w : m.writes)
@@ -297,9 +298,9 @@ TEST_P(ModemCommandAfterRestart, IsRefusedWithWordsOrChecksTheModemAgain)
         MaintenanceRig::click(f.cmdTRANSPARENT);
         ASSERT_FALSE(m.writes.isEmpty());
         EXPECT_EQ(m.writes.first(), QByteArrayLiteral("AT\r\n"));
-        EXPECT_NE(f.label1->text(), kModemReady);
+        EXPECT_NE(f.label1->text().toStdString(), kModemReady.toStdString());
         ASSERT_TRUE(m.run([&] { return m.rig.st.maint.ModemReady && m.engineIdle(); }, 2000)) << m.label().toStdString();
-        EXPECT_EQ(f.label1->text(), kModemReady);
+        EXPECT_EQ(f.label1->text().toStdString(), kModemReady.toStdString());
         EXPECT_TRUE(b->isEnabled());
         break;
     }
@@ -333,5 +334,24 @@ INSTANTIATE_TEST_SUITE_P(
                       RestartCase{"FieldPollThenFieldPoll", Left::FieldPoll, ScanCommand::FieldPoll},
                       RestartCase{"FieldPollThenSurvey", Left::FieldPoll, ScanCommand::Survey}),
     testsupport::CaseName{});
+
+// A board that still passes the line to its modem, the person having
+// repeated "Link" without the reset: the modem echoes the handshake, and the
+// echo, byte for byte the frame sent, is no board's reply and makes no link.
+TEST(HandshakeEchoedBack, IsNoLink)
+{
+    testsupport::BoardRig rig;
+    rig.openTarget();
+    QByteArray echo;
+    rig.port.onWrite = [&echo](const QByteArray &b) { echo += b; };
+    maintenance::cmdread_Click(rig.st, Cmd::Link);
+    for (int i = 0; i < 400 && rig.st.maint.StatoTarget != maintenance::TargetState::Listening; ++i) {
+        rig.feed(std::exchange(echo, QByteArray()));
+        rig.tick();
+    }
+    EXPECT_EQ(rig.st.maint.StatoTarget, maintenance::TargetState::Listening);
+    EXPECT_FALSE(rig.st.shell.LinkUp);
+    EXPECT_EQ(rig.st.shell.warning().toStdString(), "Scambio di collegamento preliminare fallito!");
+}
 
 }  // namespace
