@@ -41,8 +41,6 @@ public:
     void setTransparent(qint64 nowUs) { transparentUntilUs_ = nowUs + kTransparentUs; }
     // A BOOT: the board speaks frames again.
     void endTransparent() { transparentUntilUs_ = -1; }
-    // When transparent mode ends (-1: not transparent).
-    qint64 transparentUntilUs() const { return transparentUntilUs_; }
     // The board still answers frames while transparent (answers-frames).
     bool answersFrames() const { return opt_.answersFrames; }
 
