@@ -213,6 +213,24 @@ INSTANTIATE_TEST_SUITE_P(
                      }}),
     [](const ::testing::TestParamInfo<AckOnTheLine> &i) { return std::string(i.param.name); });
 
+// A board read, then ASTO and RPTO edited: what the board held before the
+// run, and RPTO as read.
+struct TwoEdits {
+    BoardRig rig;
+    testsupport::BoardRecords before;
+    int32_t oldRpto = 0;
+    bool ready()
+    {
+        if (!fullRead(rig))
+            return false;
+        before = testsupport::RecordsOf(rig.board.memory());
+        oldRpto = rig.st.par.ParamSetRead.RPTO;
+        rig.st.par.ParamSet.ASTO = uint8_t(rig.st.par.ParamSetRead.ASTO + 1);
+        rig.st.par.ParamSet.RPTO = oldRpto + 10;
+        return true;
+    }
+};
+
 // PROGRAM with ASTO edited: the board's acknowledgement of its first send is
 // held back past the wait, so ASTO goes out again; both acknowledgements are
 // held, the late one first.
@@ -239,12 +257,11 @@ void bothAcknowledgementsHeld(BoardRig &rig, QByteArray &lateAck, QByteArray &re
 // not hold.
 TEST(LateAcknowledgement, TheResendsAnswerIsNotTakenForTheNextEntry)
 {
-    BoardRig rig;
-    ASSERT_TRUE(fullRead(rig));
-    const testsupport::BoardRecords before = testsupport::RecordsOf(rig.board.memory());
-    const auto oldRpto = rig.st.par.ParamSetRead.RPTO;
-    rig.st.par.ParamSet.ASTO = uint8_t(rig.st.par.ParamSetRead.ASTO + 1);
-    rig.st.par.ParamSet.RPTO = oldRpto + 10;
+    TwoEdits t;
+    ASSERT_TRUE(t.ready());
+    BoardRig &rig = t.rig;
+    const testsupport::BoardRecords &before = t.before;
+    const auto oldRpto = t.oldRpto;
     // Every send of RPTO is lost on the line.
     rig.port.onWrite = [&rig](const QByteArray &b) {
         if (rig.st.ex.ExchangeState != ExState::WriteRequestOf(ParIdx::RPTO))
@@ -286,12 +303,11 @@ class SecondAcknowledgement : public ::testing::TestWithParam<SecondAckCase> {};
 
 TEST_P(SecondAcknowledgement, IsTakenForTheEntrySentTwice)
 {
-    BoardRig rig;
-    ASSERT_TRUE(fullRead(rig));
-    const testsupport::BoardRecords before = testsupport::RecordsOf(rig.board.memory());
-    const auto oldRpto = rig.st.par.ParamSetRead.RPTO;
-    rig.st.par.ParamSet.ASTO = uint8_t(rig.st.par.ParamSetRead.ASTO + 1);
-    rig.st.par.ParamSet.RPTO = oldRpto + 10;
+    TwoEdits t;
+    ASSERT_TRUE(t.ready());
+    BoardRig &rig = t.rig;
+    const testsupport::BoardRecords &before = t.before;
+    const auto oldRpto = t.oldRpto;
     int lost = 0;
     rig.port.onWrite = [&rig, &lost](const QByteArray &b) {
         if (rig.st.ex.ExchangeState == ExState::WriteRequestOf(ParIdx::RPTO) && lost < GetParam().rptoSendsLost) {
