@@ -98,6 +98,7 @@ Board::Board(BoardOptions o) : opt_(std::move(o))
     if (!opt_.clock)
         opt_.clock = [] { return QDateTime::currentDateTime(); };
     zeroIdentLeft_ = opt_.faults.zeroIdent;
+    transparentLogged_ = opt_.modem.transparent;
     // The memory's own code and address records follow the board's identity.
     Record pcd3{"PCD3", 0, 1, {}};
     putLe32(pcd3.data, opt_.code);
@@ -123,6 +124,13 @@ void Board::setNowUs(qint64 us)
         e.note = QStringLiteral("restart complete");
         log(e);
     }
+    if (transparentLogged_ && !modem_.transparent(now_)) {
+        transparentLogged_ = false;
+        LogEntry e;
+        e.dir = QStringLiteral("event");
+        e.note = QStringLiteral("transparent mode over: frames are answered again");
+        log(e);
+    }
     sendUnsolicitedWhenDue();
     relayModem();
     if (!rx_.isEmpty() && now_ - lastRxUs_ >= qint64(opt_.staleRxMs) * 1000) {
@@ -141,7 +149,9 @@ void Board::receive(const QByteArray &bytes)
 {
     if (closeRequested_)
         return;
-    if (boot_.take(bytes, now_, opt_.faults)) {  // upload mode: the bootloader has the line
+    // In transparent mode even the upload's connect message goes to the modem.
+    const bool toModem = modem_.transparent(now_) && !modem_.answersFrames() && !boot_.active();
+    if (!toModem && boot_.take(bytes, now_, opt_.faults)) {  // upload mode: the bootloader has the line
         rx_.clear();
         tried_ = 0;
         relayBootloader();
@@ -177,7 +187,7 @@ bool Board::parseOne()
 {
     if (rx_.isEmpty())
         return false;
-    if (modem_.transparent() && uint8_t(rx_[0]) != kSync)
+    if (modem_.transparent(now_) && (!modem_.answersFrames() || uint8_t(rx_[0]) != kSync))
         return feedModem();
     if (uint8_t(rx_[0]) != kSync) {
         // A text line: the closing line after programming, or a command.
@@ -363,6 +373,25 @@ qint64 Board::nextWakeUs() const
     if (!rx_.isEmpty())
         take(lastRxUs_ + qint64(opt_.staleRxMs) * 1000);
     return t;
+}
+
+void Board::reset()
+{
+    LogEntry e;
+    e.dir = QStringLiteral("event");
+    e.note = QStringLiteral("reset");
+    log(e);
+    reboot();
+}
+
+void Board::reboot()
+{
+    // A BOOT: the link's keys are gone and transparent mode with them.
+    linked_ = false;
+    modem_.endTransparent();
+    transparentLogged_ = false;
+    bootUntil_ = std::max(now_, lastEndUs_) + qint64(opt_.bootMs) * 1000;
+    bootPending_ = true;
 }
 
 void Board::sendBusy()

@@ -86,6 +86,8 @@ public:
     const QList<QByteArray> &textLines() const { return textLines_; }
     int handshakesSeen() const { return handshakes_; }
     bool restarting() const { return now_ < bootUntil_; }
+    // The line goes to the modem (transparent mode, after a "#" handshake).
+    bool transparent() const { return modem_.transparent(now_); }
     bool rxPending() const { return !rx_.isEmpty(); }
     // The firmware-upload mode and the image it rebuilt.
     const Bootloader &bootloader() const { return boot_; }
@@ -103,6 +105,9 @@ public:
     void sendStatusMessage(bool longForm) { sendSpontaneous(longForm); }
     void sendOwnHandshake();
     void sendSync();
+    // The board's reset button: it restarts as after the restart command
+    // (the link's keys and transparent mode end; deaf for bootMs).
+    void reset();
     // Six single "K", 100 ms apart, as a board busy with its own traffic
     // sends them (each reaches the tool as a receive event of its own).
     void sendBusy();
@@ -145,6 +150,8 @@ private:
     void transmit(LogEntry t);
     void log(LogEntry e);
     void relayBootloader();  // Bootloader.cpp
+    void reboot();           // a BOOT: restart command or reset
+    bool transparentLogged_ = false;  // its end is logged once
     // The modem (BoardModem.cpp): input in transparent mode, its answers out.
     bool feedModem();
     void relayModem();

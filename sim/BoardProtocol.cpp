@@ -86,8 +86,10 @@ void Board::handleHandshake(const QByteArray &f)
     t.note = spoilt ? QStringLiteral("handshake reply, CRC spoilt (fault bad-handshakes)") : zero ? QStringLiteral("handshake reply, Ident 00000000 (fault zero-ident)")
                   : QStringLiteral("handshake reply");
     transmit(t);
-    if (f[6] == '#')
-        modem_.setTransparent();
+    if (f[6] == '#') {
+        modem_.setTransparent(now_);
+        transparentLogged_ = true;
+    }
 }
 
 void Board::handleFrame(const QByteArray &wire, const QByteArray &plain, uint32_t nonce)
@@ -236,9 +238,7 @@ void Board::handleCommand(const QByteArray &plain, LogEntry &e)
         e.note = QStringLiteral("restart command");
         log(e);
         sendLetter('+', QStringLiteral("restart acknowledged"));
-        linked_ = false;
-        bootUntil_ = std::max(now_, lastEndUs_) + qint64(opt_.bootMs) * 1000;
-        bootPending_ = true;
+        reboot();
         return;
     }
     e.note = QStringLiteral("unknown command");

@@ -38,6 +38,8 @@ bool ModemOptions::add(const QString &option, QString &error)
     const QString arg = eq < 0 ? QString() : option.mid(eq + 1);
     if (name == QLatin1String("transparent") && arg.isEmpty()) {
         transparent = true;
+    } else if (name == QLatin1String("answers-frames") && arg.isEmpty()) {
+        answersFrames = true;
     } else if (name == QLatin1String("refuse-survey")) {
         bool ok = true;
         refuseSurvey = arg.isEmpty() ? 1 : arg.toInt(&ok);
@@ -58,8 +60,8 @@ bool ModemOptions::add(const QString &option, QString &error)
 
 QStringList ModemOptions::names()
 {
-    return {QStringLiteral("transparent"), QStringLiteral("refuse-survey[=N]"), QStringLiteral("sms-refused"),
-            QStringLiteral("survey-no-end")};
+    return {QStringLiteral("transparent"), QStringLiteral("answers-frames"), QStringLiteral("refuse-survey[=N]"),
+            QStringLiteral("sms-refused"), QStringLiteral("survey-no-end")};
 }
 
 QList<QByteArray> Modem::surveyLines()
@@ -83,9 +85,12 @@ QList<QByteArray> Modem::surveyLines()
 
 int Modem::receive(const QByteArray &bytes, qint64 nowUs)
 {
-    int n = 0;
-    while (n < bytes.size() && uint8_t(bytes[n]) != kSyn)
-        ++n;
+    int n = int(bytes.size());
+    if (opt_.answersFrames) {
+        n = 0;
+        while (n < bytes.size() && uint8_t(bytes[n]) != kSyn)
+            ++n;
+    }
     const QByteArray in = bytes.left(n);
     say(in, nowUs);  // echo
     for (const char ch : in) {
@@ -141,8 +146,11 @@ void Modem::command(const QByteArray &line, qint64 nowUs)
             say(c, at);
             at += kCellGapUs;
         }
-        if (!opt_.surveyNoEnd)
+        if (!opt_.surveyNoEnd) {
             say(QByteArrayLiteral("\r\nNetwork survey ended\r\n") + kOk, at);
+            // The board stays transparent for 10 minutes after the survey.
+            transparentUntilUs_ = std::max(transparentUntilUs_, at + kTransparentUs);
+        }
     } else if (up == "AT+CSQ") {
         say(QByteArrayLiteral("+CSQ: 17,0\r\n") + kOk, t);
     } else if (up == "AT#MONI") {

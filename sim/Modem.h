@@ -4,6 +4,12 @@
 // numeric result codes ("0" CR success, "4" CR error), the SMS prompt and
 // its confirmation, and a network survey that reports its cells over a few
 // seconds. Its own parsing, from the modem's side of the exchange.
+//
+// While transparent the board passes every character of the line to the
+// modem, frames included: the board answers none. Transparent mode ends
+// with a BOOT (the restart, or the board's reset) or 10 minutes after it
+// began; a survey's end counts them again ("LA PERIFERICA RESTA
+// <TRASPARENTE> PER 10 MINUTI").
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -14,6 +20,7 @@ namespace simboard {
 // --modem NAME[=N]
 struct ModemOptions {
     bool transparent = false;  // transparent: the modem is already reached (a survey left it so)
+    bool answersFrames = false;// answers-frames: the board still answers frames in transparent mode
     int refuseSurvey = 0;      // refuse-survey=N: the first N survey commands get "4" CR
     bool smsRefused = false;   // sms-refused: "AT+CMGS=" gets "4" CR and no prompt
     bool surveyNoEnd = false;  // survey-no-end: the report never says it ended
@@ -24,13 +31,22 @@ struct ModemOptions {
 
 class Modem {
 public:
-    explicit Modem(ModemOptions o = {}) : opt_(o), transparent_(o.transparent) {}
+    static constexpr qint64 kTransparentUs = 10LL * 60 * 1'000'000;
 
-    bool transparent() const { return transparent_; }
-    void setTransparent() { transparent_ = true; }
+    explicit Modem(ModemOptions o = {}) : opt_(o), transparentUntilUs_(o.transparent ? kTransparentUs : -1) {}
 
-    // Bytes from the line at time now: takes them up to (not including) the
-    // first SYN, which starts a frame for the board; returns how many it took.
+    // The board passes the line to the modem at time now.
+    bool transparent(qint64 nowUs) const { return nowUs < transparentUntilUs_; }
+    // From now, for 10 minutes.
+    void setTransparent(qint64 nowUs) { transparentUntilUs_ = nowUs + kTransparentUs; }
+    // A BOOT: the board speaks frames again.
+    void endTransparent() { transparentUntilUs_ = -1; }
+    // The board still answers frames while transparent (answers-frames).
+    bool answersFrames() const { return opt_.answersFrames; }
+
+    // Bytes from the line at time now: with answers-frames it takes them up
+    // to (not including) the first SYN, which starts a frame for the board,
+    // otherwise every one; returns how many it took.
     int receive(const QByteArray &bytes, qint64 nowUs);
     // What the modem has to send by now.
     QByteArray takeDue(qint64 nowUs);
@@ -53,7 +69,7 @@ private:
     };
 
     ModemOptions opt_;
-    bool transparent_ = false;
+    qint64 transparentUntilUs_ = -1;
     bool smsText_ = false;   // after the prompt: text up to Ctrl-Z
     int surveysRefused_ = 0;
     QByteArray line_;

@@ -8,7 +8,7 @@
 // standard input closes (or, with --ignore-stdin, until killed). Lines on
 // standard input make the board send frames of its own: "spont" (a status
 // message), "spont-long", "hello" (its own handshake), "sync", "busy" (six
-// single "K").
+// single "K"); "reset" presses its reset button.
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -140,7 +140,8 @@ int main(int argc, char **argv)
         simboard::deliverDue(intake, board, now);
         board.setNowUs(now);
         if (nextSpontUs >= 0 && now >= nextSpontUs) {
-            if (board.linked())
+            // Not while its modem has the line.
+            if (board.linked() && !board.transparent())
                 board.sendStatusMessage(false);
             nextSpontUs = now + spontEveryUs;
         }
@@ -201,6 +202,8 @@ int main(int argc, char **argv)
                     board.sendSync();
                 else if (cmd == "busy")
                     board.sendBusy();
+                else if (cmd == "reset")
+                    board.reset();
             }
         }
     }

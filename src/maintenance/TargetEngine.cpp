@@ -8,6 +8,7 @@
 #include "link/Port.h"
 #include "link/Scrambler.h"
 #include "link/Send.h"
+#include "maintenance/TargetModem.h"
 #include "maintenance/TargetSteps.h"
 #include "params/LinkOps.h"
 #include "params/LinkOwner.h"
@@ -387,6 +388,13 @@ void cmdread_Click(AppState &st, int index)
         Ui(st).controlsChanged();
         return;
     }
+    // The modem test holds the board: a frame now would reach its modem.
+    if ((speaksFrames(index) || index == Cmd::Link) && ModemTestHoldsBoard(st)) {
+        st.shell.setWarning(RefuseForModemTest(st));
+        NotifyEventi(st, 3);
+        Ui(st).controlsChanged();
+        return;
+    }
     // "Lettura diagnostica connessioni" (15) is saved and restored with
     // the others: offered after a link, off while a command runs.
     for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, int(Cmd::Diagnostics)}) {
@@ -423,7 +431,9 @@ void cmdread_Click(AppState &st, int index)
     // known gone is made again before anything goes out (the handshake
     // with the scan window open switches the modem as well).
     const bool modem = index == Cmd::ModemSurvey || index == Cmd::ModemTest;
-    if (modem && params::LinkKnownGone(st)) {
+    // A board still transparent takes no handshake: its modem is checked
+    // first, and the handshake follows only when the modem does not answer.
+    if (modem && params::LinkKnownGone(st) && !ModemTestHoldsBoard(st)) {
         st.link.HandshakeLetter = '@';
         mt.BoardTransparent = false;
         mt.TransparentUntil = {};
@@ -438,6 +448,8 @@ void cmdread_Click(AppState &st, int index)
         switch (index) {
         case Cmd::Link:
             mt.LinkPoiVersione = true;
+            // A link, not the modem test's switch a scan left the letter at.
+            st.link.HandshakeLetter = '@';
             mt.StatoTarget = TS::HandshakeSend;
             break;
         case Cmd::Scan:

@@ -140,8 +140,12 @@ void handshakeReply(AppState &st)
     DiscardRx(st);
     QString err;
     const uint8_t letter = lk.HandshakeLetter;
-    const bool good = params::CheckRxFrame(st, err, false, false) && lk.RxBuf[6] == letter && lk.RxBuf[0] == kSync
-                      && mt.LenRicevuta == lk.LenRxHand;
+    // A board still transparent hands the handshake to its modem, which
+    // echoes it: the frame sent, byte for byte, is no board's reply.
+    const bool echo = mt.LenRicevuta == lk.LenRxHand && std::equal(lk.RxBuf.begin(), lk.RxBuf.begin() + lk.LenRxHand,
+                                                                   lk.TxBuf.begin());
+    const bool good = !echo && params::CheckRxFrame(st, err, false, false) && lk.RxBuf[6] == letter
+                      && lk.RxBuf[0] == kSync && mt.LenRicevuta == lk.LenRxHand;
     if (good) {
         mt.Target.lablTIMO += QStringLiteral(": OK!");
         mt.TestoStatoTarget += QStringLiteral(": OK!");

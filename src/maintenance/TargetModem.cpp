@@ -29,7 +29,8 @@ constexpr int kCsqFirst = 40;
 // Far more than the 601 cells the window keeps: the report is collected
 // whole, not cut to the size of the receive text.
 constexpr int kReportMax = 1 << 20;
-// The board leaves the line to its modem this long after the modem answered.
+// The board leaves the line to its modem this long from the "#" link (or
+// from the modem found answering), and again from a survey's end.
 constexpr int kTransparentSeconds = 10 * 60;
 
 const QByteArray kOk = QByteArrayLiteral("0\r");
@@ -239,6 +240,8 @@ int surveyCollect(AppState &st)
         st.link.RxLen = 0;
         sh.NuoviDatiRx = false;
         mt.TestoStatoTarget = QStringLiteral("SCANSIONE CELLE COMPLETATA.\r\nPERIFERICA IN MODALITA' TRASPARENTE");
+        // Its 10 minutes are counted from the survey's end.
+        steps::MarkTransparent(st);
         endWaitScan(st, 0);
         sh.BufferRx.clear();
         mt.StatoTarget = TS::Listening;
@@ -420,9 +423,7 @@ void MarkTransparent(AppState &st)
 bool StillTransparent(const AppState &st)
 {
     const MaintState &mt = st.maint;
-    if (!mt.BoardTransparent)
-        return false;
-    return st.shell.FormAperti.SCAN || (mt.TransparentUntil.isValid() && lnk::Now(st.link) < mt.TransparentUntil);
+    return mt.BoardTransparent && mt.TransparentUntil.isValid() && lnk::Now(st.link) < mt.TransparentUntil;
 }
 
 int RunModemStep(AppState &st, int state)
@@ -478,7 +479,11 @@ bool UpLoadHoldsLine(const AppState &st)
     return st.shell.FormAperti.UpLoad && UpLoadStep::IsRunning(st.maint.PassoUpLoad);
 }
 
-void EndModemTestForUpLoad(AppState &st)
+namespace {
+
+// The modem test's own words end: nothing of it runs or repeats. True when
+// something of it was under way.
+bool endTestMode(AppState &st)
 {
     MaintState &mt = st.maint;
     const bool modemStep = mt.StatoTarget >= TS::SurveyStart && mt.StatoTarget <= TS::CsqReply;
@@ -493,8 +498,45 @@ void EndModemTestForUpLoad(AppState &st)
         st.shell.BufferRx.clear();
         st.shell.NuoviDatiRx = false;
     }
-    if (wasTesting && st.shell.FormAperti.SCAN)
+    return wasTesting;
+}
+
+// The board speaks frames again (restarted, or to be reset).
+void endTransparent(AppState &st, const QString &banner)
+{
+    endTestMode(st);
+    st.maint.BoardTransparent = false;
+    st.maint.TransparentUntil = {};
+    if (st.shell.FormAperti.SCAN)
+        Ui(st).scanModemTestEnded(banner);
+}
+
+}  // namespace
+
+void EndModemTestForUpLoad(AppState &st)
+{
+    if (endTestMode(st) && st.shell.FormAperti.SCAN)
         Ui(st).scanUpLoadStarted();
+}
+
+bool ModemTestHoldsBoard(const AppState &st)
+{
+    return steps::StillTransparent(st);
+}
+
+QString RefuseForModemTest(AppState &st)
+{
+    endTransparent(st, QStringLiteral("TEST DEL MODEM TERMINATO: PREMERE IL PULSANTE DI RESET DELLA PERIFERICA\n"
+                                      "PER TORNARE ALLE NORMALI FUNZIONI."));
+    return QStringLiteral("COMANDO NON ESEGUITO: LA PERIFERICA E' IN MODALITA' <TRASPARENTE> PER IL TEST DEL MODEM\r\n"
+                          "E PASSA OGNI CARATTERE AL MODEM. PREMERE IL PULSANTE DI RESET DELLA PERIFERICA\r\n"
+                          "(O ATTENDERE 10 MINUTI DALL'ULTIMA SCANSIONE), POI RIPETERE IL COMANDO.");
+}
+
+void EndModemTestForRestart(AppState &st)
+{
+    endTransparent(st, QStringLiteral("RIAVVIO DELLA PERIFERICA IN CORSO: TEST DEL MODEM TERMINATO.\n"
+                                      "ATTENDERE ALMENO 30 SECONDI PRIMA DI UN NUOVO TEST O DI UNA NUOVA SCANSIONE."));
 }
 
 }  // namespace maintenance

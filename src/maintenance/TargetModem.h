@@ -4,6 +4,7 @@
 // replacing whatever step was running. The engine's answers come back
 // through TargetUi (EndWaitScan, scanLog, scanCommandDone, scanModemReady).
 #include <QByteArray>
+#include <QString>
 
 struct AppState;
 
@@ -32,5 +33,20 @@ bool UpLoadHoldsLine(const AppState &st);
 // test mode, so the field poll and any modem step end here (the scan
 // window is told) and nothing of them goes out after the transfer.
 void EndModemTestForUpLoad(AppState &st);
+
+// The modem test holds the board: it passes every character of the line to
+// its modem (the modem test or a survey, within its 10 minutes), so a frame
+// or an upload connection sent now would reach the modem, not the board.
+bool ModemTestHoldsBoard(const AppState &st);
+// A command that speaks to the board itself, refused at once while the
+// modem test holds it: the words say why and what to do. Only the person
+// knows when the board has been reset as told, so the tool takes the modem
+// test as ended (the scan window shows it) and the command, repeated, goes
+// to the board.
+QString RefuseForModemTest(AppState &st);
+// The board restarts (its restart acknowledged): transparent mode, the test
+// mode and the field poll end as with a loss, and the scan window says so;
+// its modem commands wait for a new modem test, which checks the modem.
+void EndModemTestForRestart(AppState &st);
 
 }  // namespace maintenance

@@ -10,6 +10,7 @@
 #include "archive/EventRecords.h"
 #include "maintenance/StatusRecords.h"
 #include "maintenance/TargetEngine.h"
+#include "maintenance/TargetModem.h"
 #include "maintenance/TargetSteps.h"
 #include "params/LinkOps.h"
 
@@ -262,6 +263,8 @@ void replyAck(AppState &st, const AckStep &a)
             // does; a programming run wants a new read, as after the
             // parameter window's own restart.
             st.shell.LinkUp = false;
+            // Transparent mode ends with the reboot, and the modem test with it.
+            EndModemTestForRestart(st);
         }
     } else {
         BadReplyBeeps(st);

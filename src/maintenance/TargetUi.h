@@ -86,6 +86,10 @@ public:
     virtual void scanPortChanged(bool /*open*/) {}
     // A firmware connection or transfer began: the modem test ended with it.
     virtual void scanUpLoadStarted() {}
+    // The modem test ended under the window (the board restarts, or is to be
+    // reset): nothing of it runs, what needs it waits for a new test, and
+    // label1 shows the banner.
+    virtual void scanModemTestEnded(const QString & /*banner*/) {}
     // formUpLoad (only while FormAperti.UpLoad): tbVers and lablUpLoad.
     // tbVers is left as it is when the text given is null.
     virtual void upLoadVersion(const QString & /*tbVers*/, const QString & /*lablUpLoad*/) {}

@@ -8,6 +8,7 @@
 #include "maintenance/FirmwareFile.h"
 #include "maintenance/MaintStates.h"
 #include "maintenance/TargetEngine.h"
+#include "maintenance/TargetModem.h"
 #include "maintenance/UpLoad.h"
 #include "params/LinkOwner.h"
 
@@ -151,6 +152,12 @@ bool VersionFirst(AppState &st, bool modoHw, int index, bool versionShown)
     // connection or a transfer runs.
     if (!modoHw && index != UpLoadCmd::Close && st.maint.StatoTarget == TargetState::Listening && !versionShown
         && !UpLoadStep::IsRunning(st.maint.PassoUpLoad)) {
+        // The request would go to the modem, and its wait run out for nothing.
+        if (ModemTestHoldsBoard(st)) {
+            leftAligned(st.upl, RefuseForModemTest(st));
+            UpLoadUiOf(st).refresh();
+            return true;
+        }
         // A command of its own: its sends armed.
         st.shell.RetryCount = 3;
         // The buttons rest until the read is over (VersionWaitEnded).
@@ -240,6 +247,10 @@ ConnectOutcome ConnectClick(AppState &st)
         UpLoadUiOf(st).refresh();
         UpLoadUiOf(st).messageBox(QStringLiteral("Porta seriale chiusa!"), QStringLiteral("Attenzione"));
         out = ConnectOutcome::PortClosed;
+    } else if (ModemTestHoldsBoard(st)) {
+        // The "U" would go to the modem, and the wait run out for nothing.
+        leftAligned(u, RefuseForModemTest(st));
+        out = ConnectOutcome::ModemTest;
     }
     if (out != ConnectOutcome::Started) {
         u.cmdUpLoad[UpLoadCmd::Select] = u.cmdUpLoad[UpLoadCmd::Connect] = true;

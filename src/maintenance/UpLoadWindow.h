@@ -64,7 +64,7 @@ void VersionNotRead(AppState &st, bool linkedFirst);
 QString TextLinkNoReply();
 
 // "Collegamento con la Periferica".
-enum class ConnectOutcome { NoFile, PortClosed, Started };
+enum class ConnectOutcome { NoFile, PortClosed, ModemTest, Started };
 ConnectOutcome ConnectClick(AppState &st);
 QString TextNoFile();
 // "Avvio Up Load": the transfer of the accepted image. Refused with the

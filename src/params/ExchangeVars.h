@@ -74,6 +74,9 @@ struct ExchangeVars {
     QByteArray RxTail;             // a frame behind the reply that the chunk cut: the next one completes it
     long RxBytesLooked = 0;        // received bytes the reply waits have looked at (a count for the benches)
     bool StatusInAckWait = false;  // a status message came in this write's acknowledgement wait
+    // The entry just stored was sent more than once: the board may still
+    // acknowledge its other send, and the next entry waits for that.
+    bool SecondAckWait = false;
     bool ReadDone = false;         // a read has ended; TimerOnda reports it
     bool ProgDone = false;         // a programming run has ended; TimerOnda reports it
     bool EsitoOk = false;          // verdict on the last reply examined

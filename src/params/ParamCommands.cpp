@@ -240,6 +240,7 @@ bool cmdPROG_Click(AppState &st)
     sh.WaitTicks = 20;
     sh.RetryCount = 3;
     st.rec.CalendarNo = 0;
+    ex.SecondAckWait = false;
     Ui(st).SalvaIndirizzi();
     st.link.LastReqCode = {0, 0, 0, 0};
     ex.ExchangeState = ExState::WriteRequest;

@@ -15,6 +15,11 @@ namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
 
+// How long the other acknowledgement of an entry sent twice is waited for
+// before the next entry goes out: an acknowledgement's own time on the line
+// and at the board, with room to spare.
+constexpr int kSecondAckTicks = 6;
+
 void stopRun(AppState &st, const QString &text)
 {
     SetWarning(st, text);
@@ -22,6 +27,7 @@ void stopRun(AppState &st, const QString &text)
     st.ex.ExchangeState = ExState::Idle;
     st.ex.KeepTimerOnda = false;
     st.ex.ProgDone = false;
+    st.ex.SecondAckWait = false;
     AbilitaComandi(st);
     ClearRx(st);
 }
@@ -34,14 +40,23 @@ void runOverIfLast(AppState &st)
     }
 }
 
-void dropWaitingAcknowledgements(AppState &st);
+bool dropWaitingAcknowledgements(AppState &st);
 
 void writeRequest(AppState &st, int s)
 {
     // What waits in the receive text came before this write: an
     // acknowledgement there answers an earlier send (the late answer to a
     // send made again), never the write about to go out.
-    dropWaitingAcknowledgements(st);
+    const bool dropped = dropWaitingAcknowledgements(st);
+    if (st.ex.SecondAckWait) {
+        // The entry before was sent twice and one acknowledgement came: the
+        // other may be on its way. It is taken for that entry here (dropped)
+        // before this frame goes out, so that it can never pass for this
+        // write's acknowledgement.
+        if (!dropped && st.shell.WaitTicks > 0)
+            return;
+        st.ex.SecondAckWait = false;
+    }
     // An entry with nothing to send costs no step of its own: the walk goes
     // on to the next entry at once, until one is sent or the run is over.
     for (;;) {
@@ -107,25 +122,29 @@ bool isAcknowledgementFrame(AppState &st)
 
 // The acknowledgements at the head of the receive text are dropped; a status
 // message of the board's own among them is acknowledged, and what is not
-// whole yet stays for the wait.
-void dropWaitingAcknowledgements(AppState &st)
+// whole yet stays for the wait. True when an acknowledgement was dropped.
+bool dropWaitingAcknowledgements(AppState &st)
 {
     auto &sh = st.shell;
     if (sh.NuoviDatiRx)
         sh.RxWork = sh.BufferRx;
     if (sh.RxWork.isEmpty())
-        return;
+        return false;
     DropBeforeSync(st);
     AckLeadingStatus(st);
+    bool dropped = false;
     while (sh.RxWork.size() >= st.link.LenRxAck) {
         QString err;
         if (CopiaRicevuti(st) && CheckRxFrame(st, err, false, true)) {
-            if (isAcknowledgement(st))
+            if (isAcknowledgement(st)) {
                 ClearRx(st);
-            return;
+                dropped = true;
+            }
+            return dropped;
         }
         if (!ReplyAtHead(st, isAcknowledgementFrame))
-            return;
+            return dropped;
+        dropped = true;
         const QByteArray rest = st.ex.RxFollowing;
         st.ex.RxFollowing.clear();
         sh.BufferRx = rest;
@@ -133,6 +152,7 @@ void dropWaitingAcknowledgements(AppState &st)
         sh.NuoviDatiRx = !rest.isEmpty();
         AckLeadingStatus(st);
     }
+    return dropped;
 }
 
 void acknowledgement(AppState &st, int s)
@@ -207,6 +227,11 @@ void acknowledgement(AppState &st, int s)
         st.ex.ExchangeState = ExState::NextAfter(s);
     }
     runOverIfLast(st);
+    // Sent more than once: the other send's acknowledgement may follow.
+    if (sh.RetryCount < 3 && ExState::IsWriteState(st.ex.ExchangeState)) {
+        st.ex.SecondAckWait = true;
+        sh.WaitTicks = kSecondAckTicks;
+    }
     sh.RetryCount = 3;
 }
 

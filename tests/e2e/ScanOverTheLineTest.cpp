@@ -63,4 +63,31 @@ TEST(ScanOverTheLine, SurveyThroughTheHandshakeThenAnSms)
     EXPECT_EQ(form.label1->text(), QStringLiteral("\nSMS INOLTRATO CON SUCCESSO!"));
 }
 
+// periph-sim's board keeps the line for its modem after a survey: a status
+// read is refused at once with words and nothing goes out; the board's reset
+// ("reset" on its standard input) ends transparent mode, and "Link" with
+// the scan window closed is answered by the board itself.
+TEST(ScanOverTheLine, AfterASurveyTheBoardIsReachedOnlyOnceReset)
+{
+    ScanLine rig;
+    ASSERT_TRUE(rig.start({QStringLiteral("--boot-ms"), QStringLiteral("300")}));
+    testsupport::plugTargetWindow(rig.st, rig.pump, rig.targetUi);
+    FormScan form(rig.st);
+    form.cmdStart_Click();
+    ASSERT_TRUE(rig.runUntil([&] { return form.cmdVista[0]->isEnabled(); }, 6000));
+
+    cmdread_Click(rig.st, Cmd::General);
+    EXPECT_EQ(rig.st.maint.StatoTarget, TS::Listening);
+    EXPECT_TRUE(rig.st.shell.warning().contains(QStringLiteral("RESET DELLA PERIFERICA")))
+        << rig.st.shell.warning().toStdString();
+
+    ASSERT_TRUE(rig.sim.sendLine("reset"));
+    e2e::deliver(600);
+    form.close();
+    cmdread_Click(rig.st, Cmd::Link);
+    ASSERT_TRUE(rig.runUntil([&] { return rig.st.maint.StatoTarget == TS::Listening; }, 400));
+    EXPECT_TRUE(rig.st.shell.LinkUp);
+    EXPECT_EQ(rig.st.shell.warning().toStdString(), "Lettura versione fw: OK!");
+}
+
 }  // namespace

@@ -213,6 +213,42 @@ INSTANTIATE_TEST_SUITE_P(
                      }}),
     [](const ::testing::TestParamInfo<AckOnTheLine> &i) { return std::string(i.param.name); });
 
+// A board read, then ASTO and RPTO edited: what the board held before the
+// run, and RPTO as read.
+struct TwoEdits {
+    BoardRig rig;
+    testsupport::BoardRecords before;
+    int32_t oldRpto = 0;
+    bool ready()
+    {
+        if (!fullRead(rig))
+            return false;
+        before = testsupport::RecordsOf(rig.board.memory());
+        oldRpto = rig.st.par.ParamSetRead.RPTO;
+        rig.st.par.ParamSet.ASTO = uint8_t(rig.st.par.ParamSetRead.ASTO + 1);
+        rig.st.par.ParamSet.RPTO = oldRpto + 10;
+        return true;
+    }
+};
+
+// PROGRAM with ASTO edited: the board's acknowledgement of its first send is
+// held back past the wait, so ASTO goes out again; both acknowledgements are
+// held, the late one first.
+void bothAcknowledgementsHeld(BoardRig &rig, QByteArray &lateAck, QByteArray &resendAck)
+{
+    ASSERT_TRUE(params::cmdPROG_Click(rig.st));
+    for (int i = 0; i < 200 && rig.received('W', "ASTO") == 0; ++i)
+        rig.tick();
+    ASSERT_EQ(rig.st.ex.ExchangeState, ExState::WriteAckOf(ParIdx::ASTO));
+    lateAck = rig.board.takeAll();
+    ASSERT_FALSE(lateAck.isEmpty());
+    for (int i = 0; i < 200 && rig.received('W', "ASTO") == 1; ++i)
+        rig.tick();
+    ASSERT_EQ(rig.received('W', "ASTO"), 2) << "sent again once the wait ran out";
+    resendAck = rig.board.takeAll();
+    ASSERT_FALSE(resendAck.isEmpty());
+}
+
 // The board acknowledges an entry so late that the tool has sent it again,
 // then acknowledges the second send too; the next entry's frame never
 // reaches it. The second acknowledgement, come before that entry went out,
@@ -221,28 +257,20 @@ INSTANTIATE_TEST_SUITE_P(
 // not hold.
 TEST(LateAcknowledgement, TheResendsAnswerIsNotTakenForTheNextEntry)
 {
-    BoardRig rig;
-    ASSERT_TRUE(fullRead(rig));
-    const testsupport::BoardRecords before = testsupport::RecordsOf(rig.board.memory());
-    const auto oldRpto = rig.st.par.ParamSetRead.RPTO;
-    rig.st.par.ParamSet.ASTO = uint8_t(rig.st.par.ParamSetRead.ASTO + 1);
-    rig.st.par.ParamSet.RPTO = oldRpto + 10;
+    TwoEdits t;
+    ASSERT_TRUE(t.ready());
+    BoardRig &rig = t.rig;
+    const testsupport::BoardRecords &before = t.before;
+    const auto oldRpto = t.oldRpto;
     // Every send of RPTO is lost on the line.
     rig.port.onWrite = [&rig](const QByteArray &b) {
         if (rig.st.ex.ExchangeState != ExState::WriteRequestOf(ParIdx::RPTO))
             rig.board.receive(b);
     };
-    ASSERT_TRUE(params::cmdPROG_Click(rig.st));
-    for (int i = 0; i < 200 && rig.received('W', "ASTO") == 0; ++i)
-        rig.tick();
-    ASSERT_EQ(rig.st.ex.ExchangeState, ExState::WriteAckOf(ParIdx::ASTO));
-    const QByteArray lateAck = rig.board.takeAll();
-    ASSERT_FALSE(lateAck.isEmpty());
-    for (int i = 0; i < 200 && rig.received('W', "ASTO") == 1; ++i)
-        rig.tick();
-    ASSERT_EQ(rig.received('W', "ASTO"), 2) << "sent again once the wait ran out";
-    const QByteArray resendAck = rig.board.takeAll();
-    ASSERT_FALSE(resendAck.isEmpty());
+    QByteArray lateAck, resendAck;
+    bothAcknowledgementsHeld(rig, lateAck, resendAck);
+    if (::testing::Test::HasFatalFailure())
+        return;
 
     rig.feed(lateAck);
     ASSERT_EQ(rig.st.ex.ExchangeState, ExState::WriteRequestOf(ParIdx::RPTO)) << "ASTO taken as stored";
@@ -258,5 +286,66 @@ TEST(LateAcknowledgement, TheResendsAnswerIsNotTakenForTheNextEntry)
     EXPECT_EQ(rig.st.par.ParamSetRead.ASTO, rig.st.par.ParamSet.ASTO);
     EXPECT_EQ(rig.ui.savedSets, 0) << "no programmed set stored";
 }
+
+
+// The same late acknowledgement and resend, but the resend's acknowledgement
+// comes two ticks after the first, when the next entry's frame could have
+// gone out and been lost on the line. The next entry waits for it: it is
+// taken for the entry sent twice, never for the next one. Whatever the line
+// does to the next entry's sends, "PROGRAMMAZIONE ESEGUITA!" is said only
+// when the board holds every edited value.
+struct SecondAckCase {
+    const char *name;
+    int rptoSendsLost;  // sends of the next entry that never reach the board
+};
+
+class SecondAcknowledgement : public ::testing::TestWithParam<SecondAckCase> {};
+
+TEST_P(SecondAcknowledgement, IsTakenForTheEntrySentTwice)
+{
+    TwoEdits t;
+    ASSERT_TRUE(t.ready());
+    BoardRig &rig = t.rig;
+    const testsupport::BoardRecords &before = t.before;
+    const auto oldRpto = t.oldRpto;
+    int lost = 0;
+    rig.port.onWrite = [&rig, &lost](const QByteArray &b) {
+        if (rig.st.ex.ExchangeState == ExState::WriteRequestOf(ParIdx::RPTO) && lost < GetParam().rptoSendsLost) {
+            ++lost;
+            return;
+        }
+        rig.board.receive(b);
+    };
+    QByteArray lateAck, resendAck;
+    bothAcknowledgementsHeld(rig, lateAck, resendAck);
+    if (::testing::Test::HasFatalFailure())
+        return;
+
+    rig.feed(lateAck);
+    rig.tick();
+    rig.tick();
+    rig.feed(resendAck);
+    ASSERT_TRUE(rig.runUntil([&] { return rig.idle() && rig.st.ex.Cmd.cmdREAD; }, 3000));
+
+    const testsupport::BoardRecords held = testsupport::RecordsOf(rig.board.memory());
+    const bool boardHoldsRpto = held.value("RPTO") != before.value("RPTO");
+    const bool told = rig.labels.contains(QStringLiteral("PROGRAMMAZIONE ESEGUITA!"));
+    EXPECT_NE(held.value("ASTO"), before.value("ASTO"));
+    EXPECT_EQ(rig.st.par.ParamSetRead.ASTO, rig.st.par.ParamSet.ASTO);
+    if (GetParam().rptoSendsLost >= 3) {
+        EXPECT_FALSE(told) << "the next entry never reached the board";
+        EXPECT_FALSE(boardHoldsRpto);
+        EXPECT_EQ(rig.st.par.ParamSetRead.RPTO, oldRpto) << "the as-read copy keeps what the board holds";
+        EXPECT_EQ(rig.ui.savedSets, 0) << "no programmed set stored";
+    } else {
+        EXPECT_TRUE(told) << rig.labels.last().toStdString();
+        EXPECT_TRUE(boardHoldsRpto);
+        EXPECT_EQ(rig.st.par.ParamSetRead.RPTO, rig.st.par.ParamSet.RPTO);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(NextFrame, SecondAcknowledgement,
+                         ::testing::Values(SecondAckCase{"EverySendLost", 3}, SecondAckCase{"FirstSendLost", 1}),
+                         testsupport::CaseName{});
 
 }  // namespace

@@ -241,9 +241,20 @@ TEST_P(ScanLinkFirst, TheModemTestLinksFirst)
     modemTest();
     if (::testing::Test::HasFatalFailure())
         return;
-    const QStringList rx = m.received(mark);
-    ASSERT_GE(rx.size(), 2);
-    EXPECT_EQ(rx.mid(0, 2), (QStringList{QStringLiteral("@"), QStringLiteral("#")})) << rx.join(QLatin1Char(' ')).toStdString();
+    // What the board itself took: frames, and "text" for a modem check that
+    // reached it while it spoke frames (it answers none).
+    QStringList rx = m.received(mark);
+    rx.removeAll(QStringLiteral("text"));
+    if (route == LineRoute::LossSameBoard) {
+        // It kept running in transparent mode: its modem answers the check
+        // and no frame goes into it.
+        EXPECT_TRUE(rx.isEmpty()) << rx.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(m.rig.board.transparent());
+    } else {
+        ASSERT_GE(rx.size(), 2);
+        EXPECT_EQ(rx.mid(0, 2), (QStringList{QStringLiteral("@"), QStringLiteral("#")}))
+            << rx.join(QLatin1Char(' ')).toStdString();
+    }
     EXPECT_EQ(f->label1->text(), QStringLiteral("MODEM DISPONIBILE IN MODALITA' TEST"));
     EXPECT_TRUE(f->cmdCAMPO->isEnabled());
 }

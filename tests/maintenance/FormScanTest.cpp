@@ -359,13 +359,13 @@ void press(QWidget *b)
 }
 
 // The maintenance window as "TEST E UP LOAD FW" opens it, over a board whose
-// modem is reached only through the "#" handshake.
+// modem is reached only through the "#" handshake. `boardArgs`: periph-sim's.
 struct TargetAndScan : testsupport::BoardRig {
     QPointer<FormTarget> target;
     QPointer<FormScan> scan;
-    TargetAndScan()
+    explicit TargetAndScan(const QStringList &boardArgs = {})
     {
-        EXPECT_TRUE(start({}));
+        EXPECT_TRUE(start(boardArgs));
         openWindow();
     }
     ~TargetAndScan() { delete target; }
@@ -399,7 +399,9 @@ struct TargetAndScan : testsupport::BoardRig {
 // board is no longer taken for transparent at all.
 TEST(FormScan, TheBoardsFramesAfterAScanAreAnsweredAndAFreshOpeningTakesFrames)
 {
-    TargetAndScan w;
+    // The board speaks frames again at once, as one reset meanwhile would,
+    // while the tool still counts its 10 minutes.
+    TargetAndScan w({QStringLiteral("--modem"), QStringLiteral("answers-frames")});
     ASSERT_TRUE(w.surveyed());
     ASSERT_TRUE(w.st.maint.BoardTransparent);
     press(w.scan->cmdClose);

@@ -147,6 +147,12 @@ TEST_P(ScanDuringTransfer, NothingWrittenBetweenBlocks)
     m.chooseFile();
     if (::testing::Test::HasFatalFailure())
         return;
+    // The tool cannot see the reset: the first "Collegamento" is refused at
+    // once with the words (the modem test holds the board), the one the
+    // person repeats goes to the board.
+    MaintenanceRig::click(m.up->cmdUpLoad[C::Connect]);
+    ASSERT_TRUE(m.rig.st.upl.lablUpLoad.contains(QStringLiteral("RESET DELLA PERIFERICA")))
+        << m.rig.st.upl.lablUpLoad.toStdString();
     ASSERT_TRUE(m.connect()) << m.rig.st.upl.lablUpLoad.toStdString();
 
     QList<QByteArray> writes;

@@ -337,6 +337,44 @@ TEST(BoardTest, RestartAcknowledgesThenStaysDeafUntilBooted)
     EXPECT_EQ(s.handshake().size(), 19);
 }
 
+// After the modem test's handshake the board passes the line to its modem:
+// a frame is echoed by the modem and answered by nobody, until the 10
+// minutes are over or a BOOT (here its reset) ends transparent mode.
+TEST(BoardTest, TransparentModeAnswersNoFrameUntilItsTenMinutesOrABoot)
+{
+    for (const bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "reset" : "ten minutes");
+        BoardOptions o = gprsOptions();
+        o.bootMs = 1000;
+        Session s(std::move(o));
+        s.link();
+        ASSERT_EQ(s.handshake('#').size(), 19);
+        ASSERT_TRUE(s.board.transparent());
+        const int seen = s.board.handshakesSeen();
+        const QByteArray hs = toolside::handshake(kPc, {}, '@');
+        s.board.receive(hs);
+        s.advanceMs(50);
+        // The modem's echo, and its error for what it took for a command line.
+        EXPECT_EQ(s.board.takeAll(), hs + "4\r") << "no reply";
+        EXPECT_EQ(s.board.handshakesSeen(), seen);
+        const QByteArray vers =
+            toolside::scramble(toolside::readRequest(s.code(), 0, {{"VERS", 0, 1, 1023}}), s.toolNonce++, s.k);
+        s.board.receive(vers);
+        s.advanceMs(50);
+        EXPECT_TRUE(s.board.takeAll().startsWith(vers));
+        if (reset) {
+            s.board.reset();
+            EXPECT_FALSE(s.board.linked());
+            s.advanceMs(1001);
+        } else {
+            s.advanceMs(10 * 60 * 1000);
+        }
+        EXPECT_FALSE(s.board.transparent());
+        EXPECT_EQ(s.handshake().size(), 19);
+        EXPECT_EQ(s.board.handshakesSeen(), seen + 1);
+    }
+}
+
 TEST(BoardTest, ClosingLineIsKeptAsText)
 {
     Session s(gprsOptions());

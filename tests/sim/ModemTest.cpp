@@ -57,12 +57,33 @@ TEST(Modem, SmsTextRunsToCtrlZ)
     EXPECT_EQ(m.takeDue(kLater + 100'000), QByteArray("AT\r0\r"));
 }
 
-TEST(Modem, LeavesAFrameToTheBoard)
+TEST(Modem, WithAnswersFramesLeavesAFrameToTheBoard)
 {
-    Modem m(ModemOptions{true});
+    ModemOptions o;
+    o.transparent = true;
+    o.answersFrames = true;
+    Modem m(o);
     const QByteArray frame = QByteArray("AT\r") + char(0x16) + "frame";
     EXPECT_EQ(m.receive(frame, 0), 3);
     EXPECT_EQ(m.commands(), (QList<QByteArray>{"AT"}));
+}
+
+// Transparent as the board is: every byte of the line is the modem's, a
+// frame's too; the 10 minutes run from the start, and again from a survey's end.
+TEST(Modem, TakesEveryByteAndStaysTransparentForItsTenMinutes)
+{
+    Modem m(ModemOptions{true});
+    const QByteArray frame = QByteArray("AT\r") + char(0x16) + "frame";
+    EXPECT_EQ(m.receive(frame, 0), frame.size());
+    EXPECT_TRUE(m.transparent(Modem::kTransparentUs - 1));
+    EXPECT_FALSE(m.transparent(Modem::kTransparentUs));
+    m.receive("\rAT#CSURV\r", 0);
+    const QByteArray report = m.takeDue(kLater);
+    ASSERT_TRUE(report.endsWith("\r\nNetwork survey ended\r\n0\r")) << report.toStdString();
+    EXPECT_TRUE(m.transparent(Modem::kTransparentUs + 5'000'000)) << "counted again from the survey's end";
+    EXPECT_FALSE(m.transparent(Modem::kTransparentUs + kLater));
+    m.endTransparent();
+    EXPECT_FALSE(m.transparent(0));
 }
 
 TEST(Modem, SurveyReportsOverTime)

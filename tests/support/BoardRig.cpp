@@ -120,6 +120,17 @@ void BoardRig::tickPump()
     ticked->tick();
 }
 
+void BoardRig::passTime(qint64 us)
+{
+    if (!toolNow_.isValid()) {
+        toolNow_ = QDateTime::currentDateTime();
+        st.link.Clock = [this] { return toolNow_; };
+    }
+    toolNow_ = toolNow_.addMSecs(us / 1000);
+    nowUs_ += us;
+    board.setNowUs(nowUs_);
+}
+
 void BoardRig::tick()
 {
     tickPump();

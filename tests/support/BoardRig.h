@@ -115,6 +115,10 @@ public:
     // line has brought by then: a test that runs the window's own timers
     // apart from it.
     void tickPump();
+    // Time passes on the board's clock and the tool's without a tick: a
+    // wait the test does not step through (the tool's LinkState::Clock is
+    // pinned from the first call on, and moved with the board's).
+    void passTime(qint64 us);
     // Ticks until done() or maxTicks; true when done() held. Built with a
     // profile, what the board has answered is handed over before each tick.
     bool runUntil(const std::function<bool()> &done, int maxTicks);
@@ -151,6 +155,7 @@ private:
 
     qint64 nowUs_ = 0;
     bool line_ = false;  // every tick hands over what is due
+    QDateTime toolNow_;  // the tool's clock once passTime has pinned it
 };
 
 // The board's parameter memory, record by record: what a run changed at the

@@ -54,6 +54,7 @@ public:
     void scanCommandDone() override { form_.CommandDone(); }
     void scanPortClosed() override { form_.PortClosedShown(); }
     void scanUpLoadStarted() override { form_.UpLoadStartedShown(); }
+    void scanModemTestEnded(const QString &banner) override { form_.ModemTestEndedShown(banner); }
     void scanPortChanged(bool open) override
     {
         if (open)
@@ -271,7 +272,8 @@ void FormScan::load()
     Text2->clear();
     mt.ModemTestMode = false;
     mt.ModemReady = false;
-    mt.BoardTransparent = false;
+    // BoardTransparent is the board's, not this window's: a board a survey
+    // left transparent still is, for what remains of its 10 minutes.
     cmdCAMPO->setEnabled(false);
     cmdCELL->setEnabled(false);
     cmdAT->setEnabled(false);
@@ -410,20 +412,27 @@ void FormScan::PortClosedShown()
 {
     // Nothing runs any more, and the modem test ended with the port: the
     // board on the line once it is open again may have restarted, or be
-    // another one. The survey and the modem test are offered (they link
-    // first); what needs the modem in test mode waits for the test to run
-    // again. The poll's button is back at its start.
+    // another one.
+    ModemTestEndedShown(kPortClosedBanner);
+}
+
+void FormScan::ModemTestEndedShown(const QString &banner)
+{
+    // The survey and the modem test are offered (they check the modem, or
+    // link first); what needs the modem in test mode waits for the test to
+    // run again. The poll's button is back at its start.
     MaintState &mt = st_.maint;
     mt.ModemTestMode = false;
     mt.ModemReady = false;
     mt.CsqCountdown = 0;
+    st_.shell.AttesaInCorso = false;
     cmdCAMPO->setCaption(kStartCampo);
     for (auto *b : {cmdCAMPO, cmdCELL, cmdAT})
         b->setEnabled(false);
     cmdStart->setEnabled(true);
     cmdTRANSPARENT->setEnabled(true);
     DisableSmsInput();
-    setLabel1(kPortClosedBanner);
+    setLabel1(banner);
 }
 
 void FormScan::UpLoadStartedShown()

@@ -37,6 +37,8 @@ public:
     void EndWaitScan(int code);
     // The engine's calls besides EndWaitScan.
     void ModemReadyShown();
+    // The modem test ended under the window: label1 shows why.
+    void ModemTestEndedShown(const QString &banner);
     void AppendLog(const QByteArray &text);
     void CommandDone();
     // The port closed under the modem test: label1 says so, the functions
