@@ -15,8 +15,7 @@
 #include <QTimer>
 #include <utility>
 
-#include "FirmwareFiles.h"
-#include "MaintenanceRoutes.h"
+#include "UpLoadRig.h"
 #include "controls/QxButton.h"
 #include "maintenance/UpLoadWindow.h"
 #include "maintenance/ui/FormScan.h"
@@ -35,44 +34,24 @@ const QString kModemReady = QStringLiteral("MODEM DISPONIBILE IN MODALITA' TEST"
 // What the scan window has done to the board before the command.
 enum class Left { ModemTest, Survey, FieldPoll };
 
-struct ScanRig : MaintenanceRig {
+struct ScanRig : testsupport::UpLoadRig {
     QPointer<FormScan> scan;
-    QPointer<FormUpLoad> up;
     QList<QByteArray> writes;  // what the tool wrote on the line
-    int dialogs = 0;
-    QString chosen;
 
-    ~ScanRig()
-    {
-        if (up)
-            up->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
     // "TEST E UP LOAD FW" on a 4.20 board (the restart is offered), "Link",
     // "Scansione rete".
     bool open()
     {
         if (!openTarget(QStringLiteral("GPRS 4.20")) || !command(Cmd::Link))
             return false;
-        const auto hearing = rig.port.onWrite;
-        rig.port.onWrite = [this, hearing](const QByteArray &b) {
+        const auto heard = rig.port.onWrite;
+        rig.port.onWrite = [this, heard](const QByteArray &b) {
             writes << b;
-            hearing(b);
+            heard(b);
         };
         press(Cmd::Scan);
         scan = scanWindow();
         return scan != nullptr;
-    }
-    // The main window's ticks, and the upload window's TimerAttese as the
-    // event loop would run it.
-    bool run(const std::function<bool()> &done, int maxTicks)
-    {
-        for (int i = 0; i < maxTicks && !done(); ++i) {
-            rig.tick();
-            if (up && up->TimerAttese->isActive())
-                up->TimerAttese_Timer();
-        }
-        return done();
     }
     void idleTicks(int n)
     {
@@ -94,33 +73,13 @@ struct ScanRig : MaintenanceRig {
         }
         return true;
     }
-    // "Aggiornamento FW", its file dialog answering `chosen`.
-    bool openUpLoad()
-    {
-        press(Cmd::UpLoad);
-        up = main->findChild<FormUpLoad *>();
-        if (!up)
-            return false;
-        up->fileChooser = [this](const QString &, const QString &, const QString &) {
-            ++dialogs;
-            return chosen;
-        };
-        return true;
-    }
     // "Modo HW" and a firmware file chosen, so that "Collegamento" is offered.
     bool fileChosenByHand()
     {
         if (!openUpLoad())
             return false;
-        click(up->Check1);
-        chosen = rig.dir.filePath(QStringLiteral("FW-GPRS-1.BIN"));
-        if (!testsupport::writeFile(chosen, testsupport::firmwareFile(3000, 5)))
-            return false;
-        click(up->cmdUpLoad[C::Select]);
-        if (!up->Timer1->isActive())
-            return false;
-        up->Timer1_Timer();
-        return up->cmdUpLoad[C::Connect]->isEnabled();
+        chooseFile();
+        return !::testing::Test::HasFatalFailure() && up->cmdUpLoad[C::Connect]->isEnabled();
     }
 };
 
