@@ -11,6 +11,7 @@
 
 #include "Board.h"
 #include "BoardRig.h"
+#include "StatusPlaces.h"
 #include "params/ExchangeStates.h"
 #include "params/LinkOwner.h"
 
@@ -18,29 +19,23 @@ using testsupport::BoardRig;
 
 namespace {
 
+using testsupport::StatusPlace;
+
 enum class Runs { Read, Program, ProgramRelink };
-enum class Where { AheadWhole, AheadBytes, BegunBefore, Behind, CutBehind };
 
 struct RunCase {
     const char *name;
     Runs run;
 };
-struct WhereCase {
-    const char *name;
-    Where where;
-};
-struct FormCase {
-    const char *name;
-    bool longForm;
-};
 
 const RunCase kRuns[] = {{"Read", Runs::Read}, {"Program", Runs::Program}, {"ProgramRelink", Runs::ProgramRelink}};
-const WhereCase kWhere[] = {{"AheadWhole", Where::AheadWhole},
-                            {"AheadBytes", Where::AheadBytes},
-                            {"BegunBefore", Where::BegunBefore},
-                            {"Behind", Where::Behind},
-                            {"CutBehind", Where::CutBehind}};
-const FormCase kForms[] = {{"Short", false}, {"Long", true}};
+// A READ's first answer is its handshake reply, and so is a PROGRAM's on a
+// link that had gone down: every "ahead" is ahead of a handshake reply there.
+const testsupport::StatusPlaceCase kPlaces[] = {{"AheadWhole", StatusPlace::AheadWhole},
+                                                {"AheadBytes", StatusPlace::AheadBytes},
+                                                {"BegunBefore", StatusPlace::BegunBefore},
+                                                {"Behind", StatusPlace::Behind},
+                                                {"CutBehind", StatusPlace::CutBehind}};
 
 struct Outcome {
     QString told;
@@ -62,8 +57,8 @@ QStringList asked(const BoardRig &rig, int from)
 }
 
 // A board read once (its keys known to the tool), then the run; the board's
-// first answer goes with a status message as `where` says (none when null).
-Outcome run(Runs what, const Where *where, bool longForm)
+// first answer goes with a status message as `place` says (none when null).
+Outcome run(Runs what, const StatusPlace *place, bool longForm)
 {
     BoardRig rig;
     Outcome o;
@@ -76,56 +71,24 @@ Outcome run(Runs what, const Where *where, bool longForm)
     const int from = int(rig.log.size());
     const int handshakes = rig.countHandshakesSent();
     const int acks = rig.board.acksSeen();
-    auto message = [&rig, longForm] {
-        rig.board.sendStatusMessage(longForm);
-        return rig.board.takeAll();
-    };
-    QByteArray ahead;
-    if (where && (*where == Where::AheadWhole || *where == Where::AheadBytes))
-        ahead = message();
-    if (where && *where == Where::BegunBefore) {
-        const QByteArray m = message();
-        const int cut = int(m.size()) / 3;
-        rig.feed(m.left(cut));
-        rig.tick();  // idle: the head is left for its rest
-        ahead = m.mid(cut);
-    }
+    testsupport::StatusPlacer placer(
+        place,
+        [&rig, longForm] {
+            rig.board.sendStatusMessage(longForm);
+            return rig.board.takeAll();
+        },
+        [&rig](const QByteArray &b) { rig.feed(b); }, [&rig] { rig.tick(); });
+    placer.beforeClick();
     if (what == Runs::Read)
         params::cmdread_Click(rig.st);
     else if (!params::cmdPROG_Click(rig.st))
         return o;
-    bool placed = where == nullptr;
-    QByteArray second;
     auto done = [&] { return rig.idle() && rig.st.ex.Cmd.cmdREAD; };
     for (int t = 0; t < 3000 && !done(); ++t) {
-        QByteArray bytes = rig.board.takeAll();
-        if (!second.isEmpty()) {
-            bytes = second + bytes;
-            second.clear();
-        } else if (!placed && !bytes.isEmpty()) {
-            placed = true;
-            switch (*where) {
-            case Where::AheadWhole:
-            case Where::BegunBefore: bytes = ahead + bytes; break;
-            case Where::AheadBytes: bytes = ahead + bytes; break;
-            case Where::Behind: bytes += message(); break;
-            case Where::CutBehind: {
-                const QByteArray m = message();
-                bytes += m.left(m.size() / 2);
-                second = m.mid(m.size() / 2);
-                break;
-            }
-            }
-            if (*where == Where::AheadBytes) {
-                for (int i = 0; i < bytes.size(); ++i)
-                    rig.feed(bytes.mid(i, 1));
-                bytes.clear();
-            }
-        }
-        rig.feed(bytes);
+        placer.handOver(rig.board.takeAll());
         rig.tick();
     }
-    o.ended = placed && done();
+    o.ended = placer.placed() && done();
     o.told = rig.labels.isEmpty() ? QString() : rig.labels.last();
     o.asked = asked(rig, from);
     o.handshakes = rig.countHandshakesSent() - handshakes;
@@ -133,14 +96,14 @@ Outcome run(Runs what, const Where *where, bool longForm)
     return o;
 }
 
-using Row = std::tuple<RunCase, WhereCase, FormCase>;
+using Row = std::tuple<RunCase, testsupport::StatusPlaceCase, testsupport::StatusFormCase>;
 
 class StatusAroundFirstAnswer : public ::testing::TestWithParam<Row> {};
 
 TEST_P(StatusAroundFirstAnswer, EndsAsOnAQuietLineMessageAcknowledgedOnce)
 {
     const Runs what = std::get<0>(GetParam()).run;
-    const Where where = std::get<1>(GetParam()).where;
+    const StatusPlace place = std::get<1>(GetParam()).place;
     const bool longForm = std::get<2>(GetParam()).longForm;
     const Outcome quiet = run(what, nullptr, longForm);
     ASSERT_TRUE(quiet.ended);
@@ -148,7 +111,7 @@ TEST_P(StatusAroundFirstAnswer, EndsAsOnAQuietLineMessageAcknowledgedOnce)
                 || quiet.told == QStringLiteral("PROGRAMMAZIONE ESEGUITA!"))
         << quiet.told.toStdString();
 
-    const Outcome o = run(what, &where, longForm);
+    const Outcome o = run(what, &place, longForm);
     ASSERT_TRUE(o.ended);
     EXPECT_EQ(o.told.toStdString(), quiet.told.toStdString());
     EXPECT_EQ(o.asked, quiet.asked) << o.asked.join(QLatin1Char(' ')).toStdString();
@@ -157,12 +120,9 @@ TEST_P(StatusAroundFirstAnswer, EndsAsOnAQuietLineMessageAcknowledgedOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(EachRunEachPlace, StatusAroundFirstAnswer,
-                         ::testing::Combine(::testing::ValuesIn(kRuns), ::testing::ValuesIn(kWhere),
-                                            ::testing::ValuesIn(kForms)),
-                         [](const ::testing::TestParamInfo<Row> &p) {
-                             return std::string(std::get<0>(p.param).name) + "_" + std::get<1>(p.param).name + "_"
-                                    + std::get<2>(p.param).name;
-                         });
+                         ::testing::Combine(::testing::ValuesIn(kRuns), ::testing::ValuesIn(kPlaces),
+                                            ::testing::ValuesIn(testsupport::kStatusForms)),
+                         testsupport::JoinedCaseNames());
 
 // A board whose inputs change often: a status message every second while it
 // is linked, over a line that hands the bytes over one at a time. Each of
