@@ -2,6 +2,7 @@
 // The engine's steps by group, called by InputOutput's dispatch. Internal to
 // the maintenance library.
 #include <cstdint>
+#include <QByteArray>
 #include <QString>
 
 struct AppState;
@@ -59,6 +60,12 @@ bool SplitHandshakeReply(AppState &st, bool timeUp);
 // The acknowledgements owed to the messages that came ahead of the handshake
 // reply, sent once the link stands.
 void AcknowledgeAfterLink(AppState &st);
+// The wire length of a whole status message at the head of `b` under the
+// link's present keys, 0 when there is none.
+int StatusMessageLen(const AppState &st, const QByteArray &b);
+// A status message (descrambled in RxBuf) counted and shown, its sender
+// taken: the same whether it came at idle or beside a command's reply.
+void TakeStatusMessage(AppState &st);
 
 // The link a command made first has been made and the version read: that
 // command starts now, when this board offers it; false when it does not.
