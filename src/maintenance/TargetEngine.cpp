@@ -167,6 +167,9 @@ void LoadTarget(AppState &st)
     IniReplyLengths(st.link);
     mt.ContaSpontanee = 0;
     mt.SpontaneeInAttesa.clear();
+    mt.AckDopoLink = 0;
+    mt.RxPrima = 0;
+    mt.FineGraziaResto = -1;
     mt.ScritturaFallita.clear();
     c.lablCount = QStringLiteral("0");
     // Nothing of an earlier opening (possibly another board) shows before a read.

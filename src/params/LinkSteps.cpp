@@ -49,6 +49,7 @@ void handshakeFailed(AppState &st, const QString &firstLine)
     // and the next READ or PROGRAM links again.
     restoreIdentity(st);
     LinkGone(st);
+    st.ex.AckDopoLink = 0;  // no link to answer them on
     st.ex.Relink.Pending = false;
     st.shell.WatchdogTicks = 2;
     st.shell.WaitTicks = 0;
