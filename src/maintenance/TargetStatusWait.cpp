@@ -163,10 +163,18 @@ bool SplitHandshakeReply(AppState &st, bool timeUp)
         return false;
     }
     // No reply yet. A text of its length with its letter is a reply spoilt
-    // on the line, judged at once; anything else may be a message ahead of
-    // it, waited for within the reply's wait and the room of one message.
+    // on the line, judged once no more bytes came for a few ticks (a
+    // message's head may carry that byte); anything else may be a message
+    // ahead of it, waited for within the reply's wait and the room of one.
     const bool spoilt = b.size() == lk.LenRxHand && uint8_t(b[0]) == kSync && uint8_t(b[6]) == lk.HandshakeLetter;
-    return !spoilt && !timeUp && b.size() < lk.LenRxSpont + 12 + lk.LenRxHand;
+    if (spoilt) {
+        if (graceUp(st, timeUp))
+            return false;
+        if (mt.FineGraziaResto < 0)
+            armGrace(st);
+        return true;
+    }
+    return !timeUp && b.size() < lk.LenRxSpont + 12 + lk.LenRxHand;
 }
 
 bool SetAsideStatusMessages(AppState &st, bool timeUp)

@@ -161,4 +161,48 @@ TEST(StatusEverySecond, EachReadLinksAtItsFirstHandshake)
     EXPECT_EQ(rig.board.acksSeen(), sent);
 }
 
+// A status message ahead of the handshake reply under keys this window never
+// had (another program linked the board last): it cannot be read, so it is
+// skipped by its length and the reply behind it is taken, whole or handed
+// over a byte at a time.
+struct UnknownKeysCase {
+    const char *name;
+    bool longForm;
+    bool byBytes;
+};
+
+class StatusUnderUnknownKeys : public ::testing::TestWithParam<UnknownKeysCase> {};
+
+TEST_P(StatusUnderUnknownKeys, SkippedAndTheReadLinksAtItsFirstHandshake)
+{
+    const UnknownKeysCase &c = GetParam();
+    BoardRig rig;
+    ASSERT_TRUE(rig.fullRead());
+    rig.st.link.LinkPcNonce = {1, 2, 3, 4};  // not the keys the board holds
+    rig.st.link.LinkDevNonce = {5, 6, 7, 8};
+    const int handshakes = rig.countHandshakesSent();
+    rig.board.sendStatusMessage(c.longForm);
+    const QByteArray message = rig.board.takeAll();
+    params::cmdread_Click(rig.st);
+    rig.tick();
+    const QByteArray bytes = message + rig.board.takeAll();
+    if (c.byBytes) {
+        for (int i = 0; i < bytes.size(); ++i)
+            rig.feed(bytes.mid(i, 1));
+    } else {
+        rig.feed(bytes);
+    }
+    EXPECT_TRUE(rig.st.shell.LinkUp) << "linked on the reply behind the message";
+    ASSERT_TRUE(rig.runUntil([&] { return rig.idle(); }, 600));
+    EXPECT_TRUE(rig.labels.last().startsWith(QStringLiteral("LETTURA ESEGUITA"))) << rig.labels.last().toStdString();
+    EXPECT_EQ(rig.countHandshakesSent(), handshakes + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, StatusUnderUnknownKeys,
+                         ::testing::Values(UnknownKeysCase{"ShortWhole", false, false},
+                                           UnknownKeysCase{"LongWhole", true, false},
+                                           UnknownKeysCase{"ShortByBytes", false, true},
+                                           UnknownKeysCase{"LongByBytes", true, true}),
+                         testsupport::CaseName());
+
 }  // namespace
