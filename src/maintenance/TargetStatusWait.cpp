@@ -163,12 +163,14 @@ bool SplitHandshakeReply(AppState &st, bool timeUp)
         return false;
     }
     // No reply yet. A text of its length with its letter is a reply spoilt
-    // on the line, judged once no more bytes came for a few ticks (a
-    // message's head may carry that byte); anything else may be a message
-    // ahead of it, waited for within the reply's wait and the room of one.
+    // on the line: judged at once when it came in one piece, as the board
+    // sends a frame; pieced together (a byte at a time) it may be the head of
+    // a message carrying that byte, and is judged once no more came for a few
+    // ticks. Anything else may be a message ahead of the reply, waited for
+    // within the reply's wait and the room of one message.
     const bool spoilt = b.size() == lk.LenRxHand && uint8_t(b[0]) == kSync && uint8_t(b[6]) == lk.HandshakeLetter;
     if (spoilt) {
-        if (graceUp(st, timeUp))
+        if (sh.LenDatiRicevuti == b.size() || graceUp(st, timeUp))
             return false;
         if (mt.FineGraziaResto < 0)
             armGrace(st);
