@@ -44,6 +44,10 @@ struct LinkState {
     std::array<uint8_t, 4> TxCodeBytes{};
 
     ScramblerState scr;
+    // The handshake nonces of the last link made: the board scrambles what it
+    // sends on its own with them until a new handshake reaches it.
+    std::array<uint8_t, 4> LinkPcNonce{};
+    std::array<uint8_t, 4> LinkDevNonce{};
 
     // Expected reply lengths on the wire, set by IniReplyLengths.
     int16_t LenRxINst = 0, LenRxOTst = 0;

@@ -38,6 +38,16 @@ struct MaintState {
     int32_t ContaSpontanee = 0;        // status messages since the window loaded
     QString ScritturaFallita;          // a write's failure text, kept above its read-back's
     QByteArray SpontaneeInAttesa;      // board frames that came behind the one being answered
+    // A reply wait's own bookkeeping of the board's status messages: the
+    // bytes at the head of BufferRx that came before the request went out
+    // (a message begun then), the ContaAttesaTarget at which the wait for a
+    // cut message's rest ends (-1 none) and the text's length then (more
+    // bytes give it the ticks again), and the messages that came ahead of
+    // the handshake reply, acknowledged once the link stands.
+    int RxPrima = 0;
+    int FineGraziaResto = -1;
+    int LenGraziaResto = 0;
+    int AckDopoLink = 0;
     bool ModemReady = false;
     // The board passes the line to its modem (a "#" link, or the modem
     // answered "AT"): what arrives at idle is the modem's, not frames.

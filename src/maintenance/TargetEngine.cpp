@@ -168,6 +168,9 @@ void LoadTarget(AppState &st)
     IniReplyLengths(st.link);
     mt.ContaSpontanee = 0;
     mt.SpontaneeInAttesa.clear();
+    mt.AckDopoLink = 0;
+    mt.RxPrima = 0;
+    mt.FineGraziaResto = -1;
     mt.ScritturaFallita.clear();
     c.lablCount = QStringLiteral("0");
     // Nothing of an earlier opening (possibly another board) shows before a read.
@@ -258,7 +261,29 @@ void DiscardRx(AppState &st)
 {
     st.shell.BufferRx.clear();
     st.shell.NuoviDatiRx = false;
+    st.maint.RxPrima = 0;
+    st.maint.FineGraziaResto = -1;
 }
+
+namespace {
+
+// A request has gone out: what came before it is dropped, unless it may be
+// the head of a frame of the board's own (a status message it began before):
+// then the wait sorts it out, and drops it once it turns out to be none. A
+// resend drops it all: it follows a wait that ran out.
+void keepPriorText(AppState &st)
+{
+    ShellState &sh = st.shell;
+    const bool resend = sh.RetryCount < 3;
+    const bool keep = !resend && !sh.BufferRx.isEmpty() && uint8_t(sh.BufferRx[0]) == kSync
+                      && sh.BufferRx.size() <= LinkState::BufSize;
+    const QByteArray prior = keep ? sh.BufferRx : QByteArray();
+    DiscardRx(st);
+    sh.BufferRx = prior;
+    st.maint.RxPrima = int(prior.size());
+}
+
+}  // namespace
 
 bool SendRequest(AppState &st, int kind, int len)
 {
@@ -291,7 +316,7 @@ bool SendRequest(AppState &st, int kind, int len)
     const int bounded = std::clamp(n, 0, int(LinkState::BufSize));
     params::SendDataClient(st, QByteArray(reinterpret_cast<const char *>(lk.TxBuf.data()), bounded));
     mt.Target.LabelWarn.clear();
-    DiscardRx(st);
+    keepPriorText(st);
     return true;
 }
 
@@ -300,12 +325,13 @@ bool WaitReply(AppState &st, const QString &timeoutText)
     ShellState &sh = st.shell;
     MaintState &mt = st.maint;
     // A status message of the board's own beside the reply is answered and
-    // set aside; the reply is judged alone. While a handshake is awaited
-    // the board's frames are not taken (its keys change with the reply).
-    if (sh.NuoviDatiRx && st.link.HandshakePending)
-        steps::KeepBehindHandshakeReply(st);
-    const bool messageComing = sh.NuoviDatiRx && !st.link.HandshakePending
-                               && steps::SetAsideStatusMessages(st, mt.ContaAttesaTarget == 0);
+    // set aside; the reply is judged alone. While a handshake is awaited the
+    // keys change with the reply: what comes ahead of it is the earlier link's.
+    const bool timeUp = mt.ContaAttesaTarget == 0;
+    bool messageComing = false;
+    if (sh.NuoviDatiRx || mt.RxPrima > 0)
+        messageComing = st.link.HandshakePending ? steps::SplitHandshakeReply(st, timeUp)
+                                                 : steps::SetAsideStatusMessages(st, timeUp);
     if (!messageComing && sh.NuoviDatiRx && sh.BufferRx.size() >= st.ex.ExpectedRxLen) {
         sh.RetryCount = 3;
         mt.ContaAttesaTarget = 0;

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "AppState.h"
+#include "link/BoardFrames.h"
 #include "link/Conversions.h"
 #include "link/Frames.h"
 #include "link/Scrambler.h"
@@ -158,6 +159,9 @@ void handshakeReply(AppState &st)
 
     if (good) {
         adoptIdentity(st);
+        // The status messages that came ahead of the reply, answered on the
+        // link just made.
+        steps::AcknowledgeAfterLink(st);
         EnableCmd(st);
         sh.LinkUp = true;
         NotifyEventi(st, 5);
@@ -184,6 +188,7 @@ void handshakeReply(AppState &st)
             }
         }
     } else {
+        st.maint.AckDopoLink = 0;  // no link to answer them on
         // Back to the keys in force before this handshake.
         lk.scr.PcNonce = mt.PcNonceBackup;
         lk.scr.DevNonce = mt.DevNonceBackup;
@@ -377,14 +382,19 @@ void deviceHandshake(AppState &st)
     PadCode6(c.tbMyCode);  // six digits, as the archive's rows and the boxes carry it
     c.ComboIC = ps.PeriphAddr;
     std::copy_n(rx.begin() + 7, 4, st.link.scr.DevNonce.begin());
+    // The final handshake carries the present PC nonce: these are the keys
+    // the board speaks with from now.
+    lnk::KeepLinkNonces(st.link);
     ps.IdentBytes = rxIdent(st);
     params::IdentToHex(st, c.tbOmissis);
     mt.ContaAttesaTarget2 = 5;
 }
 
-// A status message (descrambled in RxBuf) counted and shown, its sender
-// taken: the same whether it came at idle or beside a command's reply.
-void takeStatusMessage(AppState &st)
+}  // namespace
+
+namespace steps {
+
+void TakeStatusMessage(AppState &st)
 {
     MaintState &mt = st.maint;
     TargetControls &c = mt.Target;
@@ -398,70 +408,17 @@ void takeStatusMessage(AppState &st)
     c.lablIdRx = QStringLiteral("-");
 }
 
+}  // namespace steps
+
+namespace {
+
 void statusMessage(AppState &st)
 {
     MaintState &mt = st.maint;
     mt.Target.lablTIMO = QStringLiteral("Rx <-> spontanea");
-    takeStatusMessage(st);
+    steps::TakeStatusMessage(st);
     mt.StatoTarget = TS::SendAck;
     mt.ContaAttesaTarget2 = 2;
-}
-
-// The wire length of a whole status message of the board's own at the head
-// of `b` (one of its three forms, checked on a copy of the link so that
-// nothing of the link changes), 0 when there is none.
-int statusMessageLen(const AppState &st, const QByteArray &b)
-{
-    const LinkState &lk = st.link;
-    const int n = int(b.size());
-    if (n == 0 || uint8_t(b[0]) != kSync)
-        return 0;
-    auto scratch = std::make_unique<LinkState>();
-    scratch->HandshakeLetter = lk.HandshakeLetter;
-    scratch->HandshakePending = lk.HandshakePending;
-    scratch->scr = lk.scr;
-    for (const int len : {lk.LenRxSpont + 12, int(lk.LenRxSpont), int(lk.LenRxSpontBreve)}) {
-        if (len <= 0 || len > n || len > LinkState::BufSize)
-            continue;
-        std::copy_n(reinterpret_cast<const uint8_t *>(b.constData()), len, scratch->RxBuf.begin());
-        scratch->RxLen = len;
-        if (lnk::CheckRxFrame(*scratch, st.par.ParamSet.IdentBytes, false, true).Kind == lnk::FrameKind::Good
-            && scratch->RxBuf[6] == '-')
-            return len;
-    }
-    return 0;
-}
-
-// A status message that came beside a reply: counted, shown and
-// acknowledged at once, as the board waits for it; the command's request
-// and its wait stay as they were.
-void answerStatusMessage(AppState &st, const QByteArray &message)
-{
-    LinkState &lk = st.link;
-    lk.RxLen = int(message.size());
-    std::copy(message.begin(), message.end(), lk.RxBuf.begin());
-    QString err;
-    if (!params::CheckRxFrame(st, err, false, true))
-        return;
-    takeStatusMessage(st);
-    if (!PortOpen(st))
-        return;
-    const auto request = lk.TxBuf;
-    const int requestLen = lk.TxLen;
-    lk.TxLen = 11;
-    params::BuildShortCmd(st, '+', true);
-    params::SendDataClient(st, QByteArray(reinterpret_cast<const char *>(lk.TxBuf.data()), lk.TxLen));
-    lk.TxBuf = request;
-    lk.TxLen = requestLen;
-}
-
-// Every whole status message at the head of `b` answered and taken out.
-void answerLeadingMessages(AppState &st, QByteArray &b)
-{
-    while (const int len = statusMessageLen(st, b)) {
-        answerStatusMessage(st, b.left(len));
-        b.remove(0, len);
-    }
 }
 
 // Two status messages that came together: the first, when it is a good
@@ -470,7 +427,7 @@ void answerLeadingMessages(AppState &st, QByteArray &b)
 void splitAfterStatusMessage(AppState &st)
 {
     ShellState &sh = st.shell;
-    const int len = statusMessageLen(st, sh.BufferRx);
+    const int len = steps::StatusMessageLen(st, sh.BufferRx);
     if (len > 0 && len < sh.BufferRx.size()) {
         st.maint.SpontaneeInAttesa = sh.BufferRx.mid(len);
         sh.BufferRx.truncate(len);
@@ -503,80 +460,6 @@ bool frameFromBoard(AppState &st)
 }  // namespace
 
 namespace steps {
-
-void KeepBehindHandshakeReply(AppState &st)
-{
-    ShellState &sh = st.shell;
-    const LinkState &lk = st.link;
-    QByteArray &b = sh.BufferRx;
-    const int len = lk.LenRxHand;
-    if (len <= 0 || b.size() <= len || uint8_t(b[0]) != kSync)
-        return;
-    auto scratch = std::make_unique<LinkState>();
-    scratch->HandshakeLetter = lk.HandshakeLetter;
-    scratch->HandshakePending = true;
-    scratch->scr = lk.scr;
-    std::copy_n(reinterpret_cast<const uint8_t *>(b.constData()), len, scratch->RxBuf.begin());
-    scratch->RxLen = len;
-    if (lnk::CheckRxFrame(*scratch, st.par.ParamSet.IdentBytes, false, false).Kind != lnk::FrameKind::HandshakeReply)
-        return;
-    st.maint.SpontaneeInAttesa = b.mid(len);
-    b.truncate(len);
-}
-
-bool SetAsideStatusMessages(AppState &st, bool timeUp)
-{
-    ShellState &sh = st.shell;
-    LinkState &lk = st.link;
-    MaintState &mt = st.maint;
-    QByteArray &b = sh.BufferRx;
-    const int longest = lk.LenRxSpont + 12;
-    if (!mt.SpontaneeInAttesa.isEmpty()) {
-        // What came right behind the handshake reply, examined over the
-        // link that reply made, with the rest of it that came since.
-        QByteArray joined = mt.SpontaneeInAttesa + b;
-        const qsizetype whole = joined.size();
-        answerLeadingMessages(st, joined);
-        if (joined.size() < whole) {
-            b = joined;
-            mt.SpontaneeInAttesa.clear();
-        } else if (whole >= longest) {
-            mt.SpontaneeInAttesa.clear();  // no message of the board's own
-        }
-    }
-    // Nothing that could hold a status message yet, nor a reply.
-    if (b.size() < std::min<int>(st.ex.ExpectedRxLen, lk.LenRxSpontBreve))
-        return false;
-    answerLeadingMessages(st, b);
-    if (b.isEmpty()) {
-        // Only a message came: the reply is still awaited.
-        sh.NuoviDatiRx = false;
-        return false;
-    }
-    if (uint8_t(b[0]) != kSync)
-        return false;
-    long looked = 0;
-    const int head = lnk::FirstFrameLength(lk, st.par.ParamSet.IdentBytes,
-                                           std::span<const uint8_t>(reinterpret_cast<const uint8_t *>(b.constData()),
-                                                                    size_t(b.size())),
-                                           true, looked);
-    if (head == 0) {
-        // No frame at the head: a status message that a chunk cut may still
-        // be coming ahead of the reply. A text of the reply's own length is
-        // judged as it is.
-        return !timeUp && b.size() < longest && b.size() != st.ex.ExpectedRxLen;
-    }
-    if (head == b.size())
-        return false;
-    QByteArray rest = b.mid(head);
-    answerLeadingMessages(st, rest);
-    const bool messageComing = !rest.isEmpty() && uint8_t(rest[0]) == kSync && rest.size() < longest;
-    if (messageComing && !timeUp)
-        return true;  // the rest of it is on its way: the reply waits for it
-    if (rest.isEmpty() || messageComing)
-        b.truncate(head);  // the reply is judged on its own
-    return false;
-}
 
 bool RunLinkStep(AppState &st, int state)
 {

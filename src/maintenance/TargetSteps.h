@@ -2,6 +2,7 @@
 // The engine's steps by group, called by InputOutput's dispatch. Internal to
 // the maintenance library.
 #include <cstdint>
+#include <QByteArray>
 #include <QString>
 
 struct AppState;
@@ -43,13 +44,28 @@ void BadReplyBeeps(AppState &st);
 bool ReplyPasses(AppState &st, bool ackExpected, int exactLen);
 
 // What arrived in a reply wait, with every whole status message of the
-// board's own ahead of the reply or behind it counted, shown, acknowledged
-// and taken out, so that the reply is judged on its own. True while a cut
-// message may still be coming (the wait goes on until timeUp).
+// board's own ahead of the reply or behind it (or begun before the request
+// went out) counted, shown, acknowledged and taken out, so that the reply is
+// judged on its own. True while a cut message may still be coming: its rest
+// is waited for a few ticks, then the reply is judged alone and the piece
+// dropped. A text of a read reply's length is judged at once only when it
+// reads as that reply (passing its check or garbled on the line).
 bool SetAsideStatusMessages(AppState &st, bool timeUp);
-// While a handshake reply is awaited: what follows a whole reply is kept
-// (SpontaneeInAttesa) for the link it makes, and the reply is judged alone.
-void KeepBehindHandshakeReply(AppState &st);
+// While a handshake reply is awaited: the status messages ahead of it (under
+// the keys of the link before) counted and shown, their acknowledgements
+// owed to the new link; what follows it kept (SpontaneeInAttesa) for that
+// link; the reply judged alone. True while the reply may still be coming
+// behind a message.
+bool SplitHandshakeReply(AppState &st, bool timeUp);
+// The acknowledgements owed to the messages that came ahead of the handshake
+// reply, sent once the link stands.
+void AcknowledgeAfterLink(AppState &st);
+// The wire length of a whole status message at the head of `b` under the
+// link's present keys, 0 when there is none.
+int StatusMessageLen(const AppState &st, const QByteArray &b);
+// A status message (descrambled in RxBuf) counted and shown, its sender
+// taken: the same whether it came at idle or beside a command's reply.
+void TakeStatusMessage(AppState &st);
 
 // The link a command made first has been made and the version read: that
 // command starts now, when this board offers it; false when it does not.

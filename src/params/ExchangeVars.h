@@ -72,6 +72,7 @@ struct ExchangeVars {
     int RxGraceLen = 0;            // bytes received when the grace was last granted
     QByteArray RxFollowing;        // what came behind the reply just taken (a frame of the board's own)
     QByteArray RxTail;             // a frame behind the reply that the chunk cut: the next one completes it
+    int AckDopoLink = 0;           // status messages that came ahead of the handshake reply, acknowledged once linked
     long RxBytesLooked = 0;        // received bytes the reply waits have looked at (a count for the benches)
     bool StatusInAckWait = false;  // a status message came in this write's acknowledgement wait
     // The entry just stored was sent more than once: the board may still

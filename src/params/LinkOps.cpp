@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "link/Conversions.h"
+#include "link/BoardFrames.h"
 #include "link/Frames.h"
 #include "link/Send.h"
 #include "params/ParamTable.h"
@@ -26,6 +27,7 @@ void takeHandshakeIdentity(AppState &st, const lnk::HandshakeIdentity &id)
     ps.PeriphAddr = id.Addr;
     lnk::TakeRxCode(st.link, id.Code, ps.PeriphCode);
     st.link.scr.DevNonce = id.DevNonce;
+    lnk::KeepLinkNonces(st.link);
     ps.IdentBytes = id.Ident;
     st.par.ParamSetRead.PeriphCode = ps.PeriphCode;
     st.par.ParamSetRead.ModoGsm = ps.ModoGsm;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "link/BoardFrames.h"
 #include "link/Frames.h"
 #include "link/Scrambler.h"
 #include "link/Send.h"
@@ -48,6 +49,7 @@ void handshakeFailed(AppState &st, const QString &firstLine)
     // and the next READ or PROGRAM links again.
     restoreIdentity(st);
     LinkGone(st);
+    st.ex.AckDopoLink = 0;  // no link to answer them on
     st.ex.Relink.Pending = false;
     st.shell.WatchdogTicks = 2;
     st.shell.WaitTicks = 0;
@@ -134,10 +136,45 @@ bool handshakeAtHead(AppState &st)
     return len == st.link.LenRxHand && w.at(6) == char(st.link.HandshakeLetter);
 }
 
+std::span<const uint8_t> bytesOf(const QByteArray &b)
+{
+    return {reinterpret_cast<const uint8_t *>(b.constData()), size_t(b.size())};
+}
+
+// What came ahead of the handshake reply. A status message the board sent
+// before the handshake reached it is scrambled under the keys of the link
+// made before: taken out, and acknowledged once the new link stands. What
+// cannot be read so (keys this window never had) is skipped up to the reply.
+void setAsideAheadOfReply(AppState &st)
+{
+    auto &sh = st.shell;
+    QByteArray &w = sh.RxWork;
+    const lnk::LinkNonces earlier = lnk::EarlierNonces(st.link);
+    bool changed = false;
+    while (const int len = lnk::StatusMessageLength(st.link, st.par.ParamSet.IdentBytes, bytesOf(w), earlier)) {
+        if (lnk::TakeStatusMessage(st.link, st.par.ParamSet.IdentBytes, bytesOf(w), len, earlier))
+            ++st.ex.AckDopoLink;
+        w.remove(0, len);
+        changed = true;
+    }
+    const int at = lnk::HandshakeReplyAt(st.link, bytesOf(w));
+    if (at > 0) {
+        w.remove(0, at);
+        changed = true;
+    }
+    if (changed) {
+        sh.BufferRx = w;
+        sh.NuoviDatiRx = false;
+    }
+}
+
 // What came behind the handshake reply, on the link just made: a status
-// message of the board's own is acknowledged as during any run.
+// message of the board's own is acknowledged as during any run; so are the
+// ones that came ahead of the reply.
 void acknowledgeBehind(AppState &st, const QByteArray &behind)
 {
+    for (; st.ex.AckDopoLink > 0; --st.ex.AckDopoLink)
+        InviaAck(st);
     if (behind.isEmpty())
         return;
     st.ex.RxFollowing = behind;
@@ -152,11 +189,13 @@ void HandshakeReplyStep(AppState &st)
     if (sh.WaitTicks == 0) {
         --sh.RetryCount;
         st.ex.ExchangeState = ExState::HandshakeSend;
+        st.ex.AckDopoLink = 0;  // no link to answer them on
         emptyRx(st);
         return;
     }
     if (sh.NuoviDatiRx)
         sh.RxWork = sh.BufferRx;
+    setAsideAheadOfReply(st);
     if (sh.RxWork.isEmpty())
         return;
     if (sh.BufferRx.isEmpty() || uint8_t(sh.BufferRx.at(0)) != kSync) {
@@ -172,7 +211,17 @@ void HandshakeReplyStep(AppState &st)
         sh.RxWork.truncate(st.link.LenRxHand);
     }
     if (sh.RxWork.size() > st.link.LenRxSpont) {
+        // Dropped, all but the head of a reply that may stand at its end
+        // (behind a message this window could not read).
+        const QByteArray &w = sh.RxWork;
+        const int from = int(w.size()) - (st.link.LenRxHand - 1);
+        const int sync = int(w.indexOf(char(kSync), std::max(from, 1)));
+        const QByteArray head = sync > 0 ? w.mid(sync) : QByteArray();
         emptyRx(st);
+        if (!head.isEmpty()) {
+            sh.BufferRx = head;
+            sh.RxWork = head;
+        }
         return;
     }
     if (sh.RxWork.size() != st.link.LenRxHand)

@@ -6,6 +6,7 @@
 
 #include "link/Crc.h"
 #include "link/Conversions.h"
+#include "link/BoardFrames.h"
 #include "link/Frames.h"
 #include "link/Port.h"
 #include "link/Scrambler.h"
@@ -303,7 +304,18 @@ void afterAck(AppState &st)
         st.shell.RxWork = st.shell.BufferRx;
     if (st.shell.WaitTicks != 0 && len < st.link.LenRxAck)
         return;
-    ClearRx(st);
+    // A status message of the board's own, whole or on its way, is no answer
+    // to the acknowledgement: the idle step takes it as any other.
+    const QByteArray &w = st.shell.RxWork;
+    const bool message = !w.isEmpty() && uint8_t(w.at(0)) == kSync
+                         && (w.size() < st.link.LenRxSpont + 12
+                             || lnk::StatusMessageLength(st.link, st.par.ParamSet.IdentBytes,
+                                                         {reinterpret_cast<const uint8_t *>(w.constData()),
+                                                          size_t(w.size())},
+                                                         lnk::PresentNonces(st.link))
+                                    > 0);
+    if (!message)
+        ClearRx(st);
     st.ex.ExchangeState = ExState::Idle;
 }
 

@@ -12,6 +12,23 @@
 
 namespace testsupport {
 
+// A command of the maintenance window, by its button's index.
+struct TargetCommandCase {
+    const char *name;
+    int index;
+};
+
+// The commands that speak frames to a linked board (the restart aside: the
+// profile's firmware does not offer it).
+inline const TargetCommandCase kFrameCommands[] = {
+    {"Inputs", maintenance::Cmd::Inputs},           {"Analog", maintenance::Cmd::Analog},
+    {"Outputs", maintenance::Cmd::Outputs},         {"Events", maintenance::Cmd::Events},
+    {"SwitchOutputs", maintenance::Cmd::SwitchOutputs}, {"Plants", maintenance::Cmd::Plants},
+    {"SetClock", maintenance::Cmd::SetClock},       {"SetControl", maintenance::Cmd::SetControl},
+    {"ReadControl", maintenance::Cmd::ReadControl}, {"General", maintenance::Cmd::General},
+    {"Diagnostics", maintenance::Cmd::Diagnostics},
+};
+
 struct LinkedTarget : BoardRig {
     LinkedTarget()
     {

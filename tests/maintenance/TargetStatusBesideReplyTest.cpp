@@ -22,17 +22,8 @@ struct BesideCase {
     Beside beside;
 };
 
-struct CommandCase {
-    const char *name;
-    int index;
-};
-
-const CommandCase kCommands[] = {
-    {"Inputs", Cmd::Inputs},         {"Analog", Cmd::Analog},         {"Outputs", Cmd::Outputs},
-    {"Events", Cmd::Events},         {"SwitchOutputs", Cmd::SwitchOutputs}, {"Plants", Cmd::Plants},
-    {"SetClock", Cmd::SetClock},     {"SetControl", Cmd::SetControl}, {"ReadControl", Cmd::ReadControl},
-    {"General", Cmd::General},       {"Diagnostics", Cmd::Diagnostics},
-};
+using CommandCase = testsupport::TargetCommandCase;
+using testsupport::kFrameCommands;
 
 const BesideCase kBeside[] = {
     {"Ahead", Beside::Ahead},
@@ -111,7 +102,7 @@ TEST_P(StatusBesideReply, CommandToldAsDoneMessageAcknowledgedOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(EachCommandEachPlace, StatusBesideReply,
-                         ::testing::Combine(::testing::ValuesIn(kCommands), ::testing::ValuesIn(kBeside)),
+                         ::testing::Combine(::testing::ValuesIn(kFrameCommands), ::testing::ValuesIn(kBeside)),
                          [](const ::testing::TestParamInfo<Row> &p) {
                              return std::string(std::get<0>(p.param).name) + "_" + std::get<1>(p.param).name;
                          });

@@ -280,10 +280,14 @@ void Pump::onComm(int eventCode)
         break;  // no function: the characters are dropped
     }
 
-    // Six single "K" events in a row ask the read command to wait.
+    // Six single "K" events in a row ask the read command to wait. An event
+    // with any other byte ends the row: a line that hands bytes over one at
+    // a time brings the "K" bytes of a frame as single events too.
     if (sh.DatiRicevuti == QByteArrayLiteral("K")) {
         sh.SequenzaK.append('K');
         if (sh.SequenzaK.size() > 10)
             sh.SequenzaK.clear();
+    } else if (!sh.DatiRicevuti.isEmpty() && sh.DatiRicevuti.count('K') != sh.DatiRicevuti.size()) {
+        sh.SequenzaK.clear();
     }
 }
