@@ -87,6 +87,10 @@ FormDBMSH::FormDBMSH(AppState &st, ArchiveCaller *caller, QWidget *parent, FileC
     hostWindow_ = QApplication::activeWindow();
     buildControls();
     ShowPlainTexts(this);
+    // While this window is open, an earlier archive's index build is told
+    // here, whichever of its steps meets it.
+    outerIndexNotice_ = st_.arc.OnIndexBuild;
+    st_.arc.OnIndexBuild = [this](bool building) { tellIndexBuild(building); };
     Form_Load();
 }
 
@@ -173,6 +177,9 @@ void FormDBMSH::buildControls()
     // A page the archive could not give: told once, in the archive's words.
     connect(grid_, &ArchiveGridModel::readFailed, this,
             [this](const QString &why) { labelWarn->setText(unreadable(why)); });
+    // A row clicked while its page could not be read is chosen once it is
+    // (after the drawing that read it).
+    connect(grid_, &ArchiveGridModel::readAgain, this, &FormDBMSH::takeRowReadAgain, Qt::QueuedConnection);
     // The row that wears the highlight is the row the buttons act on: a
     // move of the current cell (arrow keys, Tab into the grid) selects it.
     connect(msFlex->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -227,7 +234,8 @@ void FormDBMSH::Form_Load()
     firstShow_ = true;
     typedTold_ = false;
     beforeTyped_.clear();
-    indexesPending_ = false;
+    listPending_ = false;
+    unreadClicked_ = 0;
     for (QLineEdit *e : {txtID, txtCode, txtIdent, txtRow})
         e->clear();
 
@@ -283,10 +291,67 @@ void FormDBMSH::Form_Load()
 
     cmdSearchDB->setEnabled(false);
     nameTable();
+    if (listPending_) {
+        // The window is drawn saying what holds it; the rows come at the first tick.
+        beforeListing_ = labelWarn->text();
+        labelWarn->setText(ArchiveCanTakeIndexes(a) ? kArchiveIndexBuildText : kArchiveWalkText);
+        return;
+    }
     SelectIdent(txtIdentConn->text());
     // Sorted and chosen now, not only at Timer1's first tick: a button
     // pressed before it acts on the row shown.
     SortGrid();
+}
+
+// An archive without its indexes (an earlier version) is listed once the
+// window is drawn: first the indexes, when the file can take them, then
+// the one listing (read through them, or in one pass over the file).
+bool FormDBMSH::listPendingRows()
+{
+    if (!listPending_)
+        return true;
+    listPending_ = false;
+    ArchiveState &a = st_.arc;
+    if (ArchiveCanTakeIndexes(a))
+        AddArchiveIndexes(a);   // told through tellIndexBuild
+    const ArchiveResult r = listTable();
+    labelWarn->setText(beforeListing_);
+    if (!r.ok()) {
+        labelWarn->setText(ArchiveErrorText(r, QStringLiteral("aprire di nuovo l'archivio.")));
+        return false;
+    }
+    BindTable();
+    LayoutGrid();
+    SelectIdent(txtIdentConn->text());
+    return true;
+}
+
+// The table listed into `listed_`; an archive without the order's index is
+// read once in its order, told while it runs.
+ArchiveResult FormDBMSH::listTable()
+{
+    ArchiveState &a = st_.arc;
+    const bool walk = ArchiveLacksIndexes(a);
+    const QString keep = labelWarn->text();
+    if (walk) {
+        labelWarn->setText(kArchiveWalkText);
+        labelWarn->repaint();
+    }
+    const ArchiveResult r = ListArchiveGrid(a, table(st_), listed_);
+    if (walk)
+        labelWarn->setText(keep);
+    return r;
+}
+
+void FormDBMSH::tellIndexBuild(bool building)
+{
+    if (building) {
+        beforeBuild_ = labelWarn->text();
+        labelWarn->setText(kArchiveIndexBuildText);
+        labelWarn->repaint();
+    } else if (labelWarn->text() == kArchiveIndexBuildText) {
+        labelWarn->setText(beforeBuild_);
+    }
 }
 
 // Opens the archive for browsing and lists the table; a missing file, or one
@@ -298,10 +363,10 @@ bool FormDBMSH::openAndBind()
     // An earlier archive's indexes are built once the window shows, told.
     ArchiveResult r = OpenForBrowsing(a, false);
     if (r.ok())
-        r = ListArchiveGrid(a, table(st_), listed_);
+        r = listOrDefer();
     if (r.ok()) {
-        indexesPending_ = ArchiveLacksIndexes(a);
-        BindTable();
+        if (!listPending_)
+            BindTable();
         return true;
     }
     if (r.Kind != ArchiveFailure::FileNotFound && r.Kind != ArchiveFailure::CannotOpen) {
@@ -313,7 +378,8 @@ bool FormDBMSH::openAndBind()
     QString why = r.Description;
     if (searchArchive(why)) {
         enableRowButtons();
-        BindTable();
+        if (!listPending_)
+            BindTable();
         return true;
     }
     labelWarn->setText(withReason(why, lines({"ATTENZIONE: NON C'E' NESSUNA TABELLA DISPONIBILE!",
@@ -349,14 +415,20 @@ bool FormDBMSH::searchArchive(QString &why, bool tellFirst)
         a.DbPath = QFileInfo(file).absoluteFilePath();
         ArchiveResult r = OpenForBrowsing(a, false);
         if (r.ok())
-            r = ListArchiveGrid(a, table(st_), listed_);
-        if (r.ok()) {
-            indexesPending_ = ArchiveLacksIndexes(a);
+            r = listOrDefer();
+        if (r.ok())
             return true;
-        }
         ReleaseArchive(a);
         why = r.Kind == ArchiveFailure::Other ? ArchiveErrorText(r) : r.Description;
     }
+}
+
+// The rows listed now, or, for an archive without its indexes, once the
+// window is drawn (listPending_).
+ArchiveResult FormDBMSH::listOrDefer()
+{
+    listPending_ = ArchiveLacksIndexes(st_.arc);
+    return listPending_ ? ArchiveResult{} : ListArchiveGrid(st_.arc, table(st_), listed_);
 }
 
 // Why the archive cannot be used: in the message area, and in a box before
@@ -421,6 +493,9 @@ void FormDBMSH::cmdReadDB_Click()
 {
     if (panelRefuses(st_, archive::PanelCommand::ArchiveLoad, labelWarn))
         return;
+    if (!listPendingRows())
+        return;
+    takeRowReadAgain();
     ArchiveState &a = st_.arc;
     a.DbData.clear();
     a.DbIdent.clear();
@@ -488,6 +563,9 @@ void FormDBMSH::cmdSavePar_Click()
 {
     if (panelRefuses(st_, archive::PanelCommand::ArchiveSave, labelWarn))
         return;
+    if (!listPendingRows())
+        return;
+    takeRowReadAgain();
     if (txtCode->text().isEmpty()) {
         labelWarn->setText(lines({"Funzione non ammessa.", "Manca la selezione di periferica"}));
         return;
@@ -522,6 +600,9 @@ void FormDBMSH::cmdClear_Click()
 {
     if (panelRefuses(st_, archive::PanelCommand::ArchiveDelete, labelWarn))
         return;
+    if (!listPendingRows())
+        return;
+    takeRowReadAgain();
     if (dataRows() == 0) {
         labelWarn->setText(QStringLiteral("Non ci sono record da cancellare."));
         return;
@@ -631,7 +712,7 @@ void FormDBMSH::StoreRecord(int action)
     a.DbRs.clear();
     ArchiveResult listed = a.DbConn ? ArchiveResult{} : OpenArchive(a, ArchiveOpen::Plain);
     if (listed.ok())
-        listed = ListArchiveGrid(a, table(st_), listed_);
+        listed = listTable();
     if (!listed.ok()) {
         labelWarn->setText(labelWarn->text() + kCrLf +
                            ArchiveErrorText(listed, QStringLiteral("aprire di nuovo l'archivio.")));
@@ -683,7 +764,7 @@ void FormDBMSH::rowGone(const QString &text, bool blank)
     a.DbRs.clear();
     ArchiveResult listed = a.DbConn ? ArchiveResult{} : OpenArchive(a, ArchiveOpen::Plain);
     if (listed.ok())
-        listed = ListArchiveGrid(a, table(st_), listed_);
+        listed = listTable();
     if (!listed.ok()) {
         const QString why = ArchiveErrorText(listed, QStringLiteral("aprire di nuovo l'archivio."));
         labelWarn->setText(blank ? why : text + kCrLf + why);
@@ -760,6 +841,7 @@ void FormDBMSH::unload()
     if (unloaded_)
         return;
     unloaded_ = true;
+    st_.arc.OnIndexBuild = outerIndexNotice_;
     Timer1->stop();
     grid_->clear();   // the grid lets the archive go too
     ReleaseArchive(st_.arc);

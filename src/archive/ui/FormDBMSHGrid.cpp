@@ -36,6 +36,7 @@ void FormDBMSH::BindTable()
         listed_->setHidden(pendingDelete_ ? std::optional<qint64>(pendingDelete_->ID) : std::nullopt);
     grid_->setSource(std::move(listed_), a.ArchivioParametri);
     blankRelisted_ = false;   // a fresh list: a blank row in it is listed again once
+    unreadClicked_ = 0;
     a.DbRecordCount = grid_->rowCount();
     a.DbRs.clear();
     binding_ = false;
@@ -117,6 +118,7 @@ void FormDBMSH::clearCurrentRow()
     txtRow->clear();
     txtID->clear();
     chosen_.reset();
+    unreadClicked_ = 0;
 }
 
 // The Codice cell of the current row wears the highlight; every other one
@@ -188,6 +190,15 @@ void FormDBMSH::SelectRow(int row)
     txtRow->setText(QString::number(row));
     txtID->setText(cell(row, kColId));
     chosen_.reset();
+    unreadClicked_ = 0;
+    if (row >= 1 && row <= dataRows() && txtID->text().isEmpty() && grid_->failureOf(row - 1)) {
+        // Its page could not be read (the file held, a damaged part): not a
+        // row gone. It stays current, and is chosen once its page is read.
+        unreadClicked_ = row;
+        txtCode->clear();
+        txtIdent->clear();
+        return;
+    }
     if (row >= 1 && row <= dataRows() && txtID->text().isEmpty()) {
         // A row listed but no longer there (another program deleted rows
         // since the listing): never chosen as if it were data. The grid is
@@ -221,6 +232,13 @@ void FormDBMSH::SelectRow(int row)
     txtIdent->setText(cell(row, kColIdent));
 }
 
+void FormDBMSH::takeRowReadAgain()
+{
+    const int row = unreadClicked_;
+    if (row > 0 && row == currentRow() && txtID->text().isEmpty() && !cell(row, kColId).isEmpty())
+        SelectRow(row);
+}
+
 void FormDBMSH::SelectIdent(const QString &ident)
 {
     // The archive keeps an Ident once whatever its case, so it is found so.
@@ -235,6 +253,7 @@ void FormDBMSH::SelectIdent(const QString &ident)
 
 void FormDBMSH::Timer1_Timer()
 {
+    listPendingRows();
     msFlex->hide();
     SortGrid();
     if (firstShow_) {
@@ -243,14 +262,4 @@ void FormDBMSH::Timer1_Timer()
     }
     Timer1->stop();
     msFlex->show();
-    if (indexesPending_) {
-        // An archive of an earlier version gets its indexes once: the window
-        // is drawn, saying so, before the build holds it.
-        indexesPending_ = false;
-        const QString keep = labelWarn->text();
-        labelWarn->setText(QStringLiteral("AGGIORNAMENTO ARCHIVIO IN CORSO..."));
-        repaint();
-        AddArchiveIndexes(st_.arc);
-        labelWarn->setText(keep);
-    }
 }

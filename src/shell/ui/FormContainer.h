@@ -147,4 +147,5 @@ private:
     bool VarianteEthernet = false;
     bool VarianteModulo = false;
     bool loaded_ = false;
+    QString beforeIndexBuild_;   // the status text an index build's word replaced
 };
