@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +27,7 @@
 #include "archive/ui/FormDBMSH.h"
 #include "archive/ui/FormDBMSHModel.h"
 #include "controls/QxButton.h"
+#include "shell/ui/MsgBox.h"
 
 namespace {
 
@@ -311,6 +314,32 @@ TEST_P(ArchiveEarlierWriter, TheFirstWriteBuildsTheIndexesOnceTold)
 INSTANTIATE_TEST_SUITE_P(Steps, ArchiveEarlierWriter,
                          ::testing::Values(WriterCase{"Salva", false}, WriterCase{"Cancella", true}),
                          testsupport::CaseName());
+
+// An earlier archive found with "Data Base": the same order, the window's
+// words kept once the rows are listed.
+TEST_F(ArchiveEarlierTest, AnArchiveFoundWithDataBaseIsListedAfterTheBuild)
+{
+    MsgBox::setObserverForTests([](const MsgBox::Shown &) {});
+    st.arc.DbPathOverride = dir.filePath(QStringLiteral("altrove/DBZorlLocal.mdb"));   // not there
+    QString chosen;   // nothing chosen at the opening, the archive at "Data Base"
+    st.arc.ChiamanteArchivio = 1;
+    win = std::make_unique<FormDBMSH>(st, nullptr, nullptr, [&chosen](QWidget *) { return chosen; });
+    win->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(win->cmdSearchDB->isEnabled());
+    watchBuilds();
+    chosen = path;
+    QTest::mouseClick(win->cmdSearchDB, Qt::LeftButton);
+    MsgBox::setObserverForTests(nullptr);
+    const QString inUse = QStringLiteral("TABELLA IN USO:\r\n") + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    EXPECT_EQ(win->dataRows(), 0) << "listed after the build";
+    EXPECT_EQ(win->labelWarn->text(), kArchiveIndexBuildText);
+    tick();
+    EXPECT_EQ(builds, 1);
+    EXPECT_EQ(rowsDuringBuild, 0);
+    EXPECT_EQ(win->dataRows(), kSets);
+    EXPECT_EQ(win->labelWarn->text(), inUse);
+}
 
 // --- a row gone since the one walk ------------------------------------------------------
 

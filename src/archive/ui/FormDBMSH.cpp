@@ -292,66 +292,13 @@ void FormDBMSH::Form_Load()
     cmdSearchDB->setEnabled(false);
     nameTable();
     if (listPending_) {
-        // The window is drawn saying what holds it; the rows come at the first tick.
-        beforeListing_ = labelWarn->text();
-        labelWarn->setText(ArchiveCanTakeIndexes(a) ? kArchiveIndexBuildText : kArchiveWalkText);
+        tellListingPending();
         return;
     }
     SelectIdent(txtIdentConn->text());
     // Sorted and chosen now, not only at Timer1's first tick: a button
     // pressed before it acts on the row shown.
     SortGrid();
-}
-
-// An archive without its indexes (an earlier version) is listed once the
-// window is drawn: first the indexes, when the file can take them, then
-// the one listing (read through them, or in one pass over the file).
-bool FormDBMSH::listPendingRows()
-{
-    if (!listPending_)
-        return true;
-    listPending_ = false;
-    ArchiveState &a = st_.arc;
-    if (ArchiveCanTakeIndexes(a))
-        AddArchiveIndexes(a);   // told through tellIndexBuild
-    const ArchiveResult r = listTable();
-    labelWarn->setText(beforeListing_);
-    if (!r.ok()) {
-        labelWarn->setText(ArchiveErrorText(r, QStringLiteral("aprire di nuovo l'archivio.")));
-        return false;
-    }
-    BindTable();
-    LayoutGrid();
-    SelectIdent(txtIdentConn->text());
-    return true;
-}
-
-// The table listed into `listed_`; an archive without the order's index is
-// read once in its order, told while it runs.
-ArchiveResult FormDBMSH::listTable()
-{
-    ArchiveState &a = st_.arc;
-    const bool walk = ArchiveLacksIndexes(a);
-    const QString keep = labelWarn->text();
-    if (walk) {
-        labelWarn->setText(kArchiveWalkText);
-        labelWarn->repaint();
-    }
-    const ArchiveResult r = ListArchiveGrid(a, table(st_), listed_);
-    if (walk)
-        labelWarn->setText(keep);
-    return r;
-}
-
-void FormDBMSH::tellIndexBuild(bool building)
-{
-    if (building) {
-        beforeBuild_ = labelWarn->text();
-        labelWarn->setText(kArchiveIndexBuildText);
-        labelWarn->repaint();
-    } else if (labelWarn->text() == kArchiveIndexBuildText) {
-        labelWarn->setText(beforeBuild_);
-    }
 }
 
 // Opens the archive for browsing and lists the table; a missing file, or one
@@ -423,14 +370,6 @@ bool FormDBMSH::searchArchive(QString &why, bool tellFirst)
     }
 }
 
-// The rows listed now, or, for an archive without its indexes, once the
-// window is drawn (listPending_).
-ArchiveResult FormDBMSH::listOrDefer()
-{
-    listPending_ = ArchiveLacksIndexes(st_.arc);
-    return listPending_ ? ArchiveResult{} : ListArchiveGrid(st_.arc, table(st_), listed_);
-}
-
 // Why the archive cannot be used: in the message area, and in a box before
 // the file dialog opens (the window itself may not be shown yet).
 void FormDBMSH::tellRefused(const QString &why)
@@ -500,13 +439,8 @@ void FormDBMSH::cmdReadDB_Click()
     a.DbData.clear();
     a.DbIdent.clear();
     a.DbCodice.clear();
-    // A row chosen that the archive could not give is not a row missing.
-    if (txtID->text().isEmpty() && currentRow() > 0) {
-        if (const std::optional<QString> why = grid_->failureOf(currentRow() - 1)) {
-            labelWarn->setText(unreadable(*why));
-            return;
-        }
-    }
+    if (toldUnreadable())
+        return;
     // No row chosen and nothing typed is asked for as a half-typed code is.
     const bool nothing = txtID->text().isEmpty() && txtCode->text().isEmpty() && txtIdent->text().isEmpty();
     if ((txtCode->text().size() == 6 && txtIdent->text().size() != 8) || nothing) {
@@ -566,6 +500,8 @@ void FormDBMSH::cmdSavePar_Click()
     if (!listPendingRows())
         return;
     takeRowReadAgain();
+    if (toldUnreadable())
+        return;
     if (txtCode->text().isEmpty()) {
         labelWarn->setText(lines({"Funzione non ammessa.", "Manca la selezione di periferica"}));
         return;
@@ -603,6 +539,8 @@ void FormDBMSH::cmdClear_Click()
     if (!listPendingRows())
         return;
     takeRowReadAgain();
+    if (toldUnreadable())
+        return;
     if (dataRows() == 0) {
         labelWarn->setText(QStringLiteral("Non ci sono record da cancellare."));
         return;
@@ -625,6 +563,17 @@ void FormDBMSH::cmdClear_Click()
         gridToFirst_ = true;
         StoreRecord(1);
     }
+}
+
+// A row chosen that the archive could not give is not a row missing: said so.
+bool FormDBMSH::toldUnreadable()
+{
+    if (!txtID->text().isEmpty() || currentRow() == 0)
+        return false;
+    const std::optional<QString> why = grid_->failureOf(currentRow() - 1);
+    if (why)
+        labelWarn->setText(unreadable(*why));
+    return why.has_value();
 }
 
 void FormDBMSH::ask(Question q, const QString &text)
@@ -814,6 +763,8 @@ void FormDBMSH::cmdSearchDB_Click()
     enableRowButtons();
     nameTable();
     labelWarn->setText(QStringLiteral("TABELLA IN USO:") + kCrLf + QDir::toNativeSeparators(a.DbPath));
+    if (listPending_)
+        tellListingPending();
 }
 
 // The title above the grid: which of the archive's tables it lists.

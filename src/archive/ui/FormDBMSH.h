@@ -106,11 +106,14 @@ private:
     void buildControls();
     void Form_Load();
     bool openAndBind();
+    ArchiveTable gridTable() const;
     ArchiveResult listOrDefer();
     bool listPendingRows();
     ArchiveResult listTable();
     void tellIndexBuild(bool building);
     void takeRowReadAgain();
+    void tellListingPending();
+    bool toldUnreadable();
     void nameTable();
     bool searchArchive(QString &why, bool tellFirst = true);
     void tellRefused(const QString &why);

@@ -25,6 +25,79 @@ constexpr int kColData = ArchiveGridModel::kColData;
 
 }  // namespace
 
+ArchiveTable FormDBMSH::gridTable() const
+{
+    return st_.arc.ArchivioParametri ? ArchiveTable::Param : ArchiveTable::Eventi;
+}
+
+// The rows listed now, or, for an archive without its indexes, once the
+// window is drawn (listPending_).
+ArchiveResult FormDBMSH::listOrDefer()
+{
+    listPending_ = ArchiveLacksIndexes(st_.arc);
+    if (listPending_)
+        st_.arc.DbRecordCount = 0;   // laid out as empty until then
+    return listPending_ ? ArchiveResult{} : ListArchiveGrid(st_.arc, gridTable(), listed_);
+}
+
+// The window is drawn saying what holds it; the rows come at the first tick.
+void FormDBMSH::tellListingPending()
+{
+    beforeListing_ = labelWarn->text();
+    labelWarn->setText(ArchiveCanTakeIndexes(st_.arc) ? kArchiveIndexBuildText : kArchiveWalkText);
+}
+
+// An archive without its indexes (an earlier version) is listed once the
+// window is drawn: first the indexes, when the file can take them, then
+// the one listing (read through them, or in one pass over the file).
+bool FormDBMSH::listPendingRows()
+{
+    if (!listPending_)
+        return true;
+    listPending_ = false;
+    ArchiveState &a = st_.arc;
+    if (ArchiveCanTakeIndexes(a))
+        AddArchiveIndexes(a);   // told through tellIndexBuild
+    const ArchiveResult r = listTable();
+    labelWarn->setText(beforeListing_);
+    if (!r.ok()) {
+        labelWarn->setText(ArchiveErrorText(r, QStringLiteral("aprire di nuovo l'archivio.")));
+        return false;
+    }
+    BindTable();
+    LayoutGrid();
+    SelectIdent(txtIdentConn->text());
+    return true;
+}
+
+// The table listed into `listed_`; an archive without the order's index is
+// read once in its order, told while it runs.
+ArchiveResult FormDBMSH::listTable()
+{
+    ArchiveState &a = st_.arc;
+    const bool walk = ArchiveLacksIndexes(a);
+    const QString keep = labelWarn->text();
+    if (walk) {
+        labelWarn->setText(kArchiveWalkText);
+        labelWarn->repaint();
+    }
+    const ArchiveResult r = ListArchiveGrid(a, gridTable(), listed_);
+    if (walk)
+        labelWarn->setText(keep);
+    return r;
+}
+
+void FormDBMSH::tellIndexBuild(bool building)
+{
+    if (building) {
+        beforeBuild_ = labelWarn->text();
+        labelWarn->setText(kArchiveIndexBuildText);
+        labelWarn->repaint();
+    } else if (labelWarn->text() == kArchiveIndexBuildText) {
+        labelWarn->setText(beforeBuild_);
+    }
+}
+
 // The rows of the last list into the grid: the grid reads them from the
 // archive as they are shown. A row whose delete waits for the save is shown
 // as deleted already.
