@@ -12,6 +12,7 @@
 
 #include "CaseNames.h"
 #include "MainBoardRig.h"
+#include "OtherProgram.h"
 #include "archive/ArchiveSchema.h"
 #include "archive/ArchiveStore.h"
 #include "archive/ParamArchiving.h"
@@ -23,40 +24,7 @@ using testsupport::MainBoardRig;
 
 const QString kIdent = QStringLiteral("0A1B2C3D");
 
-// Another program on the archive file.
-class Other {
-public:
-    explicit Other(const QString &path)
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
-        db.setDatabaseName(path);
-        EXPECT_TRUE(db.open());
-    }
-    ~Other()
-    {
-        QSqlDatabase::database(name_, false).close();
-        QSqlDatabase::removeDatabase(name_);
-    }
-    bool exec(const QString &sql) const
-    {
-        QSqlQuery q(QSqlDatabase::database(name_, false));
-        const bool ok = q.exec(sql);
-        EXPECT_TRUE(ok) << sql.toStdString() << ": " << q.lastError().text().toStdString();
-        return ok;
-    }
-    int count(const QString &sql) const
-    {
-        QSqlQuery q(QSqlDatabase::database(name_, false));
-        return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
-    }
-    int indexes() const
-    {
-        return count(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'tab%'"));
-    }
-
-private:
-    QString name_ = QStringLiteral("archive-earlier-status-other");
-};
+using Other = testsupport::OtherProgram;
 
 struct Board : MainBoardRig {
     int builds = 0;
@@ -98,7 +66,7 @@ TEST(ArchiveEarlierStatus, TheReadsQuestionBuildsTheIndexesToldInTheStatus)
     EXPECT_EQ(b.builds, 1);
     EXPECT_EQ(b.shown, QStringList{kArchiveIndexBuildText});
     EXPECT_NE(b.label(), kArchiveIndexBuildText) << "the word goes once the build is over";
-    EXPECT_EQ(Other(b.path).indexes(), kAllIndexes);
+    EXPECT_EQ(Other(b.path).indexes().size(), kAllIndexes);
 
     MainBoardRig::click(b.w->cmdResponse[0]);   // "Sì"
     EXPECT_EQ(b.storedSets(), 1);
@@ -116,14 +84,14 @@ TEST(ArchiveEarlierStatus, YesBuildsTheIndexesWhenTheQuestionsCheckMetALock)
         ASSERT_TRUE(b.readToItsQuestion());
         o.exec(QStringLiteral("ROLLBACK"));
     }
-    EXPECT_EQ(Other(b.path).indexes(), 0);
+    EXPECT_EQ(Other(b.path).indexes().size(), 0);
     b.builds = 0;
     b.shown.clear();
     MainBoardRig::click(b.w->cmdResponse[0]);   // "Sì"
     EXPECT_EQ(b.storedSets(), 1);
     EXPECT_EQ(b.builds, 1);
     EXPECT_EQ(b.shown, QStringList{kArchiveIndexBuildText});
-    EXPECT_EQ(Other(b.path).indexes(), kAllIndexes);
+    EXPECT_EQ(Other(b.path).indexes().size(), kAllIndexes);
 }
 
 TEST(ArchiveEarlierStatus, AnEventMemoryStoredBuildsTheIndexesToldInTheStatus)
@@ -135,7 +103,7 @@ TEST(ArchiveEarlierStatus, AnEventMemoryStoredBuildsTheIndexesToldInTheStatus)
     EXPECT_EQ(Other(b.path).count(QStringLiteral("SELECT count(*) FROM tabEventi")), 1);
     EXPECT_EQ(b.builds, 1);
     EXPECT_EQ(b.shown, QStringList{kArchiveIndexBuildText});
-    EXPECT_EQ(Other(b.path).indexes(), kAllIndexes);
+    EXPECT_EQ(Other(b.path).indexes().size(), kAllIndexes);
 
     ASSERT_TRUE(b.readEvents());
     EXPECT_EQ(Other(b.path).count(QStringLiteral("SELECT count(*) FROM tabEventi")), 2);

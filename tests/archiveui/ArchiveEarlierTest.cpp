@@ -21,6 +21,7 @@
 
 #include "AppState.h"
 #include "CaseNames.h"
+#include "OtherProgram.h"
 #include "TempArchive.h"
 #include "archive/ArchiveSchema.h"
 #include "archive/ArchiveStore.h"
@@ -37,61 +38,14 @@ constexpr int kSets = 1000;
 QString CodeOf(int i) { return QString::number(i * 10).rightJustified(6, QLatin1Char('0')); }
 QString IdentOf(int i) { return QStringLiteral("%1").arg(0x30000 + i, 8, 16, QLatin1Char('0')).toUpper(); }
 
+using testsupport::PaintedTexts;
+
 // Another program on the same file.
-class Other {
-public:
-    explicit Other(const QString &path)
-    {
-        static int serial = 0;
-        name_ = QStringLiteral("archive-earlier-other-%1").arg(++serial);
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
-        db.setDatabaseName(path);
-        EXPECT_TRUE(db.open());
-    }
-    ~Other()
-    {
-        QSqlDatabase::database(name_, false).close();
-        QSqlDatabase::removeDatabase(name_);
-    }
-    bool exec(const QString &sql, const QVariantList &binds = {}) const
-    {
-        QSqlQuery q(QSqlDatabase::database(name_, false));
-        q.prepare(sql);
-        for (const QVariant &v : binds)
-            q.addBindValue(v);
-        const bool ok = q.exec();
-        EXPECT_TRUE(ok) << sql.toStdString() << ": " << q.lastError().text().toStdString();
-        return ok;
-    }
-    int count(const QString &sql, const QVariantList &binds = {}) const
-    {
-        QSqlQuery q(QSqlDatabase::database(name_, false));
-        q.prepare(sql);
-        for (const QVariant &v : binds)
-            q.addBindValue(v);
-        return q.exec() && q.next() ? q.value(0).toInt() : -1;
-    }
-    int indexes() const
-    {
-        return count(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'tab%'"));
-    }
+struct Other : testsupport::OtherProgram {
+    using OtherProgram::OtherProgram;
     int rowsOf(const QString &code) const
     {
         return count(QStringLiteral("SELECT count(*) FROM tabParam WHERE Codice = ?"), {code});
-    }
-
-private:
-    QString name_;
-};
-
-// What the message area showed each time it was drawn.
-struct PaintedTexts : QObject {
-    QStringList texts;
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint)
-            texts << static_cast<QLabel *>(o)->text();
-        return false;
     }
 };
 
@@ -157,6 +111,37 @@ protected:
         return 0;
     }
 
+    // The sets listed in the one walk's order; another program deletes board
+    // 004000 before that part of the grid was ever read; "4100" typed.
+    FormDBMSH &typeAfterAnotherDeleted()
+    {
+        FormDBMSH &w = open(1);
+        EXPECT_EQ(w.dataRows(), kSets);
+        EXPECT_TRUE(ArchiveLacksIndexes(st.arc)) << "the one walk's order";
+        Other(path).exec(QStringLiteral("DELETE FROM tabParam WHERE Codice = '004000'"));
+        w.msFlex->setFocus();
+        QTest::keyClicks(w.msFlex, QStringLiteral("4100"));
+        return w;
+    }
+
+    // Row `row` (1 first) scrolled to and clicked while another program holds
+    // the file whole; `meanwhile` runs before the hold ends. The model's
+    // clock is the test's (`now`) from then on.
+    void clickWhileHeld(int row, const std::function<void()> &meanwhile)
+    {
+        model()->clock = [this] { return now; };
+        QTableView *g = win->msFlex;
+        Other o(path);
+        ASSERT_TRUE(o.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        const QModelIndex i = g->model()->index(row - 1, ArchiveGridModel::kColCodice);
+        g->scrollTo(i, QAbstractItemView::PositionAtTop);
+        g->viewport()->repaint();
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, g->visualRect(i).center());
+        QApplication::processEvents();
+        meanwhile();
+        o.exec(QStringLiteral("ROLLBACK"));
+    }
+
     // Every index build from now on: what the window showed while it ran,
     // and whether the grid had been listed by then.
     void watchBuilds()
@@ -188,6 +173,7 @@ protected:
     QStringList shownDuringBuild;
     bool visibleDuringBuild = true;
     int rowsDuringBuild = -1;
+    qint64 now = 0;
 };
 
 // --- the window's opening -----------------------------------------------------------
@@ -205,13 +191,13 @@ TEST_P(ArchiveEarlierOpening, IsDrawnThenBuildsTheIndexesThenListsOnce)
     EXPECT_EQ(w.dataRows(), 0) << "nothing is listed before the window is drawn";
     EXPECT_EQ(w.labelWarn->text(), kArchiveIndexBuildText);
     EXPECT_TRUE(painted->texts.contains(kArchiveIndexBuildText)) << "drawn saying so";
-    EXPECT_EQ(Other(path).indexes(), 0);
+    EXPECT_EQ(Other(path).indexes().size(), 0);
     tick();
     EXPECT_EQ(builds, 1);
     EXPECT_EQ(shownDuringBuild, QStringList{kArchiveIndexBuildText});
     EXPECT_TRUE(visibleDuringBuild);
     EXPECT_EQ(rowsDuringBuild, 0) << "the listing comes after the build, once";
-    EXPECT_EQ(Other(path).indexes(), int(std::size(ArchiveSchema::kIndexes)));
+    EXPECT_EQ(Other(path).indexes().size(), int(std::size(ArchiveSchema::kIndexes)));
     EXPECT_EQ(w.dataRows(), kSets);
     EXPECT_EQ(w.cell(1, ArchiveGridModel::kColCodice), CodeOf(1));
     EXPECT_NE(w.labelWarn->text(), kArchiveIndexBuildText) << "the word goes once the rows are listed";
@@ -285,7 +271,7 @@ TEST_P(ArchiveEarlierWriter, TheFirstWriteBuildsTheIndexesOnceTold)
         o.exec(QStringLiteral("ROLLBACK"));
     }
     EXPECT_EQ(builds, 1) << "tried at the opening";
-    EXPECT_EQ(Other(path).indexes(), 0) << "refused by the lock";
+    EXPECT_EQ(Other(path).indexes().size(), 0) << "refused by the lock";
     EXPECT_TRUE(st.arc.IndexesRefused.empty()) << "a lock is not the file's own refusal";
     ASSERT_EQ(win->dataRows(), kSets);
 
@@ -298,7 +284,7 @@ TEST_P(ArchiveEarlierWriter, TheFirstWriteBuildsTheIndexesOnceTold)
     QTest::mouseClick(win->cmdYesNo[0], Qt::LeftButton);
     EXPECT_EQ(builds, 1);
     EXPECT_EQ(shownDuringBuild, QStringList{kArchiveIndexBuildText});
-    EXPECT_EQ(Other(path).indexes(), int(std::size(ArchiveSchema::kIndexes)));
+    EXPECT_EQ(Other(path).indexes().size(), int(std::size(ArchiveSchema::kIndexes)));
     EXPECT_TRUE(win->labelWarn->text().startsWith(GetParam().clear ? QStringLiteral("CANCELLAZIONE RECORD PERIFERICA")
                                                                     : QStringLiteral("SALVATAGGIO PARAMETRI PERIFERICA")))
         << win->labelWarn->text().toStdString();
@@ -345,16 +331,8 @@ TEST_F(ArchiveEarlierTest, AnArchiveFoundWithDataBaseIsListedAfterTheBuild)
 
 TEST_F(ArchiveEarlierTest, ARowDeletedSinceTheWalkKeepsItsPlaceSoTypingAndCancellaStayOnTheirBoard)
 {
-    makeReadOnly();
-    FormDBMSH &w = open(1);
-    ASSERT_EQ(w.dataRows(), kSets);
-    // Another program deletes board 004000 (the file is read-only for this
-    // window, not for it), before that part of the grid was ever read.
-    Other(path).exec(QStringLiteral("DELETE FROM tabParam WHERE Codice = '004000'"));
-
-    QTableView *g = w.msFlex;
-    g->setFocus();
-    QTest::keyClicks(g, QStringLiteral("4100"));
+    makeReadOnly();   // read-only for this window, not for the other program
+    FormDBMSH &w = typeAfterAnotherDeleted();
     EXPECT_EQ(w.cell(w.currentRow(), ArchiveGridModel::kColCodice), QStringLiteral("004100"));
     EXPECT_EQ(w.txtCode->text(), QStringLiteral("004100"));
     EXPECT_EQ(w.txtIdent->text(), IdentOf(410));
@@ -367,13 +345,7 @@ TEST_F(ArchiveEarlierTest, ARowDeletedSinceTheWalkKeepsItsPlaceSoTypingAndCancel
 TEST_F(ArchiveEarlierTest, CancellaAfterARowWasDeletedSinceTheWalkDeletesTheBoardChosen)
 {
     refuseIndexes();   // a file this window writes, without the indexes
-    FormDBMSH &w = open(1);
-    ASSERT_EQ(w.dataRows(), kSets);
-    Other(path).exec(QStringLiteral("DELETE FROM tabParam WHERE Codice = '004000'"));
-
-    QTableView *g = w.msFlex;
-    g->setFocus();
-    QTest::keyClicks(g, QStringLiteral("4100"));
+    FormDBMSH &w = typeAfterAnotherDeleted();
     ASSERT_EQ(w.txtCode->text(), QStringLiteral("004100"));
     QTest::mouseClick(w.cmdClear, Qt::LeftButton);
     QTest::mouseClick(w.cmdYesNo[0], Qt::LeftButton);
@@ -389,24 +361,14 @@ TEST_F(ArchiveEarlierTest, CancellaAfterARowWasDeletedSinceTheWalkDeletesTheBoar
 TEST_F(ArchiveEarlierTest, ARowClickedWhileItsPageCouldNotBeReadIsChosenOnceItIsRead)
 {
     FormDBMSH &w = open(1);
-    qint64 now = 0;
-    model()->clock = [&now] { return now; };
-    QTableView *g = w.msFlex;
     const int far = 900;   // 1 first; its page not read at the opening
-    {
-        Other o(path);
-        ASSERT_TRUE(o.exec(QStringLiteral("BEGIN EXCLUSIVE")));
-        g->scrollTo(g->model()->index(far - 1, ArchiveGridModel::kColCodice), QAbstractItemView::PositionAtTop);
-        g->viewport()->repaint();
-        const QRect r = g->visualRect(g->model()->index(far - 1, ArchiveGridModel::kColCodice));
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
-        QApplication::processEvents();
+    clickWhileHeld(far, [&] {
         EXPECT_EQ(w.currentRow(), far);
         EXPECT_TRUE(w.txtID->text().isEmpty());
         QTest::mouseClick(w.cmdReadDB, Qt::LeftButton);
         EXPECT_TRUE(w.labelWarn->text().contains(QStringLiteral("NON PUÒ ESSERE LETTO"))) << w.labelWarn->text().toStdString();
-        o.exec(QStringLiteral("ROLLBACK"));
-    }
+    });
+    QTableView *g = w.msFlex;
     // Released while its message shows; the page is read again at the next
     // drawing, and the row shown as current is the one chosen.
     now += ArchiveGridModel::kFailureHeldMs;
@@ -425,20 +387,8 @@ TEST_F(ArchiveEarlierTest, ARowClickedWhileItsPageCouldNotBeReadIsChosenOnceItIs
 TEST_F(ArchiveEarlierTest, LeggiChoosesARowClickedWhileUnreadableOnceItCanBeRead)
 {
     FormDBMSH &w = open(1);
-    qint64 now = 0;
-    model()->clock = [&now] { return now; };
-    QTableView *g = w.msFlex;
     const int far = 700;
-    {
-        Other o(path);
-        ASSERT_TRUE(o.exec(QStringLiteral("BEGIN EXCLUSIVE")));
-        g->scrollTo(g->model()->index(far - 1, ArchiveGridModel::kColCodice), QAbstractItemView::PositionAtTop);
-        g->viewport()->repaint();
-        const QRect r = g->visualRect(g->model()->index(far - 1, ArchiveGridModel::kColCodice));
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
-        QApplication::processEvents();
-        o.exec(QStringLiteral("ROLLBACK"));
-    }
+    clickWhileHeld(far, [] {});
     // No drawing in between: "Leggi" itself reads the row.
     now += ArchiveGridModel::kFailureHeldMs;
     QTest::mouseClick(w.cmdReadDB, Qt::LeftButton);
