@@ -282,6 +282,7 @@ void FormDBMSH::Form_Load()
     msFlex->setUpdatesEnabled(false);
     msFlex->hide();
 
+    LayoutGrid();   // the rows' height, while the grid is still empty
     RebuildDbPath(a);
     if (!openAndBind())
         return;

@@ -133,9 +133,14 @@ void FormDBMSH::LayoutGrid()
         width -= 330 / 15;  // no scroll bar
     msFlex->setMinimumWidth(width + 2 * msFlex->frameWidth());
     // Every row as high as the heading, so that 13 of them fill the height.
+    // Set while the grid is empty (the load lays it out first): a change
+    // resizes every row one by one, a cost that grows with the table.
     const int rowH = msFlex->horizontalHeader()->sizeHint().height();
-    msFlex->verticalHeader()->setMinimumSectionSize(rowH);
-    msFlex->verticalHeader()->setDefaultSectionSize(rowH);
+    QHeaderView *rows = msFlex->verticalHeader();
+    if (rows->minimumSectionSize() != rowH)
+        rows->setMinimumSectionSize(rowH);
+    if (rows->defaultSectionSize() != rowH)
+        rows->setDefaultSectionSize(rowH);
     msFlex->setMinimumHeight(13 * rowH + 4);
 }
 
