@@ -211,7 +211,11 @@ FormContainer::FormContainer(AppState &st, DevicePort *port, QWidget *parent)
     st_.shell.AbilitaAlRientro = [this] { AbilitaAlRientro(); };
     // An earlier archive's index build met outside the archive window (the
     // read's question, its "Sì", an event memory stored) is told here.
-    st_.arc.OnIndexBuild = [this](bool building) {
+    // A window open at the end may put this back after the main window has
+    // gone: it then tells nothing.
+    st_.arc.OnIndexBuild = [this, alive = alive_](bool building) {
+        if (!*alive)
+            return;
         ShellState &sh = st_.shell;
         if (building) {
             beforeIndexBuild_ = sh.warning();
@@ -237,6 +241,7 @@ FormContainer::~FormContainer()
         port_->onComm = nullptr;
     st_.shell.onWarningChanged = nullptr;
     st_.shell.AbilitaAlRientro = nullptr;
+    *alive_ = false;
     st_.arc.OnIndexBuild = nullptr;
     if (st_.link.PortaSeriale == port_)
         st_.link.PortaSeriale = nullptr;
