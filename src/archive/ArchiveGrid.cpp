@@ -85,6 +85,7 @@ void ArchiveGridSource::setHidden(std::optional<qint64> id)
 {
     hidden_ = id;
     ranges_.clear();
+    counted_ = -1;
     placeHidden();
 }
 
@@ -162,6 +163,7 @@ ArchiveResult ArchiveGridSource::count(int &n) const
         return r;
     if (!*indexed_) {
         n = int(order_.size()) - (hiddenAt_ >= 0 ? 1 : 0);
+        counted_ = n;
         return {};
     }
     // The plain count reads the smallest index by its pages; the hidden row
@@ -171,16 +173,19 @@ ArchiveResult ArchiveGridSource::count(int &n) const
     if (r.ok() && hidden_)
         r = scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE ID = ?").arg(tableName(table_)), {hiddenValue()},
                    hidden);
-    if (r.ok())
+    if (r.ok()) {
         n = int(all - hidden);
+        counted_ = n;
+    }
     return r;
 }
 
-QString ArchiveGridSource::pageQuery(ArchiveTable t, bool fromKey)
+QString ArchiveGridSource::pageQuery(ArchiveTable t, bool fromKey, bool fromEnd)
 {
-    return QStringLiteral("SELECT ID, Codice, Ident, Data%1 FROM %2 WHERE %4 ID <> ? ORDER BY %3, ID LIMIT ? OFFSET ?")
+    return QStringLiteral("SELECT ID, Codice, Ident, Data%1 FROM %2 WHERE %4 ID <> ? ORDER BY %3%5, ID%5 LIMIT ? OFFSET ?")
         .arg(t == ArchiveTable::Param ? QStringLiteral(", Versione") : QString(), tableName(t), order(),
-             fromKey ? order() + QStringLiteral(" >= ? AND") : QString());
+             fromKey ? order() + QStringLiteral(" >= ? AND") : QString(),
+             fromEnd ? QStringLiteral(" DESC") : QString());
 }
 
 ArchiveResult ArchiveGridSource::scalar(const QString &sql, const QVariantList &binds, qlonglong &out) const
@@ -239,6 +244,24 @@ ArchiveResult ArchiveGridSource::page(int offset, int limit, std::vector<Archive
         return pageOfOrder(offset, limit, rows);
     QVariantList binds;
     bool fromKey = false;
+    // Near the end (the grid's bottom row): read backwards from the last
+    // row, a cost of the page alone instead of a count of every range.
+    const int fromLast = counted_ >= 0 ? counted_ - offset - std::min(limit, counted_ - offset) : -1;
+    if (counted_ > offset && offset > kNear && fromLast <= kNear) {
+        QSqlQuery q(conn_->db());
+        ArchiveResult r = run(q, pageQuery(table_, false, true),
+                              {hiddenValue(), QVariant(std::min(limit, counted_ - offset)), QVariant(fromLast)});
+        if (!r.ok())
+            return r;
+        while (q.next())
+            rows.push_back(gridRowOf(q, params));
+        if (q.lastError().isValid()) {
+            rows.clear();
+            return ArchiveSqlFailure(q.lastError());
+        }
+        std::reverse(rows.begin(), rows.end());
+        return {};
+    }
     if (offset > kNear) {   // far down: from the start of its range of codes
         ArchiveResult r = buildRanges();
         if (!r.ok())
@@ -435,11 +458,19 @@ ArchiveResult ArchiveGridSource::pageOfOrder(int offset, int limit, std::vector<
     }
     if (q.lastError().isValid())
         return ArchiveSqlFailure(q.lastError());
-    // A row deleted since the listing is left out, as a page from the index would.
+    // A row deleted since the listing keeps its place, blank: the places
+    // counted from the listing (a row found by its code, the row chosen)
+    // stay those of the rows shown.
     for (qint64 id : ids) {
         auto it = byId.find(id);
-        if (it != byId.end())
+        if (it != byId.end()) {
             rows.push_back(std::move(it->second));
+        } else {
+            ArchiveGridRow gone;
+            gone.ID = id;
+            gone.Gone = true;
+            rows.push_back(std::move(gone));
+        }
     }
     return {};
 }

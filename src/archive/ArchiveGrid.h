@@ -26,6 +26,9 @@ struct ArchiveGridRow {
     QByteArray Versione;   // tabParam only
     bool CodiceNull = false;   // the column holds no value (shown blank)
     bool IdentNull = false;
+    // Listed, but no longer in the archive: a blank row keeps its place, so
+    // that the places after it stay those the listing counted.
+    bool Gone = false;
 };
 
 class ArchiveGridSource {
@@ -53,8 +56,9 @@ public:
     std::function<void(const QString &sql)> onQuery;
 
     // The query of a page (binds: the hidden ID, the limit, the offset);
-    // `fromKey`: from the first row of a key on (the key bound first).
-    static QString pageQuery(ArchiveTable t, bool fromKey = false);
+    // `fromKey`: from the first row of a key on (the key bound first);
+    // `fromEnd`: the order read backwards, the offset counted from the last row.
+    static QString pageQuery(ArchiveTable t, bool fromKey = false, bool fromEnd = false);
 
     // The connection it reads (released with it).
     void release() { conn_.reset(); }
@@ -89,6 +93,9 @@ private:
     std::optional<qint64> hidden_;
     // Rows before each range of code values (kRanges + 1 sums), once counted.
     mutable std::vector<qlonglong> ranges_;
+    // The rows shown, as last counted (-1 before): a page near the end is
+    // read backwards from the last row.
+    mutable int counted_ = -1;
     // Without the order's index: (key, ID) of every row, in the order.
     struct Entry {
         qlonglong key;

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 #include <QByteArray>
 #include <QString>
@@ -45,6 +47,16 @@ struct ArchiveState {
     // True from start-up on, never changed: the archive window unlocks its
     // identity fields by it.
     bool ModificaIdentitaAbilitata = true;
+
+    // Files of an earlier version that could not take the archive's indexes
+    // (a full disk, a folder where the journal cannot be written, a name
+    // already taken): used without them, never tried again while the
+    // program runs. Kept across windows on purpose.
+    std::set<QString> IndexesRefused;
+    // Told when an earlier archive's indexes start being built (true) and
+    // when the build has ended (false): it holds the program a while. The
+    // window that waits shows it, else the main window's status.
+    std::function<void(bool building)> OnIndexBuild;
 
     int16_t ChiamanteArchivio = 0;   // which window opened the archive window (1 parameters, 3/4 events)
     bool ArchivioParametri = false;  // the archive window shows tabParam

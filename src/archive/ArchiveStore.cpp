@@ -294,18 +294,14 @@ QStringList MissingIndexes(QSqlDatabase db)
     return missing;
 }
 
-bool AddMissingIndexes(QSqlDatabase db)
+ArchiveResult AddMissingIndexes(QSqlDatabase db, const QStringList &missing)
 {
-    const QStringList missing = MissingIndexes(db);
-    if (missing.isEmpty())
-        return true;
     Transaction tr(db);
-    if (!tr.begin().ok())
-        return false;
+    ArchiveResult r = tr.begin();
     for (const QString &sql : missing)
-        if (!Exec(db, sql).ok())
-            return false;
-    return tr.commit().ok();
+        if (r.ok())
+            r = Exec(db, sql);
+    return r.ok() ? tr.commit() : r;
 }
 
 } // namespace
@@ -324,8 +320,7 @@ ArchiveDb::~ArchiveDb()
 
 QSqlDatabase ArchiveDb::db() const { return QSqlDatabase::database(name_, false); }
 
-ArchiveResult ArchiveDb::open(const QString &path, ArchiveOpen mode, std::shared_ptr<ArchiveDb> &out,
-                            bool addIndexes)
+ArchiveResult ArchiveDb::open(const QString &path, ArchiveOpen mode, std::shared_ptr<ArchiveDb> &out)
 {
     out.reset();
     const QFileInfo fi(path);
@@ -386,8 +381,6 @@ ArchiveResult ArchiveDb::open(const QString &path, ArchiveOpen mode, std::shared
                         QStringLiteral("Il file '%1' non contiene le tabelle dell'archivio (tabParam e tabEventi).")
                             .arg(shown));
     }
-    if (!readOnly && addIndexes)
-        AddMissingIndexes(conn->db());
     out = std::move(conn);
     return {};
 }
@@ -442,17 +435,41 @@ ArchiveResult OpenArchive(ArchiveState &a, ArchiveOpen mode, bool addIndexes)
     ReleaseArchive(a);
     if (a.DbPath.isEmpty())
         RebuildDbPath(a);
-    return ArchiveDb::open(a.DbPath, mode, a.DbConn, addIndexes);
+    const ArchiveResult r = ArchiveDb::open(a.DbPath, mode, a.DbConn);
+    if (r.ok() && addIndexes && !a.DbConn->readOnly())
+        AddArchiveIndexes(a);
+    return r;
 }
 
 bool ArchiveLacksIndexes(const ArchiveState &a)
 {
-    return a.DbConn && !a.DbConn->readOnly() && !MissingIndexes(a.DbConn->db()).isEmpty();
+    return a.DbConn && !MissingIndexes(a.DbConn->db()).isEmpty();
+}
+
+bool ArchiveCanTakeIndexes(const ArchiveState &a)
+{
+    return a.DbConn && !a.DbConn->readOnly() && !a.IndexesRefused.count(a.DbConn->path())
+           && ArchiveLacksIndexes(a);
 }
 
 bool AddArchiveIndexes(ArchiveState &a)
 {
-    return a.DbConn && !a.DbConn->readOnly() && AddMissingIndexes(a.DbConn->db());
+    if (!a.DbConn)
+        return false;
+    const QStringList missing = MissingIndexes(a.DbConn->db());
+    if (missing.isEmpty())
+        return true;
+    if (a.DbConn->readOnly() || a.IndexesRefused.count(a.DbConn->path()))
+        return false;
+    if (a.OnIndexBuild)
+        a.OnIndexBuild(true);
+    const ArchiveResult r = AddMissingIndexes(a.DbConn->db(), missing);
+    // A lock may be gone at the next write; any other refusal is the file's own.
+    if (!r.ok() && !ArchiveHeldByAnother(r))
+        a.IndexesRefused.insert(a.DbConn->path());
+    if (a.OnIndexBuild)
+        a.OnIndexBuild(false);
+    return r.ok();
 }
 
 void ReleaseArchive(ArchiveState &a)

@@ -56,10 +56,9 @@ public:
     // file that cannot be read, is not an SQLite database, is damaged or
     // lacks the archive's two tables (not touched). Each refusal's
     // description is an Italian sentence naming the file.
-    // An archive of an earlier version that can be written gets the indexes
-    // it lacks here, unless `addIndexes` is false (AddArchiveIndexes later).
-    static ArchiveResult open(const QString &path, ArchiveOpen mode, std::shared_ptr<ArchiveDb> &out,
-                              bool addIndexes = true);
+    // The indexes an earlier archive lacks are not added here (see
+    // AddArchiveIndexes, which OpenArchive calls).
+    static ArchiveResult open(const QString &path, ArchiveOpen mode, std::shared_ptr<ArchiveDb> &out);
 
     QSqlDatabase db() const;
     const QString &path() const { return path_; }
@@ -86,13 +85,29 @@ bool IsSqliteArchiveFile(const QString &path);
 // --- connections ------------------------------------------------------------
 
 // A new connection on DbPath (rebuilt when empty) into DbConn; the previous
-// connection is released first. DbConn stays empty on failure.
+// connection is released first. DbConn stays empty on failure. A connection
+// that can write gives an earlier archive its indexes (AddArchiveIndexes),
+// unless `addIndexes` is false.
 ArchiveResult OpenArchive(ArchiveState &a, ArchiveOpen mode = ArchiveOpen::ReadWrite, bool addIndexes = true);
-// Whether DbConn can be written and lacks some of the archive's indexes (an
-// archive of an earlier version opened without adding them).
+
+// What is told while an earlier archive's indexes are built.
+inline const QString kArchiveIndexBuildText = QStringLiteral("AGGIORNAMENTO ARCHIVIO IN CORSO...");
+// What is told while an archive without them is read in its order, in one
+// pass over the file.
+inline const QString kArchiveWalkText = QStringLiteral("LETTURA DELL'ARCHIVIO IN CORSO...");
+
+// Whether DbConn lacks some of the archive's indexes (an archive of an
+// earlier version), whether or not it can take them.
 bool ArchiveLacksIndexes(const ArchiveState &a);
-// Adds the indexes DbConn lacks, in one transaction (the rows untouched);
-// false when they could not be added (a lock, a file that cannot be written).
+// Whether AddArchiveIndexes would build them on DbConn: it lacks some, can
+// be written, and has not refused them before.
+bool ArchiveCanTakeIndexes(const ArchiveState &a);
+// The one place where an earlier archive gets the indexes it lacks, on
+// DbConn, in one transaction (the rows untouched), told through
+// OnIndexBuild while it runs. A file that cannot take them is remembered in
+// IndexesRefused and never tried again; one held by another program is
+// tried again by the next connection that can write. True when DbConn has
+// them all afterwards.
 bool AddArchiveIndexes(ArchiveState &a);
 // Closes and destroys DbConn, empties DbRs.
 void ReleaseArchive(ArchiveState &a);
@@ -147,7 +162,7 @@ ArchiveResult LookupArchive(ArchiveState &a, ArchiveTable t, const ArchiveKey &k
 // user located stays in use.
 
 // Archive window load: a read-write connection into DbConn (`addIndexes`:
-// as ArchiveDb::open).
+// as OpenArchive).
 ArchiveResult OpenForBrowsing(ArchiveState &a, bool addIndexes = true);
 
 // Event viewer: a new read-write connection; adds a row; releases the

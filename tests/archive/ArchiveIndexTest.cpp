@@ -10,6 +10,7 @@
 #include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 #include "CaseNames.h"
 #include "TempArchive.h"
@@ -201,11 +202,13 @@ TEST_F(ArchiveIndexTest, TheGridsPagesReadTheOrdersIndex)
     ASSERT_TRUE(OpenForBrowsing(st).ok());
     Raw raw(path);
     for (ArchiveTable t : {ArchiveTable::Param, ArchiveTable::Eventi})
-        for (bool fromKey : {false, true}) {
+        for (int form = 0; form < 3; ++form) {
+            // From the first row, from a key on, backwards from the last row.
+            const bool fromKey = form == 1, fromEnd = form == 2;
             QVariantList binds{QVariant(-1), QVariant(10), QVariant(20)};
             if (fromKey)
                 binds.prepend(QVariant(5000));
-            const QString plan = raw.plan(ArchiveGridSource::pageQuery(t, fromKey), binds);
+            const QString plan = raw.plan(ArchiveGridSource::pageQuery(t, fromKey, fromEnd), binds);
             EXPECT_TRUE(plan.contains(t == ArchiveTable::Param ? "tabParam_Ordine" : "tabEventi_Ordine"))
                 << plan.toStdString();
             EXPECT_FALSE(plan.contains(QLatin1String("TEMP B-TREE"))) << plan.toStdString();
@@ -213,6 +216,84 @@ TEST_F(ArchiveIndexTest, TheGridsPagesReadTheOrdersIndex)
                 EXPECT_TRUE(plan.startsWith(QLatin1String("SEARCH"))) << plan.toStdString();
             }
         }
+}
+
+}  // namespace
+
+namespace {
+
+// Each step that writes, on an archive of an earlier version: it builds the
+// indexes (told before and after), and the next step finds nothing to build.
+struct WriterCase {
+    const char *name;
+    std::function<ArchiveResult(ArchiveState &)> write;
+};
+
+class ArchiveIndexWriter : public ArchiveIndexTest, public ::testing::WithParamInterface<WriterCase> {};
+
+TEST_P(ArchiveIndexWriter, TheFirstWriterBuildsTheIndexesOnceTold)
+{
+    QStringList told;
+    st.OnIndexBuild = [&](bool building) {
+        Raw raw(path);
+        told << QStringLiteral("%1:%2").arg(building ? "start" : "end").arg(
+            raw.dump("SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE 'tab%'").size());
+    };
+    ASSERT_TRUE(GetParam().write(st).ok());
+    ReleaseArchive(st);
+    const QString all = QString::number(std::size(ArchiveSchema::kIndexes));
+    EXPECT_EQ(told, (QStringList{"start:0", "end:" + all}));
+    bool exists = false;
+    ASSERT_TRUE(ParamRowExists(st, "000900", "00000000", exists).ok());
+    EXPECT_EQ(told.size(), 2) << "built once";
+    EXPECT_TRUE(st.IndexesRefused.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, ArchiveIndexWriter,
+    ::testing::Values(
+        WriterCase{"QuestionCheck",
+                   [](ArchiveState &a) {
+                       bool exists = false;
+                       return ParamRowExists(a, "000901", "00000001", exists);
+                   }},
+        WriterCase{"Save", [](ArchiveState &a) { return SaveParamRow(a, "001234", "00ABCDEF", "3.10", "set"); }},
+        WriterCase{"EventStore", [](ArchiveState &a) { return InsertEventRow(a, "001234", "00ABCDEF", "ev"); }},
+        WriterCase{"Store",
+                   [](ArchiveState &a) {
+                       return StoreParamRow(a, std::nullopt, "001234", "00ABCDEF", "3.10", "set");
+                   }},
+        WriterCase{"Delete",
+                   [](ArchiveState &a) {
+                       bool deleted = false;
+                       return DeleteParamRow(a, std::nullopt, "000900", "00000000", deleted);
+                   }},
+        WriterCase{"Browsing", [](ArchiveState &a) { return OpenForBrowsing(a); }}),
+    testsupport::CaseName());
+
+// A file the indexes cannot go into (here an object of another program holds
+// one of their names): tried once, remembered, and every step works without
+// them.
+TEST_F(ArchiveIndexTest, AFileThatCannotTakeTheIndexesIsTriedOnce)
+{
+    {
+        Raw raw(path);
+        QSqlQuery q(raw.db());
+        ASSERT_TRUE(q.exec("CREATE TABLE tabEventi_Ordine (x)"));
+    }
+    int told = 0;
+    st.OnIndexBuild = [&](bool building) { told += building ? 1 : 0; };
+    bool exists = false;
+    ASSERT_TRUE(ParamRowExists(st, "000900", "00000000", exists).ok());
+    EXPECT_TRUE(exists);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(st.IndexesRefused.size(), 1u);
+    ASSERT_TRUE(SaveParamRow(st, "001234", "00ABCDEF", "3.10", "set").ok());
+    ASSERT_TRUE(InsertEventRow(st, "001234", "00ABCDEF", "ev").ok());
+    ASSERT_TRUE(OpenForBrowsing(st).ok());
+    EXPECT_TRUE(ArchiveLacksIndexes(st));
+    EXPECT_FALSE(ArchiveCanTakeIndexes(st));
+    EXPECT_EQ(told, 1) << "not tried again";
 }
 
 }  // namespace

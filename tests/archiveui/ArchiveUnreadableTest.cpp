@@ -19,6 +19,7 @@
 #include <QtTest/QTest>
 
 #include "AppState.h"
+#include "OtherProgram.h"
 #include "TempArchive.h"
 #include "archive/ArchiveGrid.h"
 #include "archive/ArchiveSchema.h"
@@ -37,41 +38,9 @@ QString IdentOf(int i) { return QStringLiteral("%1").arg(0x20000 + i, 8, 16, QLa
 // A set that fills a good part of a page, marked so that its page can be found in the file.
 QByteArray BlobOf(int i) { return QByteArray("ROW") + QByteArray::number(i).rightJustified(5, '0') + QByteArray(900, char(i)); }
 
-// A connection of the test's own: another program on the same file.
-class Other {
-public:
-    explicit Other(const QString &path)
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
-        db.setDatabaseName(path);
-        EXPECT_TRUE(db.open());
-    }
-    ~Other()
-    {
-        db().close();
-        QSqlDatabase::removeDatabase(name_);
-    }
-    QSqlDatabase db() const { return QSqlDatabase::database(name_, false); }
-    bool exec(const QString &sql) const
-    {
-        QSqlQuery q(db());
-        const bool ok = q.exec(sql);
-        EXPECT_TRUE(ok) << sql.toStdString() << ": " << q.lastError().text().toStdString();
-        return ok;
-    }
-    QStringList indexes() const
-    {
-        QSqlQuery q(db());
-        q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE 'tab%'"));
-        QStringList out;
-        while (q.next())
-            out << q.value(0).toString();
-        return out;
-    }
-
-private:
-    QString name_ = QStringLiteral("archive-unreadable-other");
-};
+// Another program on the same file.
+using Other = testsupport::OtherProgram;
+using testsupport::PaintedTexts;
 
 class ArchiveUnreadableTest : public ::testing::Test, protected testsupport::TempArchive {
 protected:
@@ -205,17 +174,6 @@ TEST_F(ArchiveUnreadableTest, APageDamagedPastTheFirstIsToldAsADamagedFile)
     EXPECT_TRUE(w.labelWarn->text().contains(QStringLiteral("Il file dell'archivio è danneggiato")))
         << w.labelWarn->text().toStdString();
 }
-
-// What the message area showed each time it was drawn.
-struct PaintedTexts : QObject {
-    QStringList texts;
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint)
-            texts << static_cast<QLabel *>(o)->text();
-        return false;
-    }
-};
 
 TEST_F(ArchiveUnreadableTest, TheIndexBuildOfAnEarlierArchiveIsToldInAWindowAlreadyDrawn)
 {

@@ -88,6 +88,10 @@ FormDBMSH::FormDBMSH(AppState &st, ArchiveCaller *caller, QWidget *parent, FileC
     hostWindow_ = QApplication::activeWindow();
     buildControls();
     ShowPlainTexts(this);
+    // While this window is open, an earlier archive's index build is told
+    // here, whichever of its steps meets it.
+    outerIndexNotice_ = st_.arc.OnIndexBuild;
+    st_.arc.OnIndexBuild = [this](bool building) { tellIndexBuild(building); };
     Form_Load();
 }
 
@@ -174,6 +178,9 @@ void FormDBMSH::buildControls()
     // A page the archive could not give: told once, in the archive's words.
     connect(grid_, &ArchiveGridModel::readFailed, this,
             [this](const QString &why) { labelWarn->setText(unreadable(why)); });
+    // A row clicked while its page could not be read is chosen once it is
+    // (after the drawing that read it).
+    connect(grid_, &ArchiveGridModel::readAgain, this, &FormDBMSH::takeRowReadAgain, Qt::QueuedConnection);
     // The row that wears the highlight is the row the buttons act on: a
     // move of the current cell (arrow keys, Tab into the grid) selects it.
     connect(msFlex->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -228,7 +235,8 @@ void FormDBMSH::Form_Load()
     firstShow_ = true;
     typedTold_ = false;
     beforeTyped_.clear();
-    indexesPending_ = false;
+    listPending_ = false;
+    unreadClicked_ = 0;
     for (QLineEdit *e : {txtID, txtCode, txtIdent, txtRow})
         e->clear();
 
@@ -275,6 +283,7 @@ void FormDBMSH::Form_Load()
     msFlex->setUpdatesEnabled(false);
     msFlex->hide();
 
+    LayoutGrid();   // the rows' height, while the grid is still empty
     RebuildDbPath(a);
     if (!openAndBind())
         return;
@@ -290,6 +299,10 @@ void FormDBMSH::finishLoad()
 
     cmdSearchDB->setEnabled(false);
     nameTable();
+    if (listPending_) {
+        tellListingPending();
+        return;
+    }
     SelectIdent(txtIdentConn->text());
     // Sorted and chosen now, not only at Timer1's first tick: a button
     // pressed before it acts on the row shown.
@@ -305,10 +318,10 @@ bool FormDBMSH::openAndBind()
     // An earlier archive's indexes are built once the window shows, told.
     ArchiveResult r = OpenForBrowsing(a, false);
     if (r.ok())
-        r = ListArchiveGrid(a, table(st_), listed_);
+        r = listOrDefer();
     if (r.ok()) {
-        indexesPending_ = ArchiveLacksIndexes(a);
-        BindTable();
+        if (!listPending_)
+            BindTable();
         return true;
     }
     // The file is there, held for a moment by another program: no search
@@ -326,7 +339,8 @@ bool FormDBMSH::openAndBind()
     QString why = r.Description;
     if (searchArchive(why)) {
         enableRowButtons();
-        BindTable();
+        if (!listPending_)
+            BindTable();
         return true;
     }
     labelWarn->setText(withReason(why, lines({"ATTENZIONE: NON C'E' NESSUNA TABELLA DISPONIBILE!",
@@ -408,11 +422,9 @@ bool FormDBMSH::searchArchive(QString &why, bool tellFirst)
         a.DbPath = QFileInfo(file).absoluteFilePath();
         ArchiveResult r = OpenForBrowsing(a, false);
         if (r.ok())
-            r = ListArchiveGrid(a, table(st_), listed_);
-        if (r.ok()) {
-            indexesPending_ = ArchiveLacksIndexes(a);
+            r = listOrDefer();
+        if (r.ok())
             return true;
-        }
         ReleaseArchive(a);
         why = r.Kind == ArchiveFailure::Other ? ArchiveErrorText(r) : r.Description;
     }
@@ -480,17 +492,15 @@ void FormDBMSH::cmdReadDB_Click()
 {
     if (panelRefuses(st_, archive::PanelCommand::ArchiveLoad, labelWarn))
         return;
+    if (!listPendingRows())
+        return;
+    takeRowReadAgain();
     ArchiveState &a = st_.arc;
     a.DbData.clear();
     a.DbIdent.clear();
     a.DbCodice.clear();
-    // A row chosen that the archive could not give is not a row missing.
-    if (txtID->text().isEmpty() && currentRow() > 0) {
-        if (const std::optional<QString> why = grid_->failureOf(currentRow() - 1)) {
-            labelWarn->setText(unreadable(*why));
-            return;
-        }
-    }
+    if (toldUnreadable())
+        return;
     // No row chosen and nothing typed is asked for as a half-typed code is.
     // A row chosen whose Ident holds no value is read: the archive tells it.
     const std::optional<ArchiveListedRow> row = chosenRow();
@@ -554,6 +564,11 @@ void FormDBMSH::cmdSavePar_Click()
 {
     if (panelRefuses(st_, archive::PanelCommand::ArchiveSave, labelWarn))
         return;
+    if (!listPendingRows())
+        return;
+    takeRowReadAgain();
+    if (toldUnreadable())
+        return;
     // A row chosen is a selection even when its code holds no value.
     if (txtCode->text().isEmpty() && !chosenRow()) {
         labelWarn->setText(lines({"Funzione non ammessa.", "Manca la selezione di periferica"}));
@@ -589,6 +604,11 @@ void FormDBMSH::cmdClear_Click()
 {
     if (panelRefuses(st_, archive::PanelCommand::ArchiveDelete, labelWarn))
         return;
+    if (!listPendingRows())
+        return;
+    takeRowReadAgain();
+    if (toldUnreadable())
+        return;
     if (dataRows() == 0) {
         labelWarn->setText(QStringLiteral("Non ci sono record da cancellare."));
         return;
@@ -611,6 +631,17 @@ void FormDBMSH::cmdClear_Click()
         gridToFirst_ = true;
         StoreRecord(1);
     }
+}
+
+// A row chosen that the archive could not give is not a row missing: said so.
+bool FormDBMSH::toldUnreadable()
+{
+    if (!txtID->text().isEmpty() || currentRow() == 0)
+        return false;
+    const std::optional<QString> why = grid_->failureOf(currentRow() - 1);
+    if (why)
+        labelWarn->setText(unreadable(*why));
+    return why.has_value();
 }
 
 void FormDBMSH::ask(Question q, const QString &text)
@@ -701,7 +732,7 @@ void FormDBMSH::StoreRecord(int action)
     a.DbRs.clear();
     ArchiveResult listed = a.DbConn ? ArchiveResult{} : OpenArchive(a, ArchiveOpen::Plain);
     if (listed.ok())
-        listed = ListArchiveGrid(a, table(st_), listed_);
+        listed = listTable();
     if (!listed.ok()) {
         labelWarn->setText(labelWarn->text() + kCrLf +
                            ArchiveErrorText(listed, QStringLiteral("aprire di nuovo l'archivio.")));
@@ -761,7 +792,7 @@ void FormDBMSH::rowGone(const QString &text, bool blank)
     a.DbRs.clear();
     ArchiveResult listed = a.DbConn ? ArchiveResult{} : OpenArchive(a, ArchiveOpen::Plain);
     if (listed.ok())
-        listed = ListArchiveGrid(a, table(st_), listed_);
+        listed = listTable();
     if (!listed.ok()) {
         const QString why = ArchiveErrorText(listed, QStringLiteral("aprire di nuovo l'archivio."));
         labelWarn->setText(blank ? why : text + kCrLf + why);
@@ -811,6 +842,8 @@ void FormDBMSH::cmdSearchDB_Click()
     enableRowButtons();
     nameTable();
     labelWarn->setText(QStringLiteral("TABELLA IN USO:") + kCrLf + QDir::toNativeSeparators(a.DbPath));
+    if (listPending_)
+        tellListingPending();
 }
 
 // The title above the grid: which of the archive's tables it lists.
@@ -838,6 +871,7 @@ void FormDBMSH::unload()
     if (unloaded_)
         return;
     unloaded_ = true;
+    st_.arc.OnIndexBuild = outerIndexNotice_;
     Timer1->stop();
     grid_->clear();   // the grid lets the archive go too
     ReleaseArchive(st_.arc);

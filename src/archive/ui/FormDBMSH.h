@@ -109,6 +109,14 @@ private:
     void finishLoad();
     void waitForHold();
     void retryHeld();
+    ArchiveTable gridTable() const;
+    ArchiveResult listOrDefer();
+    bool listPendingRows();
+    ArchiveResult listTable();
+    void tellIndexBuild(bool building);
+    void takeRowReadAgain();
+    void tellListingPending();
+    bool toldUnreadable();
     void nameTable();
     bool searchArchive(QString &why, bool tellFirst = true);
     void tellRefused(const QString &why);
@@ -168,7 +176,14 @@ private:
     int holdTicks_ = 0;
     QString textBeforeHold_;
     std::array<bool, 4> enabledBeforeHold_{};
-    bool indexesPending_ = false;   // an earlier archive's indexes, built once the window shows
+    // An earlier archive (no indexes): listed at the first tick, once the
+    // window is drawn, after its indexes are built where it can take them.
+    bool listPending_ = false;
+    QString beforeListing_;     // the message the word replaced meanwhile
+    QString beforeBuild_;       // the message the index build's word replaced
+    std::function<void(bool)> outerIndexNotice_;   // who told the build before this window opened
+    // A row clicked while its page could not be read (1 ..): chosen once it is read.
+    int unreadClicked_ = 0;
     bool binding_ = false;      // rows being rebuilt or sorted
     ArchiveGridModel *grid_ = nullptr;
     std::unique_ptr<ArchiveGridSource> listed_;   // the last list, until the grid takes it

@@ -25,6 +25,79 @@ constexpr int kColData = ArchiveGridModel::kColData;
 
 }  // namespace
 
+ArchiveTable FormDBMSH::gridTable() const
+{
+    return st_.arc.ArchivioParametri ? ArchiveTable::Param : ArchiveTable::Eventi;
+}
+
+// The rows listed now, or, for an archive without its indexes, once the
+// window is drawn (listPending_).
+ArchiveResult FormDBMSH::listOrDefer()
+{
+    listPending_ = ArchiveLacksIndexes(st_.arc);
+    if (listPending_)
+        st_.arc.DbRecordCount = 0;   // laid out as empty until then
+    return listPending_ ? ArchiveResult{} : ListArchiveGrid(st_.arc, gridTable(), listed_);
+}
+
+// The window is drawn saying what holds it; the rows come at the first tick.
+void FormDBMSH::tellListingPending()
+{
+    beforeListing_ = labelWarn->text();
+    labelWarn->setText(ArchiveCanTakeIndexes(st_.arc) ? kArchiveIndexBuildText : kArchiveWalkText);
+}
+
+// An archive without its indexes (an earlier version) is listed once the
+// window is drawn: first the indexes, when the file can take them, then
+// the one listing (read through them, or in one pass over the file).
+bool FormDBMSH::listPendingRows()
+{
+    if (!listPending_)
+        return true;
+    listPending_ = false;
+    ArchiveState &a = st_.arc;
+    if (ArchiveCanTakeIndexes(a))
+        AddArchiveIndexes(a);   // told through tellIndexBuild
+    const ArchiveResult r = listTable();
+    labelWarn->setText(beforeListing_);
+    if (!r.ok()) {
+        labelWarn->setText(ArchiveErrorText(r, QStringLiteral("aprire di nuovo l'archivio.")));
+        return false;
+    }
+    BindTable();
+    LayoutGrid();
+    SelectIdent(txtIdentConn->text());
+    return true;
+}
+
+// The table listed into `listed_`; an archive without the order's index is
+// read once in its order, told while it runs.
+ArchiveResult FormDBMSH::listTable()
+{
+    ArchiveState &a = st_.arc;
+    const bool walk = ArchiveLacksIndexes(a);
+    const QString keep = labelWarn->text();
+    if (walk) {
+        labelWarn->setText(kArchiveWalkText);
+        labelWarn->repaint();
+    }
+    const ArchiveResult r = ListArchiveGrid(a, gridTable(), listed_);
+    if (walk)
+        labelWarn->setText(keep);
+    return r;
+}
+
+void FormDBMSH::tellIndexBuild(bool building)
+{
+    if (building) {
+        beforeBuild_ = labelWarn->text();
+        labelWarn->setText(kArchiveIndexBuildText);
+        labelWarn->repaint();
+    } else if (labelWarn->text() == kArchiveIndexBuildText) {
+        labelWarn->setText(beforeBuild_);
+    }
+}
+
 // The rows of the last list into the grid: the grid reads them from the
 // archive as they are shown. A row whose delete waits for the save is shown
 // as deleted already.
@@ -36,6 +109,7 @@ void FormDBMSH::BindTable()
         listed_->setHidden(pendingDelete_ ? std::optional<qint64>(pendingDelete_->ID) : std::nullopt);
     grid_->setSource(std::move(listed_), a.ArchivioParametri);
     blankRelisted_ = false;   // a fresh list: a blank row in it is listed again once
+    unreadClicked_ = 0;
     a.DbRecordCount = grid_->rowCount();
     a.DbRs.clear();
     binding_ = false;
@@ -59,9 +133,14 @@ void FormDBMSH::LayoutGrid()
         width -= 330 / 15;  // no scroll bar
     msFlex->setMinimumWidth(width + 2 * msFlex->frameWidth());
     // Every row as high as the heading, so that 13 of them fill the height.
+    // Set while the grid is empty (the load lays it out first): a change
+    // resizes every row one by one, a cost that grows with the table.
     const int rowH = msFlex->horizontalHeader()->sizeHint().height();
-    msFlex->verticalHeader()->setMinimumSectionSize(rowH);
-    msFlex->verticalHeader()->setDefaultSectionSize(rowH);
+    QHeaderView *rows = msFlex->verticalHeader();
+    if (rows->minimumSectionSize() != rowH)
+        rows->setMinimumSectionSize(rowH);
+    if (rows->defaultSectionSize() != rowH)
+        rows->setDefaultSectionSize(rowH);
     msFlex->setMinimumHeight(13 * rowH + 4);
 }
 
@@ -117,6 +196,7 @@ void FormDBMSH::clearCurrentRow()
     txtRow->clear();
     txtID->clear();
     chosen_.reset();
+    unreadClicked_ = 0;
 }
 
 // The Codice cell of the current row wears the highlight; every other one
@@ -188,6 +268,15 @@ void FormDBMSH::SelectRow(int row)
     txtRow->setText(QString::number(row));
     txtID->setText(cell(row, kColId));
     chosen_.reset();
+    unreadClicked_ = 0;
+    if (row >= 1 && row <= dataRows() && txtID->text().isEmpty() && grid_->failureOf(row - 1)) {
+        // Its page could not be read (the file held, a damaged part): not a
+        // row gone. It stays current, and is chosen once its page is read.
+        unreadClicked_ = row;
+        txtCode->clear();
+        txtIdent->clear();
+        return;
+    }
     if (row >= 1 && row <= dataRows() && txtID->text().isEmpty()) {
         // A row listed but no longer there (another program deleted rows
         // since the listing): never chosen as if it were data. The grid is
@@ -220,6 +309,13 @@ void FormDBMSH::SelectRow(int row)
     txtIdent->setText(cell(row, kColIdent));
 }
 
+void FormDBMSH::takeRowReadAgain()
+{
+    const int row = unreadClicked_;
+    if (row > 0 && row == currentRow() && txtID->text().isEmpty() && !cell(row, kColId).isEmpty())
+        SelectRow(row);
+}
+
 void FormDBMSH::SelectIdent(const QString &ident)
 {
     // The archive keeps an Ident once whatever its case, so it is found so.
@@ -238,6 +334,7 @@ void FormDBMSH::Timer1_Timer()
         retryHeld();
         return;
     }
+    listPendingRows();
     msFlex->hide();
     SortGrid();
     if (firstShow_) {
@@ -246,14 +343,4 @@ void FormDBMSH::Timer1_Timer()
     }
     Timer1->stop();
     msFlex->show();
-    if (indexesPending_) {
-        // An archive of an earlier version gets its indexes once: the window
-        // is drawn, saying so, before the build holds it.
-        indexesPending_ = false;
-        const QString keep = labelWarn->text();
-        labelWarn->setText(QStringLiteral("AGGIORNAMENTO ARCHIVIO IN CORSO..."));
-        repaint();
-        AddArchiveIndexes(st_.arc);
-        labelWarn->setText(keep);
-    }
 }

@@ -90,7 +90,10 @@ const ArchiveGridRow *ArchiveGridModel::row(int r) const
             return nullptr;
         }
         failedPages_.erase(page);
-        told_ = false;
+        if (told_) {
+            told_ = false;
+            emit readAgain();
+        }
         if (pages_.size() >= kPagesKept) {
             pages_.erase(recent_.back());
             recent_.pop_back();
@@ -102,7 +105,8 @@ const ArchiveGridRow *ArchiveGridModel::row(int r) const
         recent_.push_front(page);
     }
     const size_t i = size_t(r % kPageRows);
-    return i < it->second.size() ? &it->second[i] : nullptr;
+    // A row gone since the listing is blank: never taken for a row of data.
+    return i < it->second.size() && !it->second[i].Gone ? &it->second[i] : nullptr;
 }
 
 QString ArchiveGridModel::text(int r, int col) const

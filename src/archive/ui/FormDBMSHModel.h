@@ -68,6 +68,8 @@ public:
 signals:
     // A page could not be read: told once, until a page is read again.
     void readFailed(const QString &why) const;
+    // A page is read again after a failure was told.
+    void readAgain() const;
 
 private:
     static constexpr int kPageRows = 128;

@@ -20,6 +20,7 @@
 #include "controls/VbColor.h"
 #include "AppState.h"
 #include "archive/ArchiveSchema.h"
+#include "archive/ArchiveStore.h"
 #include "maintenance/LeftWaiting.h"
 #include "maintenance/MaintStates.h"
 #include "maintenance/UpLoad.h"
@@ -210,6 +211,22 @@ FormContainer::FormContainer(AppState &st, DevicePort *port, QWidget *parent)
         port_->onComm = [this](int code) { pump_.onComm(code); };
     st_.shell.onWarningChanged = [this] { showWarning(); };
     st_.shell.AbilitaAlRientro = [this] { AbilitaAlRientro(); };
+    // An earlier archive's index build met outside the archive window (the
+    // read's question, its "Sì", an event memory stored) is told here.
+    // A window open at the end may put this back after the main window has
+    // gone: it then tells nothing.
+    st_.arc.OnIndexBuild = [this, alive = alive_](bool building) {
+        if (!*alive)
+            return;
+        ShellState &sh = st_.shell;
+        if (building) {
+            beforeIndexBuild_ = sh.warning();
+            sh.setWarning(kArchiveIndexBuildText);
+            label_->repaint();
+        } else if (sh.warning() == kArchiveIndexBuildText) {
+            sh.setWarning(beforeIndexBuild_);
+        }
+    };
 
     pump_.hooks.reenableButtons = [this] { AbilitaPulsanti(); restyleMainButtons(); };
     pump_.hooks.busyStep = [this] { busy_->update(); };
@@ -226,6 +243,8 @@ FormContainer::~FormContainer()
         port_->onComm = nullptr;
     st_.shell.onWarningChanged = nullptr;
     st_.shell.AbilitaAlRientro = nullptr;
+    *alive_ = false;
+    st_.arc.OnIndexBuild = nullptr;
     if (st_.link.PortaSeriale == port_)
         st_.link.PortaSeriale = nullptr;
 }

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <QFont>
 
@@ -148,4 +149,6 @@ private:
     bool VarianteEthernet = false;
     bool VarianteModulo = false;
     bool loaded_ = false;
+    QString beforeIndexBuild_;   // the status text an index build's word replaced
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);   // false once the window is destroyed
 };
