@@ -2,6 +2,7 @@
 #include "shell/ui/PlainTexts.h"
 #include "shell/ui/WorkAreaFrame.h"
 #include "params/ExchangeStates.h"
+#include "params/CheckVariati.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -357,7 +358,7 @@ void FormProgGPRS::closeEvent(QCloseEvent *e)
         }
         if (st_.shell.LinkUp || st_.ex.ExchangeState != params::ExState::Idle)
             st_.shell.ContaRientro = 2;
-        st_.par.PerifericaID2 = false;
+        params::ForgetVersionFlags(st_.par);
     }
     unloadStep();
     e->accept();

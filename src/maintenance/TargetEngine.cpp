@@ -9,6 +9,7 @@
 #include "link/Scrambler.h"
 #include "link/Send.h"
 #include "maintenance/TargetSteps.h"
+#include "params/CheckVariati.h"
 #include "params/LinkOps.h"
 #include "params/LinkOwner.h"
 
@@ -207,6 +208,8 @@ void LoadTarget(AppState &st)
 void UnloadTarget(AppState &st)
 {
     st.shell.FormAperti.Target = false;
+    // What the link learned of the board is no word about the next one.
+    params::ForgetVersionFlags(st.par);
     // The next opening takes what arrives for frames first: a board left
     // transparent is reset by the technician before he comes back to it.
     st.maint.BoardTransparent = false;
@@ -437,6 +440,8 @@ void cmdread_Click(AppState &st, int index)
     } else {
         switch (index) {
         case Cmd::Link:
+            // The board on the line now is judged on its own version reply.
+            params::ForgetVersionFlags(st.par);
             mt.LinkPoiVersione = true;
             mt.StatoTarget = TS::HandshakeSend;
             break;

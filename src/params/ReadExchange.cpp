@@ -101,6 +101,7 @@ void blockRequest(AppState &st, int s)
         // From here on ParamSet no longer matches what was shown: until the
         // read completes the set counts as not read from this board.
         st.ex.ArchiveView = true;
+        DefaultsForBlockRead(st.par.ParamSet, st.par.ParamSetDefault);
         SendBlockRead(st, 0, 26);
         break;
     case ExState::BlockReplyCald:
