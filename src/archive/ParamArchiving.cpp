@@ -148,6 +148,21 @@ bool AskArchiveQuestion(AppState &st, ArchivePanelUi &ui)
     return true;
 }
 
+bool AskAgainAfterRun(AppState &st, ArchivePanelUi &ui)
+{
+    const ArchiveState::PanelPending asked = std::exchange(st.arc.QuestionBeforeRun, {});
+    if (asked.WarnQuestion != kWarnSaveRead)
+        return false;
+    bool exists = false;
+    // Unreadable now: asked as a save, "Sì" tells what the archive says.
+    if (!ParamRowExists(st.arc, asked.Codice, asked.Ident, exists).ok())
+        exists = false;
+    if (!ShowWarn(st, ui, ArchiveQuestionPanel(asked.Codice, asked.Ident, exists)))
+        return false;
+    st.arc.Panel = asked;
+    return true;
+}
+
 bool SalvaParametriArchivio(AppState &st, ArchivePanelUi &ui)
 {
     const ArchiveResult r =

@@ -330,6 +330,7 @@ void FormProgGPRS::unloadStep()
     st_.shell.FormAperti.ProgGPRS = false;
     // What the panel asked about is left with the window.
     archive::AskPanel(st_, *this, archive::PanelCommand::Leave);
+    st_.arc.QuestionBeforeRun = {};
     params::DropPutOffRead(st_);
     if (fasce_)
         fasce_->close();
@@ -394,10 +395,24 @@ void FormProgGPRS::cmdread_Click()
 
 void FormProgGPRS::cmdPROG_Click()
 {
-    if (!askPanel(archive::PanelCommand::Program))
+    // A question that PROGRAM must not pass refuses it; any other panel
+    // closes only once the run starts (params::cmdPROG_Click), so a PROGRAM
+    // refused by its own checks leaves the question as it was.
+    const archive::PanelVerdict v = archive::PanelRule(st_, archive::PanelCommand::Program);
+    if (v.act == archive::PanelAct::Refuse) {
+        st_.shell.setWarning(v.words);
         return;
-    params::cmdPROG_Click(st_);
+    }
+    const ArchiveState::PanelPending asked = st_.arc.Panel;
+    if (params::cmdPROG_Click(st_))
+        st_.arc.QuestionBeforeRun = asked;
     holdPagesDuringRun();
+}
+
+void FormProgGPRS::programmedOk()
+{
+    // The run archives the programmed set itself.
+    st_.arc.QuestionBeforeRun = {};
 }
 
 bool FormProgGPRS::askPanel(archive::PanelCommand c)
@@ -501,6 +516,10 @@ void FormProgGPRS::commandsChanged()
     qxButtons_close->setEnabled(c.qxButtons_close && !runUnderWay());
     labelNTarget->setText(st_.par.labelNTarget);
     holdPagesDuringRun();
+    // The commands back after a run that did not end well: the set as read
+    // is offered again.
+    if (c.cmdREAD && st_.ex.ExchangeState == params::ExState::Idle)
+        archive::AskAgainAfterRun(st_, *this);
 }
 
 void FormProgGPRS::AggiornaGsm()

@@ -64,6 +64,7 @@ public:
     void askArchiveSave() override;
     void closePanel() override;
     void saveProgrammedSet() override;
+    void programmedOk() override;
     bool CheckQuery() override;
     bool CheckIpLan() override;
     void SalvaIndirizzi() override;

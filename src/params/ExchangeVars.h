@@ -39,6 +39,8 @@ public:
     virtual void closePanel() {}
     // After a good programming run: store ParamText in the archive.
     virtual void saveProgrammedSet() {}
+    // A programming run has ended well (its outcome is being shown).
+    virtual void programmedOk() {}
     // tbMyCode / tbPIN colour alignment after a complete read.
     virtual void markReadColours() {}
     // An engine wrote the identity fields below (tbMyCode, tbOmissis,

@@ -45,6 +45,7 @@ void LoadExchangeState(AppState &st)
     ex.ReadIncomplete = false;
     ex.MissingIndex = -1;
     st.arc.Panel = {};   // a question left open by the last opening is forgotten
+    st.arc.QuestionBeforeRun = {};
     DropPutOffRead(st);  // a read put off in an earlier opening is not this one's
 
     params::InitDefaults(st);
