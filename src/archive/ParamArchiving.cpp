@@ -302,6 +302,12 @@ PanelVerdict PanelRule(const AppState &st, PanelCommand c)
         if (question)
             return {PanelAct::Refuse, answerFirstFromArchive()};
         return {PanelAct::Allow, {}};
+    case PanelCommand::PutOffRead:
+        // The read would close a question the person was sent to answer:
+        // it waits for the answer.
+        if (question)
+            return {PanelAct::Refuse, QStringLiteral("La lettura partirà dopo la risposta alla domanda.")};
+        return {PanelAct::Allow, {}};
     case PanelCommand::ArchiveDelete:
     case PanelCommand::Calendar:
     case PanelCommand::TabStrip:

@@ -115,6 +115,7 @@ enum class PanelCommand {
     Calendar,       // the calendar button
     TabStrip,       // another tab
     Leave,          // "Fine", the close box: the window unloads
+    PutOffRead,     // the read a busy board put off, when due
 };
 
 enum class PanelAct {

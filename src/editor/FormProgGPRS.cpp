@@ -409,6 +409,12 @@ void FormProgGPRS::cmdPROG_Click()
     holdPagesDuringRun();
 }
 
+QString FormProgGPRS::readWaitsFor() const
+{
+    const archive::PanelVerdict v = archive::PanelRule(st_, archive::PanelCommand::PutOffRead);
+    return v.act == archive::PanelAct::Refuse ? v.words : QString();
+}
+
 void FormProgGPRS::programmedOk()
 {
     // The run archives the programmed set itself.
@@ -686,7 +692,9 @@ void FormProgGPRS::qxRdWrFile_Click()
     setEnabled(false);
     st_.ex.Cmd.qxButtons_close = st_.ex.Cmd.qxRdWrFile = false;
     commandsChanged();
-    st_.shell.setWarning(QString());
+    // A read put off meanwhile says it now waits for this window.
+    if (!params::TellPutOffRead(st_))
+        st_.shell.setWarning(QString());
 }
 
 void FormProgGPRS::archiveWindowClosed()
@@ -701,6 +709,11 @@ void FormProgGPRS::archiveWindowClosed()
     if (!runUnderWay())
         st_.ex.Cmd.qxRdWrFile = true;
     commandsChanged();
+    // A read put off that was told to wait for this window, and is not due
+    // yet, says when it starts now.
+    const auto &off = st_.ex.PutOff;
+    if (off.Armed && off.WaitingFor == params::PutOffReadState::Wait::Archive && st_.shell.ContaRilettura > 1)
+        params::TellPutOffRead(st_);
 }
 
 void FormProgGPRS::WaitReadDataBase(int16_t result)

@@ -65,6 +65,7 @@ public:
     void closePanel() override;
     void saveProgrammedSet() override;
     void programmedOk() override;
+    QString readWaitsFor() const override;
     bool CheckQuery() override;
     bool CheckIpLan() override;
     void SalvaIndirizzi() override;

@@ -41,6 +41,9 @@ public:
     virtual void saveProgrammedSet() {}
     // A programming run has ended well (its outcome is being shown).
     virtual void programmedOk() {}
+    // What a due put-off read waits for in the window (a question to be
+    // answered), in words for the status; empty when nothing holds it.
+    virtual QString readWaitsFor() const { return {}; }
     // tbMyCode / tbPIN colour alignment after a complete read.
     virtual void markReadColours() {}
     // An engine wrote the identity fields below (tbMyCode, tbOmissis,
