@@ -312,13 +312,15 @@ void afterAck(AppState &st)
 void restartSend(AppState &st)
 {
     DisabilitaComandi(st);
-    identityFromRead(st);
+    // The board linked is addressed as the handshake named it; the set on
+    // screen keeps its own code (a stored set of another board waiting for
+    // the copy question's answer among them).
     setLastReq(st, "BOOT");
     st.link.ReadItem.First = 0;
     st.link.ReadItem.Count = 1;
     auto &tx = st.link.TxBuf;
     ClearTxBuffer(st.link);
-    BuildFrameHeader(st.link, st.par.ParamSet.PeriphCode, st.par.ParamSet.PeriphAddr);
+    BuildFrameHeader(st.link, st.par.ParamSetRead.PeriphCode, st.par.ParamSetRead.PeriphAddr);
     tx[6] = 'X';
     tx[7] = 'B';
     tx[8] = 'O';
