@@ -686,7 +686,7 @@ void FormProgGPRS::qxRdWrFile_Click()
     st_.arc.ChiamanteArchivio = 1;
     // A window of the work area beside this one: disabling this one must not
     // disable it too.
-    archiveWindow_ = new FormDBMSH(st_, this);
+    archiveWindow_ = new FormDBMSH(st_, this, nullptr, archiveChooser_);
     archiveWindow_->setAttribute(Qt::WA_DeleteOnClose);
     ShowBeside(this, archiveWindow_, TitleBoxes::Close);
     setEnabled(false);
