@@ -36,10 +36,8 @@ TEST(QuestionFileAfterBrowsing, YesStoresIntoTheFileTheQuestionWasAskedOn)
         ++asked;
         return other.path;
     });
-    MainBoardRig::click(m.w->qxRdWrFile);
-    FormDBMSH *a = m.w->archiveWindow();
+    FormDBMSH *a = m.openArchive();
     ASSERT_NE(a, nullptr);
-    a->Timer1_Timer();
     ASSERT_EQ(asked, 1);
     ASSERT_EQ(QFileInfo(m.rig.st.arc.DbPath).absoluteFilePath(), QFileInfo(other.path).absoluteFilePath());
     MainBoardRig::click(a->Command1);

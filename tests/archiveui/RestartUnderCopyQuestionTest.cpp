@@ -44,10 +44,8 @@ TEST(RestartUnderCopyQuestion, NoShowsTheStoredBoardsCode)
     ASSERT_EQ(m.w->txtCodeLista->text(), kConnected);
 
     // The stored row of 000111, "Leggi": the copy question.
-    MainBoardRig::click(m.w->qxRdWrFile);
-    FormDBMSH *a = m.w->archiveWindow();
+    FormDBMSH *a = m.openArchive();
     ASSERT_NE(a, nullptr);
-    a->Timer1_Timer();
     int row = 0;
     for (int r = 1; r <= a->dataRows(); ++r)
         if (a->cell(r, 2) == kStored)

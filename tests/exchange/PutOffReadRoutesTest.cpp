@@ -45,15 +45,6 @@ FormFASCE *OpenCalendar(MainBoardRig &m)
     return m.main->findChild<FormFASCE *>();
 }
 
-FormDBMSH *OpenArchive(MainBoardRig &m)
-{
-    MainBoardRig::click(m.w->qxRdWrFile);
-    FormDBMSH *a = m.w->archiveWindow();
-    if (a)
-        a->Timer1_Timer();  // the grid filled, as its timer does
-    return a;
-}
-
 // The person clicks into the APN box of tab 1, types a new one over it and,
 // when `leave`, goes on to the next field with Tab.
 void TypeApn(MainBoardRig &m, bool leave)
@@ -152,7 +143,7 @@ TEST_P(PutOffRead, BoardAndEditorHoldWhatThePersonChose)
         break;
     }
     case Meanwhile::Archive: {
-        FormDBMSH *a = OpenArchive(m);
+        FormDBMSH *a = m.openArchive();
         ASSERT_NE(a, nullptr);
         tickPastDue();
         EXPECT_EQ(m.rig.st.ex.ExchangeState, S::Idle);
@@ -271,7 +262,7 @@ TEST_P(WindowClosedMidRun, GivesBackOnlyWhatTheRunAllows)
     if (GetParam().calendar) {
         ASSERT_NE(cal = OpenCalendar(m), nullptr);
     } else {
-        ASSERT_NE(a = OpenArchive(m), nullptr);
+        ASSERT_NE(a = m.openArchive(), nullptr);
     }
     // A read under the window, as the engine starts one.
     params::StartRead(m.rig.st);
@@ -312,6 +303,24 @@ void ReadWithQuestionUp(MainBoardRig &m)
     ASSERT_EQ(m.rig.st.arc.Panel.WarnQuestion, archive::kWarnSaveRead);
 }
 
+// The default board in a new window, its read put off by the busy board.
+struct Armed {
+    MainBoardRig m;
+    testsupport::QuietMessageBoxes quiet;
+    int handshakes = 0;
+    long armedAt = 0;
+    bool arm()
+    {
+        if (!m.open(QStringLiteral("GPRS 3.10")))
+            return false;
+        handshakes = m.rig.countHandshakesSent();
+        if (!ReadPutOff(m))
+            return false;
+        armedAt = m.rig.ticks;
+        return true;
+    }
+};
+
 // The archive window's refusal sends the person to the question: the read
 // put off meanwhile waits for the answer, and says so, instead of closing
 // the question at the next tick.
@@ -326,7 +335,7 @@ TEST(PutOffReadUnderQuestion, WaitsForTheAnswerTheArchiveSentThePersonTo)
     const int handshakes = m.rig.countHandshakesSent();
     ASSERT_TRUE(ReadPutOff(m));
     const long armedAt = m.rig.ticks;
-    FormDBMSH *a = OpenArchive(m);
+    FormDBMSH *a = m.openArchive();
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(m.label(), kWaitArchive) << "told at once, not blanked";
     MainBoardRig::click(a->cmdSavePar);
@@ -350,34 +359,31 @@ TEST(PutOffReadUnderQuestion, WaitsForTheAnswerTheArchiveSentThePersonTo)
 // board busy again while the first countdown runs.
 TEST(PutOffReadTexts, SayWhatWillHappenAtEveryStep)
 {
-    MainBoardRig m;
-    ASSERT_TRUE(m.open(QStringLiteral("GPRS 3.10")));
-    const testsupport::QuietMessageBoxes quiet;
-    const int handshakes = m.rig.countHandshakesSent();
-    ASSERT_TRUE(ReadPutOff(m));
-    const long armedAt = m.rig.ticks;
-    FormDBMSH *a = OpenArchive(m);
+    Armed s;
+    ASSERT_TRUE(s.arm());
+    MainBoardRig &m = s.m;
+    FormDBMSH *a = m.openArchive();
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(m.label(), kWaitArchive);
-    while (m.rig.ticks < armedAt + 20)
+    while (m.rig.ticks < s.armedAt + 20)
         m.rig.tick();
     MainBoardRig::click(a->Command1);
     ASSERT_FALSE(m.rig.st.shell.FormAperti.DBMSH);
     EXPECT_EQ(m.label(), kBusy + QStringLiteral("\r\nLa lettura partirà tra 4 secondi..."));
 
     // Busy again with 1 s left: READ says the time that is left.
-    while (m.rig.ticks < armedAt + 80)
+    while (m.rig.ticks < s.armedAt + 80)
         m.rig.tick();
     m.rig.board.sendBusy();
     ASSERT_TRUE(m.rig.runUntil([&] { return m.rig.st.shell.SequenzaK.size() == 6; }, 10));
     MainBoardRig::click(m.w->cmdREAD);
     EXPECT_EQ(m.label(), kBusy + QStringLiteral("\r\nLa lettura partirà tra 1 secondo..."));
-    while (m.rig.ticks < armedAt + 99)
+    while (m.rig.ticks < s.armedAt + 99)
         m.rig.tick();
-    EXPECT_EQ(m.rig.countHandshakesSent(), handshakes);
+    EXPECT_EQ(m.rig.countHandshakesSent(), s.handshakes);
     m.rig.tick();
     m.rig.tick();
-    EXPECT_EQ(m.rig.countHandshakesSent(), handshakes + 1) << "the read starts when the countdown said";
+    EXPECT_EQ(m.rig.countHandshakesSent(), s.handshakes + 1) << "the read starts when the countdown said";
     ASSERT_TRUE(ReadEnded(m)) << m.label().toStdString();
 }
 
@@ -392,18 +398,15 @@ class PutOffReadLoss : public ::testing::TestWithParam<LossRow> {};
 // on the port gone, and the loss's text with its way back stays.
 TEST_P(PutOffReadLoss, DropsTheReadAndKeepsTheLossText)
 {
-    MainBoardRig m;
-    ASSERT_TRUE(m.open(QStringLiteral("GPRS 3.10")));
-    const testsupport::QuietMessageBoxes quiet;
-    const int handshakes = m.rig.countHandshakesSent();
-    ASSERT_TRUE(ReadPutOff(m));
-    const long armedAt = m.rig.ticks;
+    Armed s;
+    ASSERT_TRUE(s.arm());
+    MainBoardRig &m = s.m;
     FormFASCE *cal = GetParam().calendar ? OpenCalendar(m) : nullptr;
     m.rig.port.close();
     m.rig.board.takeAll();
     m.rig.port.onComm(Pump::EventDeviceGone);
     EXPECT_EQ(m.label(), Pump::deviceGoneText());
-    while (m.rig.ticks < armedAt + 200)
+    while (m.rig.ticks < s.armedAt + 200)
         m.rig.tick();
     if (cal) {
         MainBoardRig::click(cal->qxButtons_close);
@@ -411,7 +414,7 @@ TEST_P(PutOffReadLoss, DropsTheReadAndKeepsTheLossText)
         for (int i = 0; i < 5; ++i)
             m.rig.tick();
     }
-    EXPECT_EQ(m.rig.countHandshakesSent(), handshakes) << "nothing tried";
+    EXPECT_EQ(m.rig.countHandshakesSent(), s.handshakes) << "nothing tried";
     EXPECT_EQ(m.rig.st.shell.ContaRilettura, 0);
     EXPECT_FALSE(m.rig.st.ex.PutOff.Armed);
     EXPECT_EQ(m.label(), Pump::deviceGoneText());

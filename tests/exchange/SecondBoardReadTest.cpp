@@ -111,15 +111,6 @@ int RowOf(FormDBMSH *a, const QString &code)
     return 0;
 }
 
-FormDBMSH *OpenArchive(MainBoardRig &m)
-{
-    MainBoardRig::click(m.w->qxRdWrFile);
-    FormDBMSH *a = m.w->archiveWindow();
-    if (a)
-        a->Timer1_Timer();  // the grid filled, as its timer does
-    return a;
-}
-
 // The board's set stored ("Sì" to the question after its read), then its
 // row loaded back from the archive window.
 void StoreAndLoad(MainBoardRig &m)
@@ -129,7 +120,7 @@ void StoreAndLoad(MainBoardRig &m)
     ASSERT_EQ(m.rig.st.arc.Panel.WarnQuestion, archive::kWarnSaveRead);
     MainBoardRig::click(m.w->cmdResponse[0]);  // "Sì"
     const QString code = m.w->txtCodeLista->text();
-    FormDBMSH *a = OpenArchive(m);
+    FormDBMSH *a = m.openArchive();
     ASSERT_NE(a, nullptr);
     a->clickRow(RowOf(a, code));
     MainBoardRig::click(a->cmdReadDB);
@@ -239,7 +230,7 @@ TEST_P(SecondBoardRead, IsThatBoardsOwnSetWhateverCameBefore)
     EditPlant3Sunday(m);
     if (::testing::Test::HasFatalFailure())
         return;
-    FormDBMSH *a = OpenArchive(m);
+    FormDBMSH *a = m.openArchive();
     ASSERT_NE(a, nullptr);
     a->clickRow(RowOf(a, code));
     MainBoardRig::click(a->cmdSavePar);
