@@ -82,4 +82,8 @@ struct ArchiveState {
         QString IdentDuplicatoValore;
         int32_t CodiceDuplicato = 0;
     } Panel;
+    // The question after a read that a PROGRAM run closed as it started:
+    // asked again when the run does not end well (the set as read was not
+    // stored), forgotten when it does.
+    PanelPending QuestionBeforeRun;
 };

@@ -178,6 +178,21 @@ bool AskArchiveQuestion(AppState &st, ArchivePanelUi &ui)
     return true;
 }
 
+bool AskAgainAfterRun(AppState &st, ArchivePanelUi &ui)
+{
+    const ArchiveState::PanelPending asked = std::exchange(st.arc.QuestionBeforeRun, {});
+    if (asked.WarnQuestion != kWarnSaveRead)
+        return false;
+    bool exists = false;
+    // Unreadable now: asked as a save, "Sì" tells what the archive says.
+    if (!ParamRowExists(st.arc, asked.Codice, asked.Ident, exists).ok())
+        exists = false;
+    if (!ShowWarn(st, ui, ArchiveQuestionPanel(asked.Codice, asked.Ident, exists)))
+        return false;
+    st.arc.Panel = asked;
+    return true;
+}
+
 bool SalvaParametriArchivio(AppState &st, ArchivePanelUi &ui)
 {
     const ArchiveResult r =
@@ -314,6 +329,12 @@ PanelVerdict PanelRule(const AppState &st, PanelCommand c)
     case PanelCommand::ArchiveSave:
         if (question)
             return {PanelAct::Refuse, answerFirstFromArchive()};
+        return {PanelAct::Allow, {}};
+    case PanelCommand::PutOffRead:
+        // The read would close a question the person was sent to answer:
+        // it waits for the answer.
+        if (question)
+            return {PanelAct::Refuse, QStringLiteral("La lettura partirà dopo la risposta alla domanda.")};
         return {PanelAct::Allow, {}};
     case PanelCommand::ArchiveDelete:
     case PanelCommand::Calendar:

@@ -84,6 +84,11 @@ WarnPanel ArchiveFailurePanel(const ArchiveResult &r);
 // step (idle, commands enabled). True when the question is shown.
 bool AskArchiveQuestion(AppState &st, ArchivePanelUi &ui);
 
+// A PROGRAM run that closed the question after a read did not end well:
+// the same question, for the same set, code, Ident and archive file, asked
+// again. False when nothing was set aside or another question is open.
+bool AskAgainAfterRun(AppState &st, ArchivePanelUi &ui);
+
 // formProgGPRS.SalvaParametriArchivio: ParamText saved under tbMyCode and
 // tbOmissis with ParamSet.VersioneFw and the present date and time, the row
 // of that code and Ident overwritten or a row added (one transaction). A
@@ -119,6 +124,7 @@ enum class PanelCommand {
     Calendar,       // the calendar button
     TabStrip,       // another tab
     Leave,          // "Fine", the close box: the window unloads
+    PutOffRead,     // the read a busy board put off, when due
 };
 
 enum class PanelAct {

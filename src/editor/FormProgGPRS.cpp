@@ -2,6 +2,7 @@
 #include "shell/ui/PlainTexts.h"
 #include "shell/ui/WorkAreaFrame.h"
 #include "params/ExchangeStates.h"
+#include "params/CheckVariati.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -329,6 +330,7 @@ void FormProgGPRS::unloadStep()
     st_.shell.FormAperti.ProgGPRS = false;
     // What the panel asked about is left with the window.
     archive::AskPanel(st_, *this, archive::PanelCommand::Leave);
+    st_.arc.QuestionBeforeRun = {};
     params::DropPutOffRead(st_);
     if (fasce_)
         fasce_->close();
@@ -357,7 +359,7 @@ void FormProgGPRS::closeEvent(QCloseEvent *e)
         }
         if (st_.shell.LinkUp || st_.ex.ExchangeState != params::ExState::Idle)
             st_.shell.ContaRientro = 2;
-        st_.par.PerifericaID2 = false;
+        params::ForgetVersionFlags(st_.par);
     }
     unloadStep();
     e->accept();
@@ -393,10 +395,30 @@ void FormProgGPRS::cmdread_Click()
 
 void FormProgGPRS::cmdPROG_Click()
 {
-    if (!askPanel(archive::PanelCommand::Program))
+    // A question that PROGRAM must not pass refuses it; any other panel
+    // closes only once the run starts (params::cmdPROG_Click), so a PROGRAM
+    // refused by its own checks leaves the question as it was.
+    const archive::PanelVerdict v = archive::PanelRule(st_, archive::PanelCommand::Program);
+    if (v.act == archive::PanelAct::Refuse) {
+        st_.shell.setWarning(v.words);
         return;
-    params::cmdPROG_Click(st_);
+    }
+    const ArchiveState::PanelPending asked = st_.arc.Panel;
+    if (params::cmdPROG_Click(st_))
+        st_.arc.QuestionBeforeRun = asked;
     holdPagesDuringRun();
+}
+
+QString FormProgGPRS::readWaitsFor() const
+{
+    const archive::PanelVerdict v = archive::PanelRule(st_, archive::PanelCommand::PutOffRead);
+    return v.act == archive::PanelAct::Refuse ? v.words : QString();
+}
+
+void FormProgGPRS::programmedOk()
+{
+    // The run archives the programmed set itself.
+    st_.arc.QuestionBeforeRun = {};
 }
 
 bool FormProgGPRS::askPanel(archive::PanelCommand c)
@@ -500,6 +522,10 @@ void FormProgGPRS::commandsChanged()
     qxButtons_close->setEnabled(c.qxButtons_close && !runUnderWay());
     labelNTarget->setText(st_.par.labelNTarget);
     holdPagesDuringRun();
+    // The commands back after a run that did not end well: the set as read
+    // is offered again.
+    if (c.cmdREAD && st_.ex.ExchangeState == params::ExState::Idle)
+        archive::AskAgainAfterRun(st_, *this);
 }
 
 void FormProgGPRS::AggiornaGsm()
@@ -660,13 +686,15 @@ void FormProgGPRS::qxRdWrFile_Click()
     st_.arc.ChiamanteArchivio = 1;
     // A window of the work area beside this one: disabling this one must not
     // disable it too.
-    archiveWindow_ = new FormDBMSH(st_, this);
+    archiveWindow_ = new FormDBMSH(st_, this, nullptr, archiveChooser_);
     archiveWindow_->setAttribute(Qt::WA_DeleteOnClose);
     ShowBeside(this, archiveWindow_, TitleBoxes::Close);
     setEnabled(false);
     st_.ex.Cmd.qxButtons_close = st_.ex.Cmd.qxRdWrFile = false;
     commandsChanged();
-    st_.shell.setWarning(QString());
+    // A read put off meanwhile says it now waits for this window.
+    if (!params::TellPutOffRead(st_))
+        st_.shell.setWarning(QString());
 }
 
 void FormProgGPRS::archiveWindowClosed()
@@ -681,6 +709,11 @@ void FormProgGPRS::archiveWindowClosed()
     if (!runUnderWay())
         st_.ex.Cmd.qxRdWrFile = true;
     commandsChanged();
+    // A read put off that was told to wait for this window, and is not due
+    // yet, says when it starts now.
+    const auto &off = st_.ex.PutOff;
+    if (off.Armed && off.WaitingFor == params::PutOffReadState::Wait::Archive && st_.shell.ContaRilettura > 1)
+        params::TellPutOffRead(st_);
 }
 
 void FormProgGPRS::WaitReadDataBase(int16_t result)

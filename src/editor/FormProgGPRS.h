@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "archive/ParamArchiving.h"
@@ -64,6 +65,8 @@ public:
     void askArchiveSave() override;
     void closePanel() override;
     void saveProgrammedSet() override;
+    void programmedOk() override;
+    QString readWaitsFor() const override;
     bool CheckQuery() override;
     bool CheckIpLan() override;
     void SalvaIndirizzi() override;
@@ -78,6 +81,9 @@ public:
     // disabled until it closes.
     void qxRdWrFile_Click();
     FormDBMSH *archiveWindow() const { return archiveWindow_; }
+    // What the archive window's "Data Base" asks for the file (tests answer
+    // it; by default the file dialog).
+    void setArchiveFileChooser(FormDBMSH::FileChooser c) { archiveChooser_ = std::move(c); }
     // ArchiveCaller: a stored set picked in the archive window.
     void WaitReadDataBase(int16_t result) override;
     void archiveWindowClosed() override;
@@ -175,4 +181,5 @@ private:
     QPointer<QWidget> fasce_;  // the calendar window while open
     QPointer<QWidget> focusBeforePanel_;  // where the focus goes back once the panel is answered
     QPointer<FormDBMSH> archiveWindow_;
+    FormDBMSH::FileChooser archiveChooser_;
 };

@@ -10,6 +10,7 @@
 #include "link/Send.h"
 #include "maintenance/TargetModem.h"
 #include "maintenance/TargetSteps.h"
+#include "params/CheckVariati.h"
 #include "params/LinkOps.h"
 #include "params/LinkOwner.h"
 
@@ -211,6 +212,8 @@ void LoadTarget(AppState &st)
 void UnloadTarget(AppState &st)
 {
     st.shell.FormAperti.Target = false;
+    // What the link learned of the board is no word about the next one.
+    params::ForgetVersionFlags(st.par);
     // The next opening takes what arrives for frames first: a board left
     // transparent is reset by the technician before he comes back to it.
     st.maint.BoardTransparent = false;
@@ -473,6 +476,8 @@ void cmdread_Click(AppState &st, int index)
     } else {
         switch (index) {
         case Cmd::Link:
+            // The board on the line now is judged on its own version reply.
+            params::ForgetVersionFlags(st.par);
             mt.LinkPoiVersione = true;
             // A link, not the modem test's switch a scan left the letter at.
             st.link.HandshakeLetter = '@';

@@ -167,6 +167,13 @@ int ControllaVariati(ParamState &par, bool ClearFirst)
     return count;
 }
 
+void ForgetVersionFlags(ParamState &par)
+{
+    par.PerifericaID2 = false;
+    par.AbilitaFw420 = false;
+    par.AbilitaFw428 = false;
+}
+
 void DecodificaVersione(ParamState &par)
 {
     ParGPRS &p = par.ParamSet;

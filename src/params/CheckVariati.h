@@ -14,5 +14,9 @@ int ControllaVariati(ParamState &par, bool ClearFirst);
 // (ParamSet's version fields, PerifericaID2, AbilitaFw420, AbilitaFw428).
 // The table picks the flags up at its next rebuild (IniSubject).
 void DecodificaVersione(ParamState &par);
+// What a version read learned of the board on the line (GSM-ID2, firmware
+// 4.20 and 4.28) forgotten: a read or a link starts, or the window that
+// learned it closes, and the next board is judged on its own answer.
+void ForgetVersionFlags(ParamState &par);
 
 }  // namespace params

@@ -12,6 +12,7 @@ constexpr int kCald = 27;
 constexpr int kBandsAt = 1;       // 7 days x 4 bands x 4 bytes
 constexpr int kFerieAt = 113;     // 2 periods x 4 bytes
 constexpr int kFestiviAt = 121;   // 10 holidays x 2 bytes
+constexpr uint8_t kNotValid = 255;  // a vacation or holiday byte not set
 
 QString Vero(const AppState &st, const char *prefix)
 {
@@ -138,13 +139,12 @@ bool ReadCALD(AppState &st, int16_t &p, bool go, int ofs, bool check)
                 f = {uint8_t(s / 60), uint8_t(s % 60), uint8_t(e / 60), uint8_t(e % 60)};
         }
     }
-    // A board's reply leaves a day or month out of range as it was; a stored
-    // set is taken as stored (255 is "not valid"), or loading it would keep
-    // the vacations and holidays of the set shown before.
+    // A day or month out of range from a board is its "not valid" (255):
+    // keeping the byte held before would give this board another board's
+    // vacations and holidays. A stored set is taken as stored.
     const bool asStored = st.rec.WalkingArchive;
     auto take = [asStored](uint8_t &to, uint8_t v, uint8_t top) {
-        if (asStored || (v >= 1 && v <= top))
-            to = v;
+        to = (asStored || (v >= 1 && v <= top)) ? v : kNotValid;
     };
     for (int j = 0; j < 2; ++j) {
         const uint8_t *o = b + kFerieAt + 4 * j;

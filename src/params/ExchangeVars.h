@@ -39,6 +39,11 @@ public:
     virtual void closePanel() {}
     // After a good programming run: store ParamText in the archive.
     virtual void saveProgrammedSet() {}
+    // A programming run has ended well (its outcome is being shown).
+    virtual void programmedOk() {}
+    // What a due put-off read waits for in the window (a question to be
+    // answered), in words for the status; empty when nothing holds it.
+    virtual QString readWaitsFor() const { return {}; }
     // tbMyCode / tbPIN colour alignment after a complete read.
     virtual void markReadColours() {}
     // An engine wrote the identity fields below (tbMyCode, tbOmissis,

@@ -1,6 +1,7 @@
 #include "params/ParGPRS.h"
 
 #include <QDate>
+#include <utility>
 
 #include "link/Conversions.h"
 #include "params/ParamState.h"
@@ -95,6 +96,23 @@ void InitDefaults(AppState &st, const QDate &today)
 void InitDefaults(AppState &st)
 {
     InitDefaults(st, lnk::Now(st.link).date());
+}
+
+void DefaultsForBlockRead(ParGPRS &set, const ParGPRS &defaults)
+{
+    ParGPRS fresh = defaults;
+    fresh.PeriphCode = set.PeriphCode;
+    fresh.PeriphAddr = set.PeriphAddr;
+    fresh.IdentBytes = set.IdentBytes;
+    fresh.ModoGsm = set.ModoGsm;  // set by the handshake
+    fresh.VersioneFw = set.VersioneFw;
+    fresh.PerifericaLAN = set.PerifericaLAN;
+    fresh.VersioneMaggiore = set.VersioneMaggiore;
+    fresh.VersioneMinore = set.VersioneMinore;
+    fresh.AbilitaID3 = set.AbilitaID3;
+    fresh.AbilitaFw3 = set.AbilitaFw3;
+    fresh.AbilitaFw310 = set.AbilitaFw310;
+    set = std::move(fresh);
 }
 
 }  // namespace params

@@ -160,4 +160,10 @@ namespace params {
 void InitDefaults(AppState &st);
 // The same with the date given (tests, and callers that already hold "today").
 void InitDefaults(AppState &st, const QDate &today);
+// The working set as a board's block read begins: the defaults, with what
+// the handshake and the version read of this board gave (code, address,
+// Ident, version and its flags). Whatever was shown before (another board,
+// a stored set, an edit) is gone, so every field after the read is this
+// board's or the default.
+void DefaultsForBlockRead(ParGPRS &set, const ParGPRS &defaults);
 }

@@ -45,6 +45,7 @@ void LoadExchangeState(AppState &st)
     ex.ReadIncomplete = false;
     ex.MissingIndex = -1;
     st.arc.Panel = {};   // a question left open by the last opening is forgotten
+    st.arc.QuestionBeforeRun = {};
     DropPutOffRead(st);  // a read put off in an earlier opening is not this one's
 
     params::InitDefaults(st);
@@ -107,15 +108,10 @@ void StartRead(AppState &st)
         SetWarning(st, QStringLiteral("PORTA SERIALE CHIUSA!"));
         return;
     }
-    if (st.par.PerifericaID2) {
-        SetWarning(st, QStringLiteral("PERIFERICA DI TIPO GSM-ID2 PROGRAMMABILE SOLO CON <NORVGSM.EXE>.") + CRLF
-                           + QStringLiteral("PER TRASFORMARLA IN PERIFERICA <GSM-GPRS ID3> OCCORRE PRIMA") + CRLF
-                           + QStringLiteral("AGGIORNARE IL FIRMWARE CON LA FUNZIONE DI <TEST E UP LOAD FW>."));
-        sh.WaitTicks = 0;
-        sh.WatchdogTicks = 0;
-        Ui(st).clearGsmChoice();
-        return;
-    }
+    // The cable may have moved to another board since the last read: this
+    // one is judged on its own version reply (a GSM-ID2 board is told so at
+    // the end of its read, and PROGRAM refuses it).
+    ForgetVersionFlags(st.par);
     st.rec.ArchiveMode = false;
     ex.Relink.Pending = false;
     Ui(st).closePanel();   // this read replaces the set the panel speaks of

@@ -1,5 +1,7 @@
 #include "params/PutOffRead.h"
 
+#include <algorithm>
+
 #include "params/ParamCommands.h"
 #include "params/ReadExchange.h"
 #include "AppState.h"
@@ -14,20 +16,34 @@ const QString CRLF = QStringLiteral("\r\n");
 using Wait = PutOffReadState::Wait;
 
 // The window over the editor that the due read waits for.
-Wait windowOpen(const AppState &st)
+Wait windowOpen(AppState &st)
 {
     if (st.shell.FormAperti.FASCE)
         return Wait::Calendar;
     if (st.shell.FormAperti.DBMSH)
         return Wait::Archive;
+    if (!Ui(st).readWaitsFor().isEmpty())
+        return Wait::Question;
     return Wait::None;
 }
 
-QString waitText(Wait w)
+QString waitText(AppState &st, Wait w)
 {
-    return kBusy + CRLF
-           + (w == Wait::Calendar ? QStringLiteral("La lettura partirà alla chiusura del calendario.")
-                                  : QStringLiteral("La lettura partirà alla chiusura dell'archivio."));
+    switch (w) {
+    case Wait::Calendar: return kBusy + CRLF + QStringLiteral("La lettura partirà alla chiusura del calendario.");
+    case Wait::Archive: return kBusy + CRLF + QStringLiteral("La lettura partirà alla chiusura dell'archivio.");
+    case Wait::Question: return kBusy + CRLF + Ui(st).readWaitsFor();
+    case Wait::None: break;
+    }
+    return kBusy;
+}
+
+// The countdown as it stands, in whole seconds (a tick is 50 ms).
+QString armedText(const AppState &st)
+{
+    const int s = std::max(1, (st.shell.ContaRilettura + 19) / 20);
+    return kBusy + CRLF + QStringLiteral("La lettura partirà tra ") + QString::number(s)
+           + (s == 1 ? QStringLiteral(" secondo...") : QStringLiteral(" secondi..."));
 }
 
 // The set as the person's edits leave it: what the calendar's own load and
@@ -60,7 +76,8 @@ ReadVerdict putOff(AppState &st)
     p.Armed = true;
     p.WaitingFor = Wait::None;
     p.SetAtClick = st.par.ParamSet;
-    SetWarning(st, kBusy + CRLF + QStringLiteral("La lettura partirà tra 5 secondi..."));
+    // The time left of the countdown that runs on.
+    SetWarning(st, armedText(st));
     return ReadVerdict::PutOff;
 }
 
@@ -94,7 +111,7 @@ ReadVerdict AskReadRule(AppState &st, ReadAsk who, bool editUnderWay)
         if (const Wait w = windowOpen(st); w != Wait::None) {
             st.shell.ContaRilettura = 1;  // asked again at the next tick
             if (p.WaitingFor != w)
-                SetWarning(st, waitText(w));
+                SetWarning(st, waitText(st, w));
             p.WaitingFor = w;
             return ReadVerdict::Wait;
         }
@@ -112,6 +129,17 @@ void PutOffReadDue(AppState &st, bool editUnderWay)
 {
     if (AskReadRule(st, ReadAsk::Tick, editUnderWay) == ReadVerdict::Start)
         StartRead(st);
+}
+
+bool TellPutOffRead(AppState &st)
+{
+    auto &p = st.ex.PutOff;
+    if (!p.Armed)
+        return false;
+    const Wait w = windowOpen(st);
+    p.WaitingFor = w;
+    SetWarning(st, w == Wait::None ? armedText(st) : waitText(st, w));
+    return true;
 }
 
 }  // namespace params

@@ -10,7 +10,9 @@
 //   parameter window's load and unload;
 // - waits, once due, while the calendar or the archive window is open over
 //   the editor: a read under them would replace the set they show, and the
-//   set they store when they close would not be the board's.
+//   set they store when they close would not be the board's; and while the
+//   question after a read waits for its answer in the window;
+// - dropped by a loss of the port (the loss's text stays).
 #include <cstdint>
 
 #include "params/ParGPRS.h"
@@ -21,7 +23,7 @@ namespace params {
 
 struct PutOffReadState {
     // What the due read waits for.
-    enum class Wait : int8_t { None, Calendar, Archive };
+    enum class Wait : int8_t { None, Calendar, Archive, Question };
     bool Armed = false;
     Wait WaitingFor = Wait::None;
     ParGPRS SetAtClick;  // ParamSet when READ was last put off
@@ -48,5 +50,9 @@ void DropPutOffRead(AppState &st);
 
 // The tick's call when ContaRilettura runs out: the read starts when the rule says so.
 void PutOffReadDue(AppState &st, bool editUnderWay = false);
+
+// The status says what the armed read will do now (a window opened over
+// the editor or closed): false, nothing written, when none is armed.
+bool TellPutOffRead(AppState &st);
 
 }  // namespace params

@@ -102,6 +102,7 @@ void blockRequest(AppState &st, int s)
         // From here on ParamSet no longer matches what was shown: until the
         // read completes the set counts as not read from this board.
         st.ex.ArchiveView = true;
+        DefaultsForBlockRead(st.par.ParamSet, st.par.ParamSetDefault);
         SendBlockRead(st, 0, 26);
         break;
     case ExState::BlockReplyCald:
@@ -323,13 +324,15 @@ void afterAck(AppState &st)
 void restartSend(AppState &st)
 {
     DisabilitaComandi(st);
-    identityFromRead(st);
+    // The board linked is addressed as the handshake named it; the set on
+    // screen keeps its own code (a stored set of another board waiting for
+    // the copy question's answer among them).
     setLastReq(st, "BOOT");
     st.link.ReadItem.First = 0;
     st.link.ReadItem.Count = 1;
     auto &tx = st.link.TxBuf;
     ClearTxBuffer(st.link);
-    BuildFrameHeader(st.link, st.par.ParamSet.PeriphCode, st.par.ParamSet.PeriphAddr);
+    BuildFrameHeader(st.link, st.par.ParamSetRead.PeriphCode, st.par.ParamSetRead.PeriphAddr);
     tx[6] = 'X';
     tx[7] = 'B';
     tx[8] = 'O';

@@ -307,6 +307,7 @@ void TimerOnda_Timer(AppState &st)
         if (ex.EsitoOk) {
             ex.ExchangeState = ExState::ClosingLineOk;
             SetWarning(st, QStringLiteral("PROGRAMMAZIONE ESEGUITA!"));
+            Ui(st).programmedOk();
         } else {
             ex.ExchangeState = ExState::ClosingLineFailed;
             SetWarning(st, QStringLiteral("PROGRAMMAZIONE FALLITA! CONTROLLARE LA CONNESSIONE!"));

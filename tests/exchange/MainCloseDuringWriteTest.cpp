@@ -23,6 +23,9 @@ struct Moment {
     const char *name;
     // Ticks are run until this holds, then the close box is pressed.
     std::function<bool(const AppState &)> reached;
+    // A moment that lasts less than a tick: the main window's timer alone
+    // is stepped, since the window's own timer would end it in the same tick.
+    bool mainTimerOnly = false;
 };
 
 class CloseDuringProgram : public ::testing::TestWithParam<Moment> {};
@@ -53,7 +56,13 @@ TEST_P(CloseDuringProgram, TheWindowStaysAndTheRunEndsWithTheWholeSet)
 
     MainBoardRig::click(m.w->cmdPROG);
     ASSERT_EQ(m.rig.st.ex.ExchangeState, X::WriteRequest);
-    ASSERT_TRUE(m.rig.runUntil([&] { return c.reached(m.rig.st); }, 3000)) << "the moment never came";
+    if (c.mainTimerOnly) {
+        for (int i = 0; i < 3000 && !c.reached(m.rig.st); ++i)
+            m.rig.tickPump();
+        ASSERT_TRUE(c.reached(m.rig.st)) << "the moment never came";
+    } else {
+        ASSERT_TRUE(m.rig.runUntil([&] { return c.reached(m.rig.st); }, 3000)) << "the moment never came";
+    }
 
     EXPECT_FALSE(m.main->close()) << "closed in the middle of the run";
     EXPECT_TRUE(m.main->isVisible());
@@ -87,6 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
         Moment{"FirstWriteRequest", [](const AppState &st) { return st.ex.ExchangeState == X::WriteRequest; }},
         Moment{"AnAcknowledgementAwaited",
                [](const AppState &st) { return st.ex.ExchangeState > X::WriteAck && X::IsWriteState(st.ex.ExchangeState); }},
+        // The last acknowledgement taken, its outcome and closing line still to come.
+        Moment{"LastAcknowledgementTaken",
+               [](const AppState &st) { return st.ex.ExchangeState == X::Idle && st.ex.ProgDone; }, true},
         Moment{"ClosingLineToSend", [](const AppState &st) { return st.ex.ExchangeState == X::ClosingLineOk; }}),
     [](const ::testing::TestParamInfo<Moment> &i) { return std::string(i.param.name); });
 

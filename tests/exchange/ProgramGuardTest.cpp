@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include "BoardRig.h"
+#include "ParamSetDiff.h"
 #include "Memory.h"
 #include "params/ExchangeStates.h"
 #include "params/ParamTable.h"
@@ -48,7 +49,7 @@ TEST(ProgramGuard, IncompleteSecondReadGivesNothingToProgram)
     EXPECT_EQ(rig.received('R', "PINN"), 2) << "one block-3 request in each read";
     EXPECT_TRUE(rig.labels.last().startsWith(QStringLiteral("LETTURA INCOMPLETA!"))) << rig.labels.last().toStdString();
     EXPECT_TRUE(rig.labels.last().contains(QStringLiteral("INDICE N. %1 !").arg(int(ParIdx::GPap))));
-    EXPECT_TRUE(rig.st.par.ParamSetRead == firstRead);
+    EXPECT_TRUE(rig.st.par.ParamSetRead == firstRead) << testsupport::DifferingFields(rig.st.par.ParamSetRead, firstRead).join(" ").toStdString();
 
     const int writesBefore = rig.received('W');
     EXPECT_FALSE(params::cmdPROG_Click(rig.st));

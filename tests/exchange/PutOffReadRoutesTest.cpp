@@ -45,15 +45,6 @@ FormFASCE *OpenCalendar(MainBoardRig &m)
     return m.main->findChild<FormFASCE *>();
 }
 
-FormDBMSH *OpenArchive(MainBoardRig &m)
-{
-    MainBoardRig::click(m.w->qxRdWrFile);
-    FormDBMSH *a = m.w->archiveWindow();
-    if (a)
-        a->Timer1_Timer();  // the grid filled, as its timer does
-    return a;
-}
-
 // The person clicks into the APN box of tab 1, types a new one over it and,
 // when `leave`, goes on to the next field with Tab.
 void TypeApn(MainBoardRig &m, bool leave)
@@ -152,7 +143,7 @@ TEST_P(PutOffRead, BoardAndEditorHoldWhatThePersonChose)
         break;
     }
     case Meanwhile::Archive: {
-        FormDBMSH *a = OpenArchive(m);
+        FormDBMSH *a = m.openArchive();
         ASSERT_NE(a, nullptr);
         tickPastDue();
         EXPECT_EQ(m.rig.st.ex.ExchangeState, S::Idle);
@@ -271,7 +262,7 @@ TEST_P(WindowClosedMidRun, GivesBackOnlyWhatTheRunAllows)
     if (GetParam().calendar) {
         ASSERT_NE(cal = OpenCalendar(m), nullptr);
     } else {
-        ASSERT_NE(a = OpenArchive(m), nullptr);
+        ASSERT_NE(a = m.openArchive(), nullptr);
     }
     // A read under the window, as the engine starts one.
     params::StartRead(m.rig.st);
@@ -297,5 +288,140 @@ TEST_P(WindowClosedMidRun, GivesBackOnlyWhatTheRunAllows)
 const WindowRow kWindows[] = {{"Calendar", true}, {"ArchiveWindow", false}};
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowClosedMidRun, ::testing::ValuesIn(kWindows), testsupport::CaseName());
+
+}  // namespace
+
+namespace {
+
+const QString kWaitAnswer = kBusy + QStringLiteral("\r\nLa lettura partirà dopo la risposta alla domanda.");
+
+// The board read, its archive question left unanswered.
+void ReadWithQuestionUp(MainBoardRig &m)
+{
+    MainBoardRig::click(m.w->cmdREAD);
+    ASSERT_TRUE(m.rig.runUntil([&] { return m.rig.idle() && m.w->cmdREAD->isEnabled(); }, 3000));
+    ASSERT_EQ(m.rig.st.arc.Panel.WarnQuestion, archive::kWarnSaveRead);
+}
+
+// The default board in a new window, its read put off by the busy board.
+struct Armed {
+    MainBoardRig m;
+    testsupport::QuietMessageBoxes quiet;
+    int handshakes = 0;
+    long armedAt = 0;
+    bool arm()
+    {
+        if (!m.open(QStringLiteral("GPRS 3.10")))
+            return false;
+        handshakes = m.rig.countHandshakesSent();
+        if (!ReadPutOff(m))
+            return false;
+        armedAt = m.rig.ticks;
+        return true;
+    }
+};
+
+// The archive window's refusal sends the person to the question: the read
+// put off meanwhile waits for the answer, and says so, instead of closing
+// the question at the next tick.
+TEST(PutOffReadUnderQuestion, WaitsForTheAnswerTheArchiveSentThePersonTo)
+{
+    MainBoardRig m;
+    ASSERT_TRUE(m.open(QStringLiteral("GPRS 3.10")));
+    const testsupport::QuietMessageBoxes quiet;
+    ReadWithQuestionUp(m);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    const int handshakes = m.rig.countHandshakesSent();
+    ASSERT_TRUE(ReadPutOff(m));
+    const long armedAt = m.rig.ticks;
+    FormDBMSH *a = m.openArchive();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(m.label(), kWaitArchive) << "told at once, not blanked";
+    MainBoardRig::click(a->cmdSavePar);
+    EXPECT_TRUE(a->labelWarn->text().contains(QStringLiteral("RISPONDERE PRIMA"))) << a->labelWarn->text().toStdString();
+    MainBoardRig::click(a->Command1);
+    ASSERT_FALSE(m.rig.st.shell.FormAperti.DBMSH);
+    while (m.rig.ticks < armedAt + 200)
+        m.rig.tick();
+    EXPECT_EQ(m.rig.countHandshakesSent(), handshakes) << "no read under the question";
+    EXPECT_EQ(m.rig.st.arc.Panel.WarnQuestion, archive::kWarnSaveRead);
+    EXPECT_TRUE(m.w->frameWARN->isVisible());
+    EXPECT_EQ(m.label(), kWaitAnswer);
+    MainBoardRig::click(m.w->cmdResponse[2]);  // "No"
+    m.rig.tick();
+    EXPECT_EQ(m.rig.countHandshakesSent(), handshakes + 1) << "the read starts once the question is answered";
+    ASSERT_TRUE(ReadEnded(m)) << m.label().toStdString();
+}
+
+// The status says what the put-off read will do at every step: the archive
+// window opened and closed before it is due, and a second READ with the
+// board busy again while the first countdown runs.
+TEST(PutOffReadTexts, SayWhatWillHappenAtEveryStep)
+{
+    Armed s;
+    ASSERT_TRUE(s.arm());
+    MainBoardRig &m = s.m;
+    FormDBMSH *a = m.openArchive();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(m.label(), kWaitArchive);
+    while (m.rig.ticks < s.armedAt + 20)
+        m.rig.tick();
+    MainBoardRig::click(a->Command1);
+    ASSERT_FALSE(m.rig.st.shell.FormAperti.DBMSH);
+    EXPECT_EQ(m.label(), kBusy + QStringLiteral("\r\nLa lettura partirà tra 4 secondi..."));
+
+    // Busy again with 1 s left: READ says the time that is left.
+    while (m.rig.ticks < s.armedAt + 80)
+        m.rig.tick();
+    m.rig.board.sendBusy();
+    ASSERT_TRUE(m.rig.runUntil([&] { return m.rig.st.shell.SequenzaK.size() == 6; }, 10));
+    MainBoardRig::click(m.w->cmdREAD);
+    EXPECT_EQ(m.label(), kBusy + QStringLiteral("\r\nLa lettura partirà tra 1 secondo..."));
+    while (m.rig.ticks < s.armedAt + 99)
+        m.rig.tick();
+    EXPECT_EQ(m.rig.countHandshakesSent(), s.handshakes);
+    m.rig.tick();
+    m.rig.tick();
+    EXPECT_EQ(m.rig.countHandshakesSent(), s.handshakes + 1) << "the read starts when the countdown said";
+    ASSERT_TRUE(ReadEnded(m)) << m.label().toStdString();
+}
+
+struct LossRow {
+    const char *name;
+    bool calendar;  // the calendar open over the editor, closed after the loss
+};
+
+class PutOffReadLoss : public ::testing::TestWithParam<LossRow> {};
+
+// The adapter pulled while the read waits: it is dropped, nothing is tried
+// on the port gone, and the loss's text with its way back stays.
+TEST_P(PutOffReadLoss, DropsTheReadAndKeepsTheLossText)
+{
+    Armed s;
+    ASSERT_TRUE(s.arm());
+    MainBoardRig &m = s.m;
+    FormFASCE *cal = GetParam().calendar ? OpenCalendar(m) : nullptr;
+    m.rig.port.close();
+    m.rig.board.takeAll();
+    m.rig.port.onComm(Pump::EventDeviceGone);
+    EXPECT_EQ(m.label(), Pump::deviceGoneText());
+    while (m.rig.ticks < s.armedAt + 200)
+        m.rig.tick();
+    if (cal) {
+        MainBoardRig::click(cal->qxButtons_close);
+        ASSERT_FALSE(m.rig.st.shell.FormAperti.FASCE);
+        for (int i = 0; i < 5; ++i)
+            m.rig.tick();
+    }
+    EXPECT_EQ(m.rig.countHandshakesSent(), s.handshakes) << "nothing tried";
+    EXPECT_EQ(m.rig.st.shell.ContaRilettura, 0);
+    EXPECT_FALSE(m.rig.st.ex.PutOff.Armed);
+    EXPECT_EQ(m.label(), Pump::deviceGoneText());
+}
+
+const LossRow kLosses[] = {{"EditorShown", false}, {"CalendarOpen", true}};
+
+INSTANTIATE_TEST_SUITE_P(Losses, PutOffReadLoss, ::testing::ValuesIn(kLosses), testsupport::CaseName());
 
 }  // namespace

@@ -158,10 +158,12 @@ TEST(Cald, DecodingOfUnusedAndOutOfRangeBytes)
     EXPECT_EQ(s.Fasce[0][0][0], (Band{0, 0, 0, 0}));
     EXPECT_EQ(s.Fasce[0][0][1], (Band{24, 0, 24, 59}));
     EXPECT_EQ(s.Fasce[0][0][2], (Band{0, 0, 0, 0}));
-    EXPECT_EQ(s.Ferie[0][0], (Band{5, 6, 7, 8}));
-    EXPECT_EQ(s.Ferie[0][1], (Band{5, 6, 31, 12}));
-    EXPECT_EQ(s.Festivi[0][0], (std::array<uint8_t, 2>{9, 10}));
-    EXPECT_EQ(s.Festivi[0][1], (std::array<uint8_t, 2>{9, 12}));
+    // A day or month out of range is the board's "not valid": nothing of
+    // the set held before is kept.
+    EXPECT_EQ(s.Ferie[0][0], (Band{255, 255, 255, 255}));
+    EXPECT_EQ(s.Ferie[0][1], (Band{255, 255, 31, 12}));
+    EXPECT_EQ(s.Festivi[0][0], (std::array<uint8_t, 2>{255, 255}));
+    EXPECT_EQ(s.Festivi[0][1], (std::array<uint8_t, 2>{255, 12}));
     EXPECT_FALSE(s.RipetiFerie[0]) << "anything but 0xAA clears it";
 }
 

@@ -175,6 +175,17 @@ struct MainBoardRig : TempArchive {
         });
     }
 
+    // "Apri Archivio": the archive window beside the parameter window, its
+    // grid filled as its timer does.
+    FormDBMSH *openArchive()
+    {
+        click(w->qxRdWrFile);
+        FormDBMSH *a = w->archiveWindow();
+        if (a)
+            a->Timer1_Timer();
+        return a;
+    }
+
     // The status text as the engines last set it.
     QString label() const { return rig.st.shell.warning(); }
 

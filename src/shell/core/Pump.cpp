@@ -5,6 +5,7 @@
 #include "link/Port.h"
 #include "AppState.h"
 #include "params/LinkOwner.h"
+#include "params/PutOffRead.h"
 
 namespace {
 
@@ -146,6 +147,9 @@ void Pump::deviceGone()
     sh.PortaAperta[sh.IndiceClient] = false;
     // The link's keys went with the device: the next exchange begins with a handshake.
     params::LinkGone(st_);
+    // A read put off for a busy board is not tried on a port gone: the
+    // loss's text, with its way back, stays until the person acts.
+    params::DropPutOffRead(st_);
     sh.BufferRx.clear();
     sh.NuoviDatiRx = false;
     sh.WatchdogTicks = 0;
