@@ -59,6 +59,11 @@ struct MaintenanceRig : MainBoardRig {
         boardArgs = {QStringLiteral("--profile"), profile};
         if (!start(boardArgs))
             return false;
+        return openMaintenance();
+    }
+    // "TEST E UP LOAD FW" clicked on the main window already loaded.
+    bool openMaintenance()
+    {
         main->setFunctionFactory(FormContainer::TestUpLoad, [](FormContainer &fc) -> QWidget * {
             return new maintenance::ui::FormTarget(fc.state(), &fc.pump());
         });
