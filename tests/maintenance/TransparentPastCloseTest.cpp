@@ -136,10 +136,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 enum class Then { Read, Program, EventRead };
 
+// What happened after the maintenance window's close.
+enum class After { Nothing, TenMinutes, LossAndAnotherBoard };
+
 struct HeldCase {
     const char *name;
     Left left;
-    bool tenMinutesLater;
+    After after;
     Then then;
 };
 
@@ -160,9 +163,12 @@ TEST_P(CommandAfterMaintenanceClose, ReachesTheBoardOrIsRefusedAtOnceWithWords)
     ASSERT_TRUE(m.leaveTransparent(c.left));
     m.closeScan();
     m.closeMaintenance();
-    if (c.tenMinutesLater)
+    const bool held = c.after == After::Nothing;
+    if (c.after == After::TenMinutes)
         m.rig.passTime(kTenMinutesAndASecondUs);
-    ASSERT_EQ(m.rig.board.transparent(), !c.tenMinutesLater);
+    if (c.after == After::LossAndAnotherBoard)
+        m.follow(testsupport::LineRoute::LossBoardRestarted, {});
+    ASSERT_EQ(m.rig.board.transparent(), held);
     m.hearWrites();
 
     QWidget *button = nullptr;
@@ -180,7 +186,7 @@ TEST_P(CommandAfterMaintenanceClose, ReachesTheBoardOrIsRefusedAtOnceWithWords)
     Rig::click(button);
     m.idleTicks(2);
 
-    if (!c.tenMinutesLater) {
+    if (held) {
         // At once: nothing on the line, the words on screen, the button
         // offered again.
         EXPECT_TRUE(m.writes.isEmpty()) << m.writes.value(0).toHex().toStdString();
@@ -210,7 +216,8 @@ TEST_P(CommandAfterMaintenanceClose, ReachesTheBoardOrIsRefusedAtOnceWithWords)
         return;
     }
 
-    // The 10 minutes are over: the exchange reaches the board and ends well.
+    // The 10 minutes are over, or the line came back with a board not
+    // transparent: the exchange reaches the board and ends well.
     ASSERT_TRUE(m.runViewer([&] { return m.rig.idle() && button->isEnabled(); }, 3000)) << m.label().toStdString();
     const QStringList rx = m.received(mark);
     ASSERT_FALSE(rx.isEmpty()) << m.label().toStdString();
@@ -228,15 +235,18 @@ TEST_P(CommandAfterMaintenanceClose, ReachesTheBoardOrIsRefusedAtOnceWithWords)
 
 INSTANTIATE_TEST_SUITE_P(
     EachCommand, CommandAfterMaintenanceClose,
-    ::testing::Values(HeldCase{"ReadAfterModemTest", Left::ModemTest, false, Then::Read},
-                      HeldCase{"ReadAfterSurvey", Left::Survey, false, Then::Read},
-                      HeldCase{"ReadTenMinutesAfterSurvey", Left::Survey, true, Then::Read},
-                      HeldCase{"ProgramAfterModemTest", Left::ModemTest, false, Then::Program},
-                      HeldCase{"ProgramAfterSurvey", Left::Survey, false, Then::Program},
-                      HeldCase{"ProgramTenMinutesAfterSurvey", Left::Survey, true, Then::Program},
-                      HeldCase{"EventReadAfterModemTest", Left::ModemTest, false, Then::EventRead},
-                      HeldCase{"EventReadAfterSurvey", Left::Survey, false, Then::EventRead},
-                      HeldCase{"EventReadTenMinutesAfterSurvey", Left::Survey, true, Then::EventRead}),
+    ::testing::Values(HeldCase{"ReadAfterModemTest", Left::ModemTest, After::Nothing, Then::Read},
+                      HeldCase{"ReadAfterSurvey", Left::Survey, After::Nothing, Then::Read},
+                      HeldCase{"ReadTenMinutesAfterSurvey", Left::Survey, After::TenMinutes, Then::Read},
+                      HeldCase{"ReadAfterLossAndAnotherBoard", Left::Survey, After::LossAndAnotherBoard, Then::Read},
+                      HeldCase{"ProgramAfterModemTest", Left::ModemTest, After::Nothing, Then::Program},
+                      HeldCase{"ProgramAfterSurvey", Left::Survey, After::Nothing, Then::Program},
+                      HeldCase{"ProgramTenMinutesAfterSurvey", Left::Survey, After::TenMinutes, Then::Program},
+                      HeldCase{"EventReadAfterModemTest", Left::ModemTest, After::Nothing, Then::EventRead},
+                      HeldCase{"EventReadAfterSurvey", Left::Survey, After::Nothing, Then::EventRead},
+                      HeldCase{"EventReadTenMinutesAfterSurvey", Left::Survey, After::TenMinutes, Then::EventRead},
+                      HeldCase{"EventReadAfterLossAndAnotherBoard", Left::ModemTest, After::LossAndAnotherBoard,
+                               Then::EventRead}),
     testsupport::CaseName{});
 
 }  // namespace
