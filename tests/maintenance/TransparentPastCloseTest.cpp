@@ -30,36 +30,20 @@ enum class Left { ModemTest, Survey };
 
 struct Rig : MaintenanceRig {
     QPointer<maintenance::ui::FormScan> scan;
-    QList<QByteArray> writes;  // what the tool wrote on the line
 
     void idleTicks(int n)
     {
         rig.runUntil([] { return false; }, n);
     }
-    void hearWrites()
-    {
-        const auto heard = rig.port.onWrite;
-        rig.port.onWrite = [this, heard](const QByteArray &b) {
-            writes << b;
-            heard(b);
-        };
-    }
     // "TEST E UP LOAD FW", "Link", "Scansione rete", then the modem test or
     // a survey run to its end.
-    bool leaveTransparent(Left how)
+    bool leave(Left how)
     {
         if (!openMaintenance() || !command(Cmd::Link))
             return false;
         press(Cmd::Scan);
         scan = scanWindow();
-        if (!scan)
-            return false;
-        if (how == Left::Survey) {
-            click(scan->cmdStart);
-            return rig.runUntil([&] { return engineIdle() && scan->cmdVista[0]->isEnabled(); }, 3000);
-        }
-        click(scan->cmdTRANSPARENT);
-        return rig.runUntil([&] { return rig.st.maint.ModemReady && engineIdle(); }, 2000);
+        return scan && leaveTransparent(scan, how == Left::Survey);
     }
     void closeScan()
     {
@@ -99,7 +83,7 @@ TEST_P(StatusAfterMaintenanceClose, CarriesTheResetReminderWhileTheBoardIsTransp
     const ReminderCase &c = GetParam();
     Rig m;
     ASSERT_TRUE(m.start({QStringLiteral("--profile"), QStringLiteral("GPRS 4.20")}));
-    ASSERT_TRUE(m.leaveTransparent(c.left));
+    ASSERT_TRUE(m.leave(c.left));
     const bool restarted = c.close == Close::RestartThenScanThenMaintenance;
     if (restarted) {
         // The board's 10 minutes over, it takes the restart and reboots.
@@ -160,7 +144,7 @@ TEST_P(CommandAfterMaintenanceClose, ReachesTheBoardOrIsRefusedAtOnceWithWords)
         ASSERT_TRUE(m.read());
         m.closeParameters();
     }
-    ASSERT_TRUE(m.leaveTransparent(c.left));
+    ASSERT_TRUE(m.leave(c.left));
     m.closeScan();
     m.closeMaintenance();
     const bool held = c.after == After::Nothing;
