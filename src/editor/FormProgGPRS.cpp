@@ -30,6 +30,7 @@
 #include "editor/FormFASCE.h"
 #include "editor/rules/Connection.h"
 #include "link/Conversions.h"
+#include "maintenance/TargetModem.h"
 #include "link/Frames.h"
 #include "link/Send.h"
 #include "params/ParGPRS.h"
@@ -389,6 +390,10 @@ void FormProgGPRS::cmdFASCE_Click()
 
 void FormProgGPRS::cmdread_Click()
 {
+    // A board the modem test left transparent would pass the handshakes to
+    // its modem: refused at once, with what to do.
+    if (st_.ex.Cmd.cmdREAD && maintenance::RefusedForModemTest(st_))
+        return;
     params::cmdread_Click(st_);
     holdPagesDuringRun();
 }
@@ -403,6 +408,8 @@ void FormProgGPRS::cmdPROG_Click()
         st_.shell.setWarning(v.words);
         return;
     }
+    if (maintenance::RefusedForModemTest(st_))
+        return;
     const ArchiveState::PanelPending asked = st_.arc.Panel;
     if (params::cmdPROG_Click(st_))
         st_.arc.QuestionBeforeRun = asked;

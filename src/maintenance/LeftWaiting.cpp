@@ -14,7 +14,8 @@ LeftIn BoardLeftIn(const AppState &st)
         return LeftIn::Nothing;
     if (BoardWaitsInUpLoad(st))
         return LeftIn::UpLoadMode;
-    if (st.shell.FormAperti.Target && steps::StillTransparent(st))
+    // The board stays transparent with the maintenance window closed.
+    if (steps::StillTransparent(st))
         return LeftIn::Transparent;
     return LeftIn::Nothing;
 }
@@ -35,6 +36,29 @@ QString TextCloseQuestion(LeftIn left)
                + ask;
     }
     return {};
+}
+
+QString TextResetReminder(const QString &ended)
+{
+    return ended + QStringLiteral("  RICORDARSI DI PREMERE IL\r\nPULSANTE DI RESET DELLA PERIFERICA PER TORNARE ALLE "
+                                  "NORMALI FUNZIONI.");
+}
+
+QString TextTestEnded(const AppState &st)
+{
+    const QString ended = QStringLiteral("FUNZIONE DI TEST TERMINATA");
+    const QString crLf = QStringLiteral("\r\n");
+    // The upload window's words on the board were written as it closed.
+    if (st.maint.UpLoadEseguito || st.maint.UpLoadInAttesa)
+        return st.shell.warning() + crLf + ended;
+    if (steps::StillTransparent(st)) {
+        // The scan window's own reminder, when it closed first, is kept.
+        const QString reminder = TextResetReminder(QString());
+        const QString said = st.shell.warning();
+        return (said.contains(reminder.trimmed()) ? said : TextResetReminder(QStringLiteral("TEST MODEM TERMINATO.")))
+               + crLf + ended;
+    }
+    return ended;
 }
 
 }  // namespace maintenance

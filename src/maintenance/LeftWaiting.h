@@ -20,4 +20,13 @@ LeftIn BoardLeftIn(const AppState &st);
 // Empty for LeftIn::Nothing.
 QString TextCloseQuestion(LeftIn left);
 
+// The reset reminder for a board the modem test left transparent: `ended`
+// (what ended), then the reset that brings the board back.
+QString TextResetReminder(const QString &ended);
+
+// The main window's status once the maintenance window has closed: what the
+// board is left in (upload mode, transparent) and what brings it back, ahead
+// of the function's end.
+QString TextTestEnded(const AppState &st);
+
 }  // namespace maintenance

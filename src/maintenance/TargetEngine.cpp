@@ -214,10 +214,9 @@ void UnloadTarget(AppState &st)
     st.shell.FormAperti.Target = false;
     // What the link learned of the board is no word about the next one.
     params::ForgetVersionFlags(st.par);
-    // The next opening takes what arrives for frames first: a board left
-    // transparent is reset by the technician before he comes back to it.
-    st.maint.BoardTransparent = false;
-    st.maint.TransparentUntil = {};
+    // A board left transparent stays so with the window closed: what the
+    // next window sends would reach its modem (ModemTestHoldsBoard keeps
+    // counting its 10 minutes).
 }
 
 bool SetTargetId(AppState &st, bool identOnly)

@@ -533,6 +533,14 @@ QString RefuseForModemTest(AppState &st)
                           "(O ATTENDERE 10 MINUTI DALL'ULTIMA SCANSIONE), POI RIPETERE IL COMANDO.");
 }
 
+bool RefusedForModemTest(AppState &st)
+{
+    if (!PortOpen(st) || !ModemTestHoldsBoard(st))
+        return false;
+    st.shell.setWarning(RefuseForModemTest(st));
+    return true;
+}
+
 void EndModemTestForRestart(AppState &st)
 {
     endTransparent(st, QStringLiteral("RIAVVIO DELLA PERIFERICA IN CORSO: TEST DEL MODEM TERMINATO.\n"

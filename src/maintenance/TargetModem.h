@@ -44,6 +44,10 @@ bool ModemTestHoldsBoard(const AppState &st);
 // test as ended (the scan window shows it) and the command, repeated, goes
 // to the board.
 QString RefuseForModemTest(AppState &st);
+// The same refusal for a window of its own (the parameter window's READ and
+// PROGRAM): true, with the words in the status, when the port is open and
+// the modem test holds the board; nothing goes out then.
+bool RefusedForModemTest(AppState &st);
 // The board restarts (its restart acknowledged): transparent mode, the test
 // mode and the field poll end as with a loss, and the scan window says so;
 // its modem commands wait for a new modem test, which checks the modem.

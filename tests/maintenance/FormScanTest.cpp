@@ -395,8 +395,9 @@ struct TargetAndScan : testsupport::BoardRig {
 
 // The scan closed with "Chiudi" and the board reset as the status asks: what
 // it sends passes the frame check, so it is the board's, not the modem's,
-// though the 10 minutes have not run out. After "Fine" and a new opening the
-// board is no longer taken for transparent at all.
+// though the 10 minutes have not run out. "Fine" and a new opening do not
+// reset the board: within its 10 minutes modem text is still no frame, and
+// no handshake goes into the modem.
 TEST(FormScan, TheBoardsFramesAfterAScanAreAnsweredAndAFreshOpeningTakesFrames)
 {
     // The board speaks frames again at once, as one reset meanwhile would,
@@ -424,7 +425,8 @@ TEST(FormScan, TheBoardsFramesAfterAScanAreAnsweredAndAFreshOpeningTakesFrames)
     EXPECT_EQ(w.st.maint.Target.lablTIMO, QStringLiteral("Rx Sync OK!"));
 
     // Left transparent again by a second scan, then "Fine" and a new opening:
-    // a text of a SYNC's length starts a link as on any board.
+    // the window's close is no reset of the board, so modem text of a
+    // SYNC's length is still the modem's.
     ASSERT_TRUE(w.surveyed());
     press(w.scan->cmdClose);
     press(w.target->qxButtons_close);
@@ -434,8 +436,9 @@ TEST(FormScan, TheBoardsFramesAfterAScanAreAnsweredAndAFreshOpeningTakesFrames)
     w.openWindow();
     w.feed(modemText(w.st.link.LenRxSync));
     w.tick();
-    EXPECT_NE(w.st.maint.StatoTarget, TS::Listening);
-    EXPECT_EQ(w.st.shell.warning(), QStringLiteral("Messaggio di SYNC: avviato nuova procedura di scambio"));
+    w.tick();
+    EXPECT_EQ(w.st.maint.StatoTarget, TS::Listening) << "modem text is no SYNC";
+    EXPECT_NE(w.st.shell.warning(), QStringLiteral("Messaggio di SYNC: avviato nuova procedura di scambio"));
 }
 
 namespace {

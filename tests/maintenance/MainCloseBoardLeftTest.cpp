@@ -24,7 +24,9 @@ namespace {
 using testsupport::UpLoadRig;
 namespace Cmd = maintenance::Cmd;
 
-enum class LeftIn { UpLoadConnectedWait, ModemTestTransparent };
+// The board's state at the close box; the last, with the maintenance
+// window already closed by its "Fine" (the board is not reset by that).
+enum class LeftIn { UpLoadConnectedWait, ModemTestTransparent, ModemTestMaintenanceClosed };
 
 struct LeftCase {
     const char *name;
@@ -69,6 +71,7 @@ TEST_P(MainCloseBoardLeft, AsksNamingTheStateAndWhatToDo)
         ASSERT_TRUE(r.connect());
         break;
     case LeftIn::ModemTestTransparent:
+    case LeftIn::ModemTestMaintenanceClosed:
         ASSERT_TRUE(r.openTarget());
         ASSERT_TRUE(r.command(Cmd::Link));
         r.press(Cmd::Scan);
@@ -77,6 +80,13 @@ TEST_P(MainCloseBoardLeft, AsksNamingTheStateAndWhatToDo)
         UpLoadRig::click(scan->cmdTRANSPARENT);
         ASSERT_TRUE(r.run([&] { return r.st().maint.ModemReady && r.engineIdle(); }, 2000)) << r.label().toStdString();
         ASSERT_EQ(scan->label1->text(), QStringLiteral("MODEM DISPONIBILE IN MODALITA' TEST"));
+        if (c.left == LeftIn::ModemTestMaintenanceClosed) {
+            UpLoadRig::click(r.target->qxButtons_close);
+            UpLoadRig::settle();
+            r.run([] { return false; }, 4);
+            ASSERT_FALSE(r.st().shell.FormAperti.Target);
+            scan = nullptr;
+        }
         break;
     }
     QPointer<maintenance::ui::FormScan> scanLeft(scan);
@@ -98,6 +108,10 @@ TEST_P(MainCloseBoardLeft, AsksNamingTheStateAndWhatToDo)
     if (c.yes)
         return;
     // "No": everything as it was, the board's state still known.
+    if (c.left == LeftIn::ModemTestMaintenanceClosed) {
+        EXPECT_TRUE(r.label().contains(QStringLiteral("PULSANTE DI RESET DELLA PERIFERICA"))) << r.label().toStdString();
+        return;
+    }
     ASSERT_TRUE(r.target);
     if (c.left == LeftIn::UpLoadConnectedWait) {
         ASSERT_TRUE(r.up);
@@ -119,7 +133,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LeftCase{"UpLoadConnectedWaitYes", LeftIn::UpLoadConnectedWait, true, kUpLoadWords},
                       LeftCase{"UpLoadConnectedWaitNo", LeftIn::UpLoadConnectedWait, false, kUpLoadWords},
                       LeftCase{"ModemTestTransparentYes", LeftIn::ModemTestTransparent, true, kModemWords},
-                      LeftCase{"ModemTestTransparentNo", LeftIn::ModemTestTransparent, false, kModemWords}),
+                      LeftCase{"ModemTestTransparentNo", LeftIn::ModemTestTransparent, false, kModemWords},
+                      LeftCase{"ModemTestMaintenanceClosedYes", LeftIn::ModemTestMaintenanceClosed, true, kModemWords},
+                      LeftCase{"ModemTestMaintenanceClosedNo", LeftIn::ModemTestMaintenanceClosed, false, kModemWords}),
     testsupport::CaseName());
 
 }  // namespace

@@ -36,7 +36,6 @@ enum class Left { ModemTest, Survey, FieldPoll };
 
 struct ScanRig : testsupport::UpLoadRig {
     QPointer<FormScan> scan;
-    QList<QByteArray> writes;  // what the tool wrote on the line
 
     // "TEST E UP LOAD FW" on a 4.20 board (the restart is offered), "Link",
     // "Scansione rete".
@@ -44,11 +43,7 @@ struct ScanRig : testsupport::UpLoadRig {
     {
         if (!openTarget(QStringLiteral("GPRS 4.20")) || !command(Cmd::Link))
             return false;
-        const auto heard = rig.port.onWrite;
-        rig.port.onWrite = [this, heard](const QByteArray &b) {
-            writes << b;
-            heard(b);
-        };
+        hearWrites();
         press(Cmd::Scan);
         scan = scanWindow();
         return scan != nullptr;
@@ -59,12 +54,7 @@ struct ScanRig : testsupport::UpLoadRig {
     }
     bool leave(Left how)
     {
-        if (how == Left::Survey) {
-            click(scan->cmdStart);
-            return run([&] { return engineIdle() && scan->cmdVista[0]->isEnabled(); }, 3000);
-        }
-        click(scan->cmdTRANSPARENT);
-        if (!run([&] { return rig.st.maint.ModemReady && engineIdle(); }, 2000))
+        if (!leaveTransparent(scan, how == Left::Survey))
             return false;
         if (how == Left::FieldPoll) {
             click(scan->cmdCAMPO);

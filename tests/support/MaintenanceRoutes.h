@@ -59,6 +59,11 @@ struct MaintenanceRig : MainBoardRig {
         boardArgs = {QStringLiteral("--profile"), profile};
         if (!start(boardArgs))
             return false;
+        return openMaintenance();
+    }
+    // "TEST E UP LOAD FW" clicked on the main window already loaded.
+    bool openMaintenance()
+    {
         main->setFunctionFactory(FormContainer::TestUpLoad, [](FormContainer &fc) -> QWidget * {
             return new maintenance::ui::FormTarget(fc.state(), &fc.pump());
         });
@@ -173,6 +178,28 @@ struct MaintenanceRig : MainBoardRig {
     int logSize() const { return int(rig.log.size()); }
 
     // The scan window the maintenance window opened.
+    // What the tool writes on the line from now on, in `writes`.
+    QList<QByteArray> writes;
+    void hearWrites()
+    {
+        const auto heard = rig.port.onWrite;
+        rig.port.onWrite = [this, heard](const QByteArray &b) {
+            writes << b;
+            heard(b);
+        };
+    }
+    // On the scan window `scan`, the board left transparent: a survey run
+    // until its views are offered, or the modem test until the modem is ready.
+    bool leaveTransparent(maintenance::ui::FormScan *scan, bool survey)
+    {
+        if (survey) {
+            click(scan->cmdStart);
+            return rig.runUntil([&] { return engineIdle() && scan->cmdVista[0]->isEnabled(); }, 3000);
+        }
+        click(scan->cmdTRANSPARENT);
+        return rig.runUntil([&] { return rig.st.maint.ModemReady && engineIdle(); }, 2000);
+    }
+
     maintenance::ui::FormScan *scanWindow() const
     {
         for (QWidget *widget : QApplication::allWidgets())

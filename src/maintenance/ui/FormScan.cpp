@@ -21,6 +21,7 @@
 #include "controls/VbColor.h"
 #include "link/Cp1252.h"
 #include "link/Port.h"
+#include "maintenance/LeftWaiting.h"
 #include "maintenance/TargetEngine.h"
 #include "maintenance/TargetModem.h"
 #include "maintenance/TargetUi.h"
@@ -701,9 +702,13 @@ void FormScan::unload()
         sh.setWarning(QStringLiteral("MANUTENZIONE, TEST E AGGIORNAMENTO FW"));
     } else if (sh.FormAperti.Target) {
         maintenance::RestoreCmdIO(st_);
-        sh.setWarning((FunzioneAvviata == 1 ? QStringLiteral("SCANSIONE RETE TERMINATA.  RICORDARSI DI PREMERE IL")
-                                             : QStringLiteral("TEST MODEM TERMINATO.  RICORDARSI DI PREMERE IL"))
-                      + QStringLiteral("\r\nPULSANTE DI RESET DELLA PERIFERICA PER TORNARE ALLE NORMALI FUNZIONI."));
+        // A restart (or the refusal that took the board as reset) ended
+        // the transparent mode: its own words stay. With the maintenance
+        // window gone, the main window's status carries the reminder.
+        if (maintenance::ModemTestHoldsBoard(st_))
+            sh.setWarning(maintenance::TextResetReminder(FunzioneAvviata == 1
+                                                             ? QStringLiteral("SCANSIONE RETE TERMINATA.")
+                                                             : QStringLiteral("TEST MODEM TERMINATO.")));
     }
     mt.ModemTestMode = false;
     // BoardTransparent stays: the board keeps passing the line to its modem

@@ -165,6 +165,13 @@ void Pump::deviceGone()
     mt.ContaAttesaTarget = 0;
     mt.ContaAttesaTarget2 = 0;
     mt.ContaAttesaUpLoad = 0;
+    // With the maintenance window closed, a board left transparent is known
+    // no more: the line that comes back may hold another one, or one reset.
+    // (The open window's modem commands look for the modem first.)
+    if (!sh.FormAperti.Target) {
+        mt.BoardTransparent = false;
+        mt.TransparentUntil = {};
+    }
     deviceGone_ = true;
     exchangeWasCut_ = exchangeUnderWay();
     warningAtLoss_ = sh.warning();

@@ -699,13 +699,9 @@ void FormContainer::AbilitaAlRientro()
         sh.setWarning(QStringLiteral("FUNZIONE DI LETTURA EVENTI TERMINATA"));
         break;
     case 3:
-        if (st_.maint.UpLoadEseguito || st_.maint.UpLoadInAttesa) {
-            sh.setWarning(sh.warning() + QStringLiteral("\r\nFUNZIONE DI TEST TERMINATA"));
-            st_.maint.UpLoadEseguito = false;
-            st_.maint.UpLoadInAttesa = false;
-        } else {
-            sh.setWarning(QStringLiteral("FUNZIONE DI TEST TERMINATA"));
-        }
+        sh.setWarning(maintenance::TextTestEnded(st_));
+        st_.maint.UpLoadEseguito = false;
+        st_.maint.UpLoadInAttesa = false;
         break;
     default:
         break;
