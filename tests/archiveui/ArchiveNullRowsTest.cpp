@@ -134,8 +134,9 @@ TEST_P(ArchiveNullRows, TheButtonActsOnTheRowChosen)
         break;
     }
     }
-    if (rig.st.shell.FormAperti.DBMSH)
+    if (rig.st.shell.FormAperti.DBMSH) {
         EXPECT_FALSE(a->labelWarn->text().contains(QStringLiteral("NON E' PIU' PRESENTE"))) << "the row is there";
+    }
 }
 
 const NullCase kNullCases[] = {

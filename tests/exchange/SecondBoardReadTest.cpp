@@ -241,10 +241,12 @@ TEST_P(SecondBoardRead, IsThatBoardsOwnSetWhateverCameBefore)
     QByteArray saved;
     ASSERT_TRUE(m.storedRow(code, ident, saved));
     const BoardRecords savedRecords = RecordsOfBlob(saved);
-    for (auto it = asProgrammed.cbegin(); it != asProgrammed.cend(); ++it)
-        if (it.key() != "CALD" && it.key() != "TIME")
+    for (auto it = asProgrammed.cbegin(); it != asProgrammed.cend(); ++it) {
+        if (it.key() != "CALD" && it.key() != "TIME") {
             EXPECT_EQ(savedRecords.value(it.key()).toHex(' ').toStdString(), it.value().toHex(' ').toStdString())
                 << it.key().constData();
+        }
+    }
     EXPECT_EQ(DifferingOutside(savedRecords.value("CALD"), before.value("CALD"), kBandBytes), QList<int>{});
     EXPECT_EQ(savedRecords.value("CALD").mid(kBandBytes[0], 4).toHex(), QByteArray("6801a401"));
 

@@ -97,10 +97,11 @@ TEST_P(CommandAfterModemTest, ReachesTheBoardOrIsRefusedAtOnceWithWords)
     ScanRig m;
     ASSERT_TRUE(m.open());
     ASSERT_TRUE(m.leave(c.left));
-    if (c.command == Command::Collegamento)
+    if (c.command == Command::Collegamento) {
         ASSERT_TRUE(m.fileChosenByHand());
-    else if (c.command == Command::UpLoadFirstClick)
+    } else if (c.command == Command::UpLoadFirstClick) {
         ASSERT_TRUE(m.openUpLoad());
+    }
     if (c.tenMinutesLater)
         m.rig.passTime(kTenMinutesAndASecondUs);
     ASSERT_EQ(m.rig.board.transparent(), !c.tenMinutesLater);

@@ -69,8 +69,6 @@ int scaled(int twips, int w)
     return int((qint64(twips) * w + kDesignTwipsW / 2) / kDesignTwipsW);
 }
 
-const char *const kCaptions[3] = {"PROGRAMMAZIONE", "MEMORIA EVENTI", "TEST E UP LOAD FW"};
-
 QFont buttonFont()
 {
     QFont f;
@@ -287,7 +285,7 @@ void FormContainer::buildUi()
     cmdDoc_->setToolTip(QStringLiteral("Manuali"));
     for (int k = 0; k < 3; ++k) {
         const int x = (3000 + k * 2660) / 15;
-        buttons_[k] = makeButton(top, QString::fromLatin1(kCaptions[k]), QRect(x, 8, 173, 28));
+        buttons_[k] = makeButton(top, QString::fromLatin1(kFunctionCaptions[k]), QRect(x, 8, 173, 28));
     }
     buttons_[2]->setHoverColorLocks(3);
 
@@ -532,79 +530,6 @@ quint32 FormContainer::lampColor() const
     return lamp_->color;
 }
 
-bool FormContainer::simulatedBoardOnLine() const
-{
-    const ShellState &sh = st_.shell;
-    return sh.simulatedBoardAlive() && port_ && port_->isOpen() && port_->path() == sh.SimulatedBoardPath;
-}
-
-void FormContainer::leaveDemoForAnotherPort()
-{
-    ShellState &sh = st_.shell;
-    if (!sh.PerifericaSimulata || !port_ || !port_->isOpen() || port_->path() == sh.SimulatedBoardPath)
-        return;
-    // A real board from now on: its sets go into the real archive, and the
-    // simulated board has no one left to talk to.
-    sh.PerifericaSimulata = false;
-    sh.SimulatedBoardPath.clear();
-    st_.arc.DbFileName = QString::fromLatin1(ArchiveSchema::kFileName);
-    st_.arc.DbPath.clear();  // rebuilt on the real file at the next use
-    if (auto stop = std::exchange(sh.stopSimulatedBoard, nullptr))
-        stop();
-}
-
-bool FormContainer::functionWindowOpen() const
-{
-    const ShellState &sh = st_.shell;
-    const FormApertiFlags &f = sh.FormAperti;
-    return sh.TipoFunzione != 0 || f.ProgGPRS || f.Eventi || f.Target || f.DBMSH || f.FASCE || f.SCAN || f.UpLoad;
-}
-
-QString FormContainer::portChangeRefused(const QString &path) const
-{
-    const ShellState &sh = st_.shell;
-    // The simulated board's own port (again, or started anew) keeps demo mode
-    // and its archive; any other port ends it, and with it the archive file
-    // that an open question, stored set or archive window was opened for.
-    if (!sh.PerifericaSimulata || path == sh.SimulatedBoardPath || !functionWindowOpen())
-        return {};
-    return portHeldRefusal(true);
-}
-
-QString FormContainer::portHeldText(const QString &window, bool simulatedArchive)
-{
-    const QString end = simulatedArchive ? QStringLiteral(" (i dati della periferica simulata vanno nel suo archivio).")
-                                         : QStringLiteral(".");
-    if (window.isEmpty())
-        return QStringLiteral("PORTA COM NON MODIFICABILE CON UNA FUNZIONE IN CORSO: attenderne la fine, "
-                              "poi chiuderne la finestra")
-               + end;
-    return QStringLiteral("PORTA COM NON MODIFICABILE CON LA FINESTRA <%1> APERTA: chiuderla prima").arg(window) + end;
-}
-
-QString FormContainer::portHeldRefusal(bool simulatedArchive) const
-{
-    const bool run = exchangeWaiting() || pump_.exchangeUnderWay();
-    return portHeldText(run ? QString() : openFunctionCaption(), simulatedArchive);
-}
-
-QString FormContainer::openFunctionCaption() const
-{
-    const ShellState &sh = st_.shell;
-    const FormApertiFlags &f = sh.FormAperti;
-    int k = sh.TipoFunzione - 1;
-    if (k < 0 || k > 2)
-        k = f.ProgGPRS || f.FASCE ? 0 : f.Eventi ? 1 : f.Target || f.SCAN || f.UpLoad ? 2 : -1;
-    // An archive window left alone is named by its own caption's first word.
-    return k >= 0 ? QString::fromLatin1(kCaptions[k]) : QStringLiteral("ARCHIVIO");
-}
-
-void FormContainer::tellComWindow()
-{
-    if (auto *f = qobject_cast<FormPropComm *>(propComm_.data()))
-        f->refusalMayHaveEnded();
-}
-
 bool FormContainer::boardWriteUnderWay() const
 {
     namespace X = params::ExState;
@@ -714,55 +639,6 @@ void FormContainer::AbilitaAlRientro()
     sh.LinkUp = false;
     // The window that held the port has closed.
     tellComWindow();
-}
-
-void FormContainer::EnabComm()
-{
-    cmdComm_->setEnabled(true);
-    leaveDemoForAnotherPort();
-    ColoreStato(port_ && port_->isOpen() ? LampOpen : LampClosed);
-    showWarning();  // the demo line follows the port
-}
-
-bool FormContainer::functionRunning() const
-{
-    const ShellState &sh = st_.shell;
-    // Every exchange runs inside a function window; a wait may outlive it only until the return.
-    return sh.TipoFunzione != 0 || sh.AttesaInCorso || st_.maint.PassoUpLoad != 0;
-}
-
-bool FormContainer::exchangeWaiting() const
-{
-    return st_.shell.AttesaInCorso || st_.maint.PassoUpLoad != 0;
-}
-
-void FormContainer::cmdComm_Click()
-{
-    if (st_.shell.FormAperti.PropComm)
-        return;
-    // Closing the port under a running function would cut its exchange off;
-    // a port already closed (its device went away) may be opened again.
-    if (functionRunning() && !(port_ && !port_->isOpen() && !exchangeWaiting())) {
-        // Said under the function's own text (its outcome stays readable), once.
-        st_.shell.addWarningLine(portHeldRefusal(false));
-        return;
-    }
-    if (!port_)
-        return;
-    cmdComm_->setEnabled(false);
-    // Placed before its load step lists the ports, so that the boxes of the
-    // listing open over it.
-    propComm_ = new FormPropComm(st_, port_, this, portProbe_, [this](FormPropComm *f) {
-        f->onUnload = [this] { EnabComm(); };
-        f->openRefused = [this](const QString &path) { return portChangeRefused(path); };
-        f->setAttribute(Qt::WA_DeleteOnClose);
-        // The other windows stay usable while it is open, but never in front of it.
-        f->setProperty(WorkAreaFrame::kKeepsInFront, true);
-        // A child window of the work area with a fixed border and no control box.
-        showInWorkArea(f, TitleBoxes::None);
-    });
-    ColoreStato(port_->isOpen() ? LampOpen : LampClosed);
-    showWarning();  // the port is closed while the window is open
 }
 
 void FormContainer::cmdCHI_Click()

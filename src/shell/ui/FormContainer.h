@@ -50,6 +50,8 @@ public:
     static QString portHeldText(const QString &window, bool simulatedArchive);
     // The close box while the board is being written.
     static inline const QString kCloseRefusedText = ShellState::kCloseRefusedText;
+    // The three main buttons, in the order of TipoFunzione 1..3.
+    static constexpr const char *kFunctionCaptions[3] = {"PROGRAMMAZIONE", "MEMORIA EVENTI", "TEST E UP LOAD FW"};
 
     FormContainer(AppState &st, DevicePort *port, QWidget *parent = nullptr);
     ~FormContainer() override;
