@@ -226,6 +226,18 @@ void HandshakeReplyStep(AppState &st)
     }
     if (sh.RxWork.size() != st.link.LenRxHand)
         return;  // pieces: wait for the rest
+    // A board still transparent for the modem test hands the handshake to
+    // its modem, which echoes it: the frame sent, byte for byte, is no
+    // board's reply, and no handshake gets one until the board is reset.
+    const auto *rx = reinterpret_cast<const uint8_t *>(sh.RxWork.constData());
+    if (st.link.TxLen == st.link.LenRxHand && std::equal(rx, rx + st.link.LenRxHand, st.link.TxBuf.begin())) {
+        handshakeFailed(st, QStringLiteral("LA PERIFERICA PASSA LA LINEA AL SUO MODEM (MODALITA' <TRASPARENTE> "
+                                           "DEL TEST DEL MODEM):")
+                                + CRLF
+                                + QStringLiteral("PREMERE IL PULSANTE DI RESET DELLA PERIFERICA, POI RIPETERE."));
+        emptyRx(st);
+        return;
+    }
     st.link.HandshakePending = true;
     QString err;
     if (!CopiaRicevuti(st) || !CheckRxFrame(st, err, false, false) || !CheckRisposta(st))

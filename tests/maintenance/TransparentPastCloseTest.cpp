@@ -233,4 +233,40 @@ INSTANTIATE_TEST_SUITE_P(
                                Then::EventRead}),
     testsupport::CaseName{});
 
+// The person repeats READ without resetting the board: the board's modem
+// echoes the handshake frame. The frame sent, byte for byte, is no board's
+// reply (nor a board whose modem has not given its identity yet): the read
+// never links, ends at once and says the board passes the line to its modem
+// and what brings it back.
+TEST(ReadRepeatedWithoutReset, TakesNoEchoOfItsHandshakeForALink)
+{
+    Rig m;
+    ASSERT_TRUE(m.start({QStringLiteral("--profile"), QStringLiteral("GPRS 3.10")}));
+    ASSERT_TRUE(m.leave(Left::ModemTest));
+    m.closeScan();
+    m.closeMaintenance();
+    ASSERT_TRUE(m.openProgrammazione());
+    Rig::click(m.w->cmdREAD);
+    m.idleTicks(2);
+    ASSERT_TRUE(m.label().contains(QStringLiteral("<TRASPARENTE>"))) << m.label().toStdString();
+    ASSERT_TRUE(m.rig.board.transparent());
+    m.hearWrites();
+    m.writes.clear();
+    Rig::click(m.w->cmdREAD);
+    bool linked = false;
+    ASSERT_TRUE(m.rig.runUntil(
+        [&] {
+            linked = linked || m.rig.st.shell.LinkUp;
+            return m.rig.idle() && m.w->cmdREAD->isEnabled();
+        },
+        100))
+        << "not at once: " << m.label().toStdString();
+    EXPECT_FALSE(linked);
+    EXPECT_EQ(m.label().toStdString(),
+              "LA PERIFERICA PASSA LA LINEA AL SUO MODEM (MODALITA' <TRASPARENTE> DEL TEST DEL MODEM):\r\n"
+              "PREMERE IL PULSANTE DI RESET DELLA PERIFERICA, POI RIPETERE.\r\n"
+              "LETTURA E PROGRAMMAZIONE IMPOSSIBILI!");
+    EXPECT_EQ(m.writes.size(), 1) << "one handshake, no version request";
+}
+
 }  // namespace
