@@ -108,10 +108,10 @@ void StartRead(AppState &st)
         SetWarning(st, QStringLiteral("PORTA SERIALE CHIUSA!"));
         return;
     }
-    // The cable may have moved to another board since the last read: this
-    // one is judged on its own version reply (a GSM-ID2 board is told so at
-    // the end of its read, and PROGRAM refuses it).
-    ForgetVersionFlags(st.par);
+    // The board's kind is not forgotten here: the cable may have moved, but
+    // only the version reply tells, and a read that fails before it leaves
+    // the window with the set on screen and the rules of its board. A
+    // GSM-ID2 board is read all the same: its version reply says what it is.
     st.rec.ArchiveMode = false;
     ex.Relink.Pending = false;
     Ui(st).closePanel();   // this read replaces the set the panel speaks of

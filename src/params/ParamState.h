@@ -18,6 +18,13 @@ struct ParamState {
     int16_t NumParam = 0;     // leading entries that apply to the peripheral
 
     // Shared capability flags outside the record.
+    // What the windows believe of the board (these flags and every rule
+    // they drive: field limits, tab 3's options, the restart buttons,
+    // PROGRAM's refusals; the code, address and Ident in the sets) is
+    // replaced only by a board's answer: the handshake reply names the
+    // board, the version reply of a READ or a Link gives its flags. Never
+    // at a command's start: a READ or Link that fails before the board
+    // answers leaves them as they were, with the set on screen.
     bool PerifericaID2 = false;
     bool AbilitaFw420 = false;
     bool AbilitaFw428 = false;
