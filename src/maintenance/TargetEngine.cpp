@@ -475,8 +475,8 @@ void cmdread_Click(AppState &st, int index)
     } else {
         switch (index) {
         case Cmd::Link:
-            // The board on the line now is judged on its own version reply.
-            params::ForgetVersionFlags(st.par);
+            // The board on the line now is judged on its own version reply;
+            // until it comes, what is known of the last board stands.
             mt.LinkPoiVersione = true;
             // A link, not the modem test's switch a scan left the letter at.
             st.link.HandshakeLetter = '@';

@@ -248,6 +248,7 @@ void decodeVersion(AppState &st)
     ps.AbilitaID3 = false;
     ps.AbilitaFw3 = false;
     par.PerifericaID2 = true;
+    par.AbilitaFw420 = false;
     ps.AbilitaFw310 = false;
     // The connection diagnostics (ALst) exist from firmware 3.10: an older
     // board linked after a newer one in the same opening is not offered them.

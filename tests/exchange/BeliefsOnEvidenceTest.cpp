@@ -8,7 +8,6 @@
 // that answers the whole read is believed at once.
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "CaseNames.h"
+#include "BoardKinds.h"
 #include "MainBoardRig.h"
 #include "Memory.h"
 #include "archive/ParamArchiving.h"
@@ -27,25 +27,11 @@ using testsupport::MainBoardRig;
 
 namespace {
 
-enum class Kind { Fw428, Fw420, GsmId2, Fw310 };
+using Kind = testsupport::BoardKind;
 
-struct KindInfo {
-    const char *name;
-    const char *profile;
-    simboard::Profile memory;
-    const char *version;  // in place of the profile's, when given
-    bool id2, fw420, fw428;
-};
-
-const KindInfo &Info(Kind k)
+const testsupport::BoardKindInfo &Info(Kind k)
 {
-    static const KindInfo kinds[] = {
-        {"Fw428", "GPRS 3.10", simboard::Profile::Gprs310, "4.28", false, true, true},
-        {"Fw420", "GPRS 4.20", simboard::Profile::Gprs420, nullptr, false, true, false},
-        {"GsmId2", "GSM-ID2", simboard::Profile::GsmId2, nullptr, true, false, false},
-        {"Fw310", "GPRS 3.10", simboard::Profile::Gprs310, nullptr, false, false, false},
-    };
-    return kinds[int(k)];
+    return testsupport::InfoOf(k);
 }
 
 // The board the cable goes to when it moves: one the window believes otherwise.
@@ -79,22 +65,9 @@ const char *RouteName(Route r)
 const QString kOtherCode = QStringLiteral("004242");
 const QString kOtherIdent = QStringLiteral("0BADCAFE");
 
-// The board of kind k on the line, in place of the one there; `extra`
-// are more of periph-sim's arguments (a fault, another code and Ident).
 bool StartBoard(MainBoardRig &m, Kind k, const QStringList &extra = {})
 {
-    const KindInfo &i = Info(k);
-    simboard::Memory mem = simboard::profileMemory(i.memory);
-    if (i.version)
-        mem.find("VERS")->data = QByteArray(i.version, 5);
-    const QString blob = m.rig.dir.filePath(QStringLiteral("board.blob"));
-    QFile f(blob);
-    if (!f.open(QIODevice::WriteOnly) || f.write(mem.toBlob()) < 0)
-        return false;
-    f.close();
-    return m.rig.start(QStringList{QStringLiteral("--profile"), QString::fromLatin1(i.profile),
-                                   QStringLiteral("--blob"), blob}
-                       + extra);
+    return testsupport::StartBoardOfKind(m.rig, k, extra);
 }
 
 bool OtherBoard(MainBoardRig &m, Kind k)
@@ -154,7 +127,7 @@ Beliefs BeliefsOf(MainBoardRig &m)
 // The beliefs of kind k, as far as the kind alone decides them.
 void ExpectBeliefsOfKind(const Beliefs &b, Kind k, const char *when)
 {
-    const KindInfo &i = Info(k);
+    const testsupport::BoardKindInfo &i = Info(k);
     EXPECT_EQ(b.id2, i.id2) << when << ": " << b.text();
     EXPECT_EQ(b.fw420, i.fw420) << when << ": " << b.text();
     EXPECT_EQ(b.fw428, i.fw428) << when << ": " << b.text();
@@ -306,7 +279,7 @@ TEST_P(BeliefsOnEvidence, AreThoseOfTheBoardShownAndProgramWritesWhatItTakes)
     }
 
     // PROGRAM, with the GPRS connection time raised past the 4.28 limit.
-    const KindInfo &board = Info(shown);
+    const testsupport::BoardKindInfo &board = Info(shown);
     const BoardRecords before = testsupport::RecordsOf(m.rig.board.memory());
     const int mark = m.rig.boardLog().size();
     if (board.id2) {
