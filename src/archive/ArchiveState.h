@@ -76,6 +76,9 @@ struct ArchiveState {
         QByteArray Versione;
         QByteArray Parametri;
         QString DbPath;
+        // The words the panel shows it in (the held-file form, the retry
+        // after a refused "Sì"): a question asked again keeps them.
+        QString Words;
         // Duplicate-Ident mode: the archive window opens to delete the row
         // that holds IdentDuplicatoValore before the set is saved again.
         bool IdentDuplicato = false;

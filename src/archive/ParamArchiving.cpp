@@ -31,6 +31,7 @@ bool ShowWarn(AppState &st, ArchivePanelUi &ui, const WarnPanel &p)
         return false;
     ui.showWarnPanel(p);
     st.arc.Panel.WarnQuestion = p.question;
+    st.arc.Panel.Words = p.text;
     return true;
 }
 
@@ -183,11 +184,11 @@ bool AskAgainAfterRun(AppState &st, ArchivePanelUi &ui)
     const ArchiveState::PanelPending asked = std::exchange(st.arc.QuestionBeforeRun, {});
     if (asked.WarnQuestion != kWarnSaveRead)
         return false;
-    bool exists = false;
-    // Unreadable now: asked as a save, "Sì" tells what the archive says.
-    if (!ParamRowExists(st.arc, asked.Codice, asked.Ident, exists).ok())
-        exists = false;
-    if (!ShowWarn(st, ui, ArchiveQuestionPanel(asked.Codice, asked.Ident, exists)))
+    // In the words it stood in as the run began: "Sì" says what the archive
+    // says now, as it did then.
+    WarnPanel again = ArchiveQuestionPanel(asked.Codice, asked.Ident, false);
+    again.text = asked.Words;
+    if (!ShowWarn(st, ui, again))
         return false;
     st.arc.Panel = asked;
     return true;
@@ -236,8 +237,10 @@ void saveAskedSet(AppState &st, ArchivePanelUi &ui, const ArchiveState::PanelPen
         if (ShowWarn(st, ui, ArchiveRetryPanel(asked.Codice, asked.Ident, RefusedYesWords(r)))) {
             ArchiveState::PanelPending &pn = st.arc.Panel;
             const int16_t q = pn.WarnQuestion;
+            const QString words = pn.Words;
             pn = asked;
             pn.WarnQuestion = q;
+            pn.Words = words;
             return;
         }
     }
