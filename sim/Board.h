@@ -141,8 +141,9 @@ private:
     bool admit(LogEntry &e);
 
     QByteArray header() const;
+    // `cut`: the frame stops half way, only its first half goes out.
     void sendScrambled(QByteArray plain, bool derived, const QByteArray &code, int items,
-                       const QString &note);
+                       const QString &note, bool cut = false);
     void sendLetter(char letter, const QString &note);
     void sendSpontaneous(bool longForm);
     void queue(const QByteArray &wire);

@@ -225,7 +225,10 @@ void Board::handleRead(const QByteArray &plain, LogEntry &e)
     QString note = block ? QStringLiteral("block %1 reply").arg(block) : QStringLiteral("read reply");
     if (!missing.isEmpty())
         note += QStringLiteral(", left out: ") + missing.join(QLatin1Char(' '));
-    sendScrambled(f, true, items.first().code, records, note);
+    const bool cut = block && block == opt_.faults.cutBlock;
+    if (cut)
+        note += QStringLiteral(", cut half way: fault cut-block=%1").arg(block);
+    sendScrambled(f, true, items.first().code, records, note, cut);
     if (block == 3)
         scheduleUnsolicited();
 }
@@ -254,7 +257,7 @@ void Board::sendLetter(char letter, const QString &note)
 }
 
 void Board::sendScrambled(QByteArray plain, bool derived, const QByteArray &code, int items,
-                          const QString &note)
+                          const QString &note, bool cut)
 {
     appendCrc(plain);
     ++scrambledTx_;
@@ -264,7 +267,9 @@ void Board::sendScrambled(QByteArray plain, bool derived, const QByteArray &code
         n += QStringLiteral(" (CRC spoilt: fault bad-crc-once)");
     }
     const uint32_t v = derived ? deriveNonce(rxNonce_) : opt_.random();
-    const QByteArray wire = boardScramble(plain, v, keys_);
+    QByteArray wire = boardScramble(plain, v, keys_);
+    if (cut)
+        wire.truncate(wire.size() / 2);
     LogEntry t = frameEntry("tx", wire, plain);
     t.code = code;
     t.items = items;

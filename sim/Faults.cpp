@@ -7,7 +7,7 @@ QStringList Faults::names()
     return {QStringLiteral("silence"), QStringLiteral("ignore-handshakes=N"),
             QStringLiteral("bad-handshakes[=N]"),
             QStringLiteral("zero-ident[=N]"), QStringLiteral("bad-crc-once[=K]"),
-            QStringLiteral("missing-block=N"), QStringLiteral("missing-record=CODE"),
+            QStringLiteral("missing-block=N"), QStringLiteral("cut-block=N"), QStringLiteral("missing-record=CODE"),
             QStringLiteral("slow[=MS]"), QStringLiteral("refuse-write=CODE[:LETTER]"),
             QStringLiteral("unsolicited[=MS]"), QStringLiteral("unsolicited-long[=MS]"),
             QStringLiteral("unsolicited-on-write=CODE"), QStringLiteral("handshake-on-write=CODE"),
@@ -60,6 +60,8 @@ bool Faults::add(const QString &option, QString &error)
         ok = number(arg, has, 1, 1, badCrcFrame);
     } else if (name == QLatin1String("missing-block")) {
         ok = number(arg, has, 0, 1, missingBlock) && missingBlock <= 3;
+    } else if (name == QLatin1String("cut-block")) {
+        ok = number(arg, has, 0, 1, cutBlock) && cutBlock <= 3;
     } else if (name == QLatin1String("missing-record")) {
         QByteArray c;
         ok = has && code4(arg, c);

@@ -13,6 +13,7 @@ struct Faults {
     int zeroIdent = 0;               // zero-ident[=N]: the first N handshake replies (all: -1) carry Ident 00000000
     int badCrcFrame = 0;             // bad-crc-once[=K]: the K-th scrambled frame sent (default 1) has a wrong CRC
     int missingBlock = 0;            // missing-block=N: block read N (1 TELc.., 2 CALD, 3 PINN..) is never answered
+    int cutBlock = 0;                // cut-block=N: the reply to block read N stops half way, every time
     QList<QByteArray> missingRecords;// missing-record=CODE: the record is left out of every reply
     int slowByteMs = 0;              // slow[=MS]: replies go out byte by byte, MS ms apart (default 20)
     QByteArray refuseWriteCode;      // refuse-write=CODE[:L]: a write of CODE is answered with letter L

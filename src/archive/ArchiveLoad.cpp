@@ -85,6 +85,8 @@ void WaitReadDataBase(AppState &st, ArchivePanelUi &ui, int16_t result)
     st.par.ParamSetRead = set;
     const bool decoded = params::WalkArchiveBlob(st);
     if (decoded) {
+        // Every record of the stored set: a whole set again.
+        st.par.ParamSetIncomplete = false;
         if (st.ex.ArchiveView) {
             // Nothing was read: the stored version decides what applies.
             set.VersioneFw = st.arc.DbVersione;

@@ -80,9 +80,12 @@ struct ExchangeVars {
     int AckDopoLink = 0;           // status messages that came ahead of the handshake reply, acknowledged once linked
     long RxBytesLooked = 0;        // received bytes the reply waits have looked at (a count for the benches)
     bool StatusInAckWait = false;  // a status message came in this write's acknowledgement wait
+    int StatusGraceLen = 0;        // bytes behind that message when its grace was last granted
     // The entry just stored was sent more than once: the board may still
-    // acknowledge its other send, and the next entry waits for that.
+    // acknowledge its other sends (AcksOwed of them), and the next entry
+    // waits for those.
     bool SecondAckWait = false;
+    int AcksOwed = 0;
     bool ReadDone = false;         // a read has ended; TimerOnda reports it
     bool ProgDone = false;         // a programming run has ended; TimerOnda reports it
     bool EsitoOk = false;          // verdict on the last reply examined

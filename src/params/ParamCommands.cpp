@@ -58,6 +58,7 @@ void LoadExchangeState(AppState &st)
 
     st.par.ParamSet = st.par.ParamSetDefault;
     st.par.ParamSetRead = st.par.ParamSetDefault;
+    st.par.ParamSetIncomplete = false;
     st.rec.ArchiveBlob.fill(0);
     st.rec.ParamText.clear();
     st.rec.ParamTextRx.clear();

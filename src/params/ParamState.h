@@ -12,6 +12,13 @@ struct ParamState {
     ParGPRS ParamSetRead;     // as last read, loaded or programmed
     ParGPRS ParamSetDefault;  // written by InitDefaults alone
 
+    // ParamSet holds what a read that did not end brought over the
+    // defaults: no board's set, and nothing stores it as one. Written by
+    // its sources alone: set as a read's first block request goes out (the
+    // set is reset to the defaults there), cleared by the end of a complete
+    // read, a stored set loaded whole and the window's load.
+    bool ParamSetIncomplete = false;
+
     // Room for 81 entries; 0..77 are filled by IniSubject.
     std::array<ParamDescr, 81> ParamTable{};
     uint8_t ParamTableLen = 0;

@@ -103,6 +103,7 @@ void blockRequest(AppState &st, int s)
         // read completes the set counts as not read from this board.
         st.ex.ArchiveView = true;
         DefaultsForBlockRead(st.par.ParamSet, st.par.ParamSetDefault);
+        st.par.ParamSetIncomplete = true;
         SendBlockRead(st, 0, 26);
         break;
     case ExState::BlockReplyCald:
@@ -167,6 +168,7 @@ void endOfRead(AppState &st)
     if (missing < 0) {
         st.ex.ReadIncomplete = false;
         st.ex.MissingIndex = -1;
+        st.par.ParamSetIncomplete = false;
         // The identity boxes of tab 1 show what was read (an ID2 board by its ID2 code).
         const auto &ps = st.par.ParamSet;
         if (ps.Protocollo == 1) {

@@ -1,5 +1,8 @@
 #include "params/WriteExchange.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "link/Frames.h"
 #include "link/Send.h"
 #include "params/ReadExchange.h"
@@ -15,10 +18,14 @@ namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
 
-// How long the other acknowledgement of an entry sent twice is waited for
-// before the next entry goes out: an acknowledgement's own time on the line
-// and at the board, with room to spare.
-constexpr int kSecondAckTicks = 6;
+// The acknowledgement behind a status message of the board's own: waited for
+// this many ticks from the message's end, and again from each byte of it
+// that comes, so the line's pace decides and not a guess at it; a message
+// that came in place of the acknowledgement is told soon.
+constexpr int16_t kStatusAckGrace = 4;
+
+// A whole wait for an acknowledgement, in ticks.
+constexpr int16_t kAckWaitTicks = 100;
 
 void stopRun(AppState &st, const QString &text)
 {
@@ -40,22 +47,27 @@ void runOverIfLast(AppState &st)
     }
 }
 
-bool dropWaitingAcknowledgements(AppState &st);
+int dropWaitingAcknowledgements(AppState &st);
 
 void writeRequest(AppState &st, int s)
 {
     // What waits in the receive text came before this write: an
     // acknowledgement there answers an earlier send (the late answer to a
     // send made again), never the write about to go out.
-    const bool dropped = dropWaitingAcknowledgements(st);
+    const int dropped = dropWaitingAcknowledgements(st);
     if (st.ex.SecondAckWait) {
-        // The entry before was sent twice and one acknowledgement came: the
-        // other may be on its way. It is taken for that entry here (dropped)
-        // before this frame goes out, so that it can never pass for this
-        // write's acknowledgement.
-        if (!dropped && st.shell.WaitTicks > 0)
+        // The entry before was sent more than once and one acknowledgement
+        // came: the board may still answer its other sends. Their
+        // acknowledgements are taken for that entry here (dropped), and this
+        // frame goes out only once each has come or that entry's whole reply
+        // wait has run out: no acknowledgement of the entry before can then
+        // pass for this write's. With the port gone nothing more can come.
+        st.ex.AcksOwed = std::max(0, st.ex.AcksOwed - dropped);
+        const bool portOpen = st.shell.PortaAperta[st.shell.IndiceClient];
+        if (st.ex.AcksOwed > 0 && st.shell.WaitTicks > 0 && portOpen)
             return;
         st.ex.SecondAckWait = false;
+        st.ex.AcksOwed = 0;
     }
     // An entry with nothing to send costs no step of its own: the walk goes
     // on to the next entry at once, until one is sent or the run is over.
@@ -71,7 +83,7 @@ void writeRequest(AppState &st, int s)
             stopRun(st, QStringLiteral("PROGRAMMAZIONE FALLITA!"));
             return;
         }
-        st.shell.WaitTicks = 100;
+        st.shell.WaitTicks = kAckWaitTicks;
         st.ex.StatusInAckWait = false;
         bool sent = false;
         params::WriteParam(st, s, sent);
@@ -122,29 +134,29 @@ bool isAcknowledgementFrame(AppState &st)
 
 // The acknowledgements at the head of the receive text are dropped; a status
 // message of the board's own among them is acknowledged, and what is not
-// whole yet stays for the wait. True when an acknowledgement was dropped.
-bool dropWaitingAcknowledgements(AppState &st)
+// whole yet stays for the wait. The count of acknowledgements dropped.
+int dropWaitingAcknowledgements(AppState &st)
 {
     auto &sh = st.shell;
     if (sh.NuoviDatiRx)
         sh.RxWork = sh.BufferRx;
     if (sh.RxWork.isEmpty())
-        return false;
+        return 0;
     DropBeforeSync(st);
     AckLeadingStatus(st);
-    bool dropped = false;
+    int dropped = 0;
     while (sh.RxWork.size() >= st.link.LenRxAck) {
         QString err;
         if (CopiaRicevuti(st) && CheckRxFrame(st, err, false, true)) {
             if (isAcknowledgement(st)) {
                 ClearRx(st);
-                dropped = true;
+                ++dropped;
             }
             return dropped;
         }
         if (!ReplyAtHead(st, isAcknowledgementFrame))
             return dropped;
-        dropped = true;
+        ++dropped;
         const QByteArray rest = st.ex.RxFollowing;
         st.ex.RxFollowing.clear();
         sh.BufferRx = rest;
@@ -168,12 +180,17 @@ void acknowledgement(AppState &st, int s)
     // The acknowledgement is told from what surrounds it as a read reply is.
     DropBeforeSync(st);
     // A message of the board's own ahead of the acknowledgement, whole
-    // however the chunks cut it: acknowledged. The acknowledgement right
-    // behind it is waited for two ticks at the most.
+    // however the chunks cut it: acknowledged. The acknowledgement behind it
+    // has its grace counted from the message's end, and from each byte of it
+    // that comes until it is whole.
     if (AckLeadingStatus(st)) {
         st.ex.StatusInAckWait = true;
-        if (sh.WaitTicks > 2)
-            sh.WaitTicks = 2;
+        sh.WaitTicks = kStatusAckGrace;
+        st.ex.StatusGraceLen = int(sh.RxWork.size());
+    } else if (st.ex.StatusInAckWait && sh.RxWork.size() > st.ex.StatusGraceLen
+               && sh.RxWork.size() < st.link.LenRxAck) {
+        sh.WaitTicks = std::max(sh.WaitTicks, kStatusAckGrace);
+        st.ex.StatusGraceLen = int(sh.RxWork.size());
     }
     if (sh.RxWork.isEmpty() && sh.WaitTicks == 0) {
         if (st.ex.StatusInAckWait) {
@@ -192,6 +209,7 @@ void acknowledgement(AppState &st, int s)
         return;
     }
     bool good = false;
+    bool behind = false;
     if (sh.RxWork.size() >= st.link.LenRxAck) {
         QString err;
         if (CopiaRicevuti(st) && CheckRxFrame(st, err, false, true)) {
@@ -201,10 +219,11 @@ void acknowledgement(AppState &st, int s)
             good = isGoodAcknowledgement(st);
             ClearRx(st);
         } else if (ReplyAtHead(st, isGoodAcknowledgement)) {
-            // The acknowledgement with a status message right behind it.
+            // The acknowledgement with what came right behind it (a status
+            // message, another acknowledgement), dealt with below.
             good = true;
             ClearRx(st);
-            AcknowledgeFollowing(st);
+            behind = true;
         }
     }
     if (!good) {
@@ -227,10 +246,26 @@ void acknowledgement(AppState &st, int s)
         st.ex.ExchangeState = ExState::NextAfter(s);
     }
     runOverIfLast(st);
-    // Sent more than once: the other send's acknowledgement may follow.
-    if (sh.RetryCount < 3 && ExState::IsWriteState(st.ex.ExchangeState)) {
+    // Sent more than once: the board may still acknowledge the other sends
+    // (this acknowledgement may answer any of them). The next write waits
+    // for those, or for the rest of this entry's reply wait; a wait that a
+    // status message cut short is given whole again.
+    const bool owed = sh.RetryCount < 3 && ExState::IsWriteState(st.ex.ExchangeState);
+    if (owed) {
         st.ex.SecondAckWait = true;
-        sh.WaitTicks = kSecondAckTicks;
+        st.ex.AcksOwed = 3 - sh.RetryCount;
+        if (st.ex.StatusInAckWait)
+            sh.WaitTicks = kAckWaitTicks;
+    }
+    if (behind) {
+        if (owed) {
+            // Counted by the next write's step, with what may come after.
+            sh.BufferRx = std::exchange(st.ex.RxFollowing, {});
+            sh.RxWork = sh.BufferRx;
+            sh.NuoviDatiRx = !sh.BufferRx.isEmpty();
+        } else {
+            AcknowledgeFollowing(st);
+        }
     }
     sh.RetryCount = 3;
 }

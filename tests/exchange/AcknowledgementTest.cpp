@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "BoardRig.h"
 #include "BoardLink.h"
@@ -289,14 +291,16 @@ TEST(LateAcknowledgement, TheResendsAnswerIsNotTakenForTheNextEntry)
 
 
 // The same late acknowledgement and resend, but the resend's acknowledgement
-// comes two ticks after the first, when the next entry's frame could have
-// gone out and been lost on the line. The next entry waits for it: it is
-// taken for the entry sent twice, never for the next one. Whatever the line
-// does to the next entry's sends, "PROGRAMMAZIONE ESEGUITA!" is said only
-// when the board holds every edited value.
+// comes some ticks after the first (or in the same chunk), when the next
+// entry's frame could have gone out and been lost on the line. The next
+// entry waits for it, or for the resend's whole reply wait: it is taken for
+// the entry sent twice, never for the next one. Whatever the gap and
+// whatever the line does to the next entry's sends, "PROGRAMMAZIONE
+// ESEGUITA!" is said only when the board holds every edited value.
 struct SecondAckCase {
-    const char *name;
+    std::string name;
     int rptoSendsLost;  // sends of the next entry that never reach the board
+    int gapTicks = 2;   // between the two acknowledgements; -1: in one chunk
 };
 
 class SecondAcknowledgement : public ::testing::TestWithParam<SecondAckCase> {};
@@ -321,10 +325,14 @@ TEST_P(SecondAcknowledgement, IsTakenForTheEntrySentTwice)
     if (::testing::Test::HasFatalFailure())
         return;
 
-    rig.feed(lateAck);
-    rig.tick();
-    rig.tick();
-    rig.feed(resendAck);
+    if (GetParam().gapTicks < 0) {
+        rig.feed(lateAck + resendAck);
+    } else {
+        rig.feed(lateAck);
+        for (int i = 0; i < GetParam().gapTicks; ++i)
+            rig.tick();
+        rig.feed(resendAck);
+    }
     ASSERT_TRUE(rig.runUntil([&] { return rig.idle() && rig.st.ex.Cmd.cmdREAD; }, 3000));
 
     const testsupport::BoardRecords held = testsupport::RecordsOf(rig.board.memory());
@@ -344,8 +352,53 @@ TEST_P(SecondAcknowledgement, IsTakenForTheEntrySentTwice)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(NextFrame, SecondAcknowledgement,
-                         ::testing::Values(SecondAckCase{"EverySendLost", 3}, SecondAckCase{"FirstSendLost", 1}),
+std::vector<SecondAckCase> secondAckCases()
+{
+    std::vector<SecondAckCase> out{{"EverySendLost", 3}, {"FirstSendLost", 1}};
+    for (int gap : {0, 5, 6, 20, 90, -1}) {
+        const std::string g = gap < 0 ? "OneChunk" : "Gap" + std::to_string(gap);
+        out.push_back({g + "EverySendLost", 3, gap});
+        out.push_back({g + "FirstSendLost", 1, gap});
+    }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(NextFrame, SecondAcknowledgement, ::testing::ValuesIn(secondAckCases()),
                          testsupport::CaseName{});
+
+// A status message of the board's own ahead of every acknowledgement, both
+// coming at the line's pace (1 and 8 bytes a tick): the acknowledgement's
+// grace is counted from the message's end and from each of its bytes, so
+// every entry is written once, every message acknowledged once, and the run
+// ends well.
+class StatusAheadAtLinePace : public ::testing::TestWithParam<int> {};
+
+TEST_P(StatusAheadAtLinePace, EachEntryIsWrittenOnce)
+{
+    const int perTick = GetParam();
+    BoardRig rig;
+    ASSERT_TRUE(fullRead(rig));
+    const int mark = rig.boardLog().size();
+    const int acksBefore = rig.received('+');
+    ASSERT_TRUE(params::cmdPROG_Click(rig.st));
+    uint32_t nonce = 0x4567890u;
+    QByteArray line;  // on its way to the tool
+    for (int i = 0; i < 5000 && !(rig.idle() && rig.st.ex.Cmd.cmdREAD && line.isEmpty()); ++i) {
+        const QByteArray answer = rig.board.takeAll();
+        if (!answer.isEmpty() && awaitingAck(rig))
+            line += rig.boardFrame('-', simboard::Board::spontaneousRecords(false), ++nonce);
+        line += answer;
+        rig.feed(line.left(perTick));
+        line.remove(0, perTick);
+        rig.tick();
+    }
+    EXPECT_EQ(rig.writesReceived(mark), (QStringList{"SYNT", "YRLP", "TIME", "ISSW", "JAMM", "ALsm"}));
+    EXPECT_EQ(rig.labels.last(), QStringLiteral("PROGRAMMAZIONE ESEGUITA!")) << rig.labels.last().toStdString();
+    EXPECT_EQ(rig.st.par.ParamSetRead, rig.st.par.ParamSet);
+    EXPECT_EQ(rig.received('+') - acksBefore, 6) << "each status message acknowledged once";
+}
+
+INSTANTIATE_TEST_SUITE_P(BytesATick, StatusAheadAtLinePace, ::testing::Values(1, 8),
+                         [](const ::testing::TestParamInfo<int> &i) { return "Bytes" + std::to_string(i.param); });
 
 }  // namespace

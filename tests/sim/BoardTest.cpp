@@ -487,6 +487,15 @@ TEST(BoardFaultTest, EachFaultHasItsEffect)
              EXPECT_TRUE(s.send(blockRequest(s.code(), 27, 27)).isEmpty());
              EXPECT_FALSE(s.send(blockRequest(s.code(), 28, 74)).isEmpty());
          }},
+        {"cut-block", {"cut-block=2"},
+         [](Session &s) {
+             s.link();
+             // The 564 bytes of the calendars' reply stop half way, every
+             // time it is asked; the other blocks go out whole.
+             EXPECT_EQ(s.sendWire(blockRequest(s.code(), 27, 27)).size(), 282);
+             EXPECT_TRUE(toolside::crcOk(s.send(blockRequest(s.code(), 0, 26))));
+             EXPECT_EQ(s.sendWire(blockRequest(s.code(), 27, 27)).size(), 282);
+         }},
         {"missing-record", {"missing-record=GPap"},
          [](Session &s) {
              s.link();
@@ -589,6 +598,7 @@ TEST(BoardFaultTest, UnknownFaultsAndBadArgumentsAreRefused)
     EXPECT_FALSE(f.add(QStringLiteral("refuse-write=TEL"), err));
     EXPECT_FALSE(f.add(QStringLiteral("refuse-write=TELc:Q"), err));
     EXPECT_FALSE(f.add(QStringLiteral("missing-block=4"), err));
+    EXPECT_FALSE(f.add(QStringLiteral("cut-block=4"), err));
     EXPECT_FALSE(f.add(QStringLiteral("ignore-handshakes"), err));
 }
 

@@ -63,6 +63,19 @@ bool panelRefuses(const AppState &st, archive::PanelCommand c, QLabel *warn)
     return true;
 }
 
+// The working set is stored only when it is a whole set: what a read that
+// did not end left is the defaults with a part of the board's values, and
+// stored as the board's row it would later be programmed as the board's.
+bool incompleteSetRefused(const AppState &st, QLabel *warn)
+{
+    if (!st.par.ParamSetIncomplete)
+        return false;
+    warn->setText(lines({"Funzione non ammessa: la lettura della periferica non è terminata.",
+                         "I parametri mostrati sono incompleti e non vengono salvati.",
+                         "Rileggere la periferica, poi cliccare su <Salva>."}));
+    return true;
+}
+
 }  // namespace
 
 FormDBMSH::FormDBMSH(AppState &st, ArchiveCaller *caller, QWidget *parent, FileChooser chooser)
@@ -301,6 +314,8 @@ void FormDBMSH::cmdReadDB_Click()
 
 void FormDBMSH::cmdSavePar_Click()
 {
+    if (incompleteSetRefused(st_, labelWarn))
+        return;
     if (panelRefuses(st_, archive::PanelCommand::ArchiveSave, labelWarn))
         return;
     if (!listPendingRows())
