@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "ComWindow.h"
 #include "UpLoadRig.h"
 #include "archive/ui/FormEventi.h"
 #include "editor/FormProgGPRS.h"
@@ -261,6 +262,50 @@ std::vector<Row> rows()
 }
 
 INSTANTIATE_TEST_SUITE_P(EachCloseStateAndCommand, UpLoadModePastClose, ::testing::ValuesIn(rows()),
+                         testsupport::CaseName{});
+
+// The belief ends where the line may hold another board: a loss of the port
+// with the upload window closed, another port chosen in the COM window. The
+// close box asks nothing then, and READ goes to the line at once.
+enum class End { LossWindowsClosed, AnotherPort };
+struct EndRow {
+    const char *name;
+    End end;
+};
+
+class UpLoadModeEnds : public ::testing::TestWithParam<EndRow> {};
+
+TEST_P(UpLoadModeEnds, WithTheLineThatMayHoldAnotherBoard)
+{
+    Rig r;
+    r.leave(Left::ConnectedWait);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    r.close(Closes::ChiudiThenFine);
+    ASSERT_EQ(maintenance::BoardLeftIn(r.st()), maintenance::LeftIn::UpLoadMode);
+    if (GetParam().end == End::LossWindowsClosed) {
+        r.pullAdapter();
+        r.openFromCom();
+    } else {
+        testsupport::reopenFromComWindow(*r.main, QStringLiteral("/dev/ttyUSB7"));
+        ASSERT_EQ(r.rig.port.path(), QStringLiteral("/dev/ttyUSB7"));
+        ASSERT_TRUE(r.rig.port.isOpen());
+    }
+    EXPECT_EQ(maintenance::BoardLeftIn(r.st()), maintenance::LeftIn::Nothing);
+    const int boxes = int(r.boxes.size());
+    ASSERT_TRUE(r.openProgrammazione());
+    r.hearWrites();
+    r.writes.clear();
+    UpLoadRig::click(r.w->cmdREAD);
+    r.idleTicks(2);
+    EXPECT_FALSE(r.writes.isEmpty()) << r.label().toStdString();
+    EXPECT_FALSE(r.label().startsWith(kRefused)) << r.label().toStdString();
+    EXPECT_EQ(int(r.boxes.size()), boxes);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachEnd, UpLoadModeEnds,
+                         ::testing::Values(EndRow{"LossWindowsClosed", End::LossWindowsClosed},
+                                           EndRow{"AnotherPort", End::AnotherPort}),
                          testsupport::CaseName{});
 
 }  // namespace
