@@ -386,9 +386,10 @@ void Board::reset()
 
 void Board::reboot()
 {
-    // A BOOT: the link's keys are gone and transparent mode with them.
+    // A BOOT: the link's keys are gone, transparent mode and the upload mode with them.
     linked_ = false;
     modem_.endTransparent();
+    boot_.leave();
     transparentLogged_ = false;
     bootUntil_ = std::max(now_, lastEndUs_) + qint64(opt_.bootMs) * 1000;
     bootPending_ = true;

@@ -65,6 +65,13 @@ QList<Bootloader::Event> Bootloader::takeEvents()
     return out;
 }
 
+void Bootloader::leave()
+{
+    active_ = false;
+    buf_.clear();
+    watch_.clear();
+}
+
 void Bootloader::wake()
 {
     active_ = true;

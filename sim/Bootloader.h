@@ -35,6 +35,9 @@ public:
     QList<Event> takeEvents();
 
     bool active() const { return active_; }
+    // A BOOT without the service button held: the board runs its firmware
+    // again (the image rebuilt so far is kept for inspection).
+    void leave();
     // The image rebuilt by the last upload: 0xFF where no block was written.
     const QByteArray &image() const { return image_; }
     // One past the highest image byte written.

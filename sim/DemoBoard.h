@@ -19,6 +19,7 @@ inline bool attachDemoBoard(ShellState &sh, BoardProcess &sim, const QString &pr
     sh.PerifericaSimulata = true;
     sh.stopSimulatedBoard = [&sim] { sim.stop(1000); };
     sh.simulatedBoardRunning = [&sim] { return sim.holdsPty(); };
+    sh.resetSimulatedBoard = [&sim] { sim.sendLine(QByteArrayLiteral("reset")); };
     sh.restartSimulatedBoard = [&sh, &sim, program, args] {
         sim.stop(1000);
         if (!sim.start(program, args)) {

@@ -30,6 +30,7 @@
 #include "editor/FormFASCE.h"
 #include "editor/rules/Connection.h"
 #include "link/Conversions.h"
+#include "maintenance/LeftWaiting.h"
 #include "maintenance/TargetModem.h"
 #include "link/Frames.h"
 #include "link/Send.h"
@@ -394,6 +395,9 @@ void FormProgGPRS::cmdread_Click()
     // its modem: refused at once, with what to do.
     if (st_.ex.Cmd.cmdREAD && maintenance::RefusedForModemTest(st_))
         return;
+    // So would a board waiting in its upload mode: refused once, with the way back.
+    if (st_.ex.Cmd.cmdREAD && maintenance::RefusedForUpLoadMode(st_))
+        return;
     params::cmdread_Click(st_);
     holdPagesDuringRun();
 }
@@ -408,7 +412,7 @@ void FormProgGPRS::cmdPROG_Click()
         st_.shell.setWarning(v.words);
         return;
     }
-    if (maintenance::RefusedForModemTest(st_))
+    if (maintenance::RefusedForModemTest(st_) || maintenance::RefusedForUpLoadMode(st_))
         return;
     const ArchiveState::PanelPending asked = st_.arc.Panel;
     if (params::cmdPROG_Click(st_))

@@ -236,6 +236,9 @@ FrameVerdict CheckRxFrame(LinkState &lk, const IdentBytes &ident, bool ackExpect
                                              : QString::fromLatin1(lk.LastReqCode.data(), 4);
     auto verdict = [&](FrameKind kind) {
         v.Kind = kind;
+        // A frame that passes is the board's own word that it speaks frames.
+        if (kind != FrameKind::Bad)
+            ++lk.FramesPassed;
         return v;
     };
     auto fail = [&](const QString &specific, FrameKind kind = FrameKind::Bad) {

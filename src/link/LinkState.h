@@ -62,6 +62,11 @@ struct LinkState {
     int16_t LenRxSpont = 0;
     int16_t LenRxSpontBreve = 0;
 
+    // Frames of the board's that passed CheckRxFrame since the start: a
+    // belief that the board speaks no frames (its upload mode) holds while
+    // this count stays where it was when the belief began.
+    uint32_t FramesPassed = 0;
+
     // The Ident's battery class, recomputed by IdentToHex.
     bool LowBattClass = false;
     // The PC's date and time as "dd/MM/yyyy hh:mm:ss", refreshed by IsLeapYear

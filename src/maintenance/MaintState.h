@@ -23,6 +23,16 @@ struct MaintState {
     // The upload window closed with the board waiting in its upload mode:
     // the status keeps its advice, and the function's end is said under it.
     bool UpLoadInAttesa = false;
+    // The board waits in its upload mode: it accepted the upload's
+    // connection and no upload has been completed since. A belief of the
+    // board's, as the link is: it outlives the upload and maintenance
+    // windows and ends on the board's own evidence (its end message accepted,
+    // any frame of its own that passes its check), a loss of the port with
+    // the upload window closed, or another port (maintenance/LeftWaiting.h).
+    bool UpLoadMode = false;
+    uint32_t UpLoadModeFrames = 0;  // LinkState::FramesPassed when it began
+    QString UpLoadModePort;         // the port it began on
+    bool UpLoadModeTold = false;    // a command was refused for it: the repeat goes to the board
     uint32_t SpontPeriphCode = 0;
     uint8_t SpontPeriphAddr = 0;
 

@@ -8,6 +8,7 @@
 #include "link/Port.h"
 #include "link/Scrambler.h"
 #include "link/Send.h"
+#include "maintenance/LeftWaiting.h"
 #include "maintenance/TargetModem.h"
 #include "maintenance/TargetSteps.h"
 #include "params/CheckVariati.h"
@@ -419,6 +420,13 @@ void cmdread_Click(AppState &st, int index)
     // The modem test holds the board: a frame now would reach its modem.
     if ((speaksFrames(index) || index == Cmd::Link) && ModemTestHoldsBoard(st)) {
         st.shell.setWarning(RefuseForModemTest(st));
+        NotifyEventi(st, 3);
+        Ui(st).controlsChanged();
+        return;
+    }
+    // A board waiting in its upload mode answers no frame, nor its modem.
+    if ((speaksFrames(index) || index == Cmd::Link || index == Cmd::ModemSurvey || index == Cmd::ModemTest)
+        && RefusedForUpLoadMode(st)) {
         NotifyEventi(st, 3);
         Ui(st).controlsChanged();
         return;

@@ -7,6 +7,7 @@
 
 #include "AppState.h"
 #include "link/Conversions.h"
+#include "maintenance/LeftWaiting.h"
 #include "maintenance/TargetEngine.h"
 #include "maintenance/TargetSteps.h"
 #include "params/LinkOps.h"
@@ -526,11 +527,14 @@ bool ModemTestHoldsBoard(const AppState &st)
 
 QString RefuseForModemTest(AppState &st)
 {
-    endTransparent(st, QStringLiteral("TEST DEL MODEM TERMINATO: PREMERE IL PULSANTE DI RESET DELLA PERIFERICA\n"
-                                      "PER TORNARE ALLE NORMALI FUNZIONI."));
-    return QStringLiteral("COMANDO NON ESEGUITO: LA PERIFERICA E' IN MODALITA' <TRASPARENTE> PER IL TEST DEL MODEM\r\n"
-                          "E PASSA OGNI CARATTERE AL MODEM. PREMERE IL PULSANTE DI RESET DELLA PERIFERICA\r\n"
-                          "(O ATTENDERE 10 MINUTI DALL'ULTIMA SCANSIONE), POI RIPETERE IL COMANDO.");
+    // The way back as this tool offers it (demo mode's board has no button);
+    // the 10 minutes only when a survey counted them.
+    const QString words = QStringLiteral("COMANDO NON ESEGUITO: LA PERIFERICA E' IN MODALITA' <TRASPARENTE> PER IL TEST "
+                                         "DEL MODEM\r\nE PASSA OGNI CARATTERE AL MODEM. ")
+                          + TextResetWay(st) + TextTenMinutes(st) + QStringLiteral(", POI RIPETERE IL COMANDO.");
+    endTransparent(st, QStringLiteral("TEST DEL MODEM TERMINATO: ") + TextResetWay(st)
+                           + QStringLiteral("\nPER TORNARE ALLE NORMALI FUNZIONI."));
+    return words;
 }
 
 bool RefusedForModemTest(AppState &st)

@@ -6,6 +6,7 @@
 #include "AppState.h"
 #include "link/Crc.h"
 #include "link/Port.h"
+#include "maintenance/LeftWaiting.h"
 #include "maintenance/MaintStates.h"
 #include "maintenance/TargetEngine.h"
 #include "maintenance/TargetModem.h"
@@ -60,10 +61,13 @@ void enableRestart(UpLoadState &u)
     u.cmdUpLoad[0] = u.cmdUpLoad[1] = true;
 }
 
-// The transfer is over, however it went: one event per character again.
+// The transfer is over, however it went: one event per character again,
+// and "Reinit procedura" as it was before the transfer.
 void endTransfer(AppState &st)
 {
     setThreshold(st, kThresholdIdle);
+    if (TransferUnderWay(st))
+        st.upl.cmdUpLoad[3] = st.upl.ReinitBeforeTransfer;
     st.maint.PassoUpLoad = S::Idle;
 }
 
@@ -97,6 +101,7 @@ void stepConnectReply(AppState &st)
         if (st.link.RxBuf[1] == 'O') {
             u.UpLoadConnesso = true;
             u.UpLoadAttesaFw = true;
+            BeginUpLoadMode(st);
             u.cmdUpLoad[2] = true;
             u.cmdUpLoad[0] = true;  // a file chosen now is the one sent
             UpLoadUiOf(st).focusButton(2);
@@ -214,6 +219,8 @@ void stepEndReply(AppState &st)
         u.lablROM = u.lablSIZE;
         u.cmdUpLoad[2] = false;
         u.UpLoadCompletato = true;
+        // The board restarts with its new firmware.
+        EndUpLoadMode(st);
         emptyRx(st);
         endTransfer(st);
     } else {
@@ -327,6 +334,10 @@ void StartTransfer(AppState &st)
     // offset 0 under the running one.
     st.upl.UpLoadConnesso = false;
     st.upl.cmdUpLoad[2] = false;
+    // Nothing offered during the transfer stops it: "Reinit procedura" is
+    // off until its end (the selection and the connection are already).
+    st.upl.ReinitBeforeTransfer = st.upl.cmdUpLoad[3];
+    st.upl.cmdUpLoad[3] = false;
     emptyRx(st);
     st.upl.UpLoadOffset = 0;
     st.upl.UpLoadRetry = kRetryFirstBlock;
@@ -355,6 +366,14 @@ bool RefuseCloseDuringTransfer(AppState &st)
         return false;
     st.shell.addWarningLine(ShellState::kCloseRefusedText);
     return true;
+}
+
+bool RefuseButtonDuringTransfer(AppState &st, int index)
+{
+    // "Chiudi" is the window's close, which asks the rule above itself.
+    if (index == 4)
+        return false;
+    return RefuseCloseDuringTransfer(st);
 }
 
 void Timer3_Timer(AppState &st)

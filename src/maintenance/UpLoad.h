@@ -38,6 +38,10 @@ bool TransferUnderWay(const AppState &st);
 // text, that the program waits for the end, and the result is true (the
 // close is refused; the transfer goes on to its end).
 bool RefuseCloseDuringTransfer(AppState &st);
+// Every other button of the upload window asks this first: a click during
+// the transfer (its selection, a new connection, a new start, the reinit)
+// would stop it or send another image, and is refused the same way.
+bool RefuseButtonDuringTransfer(AppState &st, int index);
 // One tick of Timer3: the connect window runs down; at 0 the timer stops.
 void Timer3_Timer(AppState &st);
 

@@ -60,6 +60,7 @@ struct UpLoadState {
     bool UpLoadWaitRanOut = false;    // the current block's wait ran out at least once
     bool UpLoadCompletato = false;    // the last transfer ended with its X accepted
     bool UpLoadConnesso = false;      // the board accepted U and waits for the first block
+    bool ReinitBeforeTransfer = false; // "Reinit procedura" as it was when the transfer began
     // The board accepted U in this opening and no transfer began since: it
     // stays in its upload mode, waiting for an image, until it is reset.
     bool UpLoadAttesaFw = false;

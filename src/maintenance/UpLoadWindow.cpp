@@ -6,6 +6,7 @@
 #include "AppState.h"
 #include "link/Port.h"
 #include "maintenance/FirmwareFile.h"
+#include "maintenance/LeftWaiting.h"
 #include "maintenance/MaintStates.h"
 #include "maintenance/TargetEngine.h"
 #include "maintenance/TargetModem.h"
@@ -152,6 +153,13 @@ bool VersionFirst(AppState &st, bool modoHw, int index, bool versionShown)
     // connection or a transfer runs.
     if (!modoHw && index != UpLoadCmd::Close && st.maint.StatoTarget == TargetState::Listening && !versionShown
         && !UpLoadStep::IsRunning(st.maint.PassoUpLoad)) {
+        // A board waiting in its upload mode answers no version request:
+        // said once, with the way on ("Modo HW").
+        if (RefusedForUpLoadMode(st)) {
+            leftAligned(st.upl, TextRefusedForUpLoadMode(st));
+            UpLoadUiOf(st).refresh();
+            return true;
+        }
         // The request would go to the modem, and its wait run out for nothing.
         if (ModemTestHoldsBoard(st)) {
             leftAligned(st.upl, RefuseForModemTest(st));
@@ -292,10 +300,11 @@ bool StartClick(AppState &st)
     return true;
 }
 
-QString TextBoardWaitsInUpLoad()
+QString TextBoardWaitsInUpLoad(bool demoMode)
 {
     return QStringLiteral("LA PERIFERICA RESTA IN ATTESA DI UP LOAD.") + kCrLf
-         + QStringLiteral("PER RIPORTARLA IN FUNZIONE RESETTARLA, OPPURE COMPLETARE L'UP LOAD CON <Modo HW>.");
+         + QStringLiteral("PER RIPORTARLA IN FUNZIONE ") + TextResetIt(demoMode)
+         + QStringLiteral(", OPPURE COMPLETARE L'UP LOAD CON <Modo HW>.");
 }
 
 QString TextBoardLeftWaiting()
@@ -303,11 +312,15 @@ QString TextBoardLeftWaiting()
     return QStringLiteral("PROCEDURA DI AGGIORNAMENTO FW INTERROTTA: ") + TextBoardWaitsInUpLoad();
 }
 
+QString TextBoardLeftWaiting(const AppState &st)
+{
+    return QStringLiteral("PROCEDURA DI AGGIORNAMENTO FW INTERROTTA: ")
+         + TextBoardWaitsInUpLoad(st.shell.PerifericaSimulata);
+}
+
 bool BoardWaitsInUpLoad(const AppState &st)
 {
-    const UpLoadState &u = st.upl;
-    const bool transferNotEnded = st.maint.UpLoadEseguito && !u.UpLoadCompletato;
-    return st.shell.FormAperti.UpLoad && (u.UpLoadAttesaFw || transferNotEnded);
+    return BoardInUpLoadMode(st);
 }
 
 bool UnloadUpLoad(AppState &st)
@@ -328,7 +341,7 @@ bool UnloadUpLoad(AppState &st)
         RestoreCmdIO(st);
     st.shell.AttesaInCorso = false;
     if (st.maint.UpLoadInAttesa)
-        st.shell.setWarning(TextBoardLeftWaiting());
+        st.shell.setWarning(TextBoardLeftWaiting(st));
     else if (st.maint.UpLoadEseguito && u.UpLoadCompletato)
         st.shell.setWarning(QStringLiteral("PROCEDURA DI AGGIORNAMENTO FW TERMINATA") + kCrLf
                             + QStringLiteral("ATTENDERE ALMENO 10 SECONDI PER LA RIPARTENZA DELLA PERIFERICA!"));

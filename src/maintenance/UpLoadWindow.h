@@ -75,14 +75,16 @@ bool StartClick(AppState &st);
 // The engine's part of the unload step; true when a transfer was started in
 // this opening (the maintenance window then closes itself by its TimerFine).
 bool UnloadUpLoad(AppState &st);
-// The board waits in its upload mode, as this window knows it: it accepted
-// the connection and got no block since, or a transfer began and did not
-// end. A reset brings it back, or an upload completed with "Modo HW".
+// The board waits in its upload mode (maintenance/LeftWaiting.h): it
+// accepted the connection and no upload was completed since. A reset
+// brings it back, or an upload completed with "Modo HW".
 bool BoardWaitsInUpLoad(const AppState &st);
-// The status text on closing while the board waits in its upload mode.
+// The status text on closing while the board waits in its upload mode (the
+// real board's words; with the state, the simulated board's in demo mode).
 QString TextBoardLeftWaiting();
+QString TextBoardLeftWaiting(const AppState &st);
 // Its advice alone: what the board is left in and how to bring it back.
-QString TextBoardWaitsInUpLoad();
+QString TextBoardWaitsInUpLoad(bool demoMode = false);
 inline constexpr int kTimerFineMs = 200;
 
 }  // namespace maintenance

@@ -255,10 +255,14 @@ TEST(UpLoadClosedThenMaintenanceUsed, TheFunctionsEndIsSaidAlone)
     UpLoadRig::click(r.up->cmdUpLoad[C::Close]);
     UpLoadRig::settle();
     ASSERT_EQ(r.st().shell.warning(), maintenance::TextBoardLeftWaiting());
-    // The board, reset meanwhile, links again.
+    // The board, reset meanwhile, links again: the first "Link" is refused
+    // with the words on the board left waiting, the repeat goes to it.
     ASSERT_TRUE(r.rig.start(r.boardArgs));
     ASSERT_TRUE(r.command(maintenance::Cmd::Link));
-    ASSERT_NE(r.st().shell.warning(), maintenance::TextBoardLeftWaiting());
+    ASSERT_TRUE(r.st().shell.warning().startsWith(QStringLiteral("COMANDO NON ESEGUITO: LA PERIFERICA RESTA IN ATTESA")))
+        << r.st().shell.warning().toStdString();
+    ASSERT_TRUE(r.command(maintenance::Cmd::Link));
+    ASSERT_TRUE(r.st().shell.LinkUp) << r.st().shell.warning().toStdString();
     UpLoadRig::click(r.target->qxButtons_close);
     UpLoadRig::settle();
     ASSERT_FALSE(r.target);

@@ -20,6 +20,7 @@ struct DemoBoardRig : MainBoardRig {
 
     bool boardAlive = true;
     int stops = 0;
+    int resets = 0;
 
     bool openDemo()
     {
@@ -32,6 +33,11 @@ struct DemoBoardRig : MainBoardRig {
         sh.SimulatedBoardPath = kBoardPath;
         sh.simulatedBoardRunning = [this] { return boardAlive; };
         sh.stopSimulatedBoard = [this] { ++stops; };
+        // Its reset line, as the program's own wiring sends it.
+        sh.resetSimulatedBoard = [this] {
+            ++resets;
+            rig.board.reset();
+        };
         rig.st.arc.DbFileName = QString::fromLatin1(ArchiveSchema::kSimFileName);
         return loadMain() && openProgrammazione();
     }

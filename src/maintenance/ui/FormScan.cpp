@@ -706,9 +706,9 @@ void FormScan::unload()
         // the transparent mode: its own words stay. With the maintenance
         // window gone, the main window's status carries the reminder.
         if (maintenance::ModemTestHoldsBoard(st_))
-            sh.setWarning(maintenance::TextResetReminder(FunzioneAvviata == 1
-                                                             ? QStringLiteral("SCANSIONE RETE TERMINATA.")
-                                                             : QStringLiteral("TEST MODEM TERMINATO.")));
+            sh.setWarning(maintenance::TextResetReminder(st_, FunzioneAvviata == 1
+                                                                  ? QStringLiteral("SCANSIONE RETE TERMINATA.")
+                                                                  : QStringLiteral("TEST MODEM TERMINATO.")));
     }
     mt.ModemTestMode = false;
     // BoardTransparent stays: the board keeps passing the line to its modem

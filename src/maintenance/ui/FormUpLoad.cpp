@@ -239,6 +239,9 @@ void FormUpLoad::closeEvent(QCloseEvent *e)
 
 void FormUpLoad::cmdUpLoad_Click(int index)
 {
+    // From the first block to the end nothing here stops the transfer.
+    if (maintenance::RefuseButtonDuringTransfer(st_, index))
+        return;
     if (maintenance::VersionFirst(st_, Check1->isChecked(), index, !tbVers->text().isEmpty())) {
         TimerAttese->start();
         return;
@@ -359,8 +362,14 @@ void FormUpLoad::refresh()
     lablROM->setText(u.lablROM);
     lablSIZE->setText(u.lablSIZE);
     tbNameFile->setText(u.tbNameFile);
+    // The buttons going off first: the focus a disabled one passes on never
+    // rests on one about to go off (during a transfer it reaches "Chiudi").
     for (size_t i = 0; i < cmdUpLoad.size(); ++i)
-        cmdUpLoad[i]->setEnabled(u.cmdUpLoad[i]);
+        if (!u.cmdUpLoad[i])
+            cmdUpLoad[i]->setEnabled(false);
+    for (size_t i = 0; i < cmdUpLoad.size(); ++i)
+        if (u.cmdUpLoad[i])
+            cmdUpLoad[i]->setEnabled(true);
 
     // The bar follows the offset being sent (lablROM), out of the file's length.
     const int size = std::max(1, int(u.fw.FwFileSize));

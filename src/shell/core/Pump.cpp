@@ -172,6 +172,11 @@ void Pump::deviceGone()
         mt.BoardTransparent = false;
         mt.TransparentUntil = {};
     }
+    // So is a board waiting in its upload mode, unless the upload window
+    // that began it is open: it says the port closed, and a new connection
+    // is the way on.
+    if (!sh.FormAperti.UpLoad)
+        mt.UpLoadMode = false;
     deviceGone_ = true;
     exchangeWasCut_ = exchangeUnderWay();
     warningAtLoss_ = sh.warning();

@@ -75,6 +75,9 @@ struct ShellState {
     // new pseudo-terminal, or an empty text (SimulatedBoardFailure says why).
     // Set only in demo mode.
     std::function<QString()> restartSimulatedBoard;
+    // Presses the simulated board's reset (its process goes on, on the same
+    // pseudo-terminal). Set only in demo mode.
+    std::function<void()> resetSimulatedBoard;
     // The board's process is alive. A pseudo-terminal's number is given to
     // the next program that asks once its maker ended: the board's old path
     // is the board only while its process holds it.

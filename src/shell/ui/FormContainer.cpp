@@ -685,7 +685,7 @@ void FormContainer::closeEvent(QCloseEvent *e)
     // the words on screen go with the program, and chooses.
     const maintenance::LeftIn left = maintenance::BoardLeftIn(st_);
     if (left != maintenance::LeftIn::Nothing
-        && MsgBox::plain(this, maintenance::TextCloseQuestion(left), QMessageBox::Question,
+        && MsgBox::plain(this, maintenance::TextCloseQuestion(st_, left), QMessageBox::Question,
                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                != QMessageBox::Yes) {
         e->ignore();

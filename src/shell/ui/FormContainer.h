@@ -115,6 +115,8 @@ private:
     bool simulatedBoardOnLine() const;
     // Demo mode ends once another port is open.
     void leaveDemoForAnotherPort();
+    // Demo mode: the simulated board's reset, pressed by its port's reopening.
+    void resetSimulatedBoard();
     // Why the COM window may not open the port at `path` now, or an empty text.
     QString portChangeRefused(const QString &path) const;
     // The refusal of a change of port while a function holds it, naming what holds it.

@@ -2,11 +2,13 @@
 // and the refusal to change the port while a function holds it.
 #include "shell/ui/FormContainer.h"
 
+#include <memory>
 #include <utility>
 
 #include "AppState.h"
 #include "archive/ArchiveSchema.h"
 #include "controls/QxButton.h"
+#include "maintenance/LeftWaiting.h"
 #include "maintenance/MaintStates.h"
 #include "shell/core/SerialPort.h"
 #include "shell/ui/FormPropComm.h"
@@ -79,6 +81,17 @@ QString FormContainer::openFunctionCaption() const
     return k >= 0 ? QString::fromLatin1(kFunctionCaptions[k]) : QStringLiteral("ARCHIVIO");
 }
 
+void FormContainer::resetSimulatedBoard()
+{
+    ShellState &sh = st_.shell;
+    if (!sh.resetSimulatedBoard)
+        return;
+    sh.resetSimulatedBoard();
+    // The tool itself restarted it: it speaks frames again.
+    maintenance::SimulatedBoardReset(st_);
+    sh.addWarningLine(QStringLiteral("PERIFERICA SIMULATA RIAVVIATA: TORNA ALLE NORMALI FUNZIONI."));
+}
+
 void FormContainer::tellComWindow()
 {
     if (auto *f = qobject_cast<FormPropComm *>(propComm_.data()))
@@ -121,9 +134,21 @@ void FormContainer::cmdComm_Click()
     cmdComm_->setEnabled(false);
     // Placed before its load step lists the ports, so that the boxes of the
     // listing open over it.
-    propComm_ = new FormPropComm(st_, port_, this, portProbe_, [this](FormPropComm *f) {
-        f->onUnload = [this] { EnabComm(); };
-        f->openRefused = [this](const QString &path) { return portChangeRefused(path); };
+    // Demo mode: "Apri porta" on the running simulated board's own port
+    // restarts it, as its reset button would (it has none).
+    auto reopened = std::make_shared<bool>(false);
+    const QString boardPath = st_.shell.simulatedBoardAlive() ? st_.shell.SimulatedBoardPath : QString();
+    propComm_ = new FormPropComm(st_, port_, this, portProbe_, [this, reopened, boardPath](FormPropComm *f) {
+        f->onUnload = [this, reopened] {
+            if (*reopened && simulatedBoardOnLine())
+                resetSimulatedBoard();
+            EnabComm();
+        };
+        f->openRefused = [this, reopened, boardPath](const QString &path) {
+            const QString why = portChangeRefused(path);
+            *reopened = why.isEmpty() && !boardPath.isEmpty() && path == boardPath;
+            return why;
+        };
         f->setAttribute(Qt::WA_DeleteOnClose);
         // The other windows stay usable while it is open, but never in front of it.
         f->setProperty(WorkAreaFrame::kKeepsInFront, true);
