@@ -48,6 +48,12 @@ struct MaintState {
     int FineGraziaResto = -1;
     int LenGraziaResto = 0;
     int AckDopoLink = 0;
+    // Idle ticks a head of a SYNC's length has stood, not yet told for a
+    // status message's or not.
+    int TickTestaIdle = 0;
+    // The length of the text a handshake wait last looked at: more bytes
+    // ahead of the reply give the wait its time again.
+    int LenVistoHand = 0;
     bool ModemReady = false;
     // The board passes the line to its modem (a "#" link, or the modem
     // answered "AT"): what arrives at idle is the modem's, not frames.

@@ -265,6 +265,7 @@ void DiscardRx(AppState &st)
     st.shell.NuoviDatiRx = false;
     st.maint.RxPrima = 0;
     st.maint.FineGraziaResto = -1;
+    st.maint.LenVistoHand = 0;
 }
 
 namespace {

@@ -457,6 +457,35 @@ bool frameFromBoard(AppState &st)
     return false;
 }
 
+// The ticks a head that cannot be told yet (a SYNC's length, its nonce not
+// all in) is given for more bytes before it is taken for a SYNC.
+constexpr int kTestaNonDetta = 4;
+
+// A text of a length that would start a new link (a SYNC's, a whole
+// message's that failed its check) which begins as a status message of the
+// board's own under the link's keys: a message cut there, whose rest is
+// coming. One that cannot be told yet waits a few ticks for more.
+bool messageHeadWaits(AppState &st)
+{
+    MaintState &mt = st.maint;
+    const LinkState &lk = st.link;
+    const QByteArray &b = st.shell.BufferRx;
+    const int n = int(b.size());
+    if (n != lk.LenRxSync && n != lk.LenRxSpont) {
+        mt.TickTestaIdle = 0;
+        return false;
+    }
+    const auto reads = lnk::ReadHead(lk, st.par.ParamSet.IdentBytes,
+                                     {reinterpret_cast<const uint8_t *>(b.constData()), size_t(n)},
+                                     lnk::PresentNonces(lk));
+    if (reads == lnk::HeadReads::StatusMessage)
+        return true;
+    if (reads == lnk::HeadReads::NotYet && ++mt.TickTestaIdle <= kTestaNonDetta)
+        return true;
+    mt.TickTestaIdle = 0;
+    return false;
+}
+
 }  // namespace
 
 namespace steps {
@@ -539,6 +568,12 @@ void Spontanea(AppState &st)
     if (n == spontLong || n == lk.LenRxSpont || n == lk.LenRxSpontBreve) {
         QString err;
         ok = params::CheckRxFrame(st, err, false, true);
+    }
+    if (!ok && messageHeadWaits(st)) {
+        // The head of a status message cut by the line: its rest is waited
+        // for, as at any other length.
+        Ui(st).controlsChanged();
+        return;
     }
     bool clear = false;
     if (!ok) {
