@@ -5,7 +5,9 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace simlauncher {
@@ -88,11 +90,22 @@ QString BoardProcess::failureText() const
     return QStringLiteral("la periferica non ha indicato la sua porta");
 }
 
-bool BoardProcess::isCharacterDevice(const QString &path)
+bool BoardProcess::isTerminalDevice(const QString &path)
 {
     struct stat st {};
-    return path.startsWith(QLatin1Char('/')) && ::stat(QFile::encodeName(path).constData(), &st) == 0
-           && S_ISCHR(st.st_mode);
+    if (!path.startsWith(QLatin1Char('/')) || ::stat(QFile::encodeName(path).constData(), &st) != 0
+        || !S_ISCHR(st.st_mode))
+        return false;
+    // Any character device is not a line ("/dev/null" is one): only a
+    // terminal is. The look takes no controlling terminal and waits for no
+    // carrier; the board keeps its own hold on its end, so this close hangs
+    // nothing up.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool terminal = ::isatty(fd) == 1;
+    ::close(fd);
+    return terminal;
 }
 
 bool BoardProcess::holdsPty()
@@ -135,7 +148,7 @@ bool BoardProcess::start(const QString &program, const QStringList &args, int ti
     // A board that printed its line and ended (its usage text, a message)
     // has started nothing, whatever the line says; nor has one whose line
     // names no terminal device.
-    if (!path_.isEmpty() && (!holdsPty() || !isCharacterDevice(path_))) {
+    if (!path_.isEmpty() && (!holdsPty() || !isTerminalDevice(path_))) {
         firstLine_ = std::exchange(path_, {});
     }
     if (path_.isEmpty()) {

@@ -54,7 +54,7 @@ public:
 private:
     void takeErrors();
     QString namedErrorLine() const;
-    static bool isCharacterDevice(const QString &path);
+    static bool isTerminalDevice(const QString &path);
 
     QProcess proc_;
     QString program_;

@@ -81,6 +81,28 @@ bool TakeStatusMessage(LinkState &lk, const IdentBytes &ident, std::span<const u
     return v.Kind == FrameKind::Good && lk.RxBuf[6] == '-';
 }
 
+HeadReads ReadHead(const LinkState &lk, const IdentBytes &ident, std::span<const uint8_t> w, const LinkNonces &keys)
+{
+    const int n = int(w.size());
+    if (n < 11 || n > LinkState::BufSize || w[0] != kSync)
+        return n < 11 && (n == 0 || w[0] == kSync) ? HeadReads::NotYet : HeadReads::Other;
+    // The nonce bytes stand where the sender put them only when each falls
+    // short of the frame's tail; a head that does not yet hold them all
+    // cannot be descrambled.
+    int q = 6;
+    for (int m = 0; m < 4; ++m) {
+        const int t = q + (w[size_t(q)] & 3) + 1;
+        if (t >= n - (4 - m))
+            return HeadReads::NotYet;
+        q = t + 1;
+    }
+    auto s = scratchOf(lk, keys);
+    load(*s, w, n);
+    if (!DescrambleRx(*s, ident))
+        return HeadReads::NotYet;
+    return s->RxBuf[6] == '-' ? HeadReads::StatusMessage : HeadReads::Other;
+}
+
 int HandshakeReplyAt(const LinkState &lk, std::span<const uint8_t> w)
 {
     const int n = int(w.size());

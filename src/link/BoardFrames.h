@@ -35,6 +35,12 @@ int StatusMessageLength(const LinkState &lk, const IdentBytes &ident, std::span<
 bool TakeStatusMessage(LinkState &lk, const IdentBytes &ident, std::span<const uint8_t> w, int len,
                        const LinkNonces &keys);
 
+// What the first bytes of a frame not yet whole read as under `keys`: the
+// head of a status message (letter '-'), something else, or not yet told
+// (its four nonce bytes, which the letter is descrambled with, not all in).
+enum class HeadReads { NotYet, StatusMessage, Other };
+HeadReads ReadHead(const LinkState &lk, const IdentBytes &ident, std::span<const uint8_t> w, const LinkNonces &keys);
+
 // Where the awaited plain handshake reply (19 bytes, HandshakeLetter, its
 // CRC good) begins in `w`; -1 when it is not there.
 int HandshakeReplyAt(const LinkState &lk, std::span<const uint8_t> w);

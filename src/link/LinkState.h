@@ -77,6 +77,7 @@ struct LinkState {
     // replace them to make frames and time stamps repeatable.
     std::function<uint32_t()> NonceSource = [] { return RandomNonce(); };
     ClockSource Clock = SystemNow;
+    SteadySource Steady = SystemSteadyMs;
 
     // The serial port and the beeper the link writes to (owned elsewhere).
     Port *PortaSeriale = nullptr;

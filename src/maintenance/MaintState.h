@@ -58,13 +58,26 @@ struct MaintState {
     int FineGraziaResto = -1;
     int LenGraziaResto = 0;
     int AckDopoLink = 0;
+    // Idle ticks a head of a SYNC's length has stood, not yet told for a
+    // status message's or not.
+    int TickTestaIdle = 0;
+    // The length of the text a handshake wait last looked at: more bytes
+    // ahead of the reply give the wait its time again.
+    int LenVistoHand = 0;
     bool ModemReady = false;
     // The board passes the line to its modem (a "#" link, or the modem
-    // answered "AT"): what arrives at idle is the modem's, not frames.
+    // answered "AT"): what arrives at idle is the modem's, not frames. The
+    // belief's rules are in TransparentBelief.h.
     bool BoardTransparent = false;
-    // Until when the board stays transparent once the scan window is closed
-    // (10 minutes from the last time its modem answered).
-    QDateTime TransparentUntil;
+    // Until when on the link's steady clock (10 minutes from the last time
+    // its modem answered), and the port it was found on.
+    qint64 TransparentUntilMs = 0;
+    QString TransparentPort;
+    // The bytes of the last request sent: met again as its reply, they are
+    // the modem's echo.
+    QByteArray UltimoInviato;
+    // The modem's echo met in a reply wait: the command ends at this step.
+    bool EcoModem = false;
     // The modem test (GSM scan window): the survey text handed over, the
     // report collected so far, the test SMS, the time of the last survey.
     QByteArray ScanText;

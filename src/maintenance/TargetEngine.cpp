@@ -11,6 +11,7 @@
 #include "maintenance/LeftWaiting.h"
 #include "maintenance/TargetModem.h"
 #include "maintenance/TargetSteps.h"
+#include "maintenance/TransparentBelief.h"
 #include "params/CheckVariati.h"
 #include "params/LinkOps.h"
 #include "params/LinkOwner.h"
@@ -98,6 +99,14 @@ void stepEnd(AppState &st)
 {
     MaintState &mt = st.maint;
     TargetControls &c = mt.Target;
+    if (mt.EcoModem) {
+        // Nothing more goes to a modem that echoes: no chained read, no resend.
+        mt.EcoModem = false;
+        mt.StatoTarget = TS::Listening;
+        mt.ContaAttesaTarget2 = 0;
+        st.shell.AttesaInCorso = false;
+        NotifyEventi(st, 3);
+    }
     if (mt.StatoTarget == TS::Listening && !mt.ScritturaFallita.isEmpty()) {
         // The read-back after a failed write ended without a reply: the
         // failure still heads this command's text, and goes with it.
@@ -266,6 +275,7 @@ void DiscardRx(AppState &st)
     st.shell.NuoviDatiRx = false;
     st.maint.RxPrima = 0;
     st.maint.FineGraziaResto = -1;
+    st.maint.LenVistoHand = 0;
 }
 
 namespace {
@@ -317,7 +327,8 @@ bool SendRequest(AppState &st, int kind, int len)
         params::SendReadRequest(st);
     const int n = (kind == 0 || kind == 7) ? lk.TxLen : len;
     const int bounded = std::clamp(n, 0, int(LinkState::BufSize));
-    params::SendDataClient(st, QByteArray(reinterpret_cast<const char *>(lk.TxBuf.data()), bounded));
+    mt.UltimoInviato = QByteArray(reinterpret_cast<const char *>(lk.TxBuf.data()), bounded);
+    params::SendDataClient(st, mt.UltimoInviato);
     mt.Target.LabelWarn.clear();
     keepPriorText(st);
     return true;
@@ -331,6 +342,19 @@ bool WaitReply(AppState &st, const QString &timeoutText)
     // set aside; the reply is judged alone. While a handshake is awaited the
     // keys change with the reply: what comes ahead of it is the earlier link's.
     const bool timeUp = mt.ContaAttesaTarget == 0;
+    // The frame sent, come back byte for byte: the modem's echo (the board
+    // still passes the line to it), not a reply. The command ends at this
+    // step, its failure told with why and the way back.
+    const QByteArray &sent = mt.UltimoInviato;
+    if (sh.NuoviDatiRx && !sent.isEmpty() && !st.link.HandshakePending && sh.BufferRx.startsWith(sent)) {
+        sh.BufferRx = sent;
+        steps::EchoMet(st);
+        mt.Target.LabelWarn = steps::TextModemEcho();
+        mt.EcoModem = true;
+        sh.RetryCount = 3;
+        mt.ContaAttesaTarget = 0;
+        return true;
+    }
     bool messageComing = false;
     if (sh.NuoviDatiRx || mt.RxPrima > 0)
         messageComing = st.link.HandshakePending ? steps::SplitHandshakeReply(st, timeUp)
@@ -471,8 +495,7 @@ void cmdread_Click(AppState &st, int index)
     // first, and the handshake follows only when the modem does not answer.
     if (modem && params::LinkKnownGone(st) && !ModemTestHoldsBoard(st)) {
         st.link.HandshakeLetter = '@';
-        mt.BoardTransparent = false;
-        mt.TransparentUntil = {};
+        transparent::End(st);
         mt.StatoTarget = TS::HandshakeSend;
         InputOutput(st);
         return;

@@ -12,6 +12,7 @@
 #include "link/Send.h"
 #include "maintenance/TargetEngine.h"
 #include "maintenance/TargetSteps.h"
+#include "maintenance/TransparentBelief.h"
 #include "params/LinkOps.h"
 #include "params/LinkOwner.h"
 
@@ -154,6 +155,11 @@ void handshakeReply(AppState &st)
         steps::BadReplyBeeps(st);
         mt.Target.lablTIMO += QStringLiteral(": NOK!");
         mt.TestoStatoTarget += QStringLiteral(" fallito!");
+        if (echo) {
+            // Said under the failure, with the way back.
+            steps::EchoMet(st);
+            mt.Target.LabelWarn = steps::TextModemEcho();
+        }
     }
     lk.HandshakePending = false;
 
@@ -167,7 +173,7 @@ void handshakeReply(AppState &st)
         NotifyEventi(st, 5);
         if (letter == '@' && !scanFlow) {
             // The board answered a link with a frame: it speaks frames again.
-            mt.BoardTransparent = false;
+            transparent::End(st);
         }
         if (letter == '@' && scanFlow) {
             // The modem-test handshake follows at the next step.
@@ -435,15 +441,31 @@ void splitAfterStatusMessage(AppState &st)
     }
 }
 
-// While the board counts as transparent: does the received text end with a
-// frame of the board's own (a status message, its handshake, a SYNC) that
-// passes the frame check? Modem text never does. What came before such a
-// frame is the modem's and goes; the frame is left alone in the receive text.
-bool frameFromBoard(AppState &st)
+}  // namespace
+
+namespace steps {
+
+// While the board counts as transparent; modem text never passes.
+bool FrameFromBoard(AppState &st, bool anywhere)
 {
     ShellState &sh = st.shell;
     LinkState &lk = st.link;
     const int n = int(sh.BufferRx.size());
+    if (anywhere) {
+        // Among a modem's answers: the last frame of the board's own found
+        // whole, wherever it stands; the modem's text around it goes.
+        const std::span<const uint8_t> w{reinterpret_cast<const uint8_t *>(sh.BufferRx.constData()), size_t(n)};
+        for (int at = int(sh.BufferRx.lastIndexOf(char(kSync))); at >= 0;
+             at = at > 0 ? int(sh.BufferRx.lastIndexOf(char(kSync), at - 1)) : -1) {
+            long looked = 0;
+            const int len = lnk::FirstFrameLength(lk, st.par.ParamSet.IdentBytes, w.subspan(size_t(at)), true, looked);
+            if (len == lk.LenRxSpont + 12 || len == lk.LenRxSpont || len == lk.LenRxSpontBreve || len == lk.LenRxSync) {
+                sh.BufferRx = sh.BufferRx.mid(at, len);
+                return true;
+            }
+        }
+        return false;
+    }
     for (const int len : {lk.LenRxSpont + 12, int(lk.LenRxSpont), int(lk.LenRxSpontBreve), int(lk.LenRxSync)}) {
         if (len <= 0 || len > n || len > LinkState::BufSize || uint8_t(sh.BufferRx[n - len]) != kSync)
             continue;
@@ -455,6 +477,44 @@ bool frameFromBoard(AppState &st)
             return true;
         }
     }
+    return false;
+}
+
+}  // namespace steps
+
+namespace {
+
+// The ticks a head that cannot be told yet (a SYNC's length, its nonce not
+// all in) is given for more bytes before it is taken for a SYNC.
+constexpr int kTestaNonDetta = 4;
+
+// A text of a length that would start a new link (a SYNC's, a whole
+// message's that failed its check) which begins as a status message of the
+// board's own under the link's keys: a message cut there, whose rest is
+// coming. One that cannot be told yet waits a few ticks for more.
+bool messageHeadWaits(AppState &st)
+{
+    MaintState &mt = st.maint;
+    const LinkState &lk = st.link;
+    const QByteArray &b = st.shell.BufferRx;
+    const int n = int(b.size());
+    if (n != lk.LenRxSync && n != lk.LenRxSpont) {
+        mt.TickTestaIdle = 0;
+        return false;
+    }
+    const std::span<const uint8_t> w{reinterpret_cast<const uint8_t *>(b.constData()), size_t(n)};
+    // A whole frame that passes its check (the board's SYNC) is no head.
+    long looked = 0;
+    if (lnk::FirstFrameLength(lk, st.par.ParamSet.IdentBytes, w, true, looked) == n) {
+        mt.TickTestaIdle = 0;
+        return false;
+    }
+    const auto reads = lnk::ReadHead(lk, st.par.ParamSet.IdentBytes, w, lnk::PresentNonces(lk));
+    if (reads == lnk::HeadReads::StatusMessage)
+        return true;
+    if (reads == lnk::HeadReads::NotYet && ++mt.TickTestaIdle <= kTestaNonDetta)
+        return true;
+    mt.TickTestaIdle = 0;
     return false;
 }
 
@@ -501,10 +561,13 @@ void Spontanea(AppState &st)
         mt.SpontaneeInAttesa.clear();
         sh.NuoviDatiRx = true;
     }
+    // Its 10 minutes over, or another port: the board is no longer taken
+    // for transparent, and the modem test ends (its field poll with it).
+    steps::NoteTransparentEnd(st);
     if (!sh.NuoviDatiRx)
         return;
     if (steps::StillTransparent(st)) {
-        if (!frameFromBoard(st)) {
+        if (!steps::FrameFromBoard(st, false)) {
             // Modem text, whatever its length: never taken for a board frame
             // nor answered with a handshake into the modem. It waits for the
             // scan window's next command, within the receive text's bound.
@@ -516,9 +579,9 @@ void Spontanea(AppState &st)
             return;
         }
         // A frame that passes its check: the board was reset and speaks
-        // frames again, whatever the 10 minutes say.
-        mt.BoardTransparent = false;
-        mt.TransparentUntil = {};
+        // frames again, whatever the 10 minutes say. It is taken as on any
+        // idle line.
+        steps::EndTransparentOnFrame(st);
     }
     splitAfterStatusMessage(st);
     const int n = int(sh.BufferRx.size());
@@ -540,6 +603,12 @@ void Spontanea(AppState &st)
     if (n == spontLong || n == lk.LenRxSpont || n == lk.LenRxSpontBreve) {
         QString err;
         ok = params::CheckRxFrame(st, err, false, true);
+    }
+    if (!ok && messageHeadWaits(st)) {
+        // The head of a status message cut by the line: its rest is waited
+        // for, as at any other length.
+        Ui(st).controlsChanged();
+        return;
     }
     bool clear = false;
     if (!ok) {

@@ -10,6 +10,7 @@
 #include "maintenance/LeftWaiting.h"
 #include "maintenance/TargetEngine.h"
 #include "maintenance/TargetSteps.h"
+#include "maintenance/TransparentBelief.h"
 #include "params/LinkOps.h"
 
 namespace maintenance {
@@ -30,10 +31,6 @@ constexpr int kCsqFirst = 40;
 // Far more than the 601 cells the window keeps: the report is collected
 // whole, not cut to the size of the receive text.
 constexpr int kReportMax = 1 << 20;
-// The board leaves the line to its modem this long from the "#" link (or
-// from the modem found answering), and again from a survey's end.
-constexpr int kTransparentSeconds = 10 * 60;
-
 const QByteArray kOk = QByteArrayLiteral("0\r");
 const QByteArray kError = QByteArrayLiteral("4\r");
 const QByteArray kStarted = QByteArrayLiteral("network survey started");
@@ -107,8 +104,7 @@ void modemCheck(AppState &st, int16_t next, int16_t ticks)
 void fallBackToHandshake(AppState &st)
 {
     st.link.HandshakeLetter = '@';
-    st.maint.BoardTransparent = false;
-    st.maint.TransparentUntil = {};
+    transparent::End(st);
     st.maint.StatoTarget = TS::HandshakeSend;
 }
 
@@ -307,10 +303,26 @@ void showAnswer(AppState &st)
     }
 }
 
+// A frame of the board's own among what the modem was to answer: the board
+// was reset and speaks frames; the frame is left for the idle line.
+bool boardSpeaksFrames(AppState &st)
+{
+    if (!steps::FrameFromBoard(st, true))
+        return false;
+    const QByteArray frame = st.shell.BufferRx;
+    steps::EndTransparentOnFrame(st);
+    st.maint.StatoTarget = TS::Listening;
+    st.shell.BufferRx = frame;
+    st.shell.NuoviDatiRx = true;
+    return true;
+}
+
 int commandReply(AppState &st)
 {
     MaintState &mt = st.maint;
     mt.TestoStatoTarget = kTestInCorso;
+    if (boardSpeaksFrames(st))
+        return steps::kModemRan;
     if (mt.ContaAttesaTarget > 0)
         return steps::kModemRan;
     // A modem that never answered is told as such, in the log and below.
@@ -357,6 +369,8 @@ int csqReply(AppState &st)
         notInTestMode(st);
         return steps::kModemRan;
     }
+    if (boardSpeaksFrames(st))
+        return steps::kModemRan;
     if (st.maint.ContaAttesaTarget <= 0)
         showAnswer(st);
     return steps::kModemRan;
@@ -417,14 +431,12 @@ namespace steps {
 
 void MarkTransparent(AppState &st)
 {
-    st.maint.BoardTransparent = true;
-    st.maint.TransparentUntil = lnk::Now(st.link).addSecs(kTransparentSeconds);
+    transparent::Begin(st);
 }
 
 bool StillTransparent(const AppState &st)
 {
-    const MaintState &mt = st.maint;
-    return mt.BoardTransparent && mt.TransparentUntil.isValid() && lnk::Now(st.link) < mt.TransparentUntil;
+    return transparent::Held(st);
 }
 
 int RunModemStep(AppState &st, int state)
@@ -434,6 +446,14 @@ int RunModemStep(AppState &st, int state)
             continue;
         if (!PortOpen(st))
             return modemPortClosed(st);
+        // A modem check begins a test afresh; what follows it runs only
+        // while the board can still be transparent.
+        const bool check = state == TS::ModemCheckSurvey || state == TS::ModemReplySurvey
+                           || state == TS::ModemCheckTest || state == TS::ModemReplyTest;
+        if (check && transparent::RanOut(st))
+            transparent::End(st);
+        else if (!check && NoteTransparentEnd(st))
+            return kModemRan;
         return m.run(st);
     }
     return kNotModem;
@@ -506,13 +526,47 @@ bool endTestMode(AppState &st)
 void endTransparent(AppState &st, const QString &banner)
 {
     endTestMode(st);
-    st.maint.BoardTransparent = false;
-    st.maint.TransparentUntil = {};
+    transparent::End(st);
     if (st.shell.FormAperti.SCAN)
         Ui(st).scanModemTestEnded(banner);
 }
 
 }  // namespace
+
+namespace steps {
+
+bool NoteTransparentEnd(AppState &st)
+{
+    if (!transparent::RanOut(st))
+        return false;
+    MaintState &mt = st.maint;
+    const bool otherPort = transparent::PortOf(st.link) != mt.TransparentPort;
+    endTransparent(st, otherPort ? QStringLiteral("TEST DEL MODEM TERMINATO: SCELTA UN'ALTRA PORTA SERIALE.")
+                                 : QStringLiteral("TEST DEL MODEM TERMINATO: TRASCORSI I 10 MINUTI DI MODALITA' "
+                                                  "<TRASPARENTE>,\nLA PERIFERICA E' TORNATA ALLE NORMALI FUNZIONI."));
+    return true;
+}
+
+void EndTransparentOnFrame(AppState &st)
+{
+    endTransparent(st, QStringLiteral("TEST DEL MODEM TERMINATO: LA PERIFERICA E' TORNATA ALLE NORMALI FUNZIONI\n"
+                                      "(HA INVIATO UN SUO MESSAGGIO)."));
+}
+
+void EchoMet(AppState &st)
+{
+    // The repeat, the board not reset, met the modem: the board is
+    // transparent after all.
+    transparent::Begin(st);
+}
+
+QString TextModemEcho()
+{
+    return QStringLiteral("LA PERIFERICA PASSA LA LINEA AL SUO MODEM (MODALITA' <TRASPARENTE> DEL TEST DEL MODEM):\r\n"
+                          "PREMERE IL PULSANTE DI RESET DELLA PERIFERICA, POI RIPETERE.");
+}
+
+}  // namespace steps
 
 void EndModemTestForUpLoad(AppState &st)
 {

@@ -80,6 +80,10 @@ int answerLeadingMessages(AppState &st, QByteArray &b)
 // last byte: as long as a reply's own rest is given.
 constexpr int kGraziaResto = 4;
 
+// How long the handshake reply is still waited for after the last byte of
+// what stands ahead of it.
+constexpr int16_t kOltreUltimoByte = 20;
+
 void armGrace(AppState &st)
 {
     MaintState &mt = st.maint;
@@ -166,8 +170,10 @@ bool SplitHandshakeReply(AppState &st, bool timeUp)
     // on the line: judged at once when it came in one piece, as the board
     // sends a frame; pieced together (a byte at a time) it may be the head of
     // a message carrying that byte, and is judged once no more came for a few
-    // ticks. Anything else may be a message ahead of the reply, waited for
-    // within the reply's wait and the room of one message.
+    // ticks. Anything else may be messages ahead of the reply, as many as
+    // the receive buffer holds: the reply is waited for behind them, the
+    // wait lasting at least a little beyond the last byte that came, since
+    // on a slow line their bytes take the reply's time.
     const bool spoilt = b.size() == lk.LenRxHand && uint8_t(b[0]) == kSync && uint8_t(b[6]) == lk.HandshakeLetter;
     if (spoilt) {
         if (sh.LenDatiRicevuti == b.size() || graceUp(st, timeUp))
@@ -176,7 +182,14 @@ bool SplitHandshakeReply(AppState &st, bool timeUp)
             armGrace(st);
         return true;
     }
-    return !timeUp && b.size() < lk.LenRxSpont + 12 + lk.LenRxHand;
+    if (b.size() > LinkState::BufSize)
+        return false;
+    if (b.size() != mt.LenVistoHand) {
+        mt.LenVistoHand = int(b.size());
+        mt.ContaAttesaTarget = std::max<int16_t>(mt.ContaAttesaTarget, kOltreUltimoByte);
+        return true;
+    }
+    return !timeUp;
 }
 
 bool SetAsideStatusMessages(AppState &st, bool timeUp)

@@ -37,6 +37,20 @@ void MarkTransparent(AppState &st);
 // What arrives at idle is the modem's: the scan window is open on a
 // transparent board, or its 10 minutes have not run out since.
 bool StillTransparent(const AppState &st);
+// The belief ran out (its 10 minutes, another port chosen): ended, the
+// modem test with it and the scan window told. True when it did now.
+bool NoteTransparentEnd(AppState &st);
+// A frame of the board's own met while it counted as transparent: the belief
+// and the modem test end, the scan window told.
+void EndTransparentOnFrame(AppState &st);
+// Does the received text end with (`anywhere`: hold) a frame of the board's
+// own (a status message, its handshake, a SYNC) that passes the frame check?
+// What came around it goes; the frame is left alone in the receive text.
+bool FrameFromBoard(AppState &st, bool anywhere);
+// The modem echoed a frame sent to the board: it is transparent.
+void EchoMet(AppState &st);
+// What the echo says, with the way back.
+QString TextModemEcho();
 // The three beeps of a complete but bad reply.
 void BadReplyBeeps(AppState &st);
 // The frame check; the exact wire length when exactLen > 0; for a read

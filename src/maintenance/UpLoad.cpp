@@ -69,6 +69,15 @@ void endTransfer(AppState &st)
     if (TransferUnderWay(st))
         st.upl.cmdUpLoad[3] = st.upl.ReinitBeforeTransfer;
     st.maint.PassoUpLoad = S::Idle;
+    // A close refused under the transfer was told for the transfer's time:
+    // the words go with it, and the close is offered again.
+    QString said = st.shell.warning();
+    const QString refused = ShellState::kCloseRefusedText;
+    if (said.contains(refused)) {
+        said.remove(QStringLiteral("\r\n") + refused);
+        said.remove(refused);
+        st.shell.setWarning(said);
+    }
 }
 
 void putCrc(AppState &st, int at)

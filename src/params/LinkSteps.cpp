@@ -7,6 +7,7 @@
 #include "link/Frames.h"
 #include "link/Scrambler.h"
 #include "link/Send.h"
+#include "maintenance/TransparentBelief.h"
 #include "params/ExchangeStates.h"
 #include "params/LinkOps.h"
 #include "params/LinkOwner.h"
@@ -231,6 +232,9 @@ void HandshakeReplyStep(AppState &st)
     // board's reply, and no handshake gets one until the board is reset.
     const auto *rx = reinterpret_cast<const uint8_t *>(sh.RxWork.constData());
     if (st.link.TxLen == st.link.LenRxHand && std::equal(rx, rx + st.link.LenRxHand, st.link.TxBuf.begin())) {
+        // Evidence the board is transparent after all: every window's
+        // next command is refused with the reset's words, the close box asks.
+        maintenance::transparent::Begin(st);
         handshakeFailed(st, QStringLiteral("LA PERIFERICA PASSA LA LINEA AL SUO MODEM (MODALITA' <TRASPARENTE> "
                                            "DEL TEST DEL MODEM):")
                                 + CRLF

@@ -325,16 +325,14 @@ QByteArray modemText(int n)
 // handshake into the modem. After them the line is the board's again.
 TEST(FormScan, ModemTextAfterTheWindowClosedStartsNoHandshake)
 {
-    QDateTime now(QDate(2026, 12, 17), QTime(9, 0));
     ScanWindow w;
-    w.st.link.Clock = [&now] { return now; };
     ASSERT_TRUE(w.surveyed());
     w.form->close();
     ASSERT_FALSE(w.st.shell.FormAperti.SCAN);
     const int handshakes = w.countHandshakesSent();
     for (int n : {int(w.st.link.LenRxSync), int(w.st.link.LenRxSpont), w.st.link.LenRxSpont + 12}) {
         SCOPED_TRACE(n);
-        now = now.addSecs(60);
+        w.passTime(60'000'000LL);
         w.feed(modemText(n));
         for (int k = 0; k < 10; ++k)
             w.tick();
@@ -342,7 +340,7 @@ TEST(FormScan, ModemTextAfterTheWindowClosedStartsNoHandshake)
         EXPECT_EQ(w.countHandshakesSent(), handshakes);
         w.st.shell.BufferRx.clear();
     }
-    now = now.addSecs(10 * 60);
+    w.passTime(10 * 60'000'000LL);
     w.feed(modemText(w.st.link.LenRxSync));
     w.tick();
     EXPECT_NE(w.st.maint.StatoTarget, TS::Listening) << "a SYNC's length after the 10 minutes starts a new link";

@@ -287,7 +287,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A board that still passes the line to its modem, the person having
 // repeated "Link" without the reset: the modem echoes the handshake, and the
-// echo, byte for byte the frame sent, is no board's reply and makes no link.
+// echo, byte for byte the frame sent, is no board's reply and makes no link;
+// the failure says why and what brings the board back.
 TEST(HandshakeEchoedBack, IsNoLink)
 {
     testsupport::BoardRig rig;
@@ -301,7 +302,10 @@ TEST(HandshakeEchoedBack, IsNoLink)
     }
     EXPECT_EQ(rig.st.maint.StatoTarget, maintenance::TargetState::Listening);
     EXPECT_FALSE(rig.st.shell.LinkUp);
-    EXPECT_EQ(rig.st.shell.warning().toStdString(), "Scambio di collegamento preliminare fallito!");
+    EXPECT_EQ(rig.st.shell.warning().toStdString(),
+              "Scambio di collegamento preliminare fallito!\r\n"
+              "LA PERIFERICA PASSA LA LINEA AL SUO MODEM (MODALITA' <TRASPARENTE> DEL TEST DEL MODEM):\r\n"
+              "PREMERE IL PULSANTE DI RESET DELLA PERIFERICA, POI RIPETERE.");
 }
 
 }  // namespace

@@ -449,8 +449,7 @@ TEST(ModemTest, ASyncAtIdleAfterTheTransparentMinutesStartsALink)
     ModemRig rig(modem({"transparent"}));
     rig.modemReady();
     rig.st.shell.FormAperti.SCAN = false;
-    const QDateTime later = QDateTime::currentDateTime().addSecs(11 * 60);
-    rig.st.link.Clock = [later] { return later; };
+    rig.passTime(11 * 60'000'000LL);
     rig.st.shell.BufferRx.clear();
     rig.feed(QByteArray(23, 'x'));
     rig.tick();

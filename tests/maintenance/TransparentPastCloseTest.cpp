@@ -15,6 +15,7 @@
 #include "archive/ui/FormEventi.h"
 #include "controls/QxButton.h"
 #include "editor/FormProgGPRS.h"
+#include "maintenance/LeftWaiting.h"
 #include "maintenance/ui/FormScan.h"
 #include "maintenance/ui/FormTarget.h"
 
@@ -237,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
 // echoes the handshake frame. The frame sent, byte for byte, is no board's
 // reply (nor a board whose modem has not given its identity yet): the read
 // never links, ends at once and says the board passes the line to its modem
-// and what brings it back.
+// and what brings it back; the board is taken for transparent again.
 TEST(ReadRepeatedWithoutReset, TakesNoEchoOfItsHandshakeForALink)
 {
     Rig m;
@@ -267,6 +268,15 @@ TEST(ReadRepeatedWithoutReset, TakesNoEchoOfItsHandshakeForALink)
               "PREMERE IL PULSANTE DI RESET DELLA PERIFERICA, POI RIPETERE.\r\n"
               "LETTURA E PROGRAMMAZIONE IMPOSSIBILI!");
     EXPECT_EQ(m.writes.size(), 1) << "one handshake, no version request";
+    // The echo is the board's evidence: it is taken for transparent again,
+    // so the close box asks and the next READ is refused at once.
+    EXPECT_EQ(maintenance::BoardLeftIn(m.rig.st), maintenance::LeftIn::Transparent);
+    m.writes.clear();
+    Rig::click(m.w->cmdREAD);
+    m.idleTicks(2);
+    EXPECT_TRUE(m.writes.isEmpty());
+    EXPECT_TRUE(m.label().contains(QStringLiteral("MODALITA' <TRASPARENTE> PER IL TEST DEL MODEM")))
+        << m.label().toStdString();
 }
 
 }  // namespace

@@ -79,6 +79,8 @@ void BoardRig::wire()
 {
     board.onLog = [this](const simboard::LogEntry &e) { log << e; };
     board.setNowUs(nowUs_);
+    // The tool's steady clock is the board's: ticks and passTime move both.
+    st.link.Steady = [this] { return nowUs_ / 1000; };
 }
 
 bool BoardRig::start(const QStringList &args)

@@ -117,7 +117,8 @@ public:
     void tickPump();
     // Time passes on the board's clock and the tool's without a tick: a
     // wait the test does not step through (the tool's LinkState::Clock is
-    // pinned from the first call on, and moved with the board's).
+    // pinned from the first call on, and moved with the board's; its steady
+    // clock is the board's from the start, each tick 50 ms on).
     void passTime(qint64 us);
     // Ticks until done() or maxTicks; true when done() held. Built with a
     // profile, what the board has answered is handed over before each tick.

@@ -699,7 +699,10 @@ void FormScan::unload()
     mt.StatoTarget = TS::Listening;
     st_.link.HandshakeLetter = '@';
     if (FunzioneAvviata == 0) {
-        sh.setWarning(QStringLiteral("MANUTENZIONE, TEST E AGGIORNAMENTO FW"));
+        // Back to the maintenance window's caption while it stays; closing
+        // with it, the function's end has been said and stays.
+        if (sh.FormAperti.Target)
+            sh.setWarning(QStringLiteral("MANUTENZIONE, TEST E AGGIORNAMENTO FW"));
     } else if (sh.FormAperti.Target) {
         maintenance::RestoreCmdIO(st_);
         // A restart (or the refusal that took the board as reset) ended

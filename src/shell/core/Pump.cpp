@@ -1,5 +1,6 @@
 #include "shell/core/Pump.h"
 #include "maintenance/MaintStates.h"
+#include "maintenance/TransparentBelief.h"
 #include "params/ExchangeStates.h"
 
 #include "link/Port.h"
@@ -165,13 +166,11 @@ void Pump::deviceGone()
     mt.ContaAttesaTarget = 0;
     mt.ContaAttesaTarget2 = 0;
     mt.ContaAttesaUpLoad = 0;
-    // With the maintenance window closed, a board left transparent is known
-    // no more: the line that comes back may hold another one, or one reset.
-    // (The open window's modem commands look for the modem first.)
-    if (!sh.FormAperti.Target) {
-        mt.BoardTransparent = false;
-        mt.TransparentUntil = {};
-    }
+    // A board left transparent is known no more: the line that comes back
+    // may hold another one, or one reset. (A repeat that meets its modem's
+    // echo finds it transparent again; the modem commands look for the
+    // modem first.)
+    maintenance::transparent::End(st_);
     // So is a board waiting in its upload mode, unless the upload window
     // that began it is open: it says the port closed, and a new connection
     // is the way on.
