@@ -4,6 +4,7 @@
 #include "link/Port.h"
 #include "maintenance/TargetEngine.h"
 #include "maintenance/TargetSteps.h"
+#include "maintenance/TransparentBelief.h"
 #include "maintenance/UpLoad.h"
 #include "maintenance/UpLoadWindow.h"
 #include "params/LinkOwner.h"
@@ -63,8 +64,7 @@ void BeginUpLoadMode(AppState &st)
     // The board has left the device protocol: the link's keys went with it,
     // and a board answering the upload's connection is not its modem's.
     params::LinkGone(st);
-    mt.BoardTransparent = false;
-    mt.TransparentUntil = {};
+    transparent::End(st);
 }
 
 void EndUpLoadMode(AppState &st)
@@ -182,9 +182,7 @@ QString TextTestEnded(const AppState &st)
 void SimulatedBoardReset(AppState &st)
 {
     EndUpLoadMode(st);
-    MaintState &mt = st.maint;
-    mt.BoardTransparent = false;
-    mt.TransparentUntil = {};
+    transparent::End(st);
 }
 
 }  // namespace maintenance
