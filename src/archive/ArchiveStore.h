@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 #include "archive/ArchiveState.h"
 
 class QSqlError;
@@ -122,12 +123,18 @@ QString ArchiveListQuery(ArchiveTable t);
 // or an ID given again to another board, never lets the write reach the row
 // of another board. A code or Ident the row holds no value for (NULL, shown
 // blank) matches only a row that holds none either.
+// ID is the row's own key (rowid). With `Stored`, CodiceValue and IdentValue
+// are the values exactly as the row held them (a number, a text with
+// blanks, ...), and the row matches only while it still holds those.
 struct ArchiveListedRow {
     qint64 ID = 0;
     QString Codice;
     QString Ident;
     bool CodiceNull = false;
     bool IdentNull = false;
+    bool Stored = false;
+    QVariant CodiceValue{};
+    QVariant IdentValue{};
 };
 
 // What a lookup matches: by code and Ident; by ID, code and Ident; by ID.
@@ -138,12 +145,39 @@ struct ArchiveKey {
     std::optional<QString> Ident;
     bool CodiceNull = false;
     bool IdentNull = false;
-    static ArchiveKey byCodeIdent(const QString &codice, const QString &ident) { return {std::nullopt, codice, ident}; }
-    static ArchiveKey byIdCodeIdent(qint64 id, const QString &codice, const QString &ident) { return {id, codice, ident}; }
-    static ArchiveKey byId(qint64 id) { return {id, std::nullopt, std::nullopt}; }
+    // The values exactly as a listed row held them (see ArchiveListedRow);
+    // without, a board's code and Ident in any of the forms that name it.
+    bool Stored = false;
+    QVariant CodiceValue{};
+    QVariant IdentValue{};
+    static ArchiveKey byCodeIdent(const QString &codice, const QString &ident)
+    {
+        ArchiveKey k;
+        k.Codice = codice;
+        k.Ident = ident;
+        return k;
+    }
+    static ArchiveKey byIdCodeIdent(qint64 id, const QString &codice, const QString &ident)
+    {
+        ArchiveKey k = byCodeIdent(codice, ident);
+        k.ID = id;
+        return k;
+    }
+    static ArchiveKey byId(qint64 id)
+    {
+        ArchiveKey k;
+        k.ID = id;
+        return k;
+    }
     static ArchiveKey byListedRow(const ArchiveListedRow &r)
     {
-        return {r.ID, r.Codice, r.Ident, r.CodiceNull, r.IdentNull};
+        ArchiveKey k = byIdCodeIdent(r.ID, r.Codice, r.Ident);
+        k.CodiceNull = r.CodiceNull;
+        k.IdentNull = r.IdentNull;
+        k.Stored = r.Stored;
+        k.CodiceValue = r.CodiceValue;
+        k.IdentValue = r.IdentValue;
+        return k;
     }
 };
 
