@@ -54,8 +54,9 @@ public:
     ArchiveDb &operator=(const ArchiveDb &) = delete;
 
     // Opens an existing archive; refuses a missing file (not created), and a
-    // file that cannot be read, is not an SQLite database, is damaged or
-    // lacks the archive's two tables (not touched). Each refusal's
+    // file that cannot be read, is not an SQLite database, is damaged, or
+    // lacks the archive's two tables in a form this program writes one row
+    // at a time (ArchiveSchema::CheckArchiveTables; not touched). Each refusal's
     // description is an Italian sentence naming the file.
     // The indexes an earlier archive lacks are not added here (see
     // AddArchiveIndexes, which OpenArchive calls).
@@ -184,7 +185,7 @@ struct ArchiveKey {
 // List: every row of the table into DbRs (left there for the grid), the count
 // into DbRecordCount, the query into DbSql. Needs an open DbConn.
 ArchiveResult ListArchive(ArchiveState &a, ArchiveTable t);
-// Lookup: the matching rows into DbRs (first row first, by ID), the query into
+// Lookup: the matching rows into DbRs (in the order of the rows' key), the query into
 // DbSql. Needs an open DbConn.
 ArchiveResult LookupArchive(ArchiveState &a, ArchiveTable t, const ArchiveKey &key);
 
