@@ -25,7 +25,7 @@ ArchiveResult noConnection()
 
 qlonglong noRow() { return -1; }   // no stored row has a negative ID
 
-// A grid row from a page query's columns: ID, Codice, Ident, Data(, Versione).
+// A grid row from a page query's columns: the row's key, Codice, Ident, Data(, Versione).
 ArchiveGridRow gridRowOf(const QSqlQuery &q, bool params)
 {
     ArchiveGridRow row;
@@ -34,6 +34,8 @@ ArchiveGridRow gridRowOf(const QSqlQuery &q, bool params)
     row.Ident = q.value(2).toString();
     row.CodiceNull = q.isNull(1);
     row.IdentNull = q.isNull(2);
+    row.CodiceValue = q.value(1);
+    row.IdentValue = q.value(2);
     row.Data = q.value(3).toString();
     if (params)
         row.Versione = q.value(4).toByteArray();
@@ -118,7 +120,7 @@ ArchiveResult ArchiveGridSource::buildOrder() const
     if (ordered_)
         return {};
     QSqlQuery q(conn_->db());
-    ArchiveResult r = run(q, QStringLiteral("SELECT Codice, ID FROM %1").arg(tableName(table_)), {});
+    ArchiveResult r = run(q, QStringLiteral("SELECT Codice, rowid FROM %1").arg(tableName(table_)), {});
     if (!r.ok())
         return r;
     std::vector<Entry> all;
@@ -171,7 +173,7 @@ ArchiveResult ArchiveGridSource::count(int &n) const
     qlonglong all = 0, hidden = 0;
     r = scalar(QStringLiteral("SELECT count(*) FROM %1").arg(tableName(table_)), {}, all);
     if (r.ok() && hidden_)
-        r = scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE ID = ?").arg(tableName(table_)), {hiddenValue()},
+        r = scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE rowid = ?").arg(tableName(table_)), {hiddenValue()},
                    hidden);
     if (r.ok()) {
         n = int(all - hidden);
@@ -182,7 +184,7 @@ ArchiveResult ArchiveGridSource::count(int &n) const
 
 QString ArchiveGridSource::pageQuery(ArchiveTable t, bool fromKey, bool fromEnd)
 {
-    return QStringLiteral("SELECT ID, Codice, Ident, Data%1 FROM %2 WHERE %4 ID <> ? ORDER BY %3%5, ID%5 LIMIT ? OFFSET ?")
+    return QStringLiteral("SELECT rowid, Codice, Ident, Data%1 FROM %2 WHERE %4 rowid <> ? ORDER BY %3%5, rowid%5 LIMIT ? OFFSET ?")
         .arg(t == ArchiveTable::Param ? QStringLiteral(", Versione") : QString(), tableName(t), order(),
              fromKey ? order() + QStringLiteral(" >= ? AND") : QString(),
              fromEnd ? QStringLiteral(" DESC") : QString());
@@ -219,7 +221,7 @@ ArchiveResult ArchiveGridSource::buildRanges() const
                           QStringLiteral("WITH RECURSIVE r(b) AS (SELECT 0 UNION ALL SELECT b + 1 FROM r WHERE b < ?)"
                                          " SELECT (SELECT count(*) FROM %1 WHERE %2 >= b * ? AND %2 <"
                                          " CASE WHEN b = ? THEN 9223372036854775807 ELSE (b + 1) * ? END"
-                                         " AND ID <> ?) FROM r")
+                                         " AND rowid <> ?) FROM r")
                               .arg(tableName(table_), order()),
                           {QVariant(kRanges - 1), QVariant(kRangeWidth), QVariant(kRanges - 1), QVariant(kRangeWidth),
                            hiddenValue()});
@@ -297,7 +299,7 @@ ArchiveResult ArchiveGridSource::position(qint64 id, int &pos) const
     // Its key (computed as the order was); no row, no place.
     QSqlQuery q(conn_->db());
     r = run(q,
-            QStringLiteral("SELECT %1, Codice FROM %2 WHERE ID = ?").arg(order(), tableName(table_)),
+            QStringLiteral("SELECT %1, Codice FROM %2 WHERE rowid = ?").arg(order(), tableName(table_)),
             {QVariant(qlonglong(id))});
     if (!r.ok())
         return r;
@@ -316,10 +318,10 @@ ArchiveResult ArchiveGridSource::position(qint64 id, int &pos) const
     // a lower key, each a range of the order's index.
     qlonglong same = 0, lower = 0;
     const QString t = tableName(table_);
-    r = scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ? AND ID < ? AND ID <> ?").arg(t, order()),
+    r = scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ? AND rowid < ? AND rowid <> ?").arg(t, order()),
                {QVariant(key), QVariant(qlonglong(id)), hiddenValue()}, same);
     if (r.ok() && ranges_.empty()) {
-        r = scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %2 < ? AND ID <> ? LIMIT ?)")
+        r = scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %2 < ? AND rowid <> ? LIMIT ?)")
                        .arg(t, order()),
                    {QVariant(key), hiddenValue(), QVariant(kNear)}, lower);
         if (r.ok() && lower >= kNear)
@@ -327,7 +329,7 @@ ArchiveResult ArchiveGridSource::position(qint64 id, int &pos) const
     }
     if (r.ok() && !ranges_.empty()) {
         const int b = rangeOf(key);
-        r = scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 >= ? AND %2 < ? AND ID <> ?").arg(t, order()),
+        r = scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 >= ? AND %2 < ? AND rowid <> ?").arg(t, order()),
                    {QVariant(rangeStart(b)), QVariant(key), hiddenValue()}, lower);
         lower += ranges_[size_t(b)];
     }
@@ -352,7 +354,7 @@ ArchiveResult ArchiveGridSource::firstWhere(const QString &where, const QVariant
         // the first of them in the order is found here.
         r = buildOrder();
         if (r.ok())
-            r = run(q, QStringLiteral("SELECT Codice, ID FROM %1 WHERE %2 AND ID <> ?").arg(tableName(table_), where),
+            r = run(q, QStringLiteral("SELECT Codice, rowid FROM %1 WHERE %2 AND rowid <> ?").arg(tableName(table_), where),
                     all);
         if (!r.ok())
             return r;
@@ -368,7 +370,7 @@ ArchiveResult ArchiveGridSource::firstWhere(const QString &where, const QVariant
         return first ? position(first->id, pos) : ArchiveResult{};
     }
     r = run(q,
-                          QStringLiteral("SELECT ID FROM %1 WHERE %2 AND ID <> ? ORDER BY %3, ID LIMIT 1")
+                          QStringLiteral("SELECT rowid FROM %1 WHERE %2 AND rowid <> ? ORDER BY %3, rowid LIMIT 1")
                               .arg(tableName(table_), where, order()),
                           all);
     if (!r.ok())
@@ -444,7 +446,7 @@ ArchiveResult ArchiveGridSource::pageOfOrder(int offset, int limit, std::vector<
     const bool params = table_ == ArchiveTable::Param;
     QSqlQuery q(conn_->db());
     ArchiveResult r = run(q,
-                          QStringLiteral("SELECT ID, Codice, Ident, Data%1 FROM %2 WHERE ID IN (%3)")
+                          QStringLiteral("SELECT rowid, Codice, Ident, Data%1 FROM %2 WHERE rowid IN (%3)")
                               .arg(params ? QStringLiteral(", Versione") : QString(), tableName(table_),
                                    marks.join(QLatin1Char(','))),
                           binds);

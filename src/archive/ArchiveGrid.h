@@ -19,13 +19,17 @@
 class QSqlQuery;
 
 struct ArchiveGridRow {
-    qint64 ID = 0;
+    qint64 ID = 0;         // the row's own key (rowid), whatever the ID column holds
     QString Codice;
     QString Ident;
     QString Data;
     QByteArray Versione;   // tabParam only
     bool CodiceNull = false;   // the column holds no value (shown blank)
     bool IdentNull = false;
+    // The values exactly as stored (their type too): the row chosen is
+    // written only while it still holds them.
+    QVariant CodiceValue{};
+    QVariant IdentValue{};
     // Listed, but no longer in the archive: a blank row keeps its place, so
     // that the places after it stay those the listing counted.
     bool Gone = false;

@@ -12,10 +12,13 @@
 #include <QUrl>
 #include <QVariant>
 #include "archive/ArchiveSchema.h"
+#include "archive/ArchiveRowWrites.h"
+#include "archive/ArchiveSchemaCheck.h"
 #include "archive/SqliteCodes.h"
 #include "link/Conversions.h"
 
 using namespace archive::sqlite;
+using namespace archive::rows;
 
 namespace {
 
@@ -26,11 +29,6 @@ constexpr int kBusyTimeoutMs = 250;
 std::atomic<quint64> gConnectionSerial{0};
 
 const char *TableName(ArchiveTable t) { return t == ArchiveTable::Param ? "tabParam" : "tabEventi"; }
-
-// A null QString or QByteArray would be bound as SQL NULL; the archive always
-// holds a value, even an empty one.
-QVariant TextValue(const QString &s) { return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s); }
-QVariant BytesValue(const QByteArray &b) { return b.isNull() ? QVariant(QByteArray("", 0)) : QVariant(b); }
 
 ArchiveResult Fail(ArchiveFailure kind, int number, const QString &description)
 {
@@ -79,12 +77,6 @@ ArchiveResult ReadOnlyArchive()
     return Fail(ArchiveFailure::Other, kSqliteReadOnly, ArchiveFailureDescription(kSqliteReadOnly, QString()));
 }
 
-ArchiveResult DuplicateIdent(const QString &ident)
-{
-    return Fail(ArchiveFailure::DuplicateIdent, kArchiveErrDuplicateKey,
-                QStringLiteral("Il valore di Ident %1 è già presente nella tabella tabParam.").arg(ident));
-}
-
 ArchiveResult EmptySetRefused()
 {
     return Fail(ArchiveFailure::EmptySet, 0, QStringLiteral("Nessun parametro da salvare."));
@@ -97,8 +89,10 @@ ArchiveResult NoConnection()
 
 QString ColumnsOf(ArchiveTable t)
 {
-    return t == ArchiveTable::Param ? QStringLiteral("ID,Codice,Ident,Data,Versione,Parametri")
-                                    : QStringLiteral("ID,Codice,Ident,Data,Eventi");
+    // The row's key is the engine's own (rowid): the ID column of a table made
+    // elsewhere may repeat, be empty or be missing.
+    return t == ArchiveTable::Param ? QStringLiteral("rowid,Codice,Ident,Data,Versione,Parametri")
+                                    : QStringLiteral("rowid,Codice,Ident,Data,Eventi");
 }
 
 QString LookupQuery(ArchiveTable t, const ArchiveKey &key)
@@ -106,18 +100,31 @@ QString LookupQuery(ArchiveTable t, const ArchiveKey &key)
     QString sql = ArchiveListQuery(t);
     QStringList where;
     if (key.ID)
-        where << QStringLiteral("ID = ?");
-    // IS: a column without a value is matched by a NULL bound for it (the
-    // row as listed), never by an empty text.
-    if (key.Ident)
-        where << QStringLiteral("Ident IS ? COLLATE NOCASE");   // hexadecimal: case is no difference
-    if (key.Codice)
+        where << QStringLiteral("rowid = ?");
+    if (key.Stored) {
+        // The row as listed: the very values it held, whatever their type
+        // (a number, a text with blanks, no value at all).
+        if (key.Ident)
+            where << QStringLiteral("Ident IS ?");
+        if (key.Codice)
+            where << QStringLiteral("Codice IS ?");
+    } else {
+        // A board by its code and Ident, in every form that names it: the
+        // Ident's hexadecimal digits in either case, without blanks around
+        // them, or a number standing for its eight digits (a column of
+        // numbers keeps no leading zeros); IS: a NULL bound (a row as listed)
+        // matches only a column without a value.
+        if (key.Ident)
+            where << QStringLiteral("(CASE typeof(Ident) WHEN 'integer' THEN printf('%08d', Ident)"
+                                    " WHEN 'text' THEN trim(Ident) ELSE Ident END) IS trim(?) COLLATE NOCASE");
         // A code matches in any of its forms: rows written by the maintenance
         // link held it without the leading zeros (111 for 000111).
-        where << QStringLiteral("ltrim(Codice, '0') IS ltrim(?, '0')");
+        if (key.Codice)
+            where << QStringLiteral("ltrim(Codice, '0') IS ltrim(?, '0')");
+    }
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    return sql + QStringLiteral(" ORDER BY ID");
+    return sql + QStringLiteral(" ORDER BY rowid");
 }
 
 void BindKey(QSqlQuery &q, const ArchiveKey &key)
@@ -125,6 +132,13 @@ void BindKey(QSqlQuery &q, const ArchiveKey &key)
     if (key.ID)
         q.addBindValue(QVariant(static_cast<qlonglong>(*key.ID)));
     const QVariant none{QMetaType::fromType<QString>()};   // SQL NULL
+    if (key.Stored) {
+        if (key.Ident)
+            q.addBindValue(key.IdentNull ? none : key.IdentValue);
+        if (key.Codice)
+            q.addBindValue(key.CodiceNull ? none : key.CodiceValue);
+        return;
+    }
     if (key.Ident)
         q.addBindValue(key.IdentNull ? none : TextValue(*key.Ident));
     if (key.Codice)
@@ -205,72 +219,6 @@ private:
     QSqlDatabase &db_;
     bool open_ = false;
 };
-
-// Refuses an Ident that another row (other than `exceptId`) already holds.
-ArchiveResult CheckIdentFree(QSqlDatabase &db, const QString &ident, std::optional<qint64> exceptId)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    // Also for archives made before the column itself ignored case.
-    if (!q.prepare(QStringLiteral("SELECT ID FROM tabParam WHERE Ident = ? COLLATE NOCASE")))
-        return FromSqlError(q.lastError());
-    q.addBindValue(TextValue(ident));
-    if (!q.exec())
-        return FromSqlError(q.lastError());
-    while (q.next())
-        if (!exceptId || q.value(0).toLongLong() != *exceptId)
-            return DuplicateIdent(ident);
-    if (q.lastError().isValid())
-        return FromSqlError(q.lastError());
-    return {};
-}
-
-ArchiveResult InsertParam(QSqlDatabase &db, const QString &codice, const QString &ident,
-                          const QByteArray &versione, const QByteArray &parametri, const QDateTime &now)
-{
-    ArchiveResult r = CheckIdentFree(db, ident, std::nullopt);
-    if (!r.ok())
-        return r;
-    QSqlQuery q(db);
-    if (!q.prepare(QStringLiteral(
-            "INSERT INTO tabParam (Codice, Ident, Data, Versione, Parametri) VALUES (?, ?, ?, ?, ?)")))
-        return FromSqlError(q.lastError());
-    q.addBindValue(TextValue(codice));
-    q.addBindValue(TextValue(ident));
-    q.addBindValue(TextValue(ArchiveDateText(now)));
-    q.addBindValue(BytesValue(versione));
-    q.addBindValue(BytesValue(parametri));
-    if (!q.exec())
-        return FromSqlError(q.lastError());
-    return {};
-}
-
-ArchiveResult UpdateParam(QSqlDatabase &db, qint64 id, const QString *codice, const QString *ident,
-                          const QByteArray &versione, const QByteArray &parametri, const QDateTime &now)
-{
-    if (ident) {
-        ArchiveResult r = CheckIdentFree(db, *ident, id);
-        if (!r.ok())
-            return r;
-    }
-    QSqlQuery q(db);
-    const QString sql = codice && ident
-        ? QStringLiteral("UPDATE tabParam SET Codice = ?, Ident = ?, Versione = ?, Data = ?, Parametri = ? WHERE ID = ?")
-        : QStringLiteral("UPDATE tabParam SET Versione = ?, Data = ?, Parametri = ? WHERE ID = ?");
-    if (!q.prepare(sql))
-        return FromSqlError(q.lastError());
-    if (codice && ident) {
-        q.addBindValue(TextValue(*codice));
-        q.addBindValue(TextValue(*ident));
-    }
-    q.addBindValue(BytesValue(versione));
-    q.addBindValue(TextValue(ArchiveDateText(now)));
-    q.addBindValue(BytesValue(parametri));
-    q.addBindValue(QVariant(static_cast<qlonglong>(id)));
-    if (!q.exec())
-        return FromSqlError(q.lastError());
-    return {};
-}
 
 ArchiveDb *Conn(ArchiveState &a) { return a.DbConn.get(); }
 
@@ -369,17 +317,23 @@ ArchiveResult ArchiveDb::open(const QString &path, ArchiveOpen mode, std::shared
         if (!d.open())
             return CannotOpenFile(shown, d.lastError());
         // The header may lie: a damaged file fails here, before any write.
-        QSqlQuery q(d);
-        q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'"
-                                   " AND name IN ('tabParam', 'tabEventi')")) || !q.next())
-            return CannotOpenFile(shown, q.lastError());
-        // The system never creates its tables: a database without them is
-        // not the archive.
-        if (q.value(0).toInt() != 2)
+        // The system never creates its tables: a database without them, or
+        // with tables this program cannot write one row at a time, is not
+        // the archive.
+        const ArchiveSchema::CheckResult layout = ArchiveSchema::CheckArchiveTables(d);
+        switch (layout.kind) {
+        case ArchiveSchema::CheckResult::Kind::Fit:
+            break;
+        case ArchiveSchema::CheckResult::Kind::Unreadable:
+            return CannotOpenFile(shown, layout.error);
+        case ArchiveSchema::CheckResult::Kind::MissingTables:
             return Fail(ArchiveFailure::CannotOpen, kArchiveErrFail,
                         QStringLiteral("Il file '%1' non contiene le tabelle dell'archivio (tabParam e tabEventi).")
                             .arg(shown));
+        case ArchiveSchema::CheckResult::Kind::Differs:
+            return Fail(ArchiveFailure::CannotOpen, kArchiveErrFail,
+                        QStringLiteral("Il file '%1' non è un archivio riconosciuto: %2.").arg(shown, layout.differs));
+        }
     }
     out = std::move(conn);
     return {};
@@ -538,19 +492,8 @@ ArchiveResult InsertEventRow(ArchiveState &a, const QString &codice, const QStri
         r = tr.begin();
         if (r.ok())
             a.DbSql = ArchiveListQuery(ArchiveTable::Eventi);
-        if (r.ok()) {
-            QSqlQuery q(db);
-            if (!q.prepare(QStringLiteral("INSERT INTO tabEventi (Codice, Ident, Data, Eventi) VALUES (?, ?, ?, ?)")))
-                r = FromSqlError(q.lastError());
-            else {
-                q.addBindValue(TextValue(codice));
-                q.addBindValue(TextValue(ident));
-                q.addBindValue(TextValue(ArchiveDateText(now)));
-                q.addBindValue(BytesValue(eventi));
-                if (!q.exec())
-                    r = FromSqlError(q.lastError());
-            }
-        }
+        if (r.ok())
+            r = InsertEvent(db, codice, ident, eventi, now);
         if (r.ok())
             r = tr.commit();
     }
@@ -691,21 +634,6 @@ ArchiveResult ReadArchiveRow(ArchiveState &a, ArchiveTable t, const ArchiveListe
 
 namespace {
 
-ArchiveResult DeleteParamById(QSqlDatabase &db, qint64 id)
-{
-    QSqlQuery q(db);
-    if (!q.prepare(QStringLiteral("DELETE FROM tabParam WHERE ID = ?")))
-        return FromSqlError(q.lastError());
-    q.addBindValue(QVariant(static_cast<qlonglong>(id)));
-    if (!q.exec())
-        return FromSqlError(q.lastError());
-    return {};
-}
-
-}  // namespace
-
-namespace {
-
 ArchiveKey KeyOf(const std::optional<ArchiveListedRow> &row, const QString &codice, const QString &ident)
 {
     return row ? ArchiveKey::byListedRow(*row) : ArchiveKey::byCodeIdent(codice, ident);
@@ -742,7 +670,7 @@ ArchiveResult ReplaceParamRow(ArchiveState &a, const std::optional<ArchiveListed
             if (d.ok() && old.empty())
                 d = RowGoneFailure();
             if (d.ok())
-                d = DeleteParamById(db, old.front().ID);
+                d = DeleteParam(db, old.front().ID);
             if (d.ok())   // the lookup again, without the deleted row
                 d = RunLookup(db, ArchiveTable::Param, key, a.DbSql, a.DbRs);
             if (!d.ok())
@@ -770,7 +698,7 @@ ArchiveResult DeleteParamRow(ArchiveState &a, const std::optional<ArchiveListedR
     const ArchiveResult r = InParamTransaction(a, ArchiveOpen::Plain, key, [&](QSqlDatabase &db) {
         if (a.DbRs.empty())
             return row ? RowGoneFailure() : ArchiveResult{};
-        const ArchiveResult d = DeleteParamById(db, a.DbRs.front().ID);
+        const ArchiveResult d = DeleteParam(db, a.DbRs.front().ID);
         deleted = d.ok();
         return d;
     });

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 #include "archive/ArchiveState.h"
 
 class QSqlError;
@@ -53,8 +54,9 @@ public:
     ArchiveDb &operator=(const ArchiveDb &) = delete;
 
     // Opens an existing archive; refuses a missing file (not created), and a
-    // file that cannot be read, is not an SQLite database, is damaged or
-    // lacks the archive's two tables (not touched). Each refusal's
+    // file that cannot be read, is not an SQLite database, is damaged, or
+    // lacks the archive's two tables in a form this program writes one row
+    // at a time (ArchiveSchema::CheckArchiveTables; not touched). Each refusal's
     // description is an Italian sentence naming the file.
     // The indexes an earlier archive lacks are not added here (see
     // AddArchiveIndexes, which OpenArchive calls).
@@ -122,12 +124,18 @@ QString ArchiveListQuery(ArchiveTable t);
 // or an ID given again to another board, never lets the write reach the row
 // of another board. A code or Ident the row holds no value for (NULL, shown
 // blank) matches only a row that holds none either.
+// ID is the row's own key (rowid). With `Stored`, CodiceValue and IdentValue
+// are the values exactly as the row held them (a number, a text with
+// blanks, ...), and the row matches only while it still holds those.
 struct ArchiveListedRow {
     qint64 ID = 0;
     QString Codice;
     QString Ident;
     bool CodiceNull = false;
     bool IdentNull = false;
+    bool Stored = false;
+    QVariant CodiceValue{};
+    QVariant IdentValue{};
 };
 
 // What a lookup matches: by code and Ident; by ID, code and Ident; by ID.
@@ -138,19 +146,46 @@ struct ArchiveKey {
     std::optional<QString> Ident;
     bool CodiceNull = false;
     bool IdentNull = false;
-    static ArchiveKey byCodeIdent(const QString &codice, const QString &ident) { return {std::nullopt, codice, ident}; }
-    static ArchiveKey byIdCodeIdent(qint64 id, const QString &codice, const QString &ident) { return {id, codice, ident}; }
-    static ArchiveKey byId(qint64 id) { return {id, std::nullopt, std::nullopt}; }
+    // The values exactly as a listed row held them (see ArchiveListedRow);
+    // without, a board's code and Ident in any of the forms that name it.
+    bool Stored = false;
+    QVariant CodiceValue{};
+    QVariant IdentValue{};
+    static ArchiveKey byCodeIdent(const QString &codice, const QString &ident)
+    {
+        ArchiveKey k;
+        k.Codice = codice;
+        k.Ident = ident;
+        return k;
+    }
+    static ArchiveKey byIdCodeIdent(qint64 id, const QString &codice, const QString &ident)
+    {
+        ArchiveKey k = byCodeIdent(codice, ident);
+        k.ID = id;
+        return k;
+    }
+    static ArchiveKey byId(qint64 id)
+    {
+        ArchiveKey k;
+        k.ID = id;
+        return k;
+    }
     static ArchiveKey byListedRow(const ArchiveListedRow &r)
     {
-        return {r.ID, r.Codice, r.Ident, r.CodiceNull, r.IdentNull};
+        ArchiveKey k = byIdCodeIdent(r.ID, r.Codice, r.Ident);
+        k.CodiceNull = r.CodiceNull;
+        k.IdentNull = r.IdentNull;
+        k.Stored = r.Stored;
+        k.CodiceValue = r.CodiceValue;
+        k.IdentValue = r.IdentValue;
+        return k;
     }
 };
 
 // List: every row of the table into DbRs (left there for the grid), the count
 // into DbRecordCount, the query into DbSql. Needs an open DbConn.
 ArchiveResult ListArchive(ArchiveState &a, ArchiveTable t);
-// Lookup: the matching rows into DbRs (first row first, by ID), the query into
+// Lookup: the matching rows into DbRs (in the order of the rows' key), the query into
 // DbSql. Needs an open DbConn.
 ArchiveResult LookupArchive(ArchiveState &a, ArchiveTable t, const ArchiveKey &key);
 

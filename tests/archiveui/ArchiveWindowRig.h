@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QTableView>
 #include <QTest>
@@ -100,6 +101,32 @@ public:
             << q.lastError().text().toStdString();
         while (q.next())
             out << q.value(0).toString();
+        return out;
+    }
+
+    // Every row of `table` by the engine's own key, every column whatever
+    // the table's layout, each value with its type: a row another program
+    // made stays byte for byte what it was, or this tells it.
+    QStringList everyRow(const char *table)
+    {
+        QStringList out;
+        QSqlQuery q(QSqlDatabase::database(name_, false));
+        // A table without the engine's key is listed by its own.
+        if (!q.exec(QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(QLatin1String(table)))) {
+            EXPECT_TRUE(q.exec(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(QLatin1String(table))))
+                << q.lastError().text().toStdString();
+        }
+        while (q.next()) {
+            QStringList cols;
+            for (int i = 0; i < q.record().count(); ++i) {
+                const QVariant v = q.value(i);
+                cols << (q.isNull(i) ? QStringLiteral("NULL")
+                         : v.typeId() == QMetaType::QByteArray
+                             ? QStringLiteral("x'%1'").arg(QString::fromLatin1(v.toByteArray().toHex()))
+                             : QStringLiteral("%1:%2").arg(QString::fromLatin1(v.typeName()), v.toString()));
+            }
+            out << cols.join(QLatin1Char('|'));
+        }
         return out;
     }
 

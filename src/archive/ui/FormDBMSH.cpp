@@ -254,11 +254,12 @@ void FormDBMSH::cmdReadDB_Click()
     if (toldUnreadable())
         return;
     // No row chosen and nothing typed is asked for as a half-typed code is.
-    // A row chosen whose Ident holds no value is read: the archive tells it.
+    // A row chosen is read whatever its Ident holds (no value, another
+    // length, a number): the row itself is asked for, and the archive tells
+    // what it finds.
     const std::optional<ArchiveListedRow> row = chosenRow();
     const bool nothing = !row && txtCode->text().isEmpty() && txtIdent->text().isEmpty();
-    const bool noIdent = row && row->IdentNull;
-    if ((txtCode->text().size() == 6 && txtIdent->text().size() != 8 && !noIdent) || nothing) {
+    if ((!row && txtCode->text().size() == 6 && txtIdent->text().size() != 8) || nothing) {
         labelWarn->setText(lines({"PER ESEGUIRE L'OPERAZIONE", "OCCORRE SELEZIONARE UN CODICE",
                                   "DI PERIFERICA COMPLETO DI IDENT"}));
         return;
@@ -372,7 +373,9 @@ void FormDBMSH::cmdClear_Click()
                                   "DI PERIFERICA COMPLETO DI IDENT"}));
         return;
     }
-    if (txtIdent->text() == kZeroIdent) {
+    // The Ident the row holds, not the box's first eight characters of it.
+    const std::optional<ArchiveListedRow> row = chosenRow();
+    if ((row ? row->Ident : txtIdent->text()) == kZeroIdent) {
         labelWarn->setText(lines({"Funzione non ammessa.", "La Periferica Selezionata ha il codice",
                                   "o l'Ident non valido."}));
         return;

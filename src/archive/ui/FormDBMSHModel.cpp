@@ -129,7 +129,7 @@ std::optional<ArchiveListedRow> ArchiveGridModel::listedRow(int r) const
     const ArchiveGridRow *x = row(r);
     if (!x)
         return std::nullopt;
-    return ArchiveListedRow{x->ID, x->Codice, x->Ident, x->CodiceNull, x->IdentNull};
+    return ArchiveListedRow{x->ID, x->Codice, x->Ident, x->CodiceNull, x->IdentNull, true, x->CodiceValue, x->IdentValue};
 }
 
 QVariant ArchiveGridModel::data(const QModelIndex &index, int role) const
