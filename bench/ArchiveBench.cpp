@@ -14,7 +14,9 @@
 // indexes the program adds) and kept untouched: every process works on a
 // fresh copy of its own, so its first opening is a real first opening (the
 // indexes added), printed apart, on every run of the bench, kept files or
-// not. The same archives marked read-only (they cannot take the indexes)
+// not; before it, the first opening while another program writes to the
+// file (the index build refused by the lock, without waiting, the rows
+// walked once), held to the goal of a walk. The same archives marked read-only (they cannot take the indexes)
 // are timed as rows of their own: the first opening (the one walk over the
 // file, against a plain count over the same table), opening again in the
 // same run (the walk kept), the window drawn with its word, typing the
@@ -29,8 +31,8 @@
 // every step under 300 ms at 100 000 sets and at 1 000 000 event rows,
 // growth under 2x but for typing a code, which counts the rows before it and
 // grows by design, peak under 100 MB at 1 000 000 event rows; the first
-// opening of a read-only earlier archive under 3x a plain count over its
-// table. The exit code is 0 when it holds, 1 when it does not.
+// opening of a read-only earlier archive, and of a writable one while
+// another program writes, under 3x a plain count over its table. The exit code is 0 when it holds, 1 when it does not.
 //
 //   archive-bench [--sizes 1000,10000,...] [--rounds N] [--dir DIR]
 //
@@ -308,7 +310,25 @@ public:
             return runReadOnly();
         std::vector<double> open, click, arrow, leggi, salva, cancella, chiudi, typed, store, bottom;
         bool landed = true;
-        // The first opening of the fresh copy: its indexes added, once.
+        // The fresh copy opened first while another program writes to it:
+        // the index build the lock refuses is tried without waiting, and
+        // the rows are walked once, as in a file that cannot take them.
+        const double count = plainCount();
+        double heldFirst = 0;
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-writer"));
+            other.setDatabaseName(st_.arc.DbPathOverride);
+            if (other.open()) {
+                QSqlQuery q(other);
+                q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+                heldFirst = this->open();
+                w_.reset();
+                q.exec(QStringLiteral("ROLLBACK"));
+            }
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("bench-writer"));
+        // Then its first opening with the file free: its indexes added, once.
         const double first = this->open();
         w_.reset();
         for (int run = 0; run < 3; ++run) {
@@ -380,7 +400,8 @@ public:
         }
         // The first opening of an archive of an earlier version also adds its
         // indexes, once: told apart, outside the goal.
-        std::printf("FIRST %.1f\nLANDED %d\nPEAK %.1f\n", first, landed ? 1 : 0, peakMb());
+        std::printf("FIRST %.1f\nHELDFIRST %.1f\nCOUNT %.1f\nLANDED %d\nPEAK %.1f\n", first, heldFirst, count,
+                    landed ? 1 : 0, peakMb());
     }
 
 private:
@@ -396,7 +417,8 @@ struct Result {
     QMap<QString, double> ms;
     double peak = 0;
     double first = 0;
-    double count = 0;   // a plain count over the table (read-only rows)
+    double heldFirst = 0;   // the first opening while another program writes
+    double count = 0;       // a plain count over the table
     bool landed = true;
 };
 
@@ -474,6 +496,8 @@ int main(int argc, char **argv)
                         r.ms[QString::fromLatin1(f[1])] = f[2].toDouble();
                     else if (f.size() == 2 && f[0] == "FIRST")
                         r.first = f[1].toDouble();
+                    else if (f.size() == 2 && f[0] == "HELDFIRST")
+                        r.heldFirst = f[1].toDouble();
                     else if (f.size() == 2 && f[0] == "COUNT")
                         r.count = f[1].toDouble();
                     else if (f.size() == 2 && f[0] == "PEAK")
@@ -538,6 +562,22 @@ int main(int argc, char **argv)
                     "peak MB");
         for (int n : sizes)
             std::printf("%12.1f", over(res.value(n), [](const Result &r) { return r.peak; }));
+        if (!readOnlyRows) {
+            // The first opening while another program writes: a walk like
+            // that of a file that cannot take the indexes, no busy wait on top.
+            std::printf("\n%-14s", "first, writer");
+            for (int n : sizes)
+                std::printf("%12.1f", over(res.value(n), [](const Result &r) { return r.heldFirst; }));
+            std::printf("\n%-14s", "writer/count");
+            for (int n : sizes)
+                std::printf("%11.1fx", over(res.value(n), [](const Result &r) {
+                                return r.heldFirst / std::max(r.count, 0.1);
+                            }));
+            if (res.contains(goalSize))
+                goal = goal && over(res[goalSize], [](const Result &r) {
+                                   return r.heldFirst / std::max(r.count, 0.1);
+                               }) < kGoalWalkRatio;
+        }
         if (readOnlyRows) {
             // The one walk of an archive without indexes against a plain
             // count over the same file (the least any walk over it costs).
@@ -555,8 +595,8 @@ int main(int argc, char **argv)
         }
         std::printf("\n%-14s", "right row");
         for (int n : sizes) {
-            const bool landed = std::all_of(res.value(n).begin(), res.value(n).end(),
-                                            [](const Result &r) { return r.landed; });
+            const QVector<Result> rs = res.value(n);
+            const bool landed = std::all_of(rs.begin(), rs.end(), [](const Result &r) { return r.landed; });
             std::printf("%12s", landed ? "yes" : "NO");
             goal = goal && landed;
         }
