@@ -3,29 +3,38 @@
 // archive looks: copies of a real row with varied codes (some written
 // without their leading zeros, some boards stored many times) and dates over
 // ten years. Each step a technician takes is timed through the window, three
-// times, and the median printed:
+// times in each process, and the median printed:
 //   params: "Apri Archivio" until the grid shows, a click and an arrow key
 //           in the grid, "Leggi" until the set is handed over, "Salva" + "Sì"
 //           on a stored row, "Cancella" + "Sì", "Chiudi";
 //   events: "Ricerca eventi in archivio locale" until the grid shows, typing
 //           a board's code into the grid (and whether it landed on that
 //           board), "Leggi eventi", storing one event read.
-// The same archives as an earlier version left them (no indexes of ours) and
-// marked read-only, so that they cannot be given the indexes, are timed as
-// rows of their own: opening (and apart the window drawn with its word, before
-// the one walk over the file), typing the board's code, the grid's bottom, and
-// a plain count over the same file as the walk's reference.
-// Each table and size runs in a process of its own, so that the peak memory
-// printed is that step list's own. The first opening of each archive is
-// printed apart: an archive of an earlier version gets its indexes then. At the end: each step's growth from 1 000
-// to 100 000 rows, and whether the goal holds (every step under 300 ms at
-// 100 000 sets and at 1 000 000 event rows, growth under 2x (or under 20 ms
-// more, the noise of a shared machine) but for typing a
-// code, which counts the rows before it and grows by design, peak under
-// 100 MB at 1 000 000 event rows; the opening of a read-only earlier archive
-// under 3x a plain count over its table); the exit code is 1 when it does not.
+// The archives are built as an earlier version left them (none of the
+// indexes the program adds) and kept untouched: every process works on a
+// fresh copy of its own, so its first opening is a real first opening (the
+// indexes added), printed apart, on every run of the bench, kept files or
+// not; before it, the first opening while another program writes to the
+// file (the index build refused by the lock, without waiting, the rows
+// walked once), held to the goal of a walk. The same archives marked read-only (they cannot take the indexes)
+// are timed as rows of their own: the first opening (the one walk over the
+// file, against a plain count over the same table), opening again in the
+// same run (the walk kept), the window drawn with its word, typing the
+// board's code, the grid's bottom.
+// Each table and size runs in a process of its own (so that the peak memory
+// printed is that step list's own), in rounds: every round runs every size
+// once, one after the other, so that a load on the machine falls on the
+// sizes of a round alike. A step's figure is the median over the rounds; its
+// growth from 1 000 to 100 000 rows is the median of the rounds' own
+// ratios, a step under a few milliseconds at 1 000 rows measured against
+// that floor (below it the machine's noise is larger than the step). The goal:
+// every step under 300 ms at 100 000 sets and at 1 000 000 event rows,
+// growth under 2x but for typing a code, which counts the rows before it and
+// grows by design, peak under 100 MB at 1 000 000 event rows; the first
+// opening of a read-only earlier archive, and of a writable one while
+// another program writes, under 3x a plain count over its table. The exit code is 0 when it holds, 1 when it does not.
 //
-//   archive-bench [--sizes 1000,10000,...] [--dir DIR]
+//   archive-bench [--sizes 1000,10000,...] [--rounds N] [--dir DIR]
 //
 // --dir keeps the archives built there (one folder per table and size) and
 // uses them again on the next run; without it they go into a temporary folder.
@@ -64,8 +73,9 @@ namespace {
 constexpr double kGoalMs = 300.0;
 constexpr double kGoalGrowth = 2.0;
 // A step of a few milliseconds is measured in the noise of a shared machine
-// (a disk sync, the scheduler): its growth counts once it adds this much.
-constexpr double kGrowthNoiseMs = 20.0;
+// (a disk sync, the scheduler): its growth is taken against this floor.
+constexpr double kGrowthFloorMs = 5.0;
+constexpr int kRounds = 3;
 constexpr double kGoalPeakMb = 100.0;
 // Steps whose growth the design keeps by nature, held to the time goal only
 // (see the note printed with the tables).
@@ -156,26 +166,20 @@ bool fill(const QString &path, bool events, int rows)
     return ok;
 }
 
-// The archive at `path` as an earlier version left it, marked read-only, at
-// `copy`: the indexes the program adds are dropped from a copy of it.
-bool readOnlyCopy(const QString &path, const QString &copy)
+// A fresh copy of the archive at `path` (as an earlier version left it: no
+// indexes of ours) at `copy`, marked read-only when `readOnly`.
+bool freshCopy(const QString &path, const QString &copy, bool readOnly)
 {
-    if (QFileInfo::exists(copy))
-        return true;
+    if (QFileInfo::exists(copy)) {
+        QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (!QFile::remove(copy))
+            return false;
+    }
+    QFile::remove(copy + QStringLiteral("-journal"));
     if (!QFile::copy(path, copy))
         return false;
-    bool ok = true;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-copy"));
-        db.setDatabaseName(copy);
-        ok = db.open();
-        QSqlQuery q(db);
-        for (const ArchiveSchema::Index &i : ArchiveSchema::kIndexes)
-            ok = ok && q.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(i.Name)));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench-copy"));
-    return ok && QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    const QFileDevice::Permissions read = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    return QFile::setPermissions(copy, readOnly ? read : read | QFileDevice::WriteOwner);
 }
 
 double median(std::vector<double> v)
@@ -279,6 +283,10 @@ public:
     {
         std::vector<double> open, drawn, typed, bottom, count;
         bool landed = true;
+        // The first opening in the process: the one walk over the file.
+        count.push_back(plainCount());
+        const double first = this->open();
+        w_.reset();
         for (int run = 0; run < 3; ++run) {
             count.push_back(plainCount());
             open.push_back(this->open());
@@ -287,12 +295,13 @@ public:
             landed = toBottom(bottom) && landed;
             w_.reset();
         }
+        // Opened again in the same run: the walk kept.
         print(events_ ? "ricerca" : "apri", open);
         print("disegno", drawn);
         print("digita", typed);
         print("fondo", bottom);
         std::printf("COUNT %.1f\n", median(count));
-        std::printf("FIRST %.1f\nLANDED %d\nPEAK %.1f\n", open.front(), landed ? 1 : 0, peakMb());
+        std::printf("FIRST %.1f\nLANDED %d\nPEAK %.1f\n", first, landed ? 1 : 0, peakMb());
     }
 
     void run()
@@ -301,6 +310,27 @@ public:
             return runReadOnly();
         std::vector<double> open, click, arrow, leggi, salva, cancella, chiudi, typed, store, bottom;
         bool landed = true;
+        // The fresh copy opened first while another program writes to it:
+        // the index build the lock refuses is tried without waiting, and
+        // the rows are walked once, as in a file that cannot take them.
+        const double count = plainCount();
+        double heldFirst = 0;
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-writer"));
+            other.setDatabaseName(st_.arc.DbPathOverride);
+            if (other.open()) {
+                QSqlQuery q(other);
+                q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+                heldFirst = this->open();
+                w_.reset();
+                q.exec(QStringLiteral("ROLLBACK"));
+            }
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("bench-writer"));
+        // Then its first opening with the file free: its indexes added, once.
+        const double first = this->open();
+        w_.reset();
         for (int run = 0; run < 3; ++run) {
             open.push_back(this->open());
             if (!events_) {
@@ -370,7 +400,8 @@ public:
         }
         // The first opening of an archive of an earlier version also adds its
         // indexes, once: told apart, outside the goal.
-        std::printf("FIRST %.1f\nLANDED %d\nPEAK %.1f\n", open.front(), landed ? 1 : 0, peakMb());
+        std::printf("FIRST %.1f\nHELDFIRST %.1f\nCOUNT %.1f\nLANDED %d\nPEAK %.1f\n", first, heldFirst, count,
+                    landed ? 1 : 0, peakMb());
     }
 
 private:
@@ -386,7 +417,8 @@ struct Result {
     QMap<QString, double> ms;
     double peak = 0;
     double first = 0;
-    double count = 0;   // a plain count over the table (read-only rows)
+    double heldFirst = 0;   // the first opening while another program writes
+    double count = 0;       // a plain count over the table
     bool landed = true;
 };
 
@@ -399,6 +431,7 @@ int main(int argc, char **argv)
     QString dir;
     QList<int> sizes{1000, 10000, 100000, 1000000};
     int one = 0;
+    int rounds = kRounds;
     bool events = false;
     bool readOnly = false;
     bool skipIndexed = false;
@@ -409,7 +442,9 @@ int main(int argc, char **argv)
             sizes.clear();
             for (const QString &s : args[++i].split(QLatin1Char(',')))
                 sizes << s.toInt();
-        } else if (args[i] == QLatin1String("--one") && i + 1 < args.size())
+        } else if (args[i] == QLatin1String("--rounds") && i + 1 < args.size())
+            rounds = std::max(1, args[++i].toInt());
+        else if (args[i] == QLatin1String("--one") && i + 1 < args.size())
             one = args[++i].toInt();
         else if (args[i] == QLatin1String("--events"))
             events = true;
@@ -424,133 +459,168 @@ int main(int argc, char **argv)
     if (one > 0) {
         const QString folder = QDir(dir).filePath(QStringLiteral("%1-%2").arg(events ? "eventi" : "param").arg(one));
         QDir().mkpath(folder);
-        const QString path = QDir(folder).filePath(QString::fromLatin1(ArchiveSchema::kFileName));
-        if (!fill(path, events, one))
+        // Kept as an earlier version made it: never opened by the window.
+        const QString origin = QDir(folder).filePath(QStringLiteral("origine.mdb"));
+        if (!fill(origin, events, one))
             return 2;
-        if (!readOnly) {
-            Child(path, events, false).run();
-            return 0;
-        }
-        const QString roFolder = folder + QStringLiteral("-sola-lettura");
-        QDir().mkpath(roFolder);
-        const QString roPath = QDir(roFolder).filePath(QString::fromLatin1(ArchiveSchema::kFileName));
-        if (!readOnlyCopy(path, roPath))
+        const QString work = folder + (readOnly ? QStringLiteral("-sola-lettura") : QStringLiteral("-lavoro"));
+        QDir().mkpath(work);
+        const QString path = QDir(work).filePath(QString::fromLatin1(ArchiveSchema::kFileName));
+        if (!freshCopy(origin, path, readOnly))
             return 2;
-        Child(roPath, events, true).run();
+        Child(path, events, readOnly).run();
         return 0;
     }
 
-    // One process per table and size.
-    QMap<int, Result> param, eventi, paramRo, eventiRo;
-    for (int n : sizes)
-        for (int run = 0; run < 4; ++run) {
-            const bool ev = run % 2 == 1, ro = run >= 2;
-            if (skipIndexed && !ro)
-                continue;
-            QProcess p;
-            p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            QStringList a{QStringLiteral("--one"), QString::number(n), QStringLiteral("--dir"), dir};
-            if (ev)
-                a << QStringLiteral("--events");
-            if (ro)
-                a << QStringLiteral("--readonly");
-            p.start(QCoreApplication::applicationFilePath(), a);
-            p.waitForFinished(-1);
-            Result &r = (ro ? (ev ? eventiRo : paramRo) : (ev ? eventi : param))[n];
-            for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
-                const QList<QByteArray> f = line.split(' ');
-                if (f.size() == 3 && f[0] == "STEP")
-                    r.ms[QString::fromLatin1(f[1])] = f[2].toDouble();
-                else if (f.size() == 2 && f[0] == "FIRST")
-                    r.first = f[1].toDouble();
-                else if (f.size() == 2 && f[0] == "COUNT")
-                    r.count = f[1].toDouble();
-                else if (f.size() == 2 && f[0] == "PEAK")
-                    r.peak = f[1].toDouble();
-                else if (f.size() == 2 && f[0] == "LANDED")
-                    r.landed = f[1] == "1";
+    // Every round runs each table and size once, in a process of its own.
+    QMap<int, QVector<Result>> param, eventi, paramRo, eventiRo;
+    for (int round = 0; round < rounds; ++round)
+        for (int n : sizes)
+            for (int run = 0; run < 4; ++run) {
+                const bool ev = run % 2 == 1, ro = run >= 2;
+                if (skipIndexed && !ro)
+                    continue;
+                QProcess p;
+                p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+                QStringList a{QStringLiteral("--one"), QString::number(n), QStringLiteral("--dir"), dir};
+                if (ev)
+                    a << QStringLiteral("--events");
+                if (ro)
+                    a << QStringLiteral("--readonly");
+                p.start(QCoreApplication::applicationFilePath(), a);
+                p.waitForFinished(-1);
+                Result r;
+                for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
+                    const QList<QByteArray> f = line.split(' ');
+                    if (f.size() == 3 && f[0] == "STEP")
+                        r.ms[QString::fromLatin1(f[1])] = f[2].toDouble();
+                    else if (f.size() == 2 && f[0] == "FIRST")
+                        r.first = f[1].toDouble();
+                    else if (f.size() == 2 && f[0] == "HELDFIRST")
+                        r.heldFirst = f[1].toDouble();
+                    else if (f.size() == 2 && f[0] == "COUNT")
+                        r.count = f[1].toDouble();
+                    else if (f.size() == 2 && f[0] == "PEAK")
+                        r.peak = f[1].toDouble();
+                    else if (f.size() == 2 && f[0] == "LANDED")
+                        r.landed = f[1] == "1";
+                }
+                if (p.exitCode() != 0) {
+                    r.landed = false;
+                    std::printf("%s%s %d: the run failed (exit %d)\n", ev ? "eventi" : "param",
+                                ro ? " (sola lettura)" : "", n, p.exitCode());
+                }
+                (ro ? (ev ? eventiRo : paramRo) : (ev ? eventi : param))[n].push_back(r);
             }
-            if (p.exitCode() != 0)
-                std::printf("%s%s %d: the run failed (exit %d)\n", ev ? "eventi" : "param", ro ? " (sola lettura)" : "",
-                            n, p.exitCode());
-        }
 
+    // The median over the rounds of what `of` takes from a round's result.
+    const auto over = [](const QVector<Result> &rs, const std::function<double(const Result &)> &of) {
+        std::vector<double> v;
+        for (const Result &r : rs)
+            v.push_back(of(r));
+        return v.empty() ? 0.0 : median(v);
+    };
     bool goal = true;
-    auto table = [&](const char *title, const QMap<int, Result> &res, int goalSize, bool peakGoal,
-                     bool growthGoal = true) {
+    auto table = [&](const char *title, const QMap<int, QVector<Result>> &res, int goalSize, bool peakGoal,
+                     bool readOnlyRows = false) {
         if (res.isEmpty())
             return;
-        std::printf("\n%s (ms; peak MB)\n%-14s", title, "step");
+        std::printf("\n%s (ms, median of %d rounds; peak MB)\n%-14s", title, rounds, "step");
         for (int n : sizes)
             std::printf("%12d", n);
         std::printf("%10s%11s\n", "1k->100k", sizes.contains(1000000) ? "100k->1M" : "");
-        const QStringList steps = res.isEmpty() ? QStringList() : res.first().ms.keys();
+        const QStringList steps = res.first().isEmpty() ? QStringList() : res.first().first().ms.keys();
+        const auto step = [&](int n, const QString &s) {
+            return over(res.value(n), [&](const Result &r) { return r.ms.value(s); });
+        };
         for (const QString &s : steps) {
             std::printf("%-14s", qPrintable(s));
             for (int n : sizes)
-                std::printf("%12.1f", res.value(n).ms.value(s));
+                std::printf("%12.1f", step(n, s));
             if (res.contains(1000) && res.contains(100000)) {
-                const double g = res[100000].ms.value(s) / std::max(res[1000].ms.value(s), 1.0);
+                // Each round's own ratio (its sizes ran one after the other), then their median.
+                std::vector<double> ratios;
+                const QVector<Result> &lo = res[1000], &hi = res[100000];
+                for (int i = 0; i < std::min(lo.size(), hi.size()); ++i)
+                    ratios.push_back(hi[i].ms.value(s) / std::max(lo[i].ms.value(s), kGrowthFloorMs));
+                const double g = ratios.empty() ? 0.0 : median(ratios);
                 const bool byDesign = kGrowByDesign.contains(s);
-                const bool inNoise = res[100000].ms.value(s) - res[1000].ms.value(s) < kGrowthNoiseMs;
-                std::printf("%9.2fx%s", g, growthGoal && byDesign ? "*" : (growthGoal && g >= kGoalGrowth && inNoise ? "~" : " "));
-                goal = goal && (!growthGoal || byDesign || g < kGoalGrowth || inNoise);
+                std::printf("%9.2fx%s", g, byDesign ? "*" : " ");
+                goal = goal && (byDesign || g < kGoalGrowth);
                 if (res.contains(1000000))
-                    std::printf("%9.2fx", res[1000000].ms.value(s) / std::max(res[100000].ms.value(s), 1.0));
+                    std::printf("%9.2fx", step(1000000, s) / std::max(step(100000, s), kGrowthFloorMs));
             }
-            const bool walk = !growthGoal && (s == QLatin1String("apri") || s == QLatin1String("ricerca"));
-            if (res.contains(goalSize) && !walk)
-                goal = goal && res[goalSize].ms.value(s) < kGoalMs;
-            if (res.contains(goalSize) && walk)
-                goal = goal && res[goalSize].ms.value(s) < kGoalWalkRatio * std::max(res[goalSize].count, 0.1);
+            if (res.contains(goalSize))
+                goal = goal && step(goalSize, s) < kGoalMs;
             std::printf("\n");
         }
         std::printf("%-14s", "first opening");
         for (int n : sizes)
-            std::printf("%12.1f", res.value(n).first);
-        std::printf(growthGoal ? "   (adds the indexes; outside the goal)\n%-14s" : "   (its first walk)\n%-14s",
+            std::printf("%12.1f", over(res.value(n), [](const Result &r) { return r.first; }));
+        std::printf(readOnlyRows ? "   (the one walk over the file)\n%-14s"
+                                 : "   (adds the indexes; outside the goal)\n%-14s",
                     "peak MB");
         for (int n : sizes)
-            std::printf("%12.1f", res.value(n).peak);
-        if (std::any_of(res.begin(), res.end(), [](const Result &r) { return r.count > 0; })) {
+            std::printf("%12.1f", over(res.value(n), [](const Result &r) { return r.peak; }));
+        if (!readOnlyRows) {
+            // The first opening while another program writes: a walk like
+            // that of a file that cannot take the indexes, no busy wait on top.
+            std::printf("\n%-14s", "first, writer");
+            for (int n : sizes)
+                std::printf("%12.1f", over(res.value(n), [](const Result &r) { return r.heldFirst; }));
+            std::printf("\n%-14s", "writer/count");
+            for (int n : sizes)
+                std::printf("%11.1fx", over(res.value(n), [](const Result &r) {
+                                return r.heldFirst / std::max(r.count, 0.1);
+                            }));
+            if (res.contains(goalSize))
+                goal = goal && over(res[goalSize], [](const Result &r) {
+                                   return r.heldFirst / std::max(r.count, 0.1);
+                               }) < kGoalWalkRatio;
+        }
+        if (readOnlyRows) {
             // The one walk of an archive without indexes against a plain
             // count over the same file (the least any walk over it costs).
-            const QString open = res.first().ms.contains(QStringLiteral("ricerca")) ? QStringLiteral("ricerca")
-                                                                                    : QStringLiteral("apri");
             std::printf("\n%-14s", "plain count");
             for (int n : sizes)
-                std::printf("%12.1f", res.value(n).count);
-            std::printf("\n%-14s", "open/count");
+                std::printf("%12.1f", over(res.value(n), [](const Result &r) { return r.count; }));
+            std::printf("\n%-14s", "first/count");
             for (int n : sizes)
-                std::printf("%11.1fx", res.value(n).ms.value(open) / std::max(res.value(n).count, 0.1));
+                std::printf("%11.1fx", over(res.value(n), [](const Result &r) {
+                                return r.first / std::max(r.count, 0.1);
+                            }));
+            if (res.contains(goalSize))
+                goal = goal && over(res[goalSize], [](const Result &r) { return r.first / std::max(r.count, 0.1); })
+                                   < kGoalWalkRatio;
         }
         std::printf("\n%-14s", "right row");
-        for (int n : sizes)
-            std::printf("%12s", res.value(n).landed ? "yes" : "NO");
+        for (int n : sizes) {
+            const QVector<Result> rs = res.value(n);
+            const bool landed = std::all_of(rs.begin(), rs.end(), [](const Result &r) { return r.landed; });
+            std::printf("%12s", landed ? "yes" : "NO");
+            goal = goal && landed;
+        }
         std::printf("\n");
-        for (int n : sizes)
-            goal = goal && res.value(n).landed;
         if (peakGoal && res.contains(goalSize))
-            goal = goal && res[goalSize].peak < kGoalPeakMb;
+            goal = goal && over(res[goalSize], [](const Result &r) { return r.peak; }) < kGoalPeakMb;
     };
     table("tabParam", param, 100000, false);
     table("tabEventi", eventi, 1000000, true);
-    // Without the indexes the order is read once at opening: that step grows
-    // with the table by nature, so only the time goal holds for these rows.
-    table("tabParam, earlier version, read-only", paramRo, 100000, false, false);
-    table("tabEventi, earlier version, read-only", eventiRo, 1000000, true, false);
-    std::printf("\n~ under %.0f ms more than at 1 000 rows: within the noise of a shared machine (the\n"
-                "  100k->1M column shows what a table ten times larger adds).\n", kGrowthNoiseMs);
+    // Without the indexes the order is read once at the first opening; the
+    // openings after it in the same run reuse that walk.
+    table("tabParam, earlier version, read-only", paramRo, 100000, false, true);
+    table("tabEventi, earlier version, read-only", eventiRo, 1000000, true, true);
+    std::printf("\nGrowth: the median of each round's 100k / max(1k, %.0f ms).\n", kGrowthFloorMs);
     std::printf("* typing a code finds the place of its first row: the rows before it are counted once per\n"
                 "  listing, through the order's index (the engine keeps no counts, so the count walks the index's\n"
                 "  entries, not the rows). It grows with the table by design; its goal is the time goal.\n"
-                "  Read-only earlier archives: \"disegno\" is the window drawn with its word, before the one walk;\n"
-                "  \"open/count\" is the opening (the walk over the file) against a plain count over the same\n"
-                "  table's pages: that walk is the least an archive without indexes can cost, so its goal is a\n"
-                "  ratio to the count, the window drawn before it.\n");
-    std::printf("\ngoal (under %.0f ms at 100 000 sets and 1 000 000 events, growth under %.0fx (or %.0f ms), "
-                "peak under %.0f MB at 1 000 000 events; an earlier read-only archive's opening under %.0fx "
+                "  Read-only earlier archives: \"apri\"/\"ricerca\" open again in the same run (the walk kept);\n"
+                "  \"disegno\" is the window drawn with its word, before the listing; \"first/count\" is the first\n"
+                "  opening (the one walk over the file) against a plain count over the same table's pages: that\n"
+                "  walk is the least an archive without indexes can cost, so its goal is a ratio to the count.\n");
+    std::printf("\ngoal (under %.0f ms at 100 000 sets and 1 000 000 events, growth under %.0fx, "
+                "peak under %.0f MB at 1 000 000 events; an earlier read-only archive's first opening under %.0fx "
                 "its plain count there): %s\n",
-                kGoalMs, kGoalGrowth, kGrowthNoiseMs, kGoalPeakMb, kGoalWalkRatio, goal ? "met" : "MISSED");
+                kGoalMs, kGoalGrowth, kGoalPeakMb, kGoalWalkRatio, goal ? "met" : "MISSED");
     return goal ? 0 : 1;
 }

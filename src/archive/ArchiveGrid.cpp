@@ -119,6 +119,14 @@ ArchiveResult ArchiveGridSource::buildOrder() const
 {
     if (ordered_)
         return {};
+    // The same file as at an earlier walk: that walk holds.
+    const ArchiveFileStamp stamp = walks ? ArchiveFileStamp::of(conn_->path()) : ArchiveFileStamp{};
+    if (const auto kept = walks ? walks->find(conn_->path(), int(table_), stamp) : nullptr) {
+        order_ = *kept;
+        ordered_ = true;
+        placeHidden();
+        return {};
+    }
     QSqlQuery q(conn_->db());
     ArchiveResult r = run(q, QStringLiteral("SELECT Codice, rowid FROM %1").arg(tableName(table_)), {});
     if (!r.ok())
@@ -128,7 +136,10 @@ ArchiveResult ArchiveGridSource::buildOrder() const
         all.push_back(Entry{keyOf(q.value(0)), q.value(1).toLongLong()});
     if (q.lastError().isValid())
         return ArchiveSqlFailure(q.lastError());
+    q.finish();
     std::sort(all.begin(), all.end());
+    if (walks && ArchiveFileStamp::of(conn_->path()) == stamp)   // nothing written meanwhile
+        walks->keep(conn_->path(), int(table_), stamp, all);
     order_ = std::move(all);
     ordered_ = true;
     placeHidden();
@@ -485,6 +496,9 @@ ArchiveResult ListArchiveGrid(ArchiveState &a, ArchiveTable t, std::unique_ptr<A
         return noConnection();
     a.DbSql = ArchiveListQuery(t);
     auto source = std::make_unique<ArchiveGridSource>(a.DbConn, t);
+    if (!a.KeptWalks)
+        a.KeptWalks = std::make_shared<ArchiveWalks>();
+    source->walks = a.KeptWalks;
     int n = 0;
     const ArchiveResult r = source->count(n);
     if (!r.ok())

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QVariant>
 #include "archive/ArchiveStore.h"
+#include "archive/ArchiveWalks.h"
 
 class QSqlQuery;
 
@@ -67,6 +68,12 @@ public:
     // The connection it reads (released with it).
     void release() { conn_.reset(); }
 
+    // Where the walks over tables without the order's index are kept for the run.
+    std::shared_ptr<ArchiveWalks> walks;
+    // The row `id`, at place `place` of the order, deleted by this program:
+    // the count and the places after it follow without a new count.
+    void forget(qint64 id, int place);
+
 private:
     // Places up to this far down are counted directly; beyond, through the
     // ranges of code values (each 1000 values wide, the last open-ended).
@@ -101,11 +108,7 @@ private:
     // read backwards from the last row.
     mutable int counted_ = -1;
     // Without the order's index: (key, ID) of every row, in the order.
-    struct Entry {
-        qlonglong key;
-        qint64 id;
-        bool operator<(const Entry &o) const { return key != o.key ? key < o.key : id < o.id; }
-    };
+    using Entry = ArchiveOrderEntry;
     mutable std::optional<bool> indexed_;
     mutable bool ordered_ = false;
     mutable std::vector<Entry> order_;

@@ -9,6 +9,7 @@
 #include "archive/ArchiveSchema.h"
 
 class ArchiveDb;   // an open archive connection (archive/ArchiveStore.h)
+class ArchiveWalks;   // walks over tables without their order's index (archive/ArchiveWalks.h)
 
 // One row of tabParam or tabEventi as a list or lookup returns it.
 struct ArchiveRow {
@@ -57,6 +58,9 @@ struct ArchiveState {
     // when the build has ended (false): it holds the program a while. The
     // window that waits shows it, else the main window's status.
     std::function<void(bool building)> OnIndexBuild;
+    // The walks over files without the grid's order index, kept for the run
+    // while each file stays as it was walked. Kept across windows on purpose.
+    std::shared_ptr<ArchiveWalks> KeptWalks;
 
     int16_t ChiamanteArchivio = 0;   // which window opened the archive window (1 parameters, 3/4 events)
     bool ArchivioParametri = false;  // the archive window shows tabParam

@@ -222,36 +222,6 @@ private:
 
 ArchiveDb *Conn(ArchiveState &a) { return a.DbConn.get(); }
 
-// The indexes an archive of an earlier version lacks, added in one
-// transaction. Only a missing one is written: an archive that has them all
-// is only read. When they cannot be added (a lock held by another program, a
-// folder without room for the journal) the archive works without them.
-QStringList MissingIndexes(QSqlDatabase db)
-{
-    QStringList missing;
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")))
-        return missing;
-    QStringList present;
-    while (q.next())
-        present << q.value(0).toString();
-    for (const ArchiveSchema::Index &i : ArchiveSchema::kIndexes)
-        if (!present.contains(QLatin1String(i.Name), Qt::CaseInsensitive))
-            missing << QString::fromLatin1(i.Create);
-    return missing;
-}
-
-ArchiveResult AddMissingIndexes(QSqlDatabase db, const QStringList &missing)
-{
-    Transaction tr(db);
-    ArchiveResult r = tr.begin();
-    for (const QString &sql : missing)
-        if (r.ok())
-            r = Exec(db, sql);
-    return r.ok() ? tr.commit() : r;
-}
-
 } // namespace
 
 // --- ArchiveDb ----------------------------------------------------------------
@@ -393,37 +363,6 @@ ArchiveResult OpenArchive(ArchiveState &a, ArchiveOpen mode, bool addIndexes)
     if (r.ok() && addIndexes && !a.DbConn->readOnly())
         AddArchiveIndexes(a);
     return r;
-}
-
-bool ArchiveLacksIndexes(const ArchiveState &a)
-{
-    return a.DbConn && !MissingIndexes(a.DbConn->db()).isEmpty();
-}
-
-bool ArchiveCanTakeIndexes(const ArchiveState &a)
-{
-    return a.DbConn && !a.DbConn->readOnly() && !a.IndexesRefused.count(a.DbConn->path())
-           && ArchiveLacksIndexes(a);
-}
-
-bool AddArchiveIndexes(ArchiveState &a)
-{
-    if (!a.DbConn)
-        return false;
-    const QStringList missing = MissingIndexes(a.DbConn->db());
-    if (missing.isEmpty())
-        return true;
-    if (a.DbConn->readOnly() || a.IndexesRefused.count(a.DbConn->path()))
-        return false;
-    if (a.OnIndexBuild)
-        a.OnIndexBuild(true);
-    const ArchiveResult r = AddMissingIndexes(a.DbConn->db(), missing);
-    // A lock may be gone at the next write; any other refusal is the file's own.
-    if (!r.ok() && !ArchiveHeldByAnother(r))
-        a.IndexesRefused.insert(a.DbConn->path());
-    if (a.OnIndexBuild)
-        a.OnIndexBuild(false);
-    return r.ok();
 }
 
 void ReleaseArchive(ArchiveState &a)

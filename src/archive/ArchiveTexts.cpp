@@ -37,6 +37,8 @@ QString ArchiveFailureAdvice(const ArchiveResult &r, const QString &redo)
         return QStringLiteral("Ripristinare il file dell'archivio nella sua cartella, poi ") + redo;
     if (FileUnusable(r))
         return QStringLiteral("Sostituire il file con una copia integra dell'archivio, poi ") + redo;
+    if (r.Kind == ArchiveFailure::Other && (r.Number & 0xFF) == kSqliteReadOnly)
+        return QStringLiteral("Togliere la sola lettura al file dell'archivio, poi ") + redo;
     return QStringLiteral("Rimuovere la causa indicata, poi ") + redo;
 }
 

@@ -81,7 +81,7 @@ QString RefusedYesWords(const ArchiveResult &r)
                                QStringLiteral("rispondere <Sì>."));
 }
 
-WarnPanel ArchiveFailurePanel(const ArchiveResult &r)
+WarnPanel ArchiveFailurePanel(const ArchiveResult &r, const QString &redo)
 {
     WarnPanel p;
     // Only the unique index's refusal means another peripheral holds the
@@ -93,7 +93,7 @@ WarnPanel ArchiveFailurePanel(const ArchiveResult &r)
         p.captions = {kOk, QString(), kCancel};
     } else {
         p.question = kWarnNotice;
-        p.text = ArchiveErrorText(r);
+        p.text = ArchiveErrorText(r, redo);
         p.captions = {QString(), kOk, QString()};
     }
     return p;
@@ -106,9 +106,10 @@ namespace {
 // would turn the next opening of the archive window into a deletion nobody
 // asked for. A notice that cannot be shown (another question is open) is said
 // on the status line, so no failed save goes untold.
-void failureOf(AppState &st, ArchivePanelUi &ui, const ArchiveResult &r, const QString &ident, int32_t code)
+void failureOf(AppState &st, ArchivePanelUi &ui, const ArchiveResult &r, const QString &ident, int32_t code,
+               const QString &redo = QStringLiteral("ripetere l'operazione."))
 {
-    if (!ShowWarn(st, ui, ArchiveFailurePanel(r))) {
+    if (!ShowWarn(st, ui, ArchiveFailurePanel(r, redo))) {
         st.arc.Panel.IdentDuplicato = false;
         const QString why = r.duplicate() ? QStringLiteral("IDENT DUPLICATO!")
                                           : r.Description;
@@ -159,7 +160,10 @@ bool AskArchiveQuestion(AppState &st, ArchivePanelUi &ui)
     // asks again while the file is still held).
     const bool held = !r.ok() && ArchiveHeldByAnother(r);
     if (!r.ok() && !held) {
-        ArchiveFailure(st, ui, r);
+        // The read itself went well: what helps is the cause removed and
+        // the board read again, never the same step repeated as it is.
+        failureOf(st, ui, r, st.ex.tbOmissis, int32_t(st.par.ParamSet.PeriphCode),
+                  QStringLiteral("leggere di nuovo la periferica per archiviarne i parametri."));
         EndStepAfterArchiveFailure(st);
         return false;
     }
@@ -204,10 +208,42 @@ bool SalvaParametriArchivio(AppState &st, ArchivePanelUi &ui)
     return false;
 }
 
+namespace {
+
+// The copy after a run that another program's hold refused: the programmed
+// set is kept and asked about as the set after a read is, so that "Sì"
+// stores it once the file is free (and asks again while it is still held).
+bool askHeldCopy(AppState &st, ArchivePanelUi &ui)
+{
+    WarnPanel p;
+    p.question = kWarnSaveRead;
+    p.text = QStringLiteral("CODICE: ") + st.ex.tbMyCode + CRLF + QStringLiteral("IDENT: ") + st.ex.tbOmissis + CRLF
+             + CRLF + ArchiveFailureDescription(kHeldByAnother, QString()) + CRLF
+             + QStringLiteral("I PARAMETRI PROGRAMMATI NON SONO ANCORA NELL'ARCHIVIO LOCALE.") + CRLF
+             + QStringLiteral("Rispondere <Sì> quando l'altro programma ha lasciato l'archivio") + CRLF
+             + QStringLiteral("per salvarli, <No> per non salvarli.");
+    p.captions = {kYes, QString(), kNo};
+    if (!ShowWarn(st, ui, p))
+        return false;
+    ArchiveState::PanelPending &pn = st.arc.Panel;
+    pn.Codice = st.ex.tbMyCode;
+    pn.Ident = st.ex.tbOmissis;
+    pn.Versione = st.par.ParamSet.VersioneFw;
+    pn.Parametri = st.rec.ParamText;
+    pn.DbPath = st.arc.DbPath;   // SaveParamRow has just rebuilt it
+    return true;
+}
+
+}  // namespace
+
 bool SaveProgrammedSet(AppState &st, ArchivePanelUi &ui)
 {
-    if (SalvaParametriArchivio(st, ui))
+    const ArchiveResult r =
+        SaveParamRow(st.arc, st.ex.tbMyCode, st.ex.tbOmissis, st.par.ParamSet.VersioneFw, st.rec.ParamText);
+    if (r.ok())
         return true;
+    if (!ArchiveHeldByAnother(r) || !askHeldCopy(st, ui))
+        ArchiveFailure(st, ui, r);
     EndStepAfterArchiveFailure(st);
     return false;
 }

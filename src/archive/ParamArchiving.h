@@ -73,8 +73,9 @@ QString RefusedYesWords(const ArchiveResult &r);
 
 // The notice for a failed archive operation: duplicate Ident (WarnQuestion 5,
 // "Ok"/"Annulla") only for a uniqueness refusal; every other failure is the
-// error text with its number (WarnQuestion 4, "Ok" on button 1).
-WarnPanel ArchiveFailurePanel(const ArchiveResult &r);
+// error text with its number (WarnQuestion 4, "Ok" on button 1), ending in
+// what to do (`redo`).
+WarnPanel ArchiveFailurePanel(const ArchiveResult &r, const QString &redo = QStringLiteral("ripetere l'operazione."));
 
 // After a complete read of an ID3 set: looks the code and Ident of tab 1
 // (tbMyCode, tbOmissis) up in the archive and asks whether to save or
@@ -97,7 +98,8 @@ bool SalvaParametriArchivio(AppState &st, ArchivePanelUi &ui);
 
 // State 305: the programmed set (ParamText, already in archive form) copied
 // into the archive. A failure shows its notice and ends the exchange step
-// (ExchangeState 99, not 306). True when saved.
+// (ExchangeState 99, not 306); a file another program holds keeps the set
+// asked about instead ("Sì" stores it once the file is free). True when saved.
 bool SaveProgrammedSet(AppState &st, ArchivePanelUi &ui);
 
 // The archive failure handling: the notice shown when no other question is

@@ -127,7 +127,8 @@ TEST_F(ArchiveFaults, ReadOnlyArchiveIsDescribedInItalianAtTheSave)
     ASSERT_TRUE(QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     const ArchiveResult r = SaveParamRow(st.arc, "004711", "0A1B2C3D", "3.10", "SET");
     EXPECT_EQ(ArchiveErrorText(r), QStringLiteral("ATTENZIONE: ") + kReadOnlyText
-                                       + QStringLiteral("\r\nRimuovere la causa indicata, poi ripetere l'operazione."));
+                                       + QStringLiteral("\r\nTogliere la sola lettura al file dell'archivio, "
+                                                        "poi ripetere l'operazione."));
     QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_EQ(rowCount(), 0);
 }
@@ -204,8 +205,10 @@ TEST_F(ArchiveFaults, ReadOnlyArchiveIsSaidInsteadOfTheQuestion)
     ASSERT_EQ(panel.shown.size(), 1);
     EXPECT_EQ(panel.shown[0].question, kWarnNotice);
     EXPECT_EQ(st.arc.Panel.WarnQuestion, kWarnNotice);
+    // What helps is said: the file made writable, the board read again.
     EXPECT_EQ(panel.shown[0].text, QStringLiteral("ATTENZIONE: ") + kReadOnlyText
-                                       + QStringLiteral("\r\nRimuovere la causa indicata, poi ripetere l'operazione."));
+                                       + QStringLiteral("\r\nTogliere la sola lettura al file dell'archivio, poi "
+                                                        "leggere di nuovo la periferica per archiviarne i parametri."));
     EXPECT_EQ(panel.shown[0].captions, (std::array<QString, 3>{QString(), QStringLiteral("Ok"), QString()}));
     EXPECT_EQ(st.ex.ExchangeState, params::ExState::Idle);
     EXPECT_TRUE(st.ex.ReadDone);

@@ -479,8 +479,8 @@ TEST_F(ArchiveStoreTest, ReadOnlyArchiveIsAFailureToWriteNotADuplicate)
         EXPECT_FALSE(r.duplicate());
         EXPECT_EQ(r.Number, 8) << "the engine's read-only code";
         EXPECT_EQ(ArchiveErrorText(r), QStringLiteral("ATTENZIONE: Il file dell'archivio è in sola lettura: non è "
-                                                      "possibile salvare.\r\nRimuovere la causa indicata, poi "
-                                                      "ripetere l'operazione."));
+                                                      "possibile salvare.\r\nTogliere la sola lettura al file "
+                                                      "dell'archivio, poi ripetere l'operazione."));
     }
     EXPECT_FALSE(StoreParamRow(st, std::nullopt, "000003", "00000003", "3.11", "NEW", kSecond).duplicate());
 

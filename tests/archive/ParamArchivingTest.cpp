@@ -336,7 +336,7 @@ TEST_F(ParamArchivingTest, MissingArchiveAtTheQuestionIsReportedAndNotCreated)
     EXPECT_EQ(panel.shown[0].question, kWarnNotice);
     EXPECT_TRUE(panel.shown[0].text.startsWith("ATTENZIONE: Impossibile trovare il file")) << panel.shown[0].text.toStdString();
     EXPECT_TRUE(panel.shown[0].text.endsWith("Ripristinare il file dell'archivio nella sua cartella, poi "
-                                             "ripetere l'operazione."))
+                                             "leggere di nuovo la periferica per archiviarne i parametri."))
         << panel.shown[0].text.toStdString();
     EXPECT_EQ(st.ex.ExchangeState, params::ExState::Idle);
     EXPECT_TRUE(st.ex.ReadDone);

@@ -420,7 +420,7 @@ TEST_F(FormDBMSHTest, CancellaOnAReadOnlyArchiveSaysTheRowCannotBeDeleted)
     QTest::mouseClick(w.cmdYesNo[0], Qt::LeftButton);
     EXPECT_EQ(w.labelWarn->text(), "ATTENZIONE: Il file dell'archivio è in sola lettura: "
                                    "non è possibile cancellare il record.\r\n"
-                                   "Rimuovere la causa indicata, poi ripetere l'operazione.");
+                                   "Togliere la sola lettura al file dell'archivio, poi ripetere l'operazione.");
     EXPECT_EQ(rowCount(), 1);
     EXPECT_EQ(w.dataRows(), 1);
 }

@@ -34,7 +34,7 @@ void readOnly(const QString &path)
 
 const ArchiveCase kCases[] = {
     {"Damaged", damage, "è danneggiato.", "Sostituire il file con una copia integra dell'archivio, poi ripetere la lettura."},
-    {"ReadOnly", readOnly, "è in sola lettura: non è possibile salvare.", "Rimuovere la causa indicata, poi ripetere la lettura."},
+    {"ReadOnly", readOnly, "è in sola lettura: non è possibile salvare.", "Togliere la sola lettura al file dell'archivio, poi ripetere la lettura."},
 };
 
 class EventiArchiveOutcome : public ::testing::TestWithParam<ArchiveCase> {};

@@ -487,15 +487,17 @@ void FormDBMSH::StoreRecord(int action)
     }
 
     a.DbRs.clear();
-    ArchiveResult listed = a.DbConn ? ArchiveResult{} : OpenArchive(a, ArchiveOpen::Plain);
-    if (listed.ok())
+    const bool kept = keepListingAfter(action, row, deleted);   // else listed anew
+    ArchiveResult listed = kept || a.DbConn ? ArchiveResult{} : OpenArchive(a, ArchiveOpen::Plain);
+    if (listed.ok() && !kept)
         listed = listTable();
     if (!listed.ok()) {
         labelWarn->setText(labelWarn->text() + kCrLf +
                            ArchiveErrorText(listed, QStringLiteral("aprire di nuovo l'archivio.")));
         return;
     }
-    BindTable();
+    if (!kept)
+        BindTable();
     LayoutGrid();
     msFlex->hide();
     SortGrid();

@@ -123,6 +123,7 @@ private:
     QWidget *dialogParent();
     void StoreRecord(int action);
     void BindTable();
+    bool keepListingAfter(int action, const std::optional<ArchiveListedRow> &row, bool deleted);
     void LayoutGrid();
     void SortGrid();
     void SelectRow(int row);
@@ -173,6 +174,8 @@ private:
     static constexpr int kHoldRetryTicks = 20;
     bool holdWait_ = false;
     bool holdSaved_ = false;   // the texts and buttons from before the wait kept
+    bool chosenHeld_ = false;  // the file the search found is held: waited for, not looked for again
+    void waitForChosen(const QString &text);
     int holdTicks_ = 0;
     QString textBeforeHold_;
     std::array<bool, 4> enabledBeforeHold_{};

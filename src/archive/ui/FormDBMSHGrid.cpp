@@ -60,6 +60,12 @@ bool FormDBMSH::listPendingRows()
         AddArchiveIndexes(a);   // told through tellIndexBuild
     const ArchiveResult r = listTable();
     labelWarn->setText(beforeListing_);
+    if (!r.ok() && ArchiveHeldByAnother(r)) {
+        // Another program took the file since the window was drawn: waited
+        // for as at the opening, and listed once it is free.
+        waitForHold();
+        return false;
+    }
     if (!r.ok()) {
         labelWarn->setText(ArchiveErrorText(r, QStringLiteral("aprire di nuovo l'archivio.")));
         return false;
@@ -113,6 +119,26 @@ void FormDBMSH::BindTable()
     a.DbRecordCount = grid_->rowCount();
     a.DbRs.clear();
     binding_ = false;
+}
+
+// After "Salva" or "Cancella" on the row chosen (no other row touched, no
+// row hidden or added): an overwrite leaves every place as it was, a delete
+// takes that one row out; the grid follows without counting the table again.
+// False when the write needs a new listing.
+bool FormDBMSH::keepListingAfter(int action, const std::optional<ArchiveListedRow> &row, bool deleted)
+{
+    ArchiveGridSource *src = grid_->source();
+    const int place = txtRow->text().toInt() - 1;
+    if (!src || !row || pendingDelete_ || place < 0 || place >= dataRows()
+        || cell(place + 1, kColId) != QString::number(row->ID))
+        return false;
+    if (action == 1 && !deleted)
+        return false;
+    if (action == 1)
+        src->forget(row->ID, place);
+    grid_->rowWritten(place, action == 1);
+    st_.arc.DbRecordCount = dataRows();
+    return true;
 }
 
 void FormDBMSH::LayoutGrid()
@@ -334,7 +360,8 @@ void FormDBMSH::Timer1_Timer()
         retryHeld();
         return;
     }
-    listPendingRows();
+    if (!listPendingRows() && holdWait_)
+        return;
     msFlex->hide();
     SortGrid();
     if (firstShow_) {

@@ -61,6 +61,28 @@ void ArchiveGridModel::setSource(std::unique_ptr<ArchiveGridSource> source, bool
     endResetModel();
 }
 
+void ArchiveGridModel::rowWritten(int place, bool removed)
+{
+    pages_.clear();
+    recent_.clear();
+    failedPages_.clear();
+    failedFile_.reset();
+    told_ = false;
+    if (place < 0 || place >= rows_)
+        return;
+    if (!removed) {
+        emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
+        return;
+    }
+    beginRemoveRows({}, place, place);
+    --rows_;
+    if (highlight_ == place)
+        highlight_ = -1;
+    else if (highlight_ > place)
+        --highlight_;
+    endRemoveRows();
+}
+
 int ArchiveGridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : rows_; }
 
 int ArchiveGridModel::columnCount(const QModelIndex &parent) const

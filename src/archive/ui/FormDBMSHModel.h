@@ -32,6 +32,10 @@ public:
     // Lets the archive go: no row is shown any more.
     void clear() { setSource(nullptr, params_); }
     ArchiveGridSource *source() const { return source_.get(); }
+    // A write of this program's own changed the row at `place` (0 first):
+    // read again as the rows are shown; `removed`, it is gone and the rows
+    // after it move up. The count is not taken again.
+    void rowWritten(int place, bool removed);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

@@ -24,6 +24,16 @@
 
 using namespace dbmsh;
 
+namespace {
+
+// The message once a file found by the search is in use.
+QString inUse(const QString &path)
+{
+    return QStringLiteral("TABELLA IN USO:") + kCrLf + QDir::toNativeSeparators(path);
+}
+
+}  // namespace
+
 // --- load ----------------------------------------------------------------------
 
 void FormDBMSH::Form_Load()
@@ -82,6 +92,11 @@ void FormDBMSH::Form_Load()
 
     frameWARN->hide();
     msFlex->setUpdatesEnabled(false);
+    // The grid's room is kept while it is hidden: the window keeps its size
+    // and its buttons their places when the rows come (after a wait too).
+    QSizePolicy keep = msFlex->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    msFlex->setSizePolicy(keep);
     msFlex->hide();
 
     LayoutGrid();   // the rows' height, while the grid is still empty
@@ -139,9 +154,15 @@ bool FormDBMSH::openAndBind()
         b->setEnabled(false);
     QString why = r.Description;
     if (searchArchive(why)) {
+        if (chosenHeld_) {
+            waitForChosen(inUse(a.DbPath));
+            return false;
+        }
         enableRowButtons();
         if (!listPending_)
             BindTable();
+        // The refusal of the file looked for first no longer holds.
+        labelWarn->setText(inUse(a.DbPath));
         return true;
     }
     labelWarn->setText(withReason(why, lines({"ATTENZIONE: NON C'E' NESSUNA TABELLA DISPONIBILE!",
@@ -168,11 +189,25 @@ void FormDBMSH::waitForHold()
         b->setEnabled(false);
     holdWait_ = true;
     holdTicks_ = 0;
+    nameTable();   // the table waited for, above the grid's room
     labelWarn->setText(QStringLiteral("ATTENZIONE: ") +
                        ArchiveFailureDescription(archive::sqlite::kSqliteBusy, QString()) + kCrLf +
                        QStringLiteral("La tabella sarà mostrata appena l'altro programma lascia l'archivio,") + kCrLf +
                        QStringLiteral("oppure cliccare su <Chiudi>."));
     Timer1->start();
+}
+
+// The file the search found is held by another program: it is the archive
+// from now on, waited for as at the opening; once free it is listed with
+// the row buttons of the window's mode, `text` shown.
+void FormDBMSH::waitForChosen(const QString &text)
+{
+    chosenHeld_ = false;
+    holdSaved_ = true;
+    textBeforeHold_ = text;
+    const bool params = paramsArchive(st_);
+    enabledBeforeHold_ = {true, params, params, false};
+    waitForHold();
 }
 
 // A tick while the archive is held: every kHoldRetryTicks the opening is
@@ -200,8 +235,9 @@ void FormDBMSH::retryHeld()
 // The file dialog, each time after telling why the archive at hand cannot be
 // used (`why`), until a file of the archive's name opens and lists; a file
 // refused is left as it is. True with DbPath on the chosen file, DbConn open
-// and its rows listed (`listed_`); false when the user gave up, with DbPath as it
-// was and `why` the last refusal.
+// and its rows listed (`listed_`), or with DbConn empty and `chosenHeld_` set
+// when another program holds that file; false when the user gave up, with
+// DbPath as it was and `why` the last refusal.
 bool FormDBMSH::searchArchive(QString &why, bool tellFirst)
 {
     ArchiveState &a = st_.arc;
@@ -227,6 +263,11 @@ bool FormDBMSH::searchArchive(QString &why, bool tellFirst)
         if (r.ok())
             return true;
         ReleaseArchive(a);
+        if (ArchiveHeldByAnother(r)) {
+            // The archive, held for now: no reason to look for another file.
+            chosenHeld_ = true;
+            return true;
+        }
         why = r.Kind == ArchiveFailure::Other ? ArchiveErrorText(r) : r.Description;
     }
 }
@@ -302,6 +343,12 @@ void FormDBMSH::cmdSearchDB_Click()
     }
     pendingDelete_.reset();   // a row of the other file
     clearCurrentRow();        // nor is a row of the other file selected
+    if (chosenHeld_) {
+        grid_->clear();
+        st_.shell.FormAperti.DBMSH = true;
+        waitForChosen(inUse(a.DbPath));
+        return;
+    }
     BindTable();
     LayoutGrid();
     msFlex->setUpdatesEnabled(true);
@@ -311,7 +358,7 @@ void FormDBMSH::cmdSearchDB_Click()
     st_.shell.FormAperti.DBMSH = true;
     enableRowButtons();
     nameTable();
-    labelWarn->setText(QStringLiteral("TABELLA IN USO:") + kCrLf + QDir::toNativeSeparators(a.DbPath));
+    labelWarn->setText(inUse(a.DbPath));
     if (listPending_)
         tellListingPending();
 }
