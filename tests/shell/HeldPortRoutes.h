@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
@@ -66,6 +67,11 @@ inline void openByEachRoute(const QString &dev, bool busy, const QString &refusa
         // The whole reason, with what to do.
         EXPECT_TRUE(st.shell.warning().endsWith(told + QString(refusal).replace(QLatin1Char('\n'), QStringLiteral("\r\n"))))
             << st.shell.warning().toStdString();
+        // Shown whole in the status label, a smaller font where it must.
+        QLabel *l = main.lablWarning();
+        const QRect need = QFontMetrics(l->font()).boundingRect(l->contentsRect(), Qt::AlignCenter | Qt::TextWordWrap,
+                                                                 l->text());
+        EXPECT_LE(need.height(), l->contentsRect().height()) << l->text().toStdString();
     } else {
         EXPECT_FALSE(st.shell.warning().contains(told)) << st.shell.warning().toStdString();
     }
