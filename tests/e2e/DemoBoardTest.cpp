@@ -188,6 +188,30 @@ INSTANTIATE_TEST_SUITE_P(OldPath, EndedBoard,
                                            TakerCase{"FreeAgain", Taker::Nobody}),
                          testsupport::CaseName());
 
+// The board is opened by a path of the run's own, a link to its
+// pseudo-terminal: a lock left for the terminal's number never names it.
+// Each start has a new one; the old one goes with its board.
+TEST(DemoBoardPath, IsALinkOfTheRunsOwnNewAtEachStartAndGoneWithItsBoard)
+{
+    simlauncher::BoardProcess sim;
+    ShellState sh;
+    ASSERT_TRUE(simlauncher::attachDemoBoard(sh, sim, QStringLiteral(PERIPH_SIM_PATH), {}))
+        << sh.SimulatedBoardFailure.toStdString();
+    const QString first = sh.SimulatedBoardPath;
+    EXPECT_FALSE(first.startsWith(QLatin1String("/dev/"))) << first.toStdString();
+    EXPECT_TRUE(QFileInfo(first).isSymLink());
+    EXPECT_EQ(QFileInfo(first).canonicalFilePath(), sim.ptyPath());
+
+    const QString second = sh.restartSimulatedBoard();
+    ASSERT_FALSE(second.isEmpty());
+    EXPECT_NE(second, first);
+    EXPECT_FALSE(QFileInfo(first).isSymLink()) << "the ended board's path still leads somewhere";
+    EXPECT_EQ(QFileInfo(second).canonicalFilePath(), sim.ptyPath());
+
+    sh.stopSimulatedBoard();
+    EXPECT_FALSE(QFileInfo(second).isSymLink());
+}
+
 // `--sim-arg=--profile --sim-arg=MAX`: the board refuses it and ends. Its
 // reason is told in the status and in the COM window; no other port is
 // opened in its place, the lamp stays orange-red, and "Apri porta" on the

@@ -97,6 +97,13 @@ TEST_F(DemoFixture, DemoLineShowsOnlyWhileTheSimulatedBoardsPortIsOpen)
 
     f = comWindow();
     ASSERT_NE(f, nullptr);
+    // The board is listed as what it is, its path beside its name.
+    QStringList lines;
+    for (int i = 0; i < f->lstPorte()->count(); ++i)
+        lines << f->lstPorte()->item(i)->text();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Periferica simulata   (") + kSimPath + QLatin1Char(')')))
+        << lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(lines.contains(kSimPath)) << lines.join(QLatin1Char('|')).toStdString();
     choose(f, kSimPath);
     QTest::mouseClick(f->cmdOK(0), Qt::LeftButton);   // "Apri porta" on the board's port
     EXPECT_TRUE(port.isOpen());

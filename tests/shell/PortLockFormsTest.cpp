@@ -121,11 +121,13 @@ INSTANTIATE_TEST_SUITE_P(
 // Every form a lock takes, at every age, for every owner: the device of a
 // live other program is told busy and its lock left byte for byte; an ended
 // program's lock (this program's own earlier run too) is taken over and the
-// device opens; a lock that names no process is a program writing it while
-// it is young, stale once it is old.
+// device opens, and so is one whose pid now runs another program than the
+// one it names (a pid given again, pid 1 in a container), where the form
+// names its program; a lock that names no process is a program writing it
+// while it is young, stale once it is old.
 enum class Form { PidAlone, PidNameAndUser, SerialLibraryLines, Binary, LeadingZeros, Empty, Garbage };
 enum class Age { JustWritten, FiveMinutes, TwoDays };
-enum class Owner { Alive, Ended, EarlierRunOfThisProgram };
+enum class Owner { Alive, AliveRunningAnotherProgram, Ended, EarlierRunOfThisProgram };
 
 struct LockCase {
     std::string name;
@@ -139,12 +141,17 @@ bool namesAProcess(Form f)
     return f != Form::Empty && f != Form::Garbage;
 }
 
+bool namesItsProgram(Form f)
+{
+    return f == Form::PidNameAndUser || f == Form::SerialLibraryLines;
+}
+
 QByteArray lockBytesOf(Form f, qint64 pid, const QByteArray &program)
 {
     const QByteArray n = QByteArray::number(pid);
     switch (f) {
     case Form::PidAlone: return n.rightJustified(10, ' ') + '\n';
-    case Form::PidNameAndUser: return n.rightJustified(10, ' ') + " minicom tecnico\n";
+    case Form::PidNameAndUser: return n.rightJustified(10, ' ') + ' ' + program + " tecnico\n";
     case Form::SerialLibraryLines: return n + '\n' + program + '\n' + QSysInfo::machineHostName().toUtf8() + '\n';
     case Form::Binary: {
         const qint32 p = qint32(pid);
@@ -197,6 +204,9 @@ TEST_P(LockForms, BusyOnlyForALiveOtherProgramOrAYoungNamelessLock)
     QByteArray program = "port-holder";
     switch (c.owner) {
     case Owner::Alive:
+    case Owner::AliveRunningAnotherProgram:
+        if (c.owner == Owner::AliveRunningAnotherProgram)
+            program = "minicom";
         holder.start(QStringLiteral(PORT_HOLDER_PATH), {QStringLiteral("plain"), dev});
         ASSERT_TRUE(holder.waitForReadyRead(10000)) << holder.errorString().toStdString();
         ASSERT_EQ(holder.readLine().trimmed(), "held " + dev.toLocal8Bit());
@@ -227,7 +237,9 @@ TEST_P(LockForms, BusyOnlyForALiveOtherProgramOrAYoungNamelessLock)
         ASSERT_EQ(lockFilePid(bytes), pid) << bytes.toHex().toStdString();
     }
 
-    const bool busy = namesAProcess(c.form) ? c.owner == Owner::Alive : c.age == Age::JustWritten;
+    const bool busy = namesAProcess(c.form) ? c.owner == Owner::Alive
+                                                  || (c.owner == Owner::AliveRunningAnotherProgram && !namesItsProgram(c.form))
+                                            : c.age == Age::JustWritten;
     // Busy: the lock as it was, byte for byte. Free: taken over (the serial
     // library keeps its own lock in its own folder), none left here.
     testsupport::openByEachRoute(dev, busy, busyDeviceText({dev}), [&] {
@@ -248,7 +260,8 @@ std::vector<LockCase> lockCases()
     const std::pair<Age, const char *> ages[] = {
         {Age::JustWritten, "JustWritten"}, {Age::FiveMinutes, "FiveMinutesOld"}, {Age::TwoDays, "TwoDaysOld"}};
     const std::pair<Owner, const char *> owners[] = {
-        {Owner::Alive, "OfALiveProgram"}, {Owner::Ended, "OfAnEndedProgram"},
+        {Owner::Alive, "OfALiveProgram"}, {Owner::AliveRunningAnotherProgram, "OfAPidNowRunningAnotherProgram"},
+        {Owner::Ended, "OfAnEndedProgram"},
         {Owner::EarlierRunOfThisProgram, "OfAnEarlierRunOfThisProgram"}};
     std::vector<LockCase> rows;
     for (const auto &f : forms)
@@ -298,6 +311,33 @@ INSTANTIATE_TEST_SUITE_P(
                       PidCase{"OnlySpaces", QByteArray("   \n"), 0},
                       PidCase{"NoNumber", QByteArray("busy\n"), 0},
                       PidCase{"NumberNotFirst", QByteArray("LCK in uso 4321\n"), 0}),
+    testsupport::CaseName());
+
+// The program a lock names, in the forms that name one; none where a host
+// could be taken for it.
+struct ProgramCase {
+    const char *name;
+    QByteArray bytes;
+    const char *program;
+};
+
+class LockFileProgram : public ::testing::TestWithParam<ProgramCase> {};
+
+TEST_P(LockFileProgram, IsReadWhereTheFormNamesIt)
+{
+    EXPECT_EQ(lockFileProgram(GetParam().bytes).toStdString(), GetParam().program);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, LockFileProgram,
+    ::testing::Values(ProgramCase{"SerialLibrary", QByteArray("4321\nport-holder\nhost\n"), "port-holder"},
+                      ProgramCase{"SerialLibraryWithItsMachineLines", QByteArray("4321\ncu\nhost\nabc\ndef\n"), "cu"},
+                      ProgramCase{"NameAndUserOnItsLine", QByteArray("      5971 minicom tecnico\n"), "minicom"},
+                      ProgramCase{"TabsBeforeIt", QByteArray("\t 5971\tcu\n"), "cu"},
+                      ProgramCase{"PidAlone", QByteArray("      5971\n"), ""},
+                      ProgramCase{"HostOnTheNextLine", QByteArray("5971\nofficina-3\n"), ""},
+                      ProgramCase{"Binary", QByteArray(reinterpret_cast<const char *>(&kBinaryPid), 4), ""},
+                      ProgramCase{"NoNumber", QByteArray("busy minicom\n"), ""}),
     testsupport::CaseName());
 
 }  // namespace

@@ -156,6 +156,30 @@ TEST(RealLockFolder, AKilledRunsMarkIsTakenBackAndThePortOpens)
     clearSettings();
 }
 
+// A run killed while it used a link to the device named its lock after the
+// link: the next run that opens the device by its own name finds it, takes
+// it back with the mark, and opens the device.
+TEST(RealLockFolder, AKilledRunsLockIsFoundByTheDevicesOwnNameToo)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may take back an exclusive mark";
+    clearSettings();
+    Pty pty;
+    ASSERT_FALSE(pty.slave.isEmpty());
+    const RealLockFolders real;
+    const QString left = killedRun(pty.slave);
+    ASSERT_FALSE(left.isEmpty());
+    ASSERT_FALSE(left.endsWith(pty.node.mid(5).replace(QLatin1Char('/'), QLatin1Char('_')))) << "named after the link";
+    ASSERT_TRUE(markedExclusive(pty.node));
+    SerialPort port;
+    port.setExplicitPath(pty.node);
+    EXPECT_TRUE(port.open()) << port.errorString().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(left));
+    port.close();
+    EXPECT_FALSE(markedExclusive(pty.node));
+    clearSettings();
+}
+
 // A user who may not clear the mark (only root may) is told it is this
 // program's own, left by a run that ended without closing the device, and
 // what mends it; nothing names another program.
@@ -168,7 +192,15 @@ TEST(RealLockFolder, AKilledRunsMarkIsToldAsSuchToAUserWhoMayNotClearIt)
         SerialPort port;
         port.setExplicitPath(dev);
         EXPECT_FALSE(port.open());
-        EXPECT_EQ(port.errorString().toStdString(), markedByEarlierRunText(dev).toStdString());
+        // The lock it left is root's, in a folder that keeps other users' files: named too.
+        const QString left = qEnvironmentVariable("KILLED_RUN_LEFT_LOCK");
+        EXPECT_EQ(port.errorString().toStdString(), markedByEarlierRunText(dev, left).toStdString());
+        EXPECT_TRUE(port.errorString().contains(QStringLiteral("sudo rm ") + left));
+        // Every route says so; the lock stays as it was.
+        const QByteArray bytes = fileBytes(left);
+        const QString text = markedByEarlierRunText(dev, left);
+        testsupport::openByEachRoute(dev, true, text, [&] { return fileBytes(left) == bytes; },
+                                     QStringLiteral("  - in uso"), text);
         return;
     }
     if (::geteuid() != 0)
@@ -185,6 +217,7 @@ TEST(RealLockFolder, AKilledRunsMarkIsToldAsSuchToAUserWhoMayNotClearIt)
 
     QProcessEnvironment env;
     env.insert(QString::fromLatin1(kMarkedDeviceVar), pty.slave);
+    env.insert(QStringLiteral("KILLED_RUN_LEFT_LOCK"), left);
     const testsupport::ChildRun child = testsupport::runTestInChild(
         QStringLiteral("RealLockFolder.AKilledRunsMarkIsToldAsSuchToAUserWhoMayNotClearIt"), env, [] {
             if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)

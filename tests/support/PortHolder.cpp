@@ -11,9 +11,10 @@
 //          library   the same with the serial library's own lock file
 //                    (QLockFile); the three lock modes leave their file behind
 //                    when they end, as a program that was killed does
-//     PATH an existing device; or "pty:" + a path: makes pseudo-terminals
-//          until it gets that one (a terminal window taking the lowest free
-//          number), then holds its device in MODE
+//          flock     opens PATH and takes an exclusive flock(2) on it, with no
+//                    lock file (as some terminal programs hold a device)
+//          hdb-flock both: the terminal programs' lock file and the flock
+//     PATH an existing device
 //
 // Prints "held PATH" once it holds the device (or "failed ..." and exits 1),
 // and lets go when its standard input closes.
@@ -24,8 +25,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/file.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -36,45 +37,21 @@ namespace {
     std::exit(1);
 }
 
-// The pseudo-terminal named `want`, made as any program makes one; the
-// masters of the others it got on the way are closed again.
-int takePty(const QByteArray &want)
-{
-    std::vector<int> others;
-    int found = -1;
-    for (int i = 0; i < 64 && found < 0; ++i) {
-        const int m = ::posix_openpt(O_RDWR | O_NOCTTY);
-        if (m < 0 || ::grantpt(m) != 0 || ::unlockpt(m) != 0)
-            break;
-        if (want == ::ptsname(m))
-            found = m;
-        else
-            others.push_back(m);
-    }
-    for (int m : others)
-        ::close(m);
-    return found;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     if (argc != 3 && argc != 4)
-        failed("usage: port-holder lock|plain|exclusive|hdb|binary|library PATH [LOCKFILE]");
-    const QByteArray mode = argv[1];
+        failed("usage: port-holder lock|plain|exclusive|hdb|binary|library|flock|hdb-flock PATH [LOCKFILE]");
+    QByteArray mode = argv[1];
+    const bool takeFlock = mode == "flock" || mode.endsWith("-flock");
+    if (mode.endsWith("-flock"))
+        mode.chop(6);
     const bool lockFileMode = mode == "hdb" || mode == "binary" || mode == "library";
     if (lockFileMode != (argc == 4))
         failed("a lock file goes with hdb, binary and library only");
-    QByteArray path = argv[2];
-    int master = -1;
-    if (path.startsWith("pty:")) {
-        path = path.mid(4);
-        master = takePty(path);
-        if (master < 0)
-            failed("pty " + path + " taken by another program");
-    }
+    const QByteArray path = argv[2];
     QSerialPort port;
     int fd = -1;
     // Never unlocked: the file stays behind when this program ends.
@@ -105,6 +82,8 @@ int main(int argc, char **argv)
             failed("open " + path);
         if (mode == "exclusive" && ::ioctl(fd, TIOCEXCL) != 0)
             failed("exclusive " + path);
+        if (takeFlock && ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+            failed("flock " + path);
     }
     std::printf("held %s\n", path.constData());
     std::fflush(stdout);
@@ -113,8 +92,6 @@ int main(int argc, char **argv)
     }
     if (fd >= 0)
         ::close(fd);
-    if (master >= 0)
-        ::close(master);
     if (lockFileMode)
         std::_Exit(0);  // the lock file left behind
     return 0;

@@ -26,13 +26,13 @@
 #include "archive/ui/FormDBMSHModel.h"
 #include "archive/ui/FormDBMSHTexts.h"
 #include "controls/VbColor.h"
-#include "editor/pages/PageWidgets.h"
+#include "shell/ui/NamedWidgets.h"
 #include "link/Conversions.h"
 #include "link/Cp1252.h"
 #include "params/Records.h"
 #include "shell/ui/MsgBox.h"
 
-using editor::pages::CommandButton;
+using widgets::CommandButton;
 
 using namespace dbmsh;
 

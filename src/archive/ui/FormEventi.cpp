@@ -19,7 +19,7 @@
 #include "archive/ui/EventLabels.h"
 #include "archive/EventRecords.h"
 #include "controls/QxButton.h"
-#include "editor/pages/PageWidgets.h"
+#include "shell/ui/NamedWidgets.h"
 #include "link/Conversions.h"
 #include "link/Port.h"
 #include "maintenance/MaintStates.h"
@@ -32,7 +32,7 @@ namespace archive::ui {
 
 namespace {
 
-using editor::pages::Indexed;
+using widgets::Indexed;
 using maintenance::ui::SetBack;
 using maintenance::ui::SetFore;
 
@@ -42,7 +42,7 @@ constexpr int kRereadTicks = 3;
 
 QLabel *box(const QString &name, QWidget *parent, int width = 80)
 {
-    auto *l = editor::pages::label(name, QString(), parent);
+    auto *l = widgets::label(name, QString(), parent);
     l->setFrameShape(QFrame::Panel);
     l->setFrameShadow(QFrame::Sunken);
     l->setAutoFillBackground(true);
@@ -97,22 +97,22 @@ void FormEventi::build()
     auto *v = new QVBoxLayout(this);
 
     auto *top = new QGridLayout;
-    cmdread[0] = editor::pages::CommandButton(QStringLiteral("Lettura eventi della periferica"), this,
+    cmdread[0] = widgets::CommandButton(QStringLiteral("Lettura eventi della periferica"), this,
                                               Indexed("cmdread", 0));
-    cmdread[1] = editor::pages::CommandButton(QStringLiteral("Ricerca eventi in archivio locale"), this,
+    cmdread[1] = widgets::CommandButton(QStringLiteral("Ricerca eventi in archivio locale"), this,
                                               Indexed("cmdread", 1));
-    qxButtons_close = editor::pages::CommandButton(QStringLiteral("Fine"), this, QStringLiteral("qxButtons_close"));
+    qxButtons_close = widgets::CommandButton(QStringLiteral("Fine"), this, QStringLiteral("qxButtons_close"));
     top->addWidget(cmdread[0], 0, 0);
     top->addWidget(cmdread[1], 1, 0);
     top->addWidget(new QLabel(QStringLiteral("Codice periferica:"), this), 0, 1);
-    tbMyCode = editor::pages::entry(QStringLiteral("tbMyCode"), this);
+    tbMyCode = widgets::entry(QStringLiteral("tbMyCode"), this);
     tbMyCode->setReadOnly(true);
     tbMyCode->setMaxLength(6);
     tbMyCode->setAlignment(Qt::AlignCenter);
     tbMyCode->setToolTip(QStringLiteral("Codice compreso tra 1 e 999999"));
     top->addWidget(tbMyCode, 0, 2);
     top->addWidget(new QLabel(QStringLiteral("Ident.:"), this), 1, 1);
-    tbOmissis = editor::pages::entry(QStringLiteral("tbOmissis"), this, 90);
+    tbOmissis = widgets::entry(QStringLiteral("tbOmissis"), this, 90);
     tbOmissis->setReadOnly(true);
     tbOmissis->setMaxLength(8);
     tbOmissis->setAlignment(Qt::AlignCenter);
@@ -121,7 +121,7 @@ void FormEventi::build()
     top->addWidget(qxButtons_close, 0, 3, 2, 1);
     v->addLayout(top);
 
-    lablWarn = editor::pages::label(QStringLiteral("lablWarn"), QString(), this);
+    lablWarn = widgets::label(QStringLiteral("lablWarn"), QString(), this);
     lablWarn->setAlignment(Qt::AlignCenter);
     lablWarn->setAutoFillBackground(true);
     SetBack(lablWarn, 0x800000);
@@ -141,10 +141,10 @@ void FormEventi::build()
     auto *title = new QLabel(QStringLiteral("ATTENZIONE"), frameWARNEv);
     title->setAlignment(Qt::AlignCenter);
     w->addWidget(title);
-    labelWarnEv = editor::pages::label(QStringLiteral("labelWarnEv"), QString(), frameWARNEv);
+    labelWarnEv = widgets::label(QStringLiteral("labelWarnEv"), QString(), frameWARNEv);
     labelWarnEv->setAlignment(Qt::AlignCenter);
     w->addWidget(labelWarnEv);
-    cmdResponse[0] = editor::pages::CommandButton(QStringLiteral("Ok"), frameWARNEv, Indexed("cmdResponse", 0));
+    cmdResponse[0] = widgets::CommandButton(QStringLiteral("Ok"), frameWARNEv, Indexed("cmdResponse", 0));
     w->addWidget(cmdResponse[0], 0, Qt::AlignHCenter);
     v->addWidget(frameWARNEv);
     frameWARNEv->hide();
@@ -169,7 +169,7 @@ QFrame *FormEventi::buildEventFrame()
 
     Label1 = box(QStringLiteral("Label1"), f, 120);
     lablNEv = box(QStringLiteral("lablNEv"), f);
-    comboEv = editor::pages::combo(QStringLiteral("comboEv"), {}, f);
+    comboEv = widgets::combo(QStringLiteral("comboEv"), {}, f);
     lablDataEv = box(QStringLiteral("lablDataEv"), f, 120);
     lablRESET = box(QStringLiteral("lablRESET"), f);
     lablNTX = box(QStringLiteral("lablNTX"), f);

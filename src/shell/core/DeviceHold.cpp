@@ -1,5 +1,6 @@
 #include "shell/core/DeviceHold.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -12,11 +13,48 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 namespace {
+
+// The serial layer's name for a path: "/dev/" left out, '/' as '_'.
+QString libraryLockName(const QString &path)
+{
+    QString library = path.startsWith(QLatin1String("/dev/")) ? path.mid(5) : path;
+    library.replace(QLatin1Char('/'), QLatin1Char('_'));
+    return library;
+}
+
+// The existing paths a serial layer's lock name may stand for: each '_' is
+// a '/' or itself, tried only where the path so far is a folder.
+void decodeLockName(const QString &name, qsizetype from, const QString &sofar, QStringList &out)
+{
+    const qsizetype us = name.indexOf(QLatin1Char('_'), from);
+    if (us < 0) {
+        const QString whole = sofar + name.mid(from);
+        if (QFileInfo::exists(whole))
+            out << whole;
+        return;
+    }
+    const QString head = sofar + name.mid(from, us - from);
+    if (!head.isEmpty() && QFileInfo(head).isDir())
+        decodeLockName(name, us + 1, head + QLatin1Char('/'), out);
+    decodeLockName(name, us + 1, head + QLatin1Char('_'), out);
+}
+
+QStringList pathsOfLockName(const QString &name)
+{
+    QStringList out;
+    if (name.startsWith(QLatin1Char('_')))
+        decodeLockName(name, 1, QStringLiteral("/"), out);
+    else
+        decodeLockName(name, 0, QStringLiteral("/dev/"), out);
+    return out;
+}
 
 // The names a lock file of the device may carry: the node's own name
 // ("ttyUSB0", as terminal programs write it) and the serial layer's, the
@@ -32,8 +70,7 @@ QStringList lockNames(const QString &path)
         const QString base = QFileInfo(p).fileName();
         if (!base.isEmpty() && !names.contains(base))
             names << base;
-        QString library = p.startsWith(QLatin1String("/dev/")) ? p.mid(5) : p;
-        library.replace(QLatin1Char('/'), QLatin1Char('_'));
+        const QString library = libraryLockName(p);
         if (!names.contains(library))
             names << library;
     }
@@ -69,13 +106,74 @@ bool processAlive(qint64 pid)
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
-// The name the serial layer writes in its lock for this program.
-QString ownProgramName()
+QString exeName(const QString &proc)
 {
-    QString target = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    QString target = QFileInfo(proc + QStringLiteral("/exe")).symLinkTarget();
     if (target.endsWith(QLatin1String(" (deleted)")))
         target.chop(10);
     return QFileInfo(target).fileName();
+}
+
+// The name the serial layer writes in its lock for this program.
+QString ownProgramName()
+{
+    return exeName(QStringLiteral("/proc/self"));
+}
+
+// A lock names this program: the serial layer writes the program's file
+// name; the name the program gives itself is taken too.
+bool isOwnProgram(const QString &program)
+{
+    return !program.isEmpty()
+           && (program == ownProgramName() || program == QCoreApplication::applicationName());
+}
+
+// The live process `pid` runs the program a lock names; true when the lock
+// names none or the process's name cannot be read (its hold is respected).
+bool runsLockProgram(qint64 pid, const QString &program)
+{
+    if (program.isEmpty())
+        return true;
+    const QString proc = QStringLiteral("/proc/%1").arg(pid);
+    QFile commFile(proc + QStringLiteral("/comm"));
+    const QString comm =
+        commFile.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(commFile.readAll()).trimmed() : QString();
+    const QString exe = exeName(proc);  // another user's process: not readable
+    if (comm.isEmpty() && exe.isEmpty())
+        return true;
+    const QString base = QFileInfo(program).fileName();
+    // The kernel keeps the first 15 bytes of a program's name.
+    const bool same = (!exe.isEmpty() && (base == exe || program == exe))
+                      || (!comm.isEmpty() && (base.left(15) == comm || program.left(15) == comm));
+    // The name this program gives itself, written for a process of this program.
+    return same || (program == QCoreApplication::applicationName() && !exe.isEmpty() && exe == ownProgramName());
+}
+
+// This user may remove the file: a folder it may write, and where the folder
+// keeps other users' files (the sticky bit) a file of its own or a folder of its own.
+bool mayRemove(const QString &file)
+{
+    const QByteArray dir = QFile::encodeName(QFileInfo(file).absolutePath());
+    struct stat d {}, f {};
+    if (::stat(dir.constData(), &d) != 0 || ::lstat(QFile::encodeName(file).constData(), &f) != 0)
+        return false;
+    if (::access(dir.constData(), W_OK | X_OK) != 0)
+        return false;
+    const uid_t me = ::geteuid();
+    return !(d.st_mode & S_ISVTX) || me == 0 || f.st_uid == me || d.st_uid == me;
+}
+
+// A pseudo-terminal's number is given again once its maker ends: a lock
+// written before the node was made names an earlier device of that number.
+bool writtenBeforeNode(const QString &file, const QString &node)
+{
+    if (!node.startsWith(QLatin1String("/dev/pts/")))
+        return false;
+    struct stat f {}, n {};
+    if (::stat(QFile::encodeName(file).constData(), &f) != 0 || ::stat(QFile::encodeName(node).constData(), &n) != 0)
+        return false;
+    return f.st_mtim.tv_sec < n.st_ctim.tv_sec
+           || (f.st_mtim.tv_sec == n.st_ctim.tv_sec && f.st_mtim.tv_nsec < n.st_ctim.tv_nsec);
 }
 #endif
 
@@ -116,6 +214,27 @@ QStringList deviceLockFiles(const QString &path)
             files << f;
         }
     }
+    // A run that opened the device by another path (a link) named its lock
+    // after that path: found whichever name this run opens.
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty())
+        return files;
+    for (const QString &dir : deviceLockFolders()) {
+        const QFileInfoList locks =
+            QDir(dir).entryInfoList({QStringLiteral("LCK..*")}, QDir::Files | QDir::System | QDir::Hidden);
+        for (const QFileInfo &fi : locks) {
+            const QString key = fi.canonicalFilePath();
+            if (seen.contains(key))
+                continue;
+            for (const QString &p : pathsOfLockName(fi.fileName().mid(5))) {
+                if (QFileInfo(p).canonicalFilePath() == canonical) {
+                    seen.insert(key);
+                    files << fi.filePath();
+                    break;
+                }
+            }
+        }
+    }
     return files;
 }
 
@@ -144,9 +263,15 @@ qint64 lockFilePid(const QByteArray &bytes)
 QString lockFileProgram(const QByteArray &bytes)
 {
     const QList<QByteArray> lines = bytes.split('\n');
-    if (lines.size() < 3 || lockFilePid(lines.at(0)) == 0 || lines.at(0).trimmed().size() != lines.at(0).size())
+    if (lines.isEmpty() || lockFilePid(lines.at(0)) == 0)
         return {};
-    return QString::fromUtf8(lines.at(1));
+    // The serial layer's: the pid alone on its line, then at least the
+    // program's and the host's lines (a pid and a host alone name no program).
+    if (lines.at(0).trimmed().size() == lines.at(0).size())
+        return lines.size() >= 4 ? QString::fromUtf8(lines.at(1)) : QString();
+    // A text lock: the word after the pid on its line.
+    const QList<QByteArray> words = lines.at(0).simplified().split(' ');
+    return words.size() >= 2 ? QString::fromUtf8(words.at(1)) : QString();
 }
 
 DeviceHoldCheck::DeviceHoldCheck(const QString &path)
@@ -156,9 +281,14 @@ DeviceHoldCheck::DeviceHoldCheck(const QString &path)
     if (!QFileInfo::exists(path))
         return;
     const qint64 self = qint64(::getpid());
-    const QString program = ownProgramName();
-    QStringList stale;
-    bool earlierRun = false;  // a lock this program left when a run of it ended without closing
+    const QString library = libraryLockName(path);
+    const QString node = QFileInfo(path).canonicalFilePath();
+    struct Stale {
+        QString file;
+        bool earlierRun;  // left by a run of this program that ended without closing
+    };
+    QList<Stale> stale;
+    bool earlierRun = false;
     for (const QString &f : deviceLockFiles(path)) {
         QFile file(f);
         const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.read(512) : QByteArray();
@@ -166,7 +296,10 @@ DeviceHoldCheck::DeviceHoldCheck(const QString &path)
         const qint64 pid = lockFilePid(bytes);
         if (pid == self)
             continue;
-        if (pid > 0 && processAlive(pid)) {
+        const QString program = lockFileProgram(bytes);
+        // A live process is the lock's only while it runs the program the
+        // lock names (a pid given again since, pid 1 in a container).
+        if (pid > 0 && processAlive(pid) && runsLockProgram(pid, program)) {
             held_ = true;  // never opened, its lock never touched
             return;
         }
@@ -179,31 +312,65 @@ DeviceHoldCheck::DeviceHoldCheck(const QString &path)
                 return;
             }
         }
-        if (pid > 0 && !program.isEmpty() && lockFileProgram(bytes) == program)
-            earlierRun = true;
-        stale << f;
+        const bool ours = pid > 0 && isOwnProgram(program);
+        earlierRun = earlierRun || ours;
+        stale.push_back({f, ours});
     }
+    // The stale locks this user may not take over. One of an earlier
+    // pseudo-terminal of the same number, under a name other than the one
+    // the serial layer uses for this path, is no lock of this device.
+    const auto kept = [&](const Stale &s) {
+        if (mayRemove(s.file))
+            return false;
+        return !(QFileInfo(s.file).fileName() != QStringLiteral("LCK..") + library && writtenBeforeNode(s.file, node));
+    };
+    const auto keepLeftover = [&] {
+        for (const Stale &s : stale) {
+            if (kept(s)) {
+                leftover_ = s.file;
+                leftoverOfEarlierRun_ = s.earlierRun;
+                return;
+            }
+        }
+    };
     fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) {
         // Refused for its exclusive use to anyone but root.
         held_ = errno == EBUSY;
         markedByEarlierRun_ = held_ && earlierRun;
+        if (markedByEarlierRun_)
+            keepLeftover();  // told with the mark: both must go
+        return;
+    }
+    // A program that holds the device by an exclusive flock on its own open
+    // of it (some terminal programs write no lock file). A lock taken here is
+    // this open's own, and let go at once.
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) {
+            held_ = true;
+            return;
+        }
+    } else {
+        ::flock(fd_, LOCK_UN);
     }
 #ifdef TIOCGEXCL
     int exclusive = 0;
-    if (fd_ >= 0 && ::ioctl(fd_, TIOCGEXCL, &exclusive) == 0 && exclusive) {
+    if (::ioctl(fd_, TIOCGEXCL, &exclusive) == 0 && exclusive) {
         // A killed run of this program leaves its mark as long as the
         // line's other side lives; no other program holds it.
         held_ = !(earlierRun && ::ioctl(fd_, TIOCNXCL) == 0);
+        if (held_)
+            return;
     }
 #endif
     // The locks of programs that have ended are taken over, as the serial
     // layer takes over its own (it cannot read every form); while the device
-    // stays held, nothing is touched.
-    if (!held_) {
-        for (const QString &f : stale)
-            QFile::remove(f);
-    }
+    // stays held, nothing is touched. One this user may not remove is told.
+    keepLeftover();
+    if (!leftover_.isEmpty())
+        return;
+    for (const Stale &s : stale)
+        QFile::remove(s.file);
 #else
     Q_UNUSED(path);
 #endif

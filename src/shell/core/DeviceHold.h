@@ -4,7 +4,9 @@
 // (the text one terminal programs write) for stale once it is 30 s old,
 // replaces it and deletes it at close; and a root process opens a line
 // another one holds for its exclusive use. A lock whose process has ended
-// is stale and taken over.
+// is stale and taken over; one this user may not remove is told as left
+// behind. A program may also hold the device by an exclusive flock(2) on it,
+// with no lock file at all.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -25,8 +27,9 @@ QStringList deviceLockFiles(const QString &path);
 // names none.
 qint64 lockFilePid(const QByteArray &bytes);
 
-// The program the serial layer's own lock names (its second line); empty
-// for the other forms.
+// The program a lock names: the serial layer's own lock's second line, or
+// the word after the pid on a text lock's line ("5971 minicom tecnico");
+// empty for the forms that name none.
 QString lockFileProgram(const QByteArray &bytes);
 
 // Looks at the device's holders once. While it lives it keeps the device
@@ -40,14 +43,23 @@ public:
     DeviceHoldCheck &operator=(const DeviceHoldCheck &) = delete;
 
     // A live process other than this one holds the device: by a lock file,
-    // or by an exclusive open that the system reports.
+    // by an exclusive flock on the device, or by an exclusive open that the
+    // system reports.
     bool heldElsewhere() const { return held_; }
     // The exclusive-use mark a run of this program left when it was killed,
     // which this user may not clear; nothing else holds the device.
     bool markedByEarlierRun() const { return markedByEarlierRun_; }
+    // A lock file of a program that has ended, which this user may not
+    // remove (a lock folder that keeps other users' files): the serial layer
+    // and other programs refuse the device while it is there. Empty: none.
+    QString leftoverLock() const { return leftover_; }
+    // That lock was written by a run of this program.
+    bool leftoverOfEarlierRun() const { return leftoverOfEarlierRun_; }
 
 private:
     int fd_ = -1;
     bool held_ = false;
     bool markedByEarlierRun_ = false;
+    QString leftover_;
+    bool leftoverOfEarlierRun_ = false;
 };

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 #endif
 
@@ -146,13 +147,29 @@ bool SerialPort::open()
     // layer's own check would take some of them for stale and replace them.
     const DeviceHoldCheck hold(path());
     if (hold.heldElsewhere()) {
-        error_ = hold.markedByEarlierRun() ? markedByEarlierRunText(path()) : busyDeviceText({path()});
+        error_ = hold.markedByEarlierRun() ? markedByEarlierRunText(path(), hold.leftoverLock())
+                                           : busyDeviceText({path()});
+        return false;
+    }
+    if (!hold.leftoverLock().isEmpty()) {
+        error_ = leftoverLockText(path(), hold.leftoverLock(), hold.leftoverOfEarlierRun());
         return false;
     }
     if (!port_.open(QIODevice::ReadWrite)) {
         error_ = openFailureText(path(), port_.error(), port_.errorString());
         return false;
     }
+#ifdef Q_OS_UNIX
+    // This program's hold in the form programs that write no lock file look
+    // for: an exclusive flock on the open device, let go as the port closes
+    // (on a loss too). A program that took one since the look holds it.
+    if (::flock(int(port_.handle()), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        port_.close();
+        port_.clearError();
+        error_ = busyDeviceText({path()});
+        return false;
+    }
+#endif
     applyLine();
     // A pseudo-terminal has no modem lines: failing to set them is no open failure.
     port_.setDataTerminalReady(true);
@@ -329,11 +346,59 @@ QString busyDeviceText(const QStringList &paths)
                   : QStringLiteral(": in uso da altri programmi.\nChiudere quei programmi, poi premere \"Apri porta\"."));
 }
 
-QString markedByEarlierRunText(const QString &path)
+namespace {
+
+// A path as the shell takes it, quoted where it holds more than plain characters.
+QString shellWord(const QString &path)
 {
+    static const QString plain = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_./-+:,");
+    for (const QChar c : path)
+        if (!plain.contains(c))
+            return QLatin1Char('\'') + QString(path).replace(QLatin1String("'"), QLatin1String("'\\''"))
+                   + QLatin1Char('\'');
+    return path;
+}
+
+QString removeCommand(const QString &lockFile)
+{
+    return QStringLiteral("sudo rm ") + shellWord(lockFile);
+}
+
+} // namespace
+
+QString markedByEarlierRunText(const QString &path, const QString &leftoverLock)
+{
+    if (!leftoverLock.isEmpty())
+        return path
+               + QStringLiteral(": ancora riservata da un'esecuzione di questo programma terminata senza chiuderla, "
+                                "che ha lasciato il file di blocco %1.\n"
+                                "Far rimuovere il file da un amministratore (%2), scollegare e ricollegare "
+                                "l'adattatore, poi premere \"Apri porta\".")
+                     .arg(leftoverLock, removeCommand(leftoverLock));
     return path
            + QStringLiteral(": ancora riservata da un'esecuzione di questo programma terminata senza chiuderla.\n"
                             "Scollegare e ricollegare l'adattatore, poi premere \"Apri porta\".");
+}
+
+QString leftoverLockText(const QString &path, const QString &lockFile, bool earlierRun)
+{
+    const QString who = earlierRun ? QStringLiteral("un'esecuzione di questo programma, terminata")
+                                   : QStringLiteral("un programma ora terminato");
+    return path
+           + QStringLiteral(": bloccata dal file %1, lasciato da %2 senza chiudere la porta; "
+                            "questo utente non può rimuoverlo.\n"
+                            "Farlo rimuovere da un amministratore (%3), poi premere \"Apri porta\".")
+                 .arg(lockFile, who, removeCommand(lockFile));
+}
+
+QString heldDeviceOwnText(const QString &path)
+{
+    const DeviceHoldCheck hold(path);
+    if (hold.markedByEarlierRun())
+        return markedByEarlierRunText(path, hold.leftoverLock());
+    if (hold.heldElsewhere() || hold.leftoverLock().isEmpty())
+        return {};
+    return leftoverLockText(path, hold.leftoverLock(), hold.leftoverOfEarlierRun());
 }
 
 DeviceAccess probeDevice(const QString &path)
@@ -341,6 +406,8 @@ DeviceAccess probeDevice(const QString &path)
     const DeviceHoldCheck hold(path);
     if (hold.heldElsewhere())
         return DeviceAccess::Busy;
+    if (!hold.leftoverLock().isEmpty())
+        return DeviceAccess::Leftover;
     QSerialPort p;
     p.setPortName(path);
     if (p.open(QIODevice::ReadWrite)) {

@@ -83,8 +83,16 @@ QString busyDeviceText(const QStringList &paths);
 // A refused open of a node the user may read and write: another program holds it.
 bool heldByAnotherProgram(const QString &path);
 // A device a killed run of this program left marked for its exclusive use,
-// which this user may not clear.
-QString markedByEarlierRunText(const QString &path);
+// which this user may not clear; with the lock file it left, where this
+// user may not remove that either.
+QString markedByEarlierRunText(const QString &path, const QString &leftoverLock = {});
+// A lock file a program that ended left for the device, which this user may
+// not remove: the file, who left it, and the administrator's command.
+QString leftoverLockText(const QString &path, const QString &lockFile, bool earlierRun);
+// Why the device cannot be used now, where the cause has words of its own
+// (a lock left behind, this program's own mark) rather than another
+// program's hold or a permission; empty otherwise.
+QString heldDeviceOwnText(const QString &path);
 
 // What opening a device once found.
 enum class DeviceAccess {
@@ -92,6 +100,7 @@ enum class DeviceAccess {
     Free,    // opened and closed again
     Denied,  // there, but the system refuses it to this user
     Busy,    // there, but another program holds it
+    Leftover,  // there, but an ended program's lock this user may not remove stands for it
 };
 // Opens and closes a device once (the COM port window's probe).
 DeviceAccess probeDevice(const QString &path);

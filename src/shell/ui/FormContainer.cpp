@@ -484,9 +484,10 @@ void FormContainer::Form_Load()
         return;
     }
     if (!port_->open()) {
-        // Said under the first text, not left to the lamp alone.
+        // Said under the first text, not left to the lamp alone: the whole
+        // reason, with what will make the next try succeed.
         sh.setWarning(sh.warning() + QStringLiteral("\r\nAPERTURA PORTA SERIALE FALLITA: ")
-                      + port_->errorString().section(QLatin1Char('\n'), 0, 0));
+                      + QString(port_->errorString()).replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
         return;
     }
     sh.PortaAperta[0] = port_->isOpen();

@@ -80,8 +80,11 @@ FormPropComm::FormPropComm(AppState &st, DevicePort *port, QWidget *parent, Port
                            const std::function<void(FormPropComm *)> &place)
     : QDialog(parent), st_(st), port_(port), probe_(std::move(probe))
 {
-    if (!probe_.probe)
+    if (!probe_.probe) {
         probe_.probe = probeDevice;
+        if (!probe_.ownText)
+            probe_.ownText = heldDeviceOwnText;
+    }
     if (!probe_.devices)
         probe_.devices = systemDevices;
     setWindowTitle(QStringLiteral(" Porta di comunicazione"));
@@ -212,11 +215,17 @@ void FormPropComm::ElencaPorte()
     // A device the user may not open is listed too, marked, so that choosing
     // it says why it cannot be used.
     const auto mark = [](const Entry &e) {
-        return e.denied ? QStringLiteral("  - accesso negato") : e.busy ? QStringLiteral("  - in uso") : QString();
+        return e.denied                ? QStringLiteral("  - accesso negato")
+               : e.busy                ? QStringLiteral("  - in uso")
+               : e.leftover ? QStringLiteral("  - file di blocco rimasto")
+                            : QString();
     };
-    const auto take = [](Entry &e, DeviceAccess a) {
+    const auto take = [this](Entry &e, DeviceAccess a) {
         e.denied = a == DeviceAccess::Denied;
         e.busy = a == DeviceAccess::Busy;
+        e.leftover = a == DeviceAccess::Leftover;
+        if ((e.busy || e.leftover) && probe_.ownText)
+            e.ownText = probe_.ownText(e.path);
     };
     // The simulated board is its process: once that has ended, its old
     // pseudo-terminal may be another program's, and is neither probed nor listed.
@@ -247,9 +256,11 @@ void FormPropComm::ElencaPorte()
         const DeviceAccess a = ProvaPorta(path);
         if (a == DeviceAccess::Absent)
             continue;
-        entries_.push_back({0, path, path});
+        // The simulated board by its name: its path is no device of the machine.
+        const bool board = boardAlive && path == sh.SimulatedBoardPath;
+        entries_.push_back({0, path, board ? QStringLiteral("Periferica simulata   (%1)").arg(path) : path});
         take(entries_.back(), a);
-        lst_->addItem(path + mark(entries_.back()));
+        lst_->addItem(entries_.back().text + mark(entries_.back()));
     }
     // In demo mode a simulated board whose process ended (or never started)
     // can be started again from here.
@@ -374,7 +385,9 @@ QString FormPropComm::unusableText(const Entry &e) const
 {
     if (e.denied)
         return accessDeniedText({e.path});
-    if (e.busy)
+    if (!e.ownText.isEmpty())
+        return e.ownText;
+    if (e.busy || e.leftover)
         return busyDeviceText({e.path});
     // A simulated board that did not start: its own reason.
     if (e.restart && !st_.shell.SimulatedBoardFailure.isEmpty())
@@ -411,10 +424,17 @@ void FormPropComm::tellUnusable()
 {
     // The device in use first: that is the one the user came for. Each cause
     // has its own advice: a program to close, or a permission to ask for.
-    QStringList busy, denied;
+    QStringList busy, denied, own;
+    bool ownFirst = false;
     const QString inUse = port_ ? port_->path() : QString();
     for (const Entry &e : entries_) {
-        QStringList *to = e.busy ? &busy : e.denied ? &denied : nullptr;
+        // A cause with words of its own (the file a lock left) is said alone.
+        if (!e.ownText.isEmpty()) {
+            ownFirst = ownFirst || e.path == inUse;
+            e.path == inUse ? own.prepend(e.ownText) : own.append(e.ownText);
+            continue;
+        }
+        QStringList *to = e.busy || e.leftover ? &busy : e.denied ? &denied : nullptr;
         if (to)
             e.path == inUse ? to->prepend(e.path) : to->append(e.path);
     }
@@ -424,6 +444,7 @@ void FormPropComm::tellUnusable()
         parts << busyDeviceText(busy);
     if (!denied.isEmpty())
         deniedFirst ? parts.prepend(accessDeniedText(denied)) : parts.append(accessDeniedText(denied));
+    parts = ownFirst ? own + parts : parts + own;
     MsgBox::plain(this, parts.join(QStringLiteral("\n\n")), QMessageBox::Warning);
 }
 
@@ -540,6 +561,10 @@ void FormPropComm::cmdOK_Click(int index)
     // never taken for open; the window stays open for another choice.
     const bool ok = port_->open();
     sh.PortaAperta[0] = port_->isOpen();
+    // A path that does not outlive this run: a pseudo-terminal, the simulated board's own.
+    const auto passes = [&sh](const QString &path) {
+        return isPty(path) || (sh.PerifericaSimulata && path == sh.SimulatedBoardPath);
+    };
     if (!ok || !sh.PortaAperta[0]) {
         const QString why = port_->errorString();
         putPortBack();
@@ -553,11 +578,11 @@ void FormPropComm::cmdOK_Click(int index)
     AppSettings::write(QStringLiteral("Settings"), port_->settings());
     // The simulated board's pseudo-terminal is no numbered port: saving a
     // number for it would make the next start look for a board on COM1.
-    if (!isPty(port_->path()))
+    if (!passes(port_->path()))
         AppSettings::write(QStringLiteral("CommPort"), QString::number(port_->portNumber()));
     AppSettings::write(QStringLiteral("Handshaking"), QString::number(port_->handshaking()));
     AppSettings::write(QStringLiteral("Echo"), EcoScelto ? QStringLiteral("True") : QStringLiteral("False"));
-    if (!PathScelto.isEmpty() && !isPty(PathScelto))
+    if (!PathScelto.isEmpty() && !passes(PathScelto))
         AppSettings::write(QStringLiteral("PortPath"), PathScelto);
     else if (PathScelto.isEmpty())
         AppSettings::remove(QStringLiteral("PortPath"));

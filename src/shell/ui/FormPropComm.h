@@ -18,6 +18,9 @@ enum class DeviceAccess;
 struct PortProbe {
     std::function<DeviceAccess(const QString &path)> probe;
     std::function<QStringList()> devices;  // detected ttyS / ttyUSB / ttyACM paths
+    // Why a device the probe found held cannot be used, where the cause has
+    // words of its own (heldDeviceOwnText); unset with a probe of its own: none.
+    std::function<QString(const QString &path)> ownText;
 };
 
 // The COM port window: chooses the port and its flow control, opens or
@@ -40,7 +43,11 @@ public:
         bool restart = false;  // the simulated board, to be started again
         bool denied = false;   // there, but the system refuses it to the user
         bool busy = false;     // there, but another program holds it
-        bool usable() const { return !denied && !busy; }
+        bool leftover = false;  // there, but an ended program's lock this user may not remove stands for it
+        // Why it cannot be used, where the cause has words of its own (a
+        // lock left behind, this program's own mark); else the busy words.
+        QString ownText = QString();
+        bool usable() const { return !denied && !busy && !leftover; }
     };
 
     // Called once when the window unloads (the main window's EnabComm).

@@ -192,6 +192,24 @@ void WorkAreaFrame::mouseMoveEvent(QMouseEvent *e)
     QMdiSubWindow::mouseMoveEvent(e);
 }
 
+void WorkAreaFrame::moveEvent(QMoveEvent *e)
+{
+    QMdiSubWindow::moveEvent(e);
+    keepInside();
+}
+
+void WorkAreaFrame::keepInside()
+{
+    QMdiArea *area = mdiArea();
+    if (!area || isMinimized() || isMaximized())
+        return;
+    // A window larger than the area keeps its top-left corner in it.
+    const QSize room = area->viewport()->size();
+    const QPoint at(qBound(0, x(), qMax(0, room.width() - width())), qBound(0, y(), qMax(0, room.height() - height())));
+    if (at != pos())
+        move(at);
+}
+
 bool WorkAreaFrame::eventFilter(QObject *o, QEvent *e)
 {
     if (o == widget() && e->type() == QEvent::LayoutRequest)

@@ -39,8 +39,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
+    void moveEvent(QMoveEvent *e) override;
 
 private:
+    // A window dragged against the work area's edge stops there: the area
+    // never scrolls to a window moved out of it.
+    void keepInside();
     // The windows that wait for nothing come back in front of this one.
     void bringWaitedToFront();
     void activationChanged(Qt::WindowStates oldState, Qt::WindowStates newState);
