@@ -1,0 +1,91 @@
+// Seeded walks of a technician and a board through every window, each
+// invariant judged after every step. The suite runs a fixed set of seeds,
+// split over cases that ctest runs side by side; WALK_SEED (and WALK_STEPS)
+// replays one walk, as bench/walk.sh does for many.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "CaseNames.h"
+#include "WalkRunner.h"
+
+using testsupport::walk::Outcome;
+using testsupport::walk::Walker;
+
+namespace {
+
+constexpr int kSteps = 150;
+
+struct Seeds {
+    std::string name;
+    std::vector<uint32_t> seeds;
+};
+
+std::vector<Seeds> SeedGroups()
+{
+    std::vector<Seeds> out;
+    for (uint32_t g = 0; g < 8; ++g)
+        out.push_back({"Seeds" + std::to_string(g * 3 + 1) + "to" + std::to_string(g * 3 + 3),
+                       {g * 3 + 1, g * 3 + 2, g * 3 + 3}});
+    return out;
+}
+
+void Judge(const Outcome &o)
+{
+    if (!o.failed())
+        return;
+    const Outcome shrunk = Walker::Shrink(o);
+    ADD_FAILURE() << Walker::Table(shrunk, QStringLiteral("walk shrunk")).toStdString();
+}
+
+class Walk : public ::testing::TestWithParam<Seeds> {};
+
+TEST_P(Walk, EveryInvariantHoldsAfterEveryStep)
+{
+    for (uint32_t seed : GetParam().seeds) {
+        const Outcome o = Walker::FromSeed(seed, kSteps);
+        Judge(o);
+        if (o.failed())
+            return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixed, Walk, ::testing::ValuesIn(SeedGroups()), testsupport::CaseName{});
+
+// A walk's records, replayed, take the same steps to the same end: the
+// table a failing walk prints is the walk.
+TEST(WalkReplay, RecordsRetraceTheSeedsWalk)
+{
+    for (uint32_t seed : {4u, 5u}) {
+        const Outcome first = Walker::FromSeed(seed, 120);
+        const Outcome again = Walker::FromRecords(seed, first.steps);
+        EXPECT_EQ(again.steps.size(), first.steps.size()) << seed;
+        for (const auto &s : again.skipped)
+            ADD_FAILURE() << "not offered on replay: " << Walker::RecordLine(s).toStdString();
+        EXPECT_EQ(again.ticks, first.ticks) << seed;
+        EXPECT_EQ(again.invariant.toStdString(), first.invariant.toStdString()) << seed;
+    }
+}
+
+// One walk from the environment: WALK_SEED=123 WALK_STEPS=400 (skipped
+// without WALK_SEED). WALK_SHRINK=0 prints the walk as taken.
+TEST(WalkFromEnvironment, Seed)
+{
+    const char *seed = std::getenv("WALK_SEED");
+    if (!seed)
+        GTEST_SKIP() << "WALK_SEED not set";
+    const char *steps = std::getenv("WALK_STEPS");
+    const Outcome o = Walker::FromSeed(uint32_t(std::strtoul(seed, nullptr, 10)), steps ? std::atoi(steps) : 400);
+    const char *shrink = std::getenv("WALK_SHRINK");
+    std::printf("walk seed %u: %d steps, %ld ticks, %s\n", o.seed, int(o.steps.size()), o.ticks,
+                o.failed() ? qPrintable(o.invariant) : "every invariant held");
+    if (!o.failed())
+        return;
+    if (shrink && *shrink == '0')
+        ADD_FAILURE() << Walker::Table(o, QStringLiteral("walk")).toStdString();
+    else
+        Judge(o);
+}
+
+}  // namespace
