@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "BoardRig.h"
+#include "MainBoardRig.h"
 #include "ParamSetDiff.h"
 #include "WalkWorld.h"
 #include "maintenance/LeftWaiting.h"
@@ -62,9 +63,12 @@ inline QByteArray KeyOf(const QByteArray &row) { return row.left(BlobAt(row) - 1
 inline QStringList Differing(const BoardRecords &a, const BoardRecords &b)
 {
     QStringList out;
-    for (auto it = a.cbegin(); it != a.cend(); ++it)
-        if (it.key() != "TIME" && b.contains(it.key()) && b.value(it.key()) != it.value())
+    for (auto it = a.cbegin(); it != a.cend(); ++it) {
+        // The archive's VERS carries "0" after the four characters of the version.
+        const int n = it.key() == "VERS" ? 12 : -1;
+        if (it.key() != "TIME" && b.contains(it.key()) && b.value(it.key()).left(n) != it.value().left(n))
             out << QString::fromLatin1(it.key());
+    }
     return out;
 }
 
@@ -77,26 +81,38 @@ inline const ParGPRS *FreshRead(Judge &j, int id)
     const QByteArray key = QByteArray::number(id) + b.memory().toBlob();
     if (j.freshReads.contains(key))
         return &j.freshReads[key];
-    BoardRig fresh;
     const simboard::Memory mem = b.memory(), status = b.status();
     simboard::BoardOptions opt = w.optionsOf(id, &mem, &status);
     opt.faults = {};
     auto random = std::make_shared<std::mt19937>(7);
     opt.random = [random] { return uint32_t((*random)() % 536870910u) + 1; };
-    fresh.board = simboard::Board(opt);
-    fresh.st.link.Clock = [&w] { return w.now(); };
-    auto nonce = std::make_shared<std::mt19937>(11);
-    fresh.st.link.NonceSource = [nonce] { return uint32_t((*nonce)() % 536870910u) + 1; };
-    params::LoadExchangeState(fresh.st);
-    if (!fresh.fullRead() || !fresh.st.ex.EsitoOk)
-        return nullptr;
-    return &(j.freshReads[key] = fresh.st.par.ParamSetRead);
+    ParGPRS read;
+    {
+        MainBoardRig fresh;
+        fresh.rig.board = simboard::Board(opt);
+        fresh.rig.st.link.Clock = [&w] { return w.now(); };
+        auto nonce = std::make_shared<std::mt19937>(11);
+        fresh.rig.st.link.NonceSource = [nonce] { return uint32_t((*nonce)() % 536870910u) + 1; };
+        if (!fresh.createArchive() || !fresh.loadMain() || !fresh.openProgrammazione())
+            return nullptr;
+        MainBoardRig::click(fresh.w->cmdREAD);
+        if (!fresh.rig.runUntil([&] { return fresh.rig.idle() && fresh.w->cmdREAD->isEnabled(); }, 3000)
+            || !fresh.rig.st.ex.EsitoOk)
+            return nullptr;
+        read = fresh.rig.st.par.ParamSetRead;
+    }
+    World::settle();
+    w.main->activateWindow();
+    QCoreApplication::processEvents();
+    return &(j.freshReads[key] = read);
 }
 
 inline bool Busy(const AppState &st)
 {
+    // The maintenance engine runs only with a window of its own to step it.
+    const bool engineWindow = st.shell.FormAperti.Target || st.shell.FormAperti.Eventi;
     return st.ex.ExchangeState != params::ExState::Idle || st.maint.PassoUpLoad != maintenance::UpLoadStep::Idle
-           || (st.maint.StatoTarget != maintenance::TargetState::Listening
+           || (engineWindow && st.maint.StatoTarget != maintenance::TargetState::Listening
                && st.maint.StatoTarget != maintenance::TargetState::None);
 }
 
@@ -181,7 +197,7 @@ inline const QList<Invariant> &Invariants()
                      bool later = false;  // a later write of the same record decides
                      for (int m = k + 1; m < all.size(); ++m)
                          later = later || all[m].mid(7, 6) == all[k].mid(7, 6);
-                     if (!later && held.bytes() != rec)
+                     if (!later && held.bytes() != rec && rec.left(4) != "TIME")  // the clock runs on
                          wrong << QStringLiteral("%1 not held").arg(QString::fromLatin1(rec.left(4)));
                  }
              }
@@ -216,6 +232,12 @@ inline const QList<Invariant> &Invariants()
                      if (d.size() < best) {
                          best = int(d.size());
                          nearest = s.what + QStringLiteral(": ") + d.join(' ');
+                         if (!d.isEmpty()) {
+                             const QByteArray c = d.first().toLatin1();
+                             nearest += QStringLiteral(" (%1: row %2, set %3)")
+                                            .arg(d.first(), QString::fromLatin1(r.value(c).toHex().left(40)),
+                                                 QString::fromLatin1(s.records.value(c).toHex().left(40)));
+                         }
                      }
                  }
                  if (!found && !j.sources.isEmpty())
@@ -251,8 +273,11 @@ inline const QList<Invariant> &Invariants()
              }
              if (j.busyFrom < 0)
                  j.busyFrom = j.w.o.ticks;
-             return j.w.o.ticks - j.busyFrom > 4000 ? QStringLiteral("an exchange runs since tick %1").arg(j.busyFrom)
-                                                     : QString();
+             const AppState &st = j.w.rig.st;
+             return j.w.o.ticks - j.busyFrom > 4000
+                        ? QStringLiteral("an exchange runs since tick %1 (ExchangeState %2, StatoTarget %3, PassoUpLoad %4)")
+                              .arg(j.busyFrom).arg(st.ex.ExchangeState).arg(st.maint.StatoTarget).arg(st.maint.PassoUpLoad)
+                        : QString();
          }},
         {"words-cause", "a text names the cable or the port only when they are the cause",
          [](Judge &j) -> QString {
@@ -274,7 +299,11 @@ inline QString Check(Judge &j, QString *name)
     const QString text = j.w.rig.st.shell.warning();
     j.newText = text != j.warning ? text : QString();
     j.warning = text;
+    // WALK_INVARIANTS=a,b judges those alone (to follow one fault past others).
+    static const QStringList only = qEnvironmentVariable("WALK_INVARIANTS").split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (const Invariant &inv : Invariants()) {
+        if (!only.isEmpty() && !only.contains(QString::fromLatin1(inv.name)))
+            continue;
         const QString why = inv.broken(j);
         if (!why.isEmpty()) {
             *name = QString::fromLatin1(inv.name);

@@ -379,11 +379,14 @@ struct World : MaintenanceRig {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // A loss the tool may learn of: what was said before need not hold.
-    void loss()
+    // A change of the line: what was said before need not hold. Only a
+    // loss of the port is the tool's to learn of (a cable moved or a board
+    // restarted is not).
+    void loss(bool portLost = false)
     {
         ++o.lossSerial;
-        o.handshakeHeard = false;
+        if (portLost)
+            o.handshakeHeard = false;
         o.uploadBoard = -1;
         line.clear();
         pendingEvidence.clear();
@@ -407,7 +410,7 @@ struct World : MaintenanceRig {
     void pullAdapter()
     {
         o.adapterIn = false;
-        loss();
+        loss(true);
         cutLine();
         QCoreApplication::processEvents();
     }
@@ -415,7 +418,7 @@ struct World : MaintenanceRig {
     void plugAndOpen()
     {
         o.adapterIn = true;
-        loss();
+        loss(true);
         reopenFromComWindow(*main, rig.port.path());
         QCoreApplication::processEvents();
         settle();
