@@ -23,6 +23,7 @@ struct Judge {
     ArchiveView before;
     QString warning;           // the status text after the last check
     QString newText;           // the status text, when this check found it changed
+    QStringList newLines;      // its lines that the text before did not have
     int edits = 0;             // the person's edits so far (typing, choices, the calendar)
     struct Source {
         BoardRecords records;
@@ -285,7 +286,8 @@ inline const QList<Invariant> &Invariants()
              if (j.newText.contains(QStringLiteral("COLLEGAMENTO FALLITO")) && w.o.uploadBoard == w.o.onCable
                  && w.rig.board.bootloader().active())
                  return QStringLiteral("\"COLLEGAMENTO FALLITO\" for a board waiting in its upload mode");
-             if (j.newText.startsWith(QStringLiteral("PORTA SERIALE CHIUSA")) && w.rig.port.isOpen())
+             // An outcome kept above a later line is no new word about the port.
+             if (j.newLines.contains(QStringLiteral("PORTA SERIALE CHIUSA!")) && w.rig.port.isOpen())
                  return QStringLiteral("\"PORTA SERIALE CHIUSA\" with the port open");
              return {};
          }},
@@ -298,6 +300,13 @@ inline QString Check(Judge &j, QString *name)
 {
     const QString text = j.w.rig.st.shell.warning();
     j.newText = text != j.warning ? text : QString();
+    j.newLines.clear();
+    if (!j.newText.isEmpty()) {
+        const QStringList was = j.warning.split(QStringLiteral("\r\n"));
+        for (const QString &line : text.split(QStringLiteral("\r\n")))
+            if (!was.contains(line))
+                j.newLines << line;
+    }
     j.warning = text;
     // WALK_INVARIANTS=a,b judges those alone (to follow one fault past others).
     static const QStringList only = qEnvironmentVariable("WALK_INVARIANTS").split(QLatin1Char(','), Qt::SkipEmptyParts);

@@ -197,17 +197,42 @@ private:
         afterStep(w);
         return PersonOffers(w, rng) + WorldOffers(w, rng);
     }
+    // How often a person or the world does each kind of thing, whatever
+    // the number of controls of that kind on the screen.
+    static int KindWeight(const QString &kind)
+    {
+        static const QMap<QString, int> k = {
+            {QStringLiteral("click"), 34}, {QStringLiteral("check"), 5},   {QStringLiteral("type"), 8},
+            {QStringLiteral("tab"), 5},    {QStringLiteral("combo"), 3},   {QStringLiteral("date"), 3},
+            {QStringLiteral("row"), 5},    {QStringLiteral("closebox"), 4}, {QStringLiteral("esc"), 1},
+            {QStringLiteral("enter"), 1},  {QStringLiteral("tick"), 30},   {QStringLiteral("tickN"), 20},
+            {QStringLiteral("cable"), 3},  {QStringLiteral("pull"), 2},    {QStringLiteral("plug"), 8},
+            {QStringLiteral("busy"), 1},   {QStringLiteral("silent"), 1},  {QStringLiteral("slow"), 1},
+            {QStringLiteral("fault"), 2},  {QStringLiteral("mended"), 2},  {QStringLiteral("status"), 2},
+            {QStringLiteral("hold"), 1},   {QStringLiteral("reopen"), 10}};
+        return k.value(kind, 1);
+    }
+    static QString KindOf(const Offer &o)
+    {
+        return o.step.kind == QLatin1String("tick") && o.step.arg > 1 ? QStringLiteral("tickN") : o.step.kind;
+    }
     std::optional<Offer> choose(World &w)
     {
         const QList<Offer> all = offers(w, rng_);
-        long total = 0;
+        QMap<QString, long> sum;
         for (const Offer &o : all)
-            total += o.weight;
-        long r = long(rng_() % uint32_t(total));
+            sum[KindOf(o)] += o.weight;
+        QList<long> weights;
+        long total = 0;
         for (const Offer &o : all) {
-            if (r < o.weight)
-                return o;
-            r -= o.weight;
+            weights << std::max(1L, KindWeight(KindOf(o)) * 1000L * o.weight / sum[KindOf(o)]);
+            total += weights.last();
+        }
+        long r = long(rng_() % uint32_t(total));
+        for (int i = 0; i < all.size(); ++i) {
+            if (r < weights[i])
+                return all[i];
+            r -= weights[i];
         }
         return all.last();
     }

@@ -113,10 +113,15 @@ inline QList<Offer> PersonOffers(World &w, std::mt19937 &rng)
         out << Offer{{QStringLiteral("person"), kind, PathOf(c), arg, text, label}, weight, std::move(take)};
     };
     static const char *const kAlphabets[] = {"0123456789", "0123456789", "0123456789.", "ABCabc.-_@ 0123"};
+    // A person works mostly in the window in front.
+    QMdiSubWindow *front = w.main->workArea()->activeSubWindow();
     for (QWidget *root : w.roots()) {
         for (QWidget *c : root->findChildren<QWidget *>()) {
             if (!Offered(c) || c == w.main->cmdDoc())  // the manuals' file dialog is the desktop's
                 continue;
+            const int inFront = front && front->isAncestorOf(c)           ? 6
+                                : w.main->workArea()->isAncestorOf(c) ? 2
+                                                                      : 1;  // the main window's own buttons
             QPointer<QWidget> p = c;
             if (auto *b = qobject_cast<QAbstractButton *>(c)) {
                 if (qobject_cast<QTabBar *>(b->parentWidget()) || qobject_cast<QMdiSubWindow *>(b->parentWidget())
@@ -124,9 +129,9 @@ inline QList<Offer> PersonOffers(World &w, std::mt19937 &rng)
                     continue;
                 const QString cap = Short(b->text());
                 if (auto *box = qobject_cast<QCheckBox *>(b))
-                    add(QStringLiteral("check"), c, 8, 0, {}, [box](const Step &) { MainBoardRig::click(box); }, cap);
+                    add(QStringLiteral("check"), c, inFront, 0, {}, [box](const Step &) { MainBoardRig::click(box); }, cap);
                 else
-                    add(QStringLiteral("click"), c, qobject_cast<QRadioButton *>(b) ? 4 : 12, 0, {},
+                    add(QStringLiteral("click"), c, qobject_cast<QRadioButton *>(b) ? inFront : 2 * inFront, 0, {},
                         [p](const Step &) { if (p) Click(p); }, cap);
             } else if (auto *e = qobject_cast<QLineEdit *>(c)) {
                 if (e->isReadOnly() || qobject_cast<QComboBox *>(e->parentWidget())
@@ -138,7 +143,7 @@ inline QList<Offer> PersonOffers(World &w, std::mt19937 &rng)
                 for (int i = 0; i < len; ++i)
                     text += QLatin1Char(alpha[rng() % n]);
                 const bool enter = rng() % 3 == 0;
-                add(QStringLiteral("type"), c, 6, enter, text, [p](const Step &s) {
+                add(QStringLiteral("type"), c, inFront, enter, text, [p](const Step &s) {
                     const QString text = s.text;
                     const bool enter = s.arg;
                     if (!p)
@@ -158,14 +163,14 @@ inline QList<Offer> PersonOffers(World &w, std::mt19937 &rng)
                     continue;
                 const int k = (std::max(0, t->currentIndex()) + 1 + int(rng() % (t->count() - 1))) % t->count();
                 QPointer<QTabBar> tp = t;
-                add(QStringLiteral("tab"), c, 5, k, {}, [tp](const Step &s) {
+                add(QStringLiteral("tab"), c, inFront, k, {}, [tp](const Step &s) {
                     if (tp && s.arg < tp->count() && tp->isTabEnabled(s.arg))
                         Click(tp, tp->tabRect(s.arg).center());
                 },
                     Short(t->tabText(k)));
             } else if (auto *cb = qobject_cast<QComboBox *>(c)) {
                 const bool down = rng() % 2;
-                add(QStringLiteral("combo"), c, 3, down, {}, [p](const Step &s) {
+                add(QStringLiteral("combo"), c, inFront, down, {}, [p](const Step &s) {
                     if (p)
                         QTest::keyClick(p, s.arg ? Qt::Key_Down : Qt::Key_Up);
                     QCoreApplication::processEvents();
@@ -175,7 +180,7 @@ inline QList<Offer> PersonOffers(World &w, std::mt19937 &rng)
                 const int steps = int(rng() % 5) + 1;
                 const bool up = rng() % 2;
                 Q_UNUSED(d);
-                add(QStringLiteral("date"), c, 4, up ? steps : -steps, {}, [p](const Step &s) {
+                add(QStringLiteral("date"), c, inFront, up ? steps : -steps, {}, [p](const Step &s) {
                     const bool up = s.arg > 0;
                     const int steps = std::abs(s.arg);
                     if (!p)
@@ -193,7 +198,7 @@ inline QList<Offer> PersonOffers(World &w, std::mt19937 &rng)
                     continue;
                 const int r = int(rng() % rows);
                 QPointer<QAbstractItemView> vp = v;
-                add(QStringLiteral("row"), c, 5, r, {}, [vp](const Step &s) {
+                add(QStringLiteral("row"), c, inFront, r, {}, [vp](const Step &s) {
                     const int r = s.arg;
                     if (!vp || !vp->model() || r >= vp->model()->rowCount())
                         return;
@@ -209,17 +214,24 @@ inline QList<Offer> PersonOffers(World &w, std::mt19937 &rng)
         if (!f->isVisible() || !HasCloseBox(f))
             continue;
         QPointer<QMdiSubWindow> fp = f;
-        add(QStringLiteral("closebox"), f, 4, 0, {}, [fp](const Step &) {
+        add(QStringLiteral("closebox"), f, 1, 0, {}, [fp](const Step &) {
             if (fp)
                 fp->close();
             QCoreApplication::processEvents();
         }, Short(f->widget() ? QString::fromLatin1(f->widget()->metaObject()->className()) : QString()));
     }
+    // The port opened again from the COM window (its button, the device's
+    // line, "Apri porta"), once the adapter is back.
+    if (w.o.adapterIn && !w.rig.port.isOpen()) {
+        World *wp = &w;
+        add(QStringLiteral("reopen"), w.main->cmdComm(), 1, 0, {}, [wp](const Step &) { wp->reopenFromCom(); },
+            QStringLiteral("COM, Apri porta"));
+    }
     // Esc and Enter on the focused control.
     if (QWidget *f = QApplication::focusWidget(); f && Offered(f)) {
         QPointer<QWidget> fp = f;
-        add(QStringLiteral("esc"), f, 2, 0, {}, [fp](const Step &) { if (fp) QTest::keyClick(fp, Qt::Key_Escape); });
-        add(QStringLiteral("enter"), f, 2, 0, {}, [fp](const Step &) { if (fp) QTest::keyClick(fp, Qt::Key_Return); });
+        add(QStringLiteral("esc"), f, 1, 0, {}, [fp](const Step &) { if (fp) QTest::keyClick(fp, Qt::Key_Escape); });
+        add(QStringLiteral("enter"), f, 1, 0, {}, [fp](const Step &) { if (fp) QTest::keyClick(fp, Qt::Key_Return); });
     }
     return out;
 }
@@ -242,7 +254,7 @@ inline QList<Offer> WorldOffers(World &w, std::mt19937 &rng)
     if (w.o.adapterIn)
         add(QStringLiteral("pull"), QStringLiteral("adapter"), 2, 0, [wp](const Step &) { wp->pullAdapter(); });
     else
-        add(QStringLiteral("plug"), QStringLiteral("adapter+COM"), 6, 0, [wp](const Step &) { wp->plugAndOpen(); });
+        add(QStringLiteral("plug"), QStringLiteral("adapter"), 6, 0, [wp](const Step &) { wp->plugAdapter(); });
     add(QStringLiteral("busy"), QStringLiteral("board"), 1, 0, [wp](const Step &) { wp->rig.board.sendBusy(); });
     const int deaf = 10 + int(rng() % 200);
     add(QStringLiteral("silent"), QStringLiteral("line"), 1, deaf, [wp](const Step &s) { wp->o.deafTicks = s.arg; });

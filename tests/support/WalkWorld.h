@@ -411,17 +411,47 @@ struct World : MaintenanceRig {
     {
         o.adapterIn = false;
         loss(true);
+        pullAdapterOut();
         cutLine();
         QCoreApplication::processEvents();
     }
-    // The adapter back in, and "COM", its line, "Apri porta".
-    void plugAndOpen()
+    // The adapter back in: the system lists its device again, free.
+    void plugAdapter()
     {
         o.adapterIn = true;
-        loss(true);
-        reopenFromComWindow(*main, rig.port.path());
+        const QString path = rig.port.path();
+        PortProbe probe;
+        probe.probe = [path](const QString &p) { return p == path ? DeviceAccess::Free : DeviceAccess::Absent; };
+        probe.devices = [path] { return QStringList{path}; };
+        main->setPortProbe(probe);
+    }
+    void pullAdapterOut()
+    {
+        main->setPortProbe(freePortsProbe([](const QString &) { return false; }));
+    }
+    // "COM", the device's line, "Apri porta", as far as the windows let.
+    void reopenFromCom()
+    {
+        FormPropComm *f = comWindow();
+        if (!f && main->cmdComm()->isEnabled()) {
+            QTest::mouseClick(main->cmdComm(), Qt::LeftButton);
+            QCoreApplication::processEvents();
+            f = comWindow();
+        }
+        if (!f)
+            return;
+        QListWidget *l = f->lstPorte();
+        for (int i = 0; i < l->count(); ++i)
+            if (l->item(i)->text().contains(rig.port.path())) {
+                QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(i)).center());
+                break;
+            }
+        if (f->cmdOK(0)->isEnabled() && f->cmdOK(0)->isVisible())
+            QTest::mouseClick(f->cmdOK(0), Qt::LeftButton);
         QCoreApplication::processEvents();
         settle();
+        if (rig.port.isOpen())
+            loss(true);
     }
     // The board restarts playing `fault` ("" none), keeping its memory.
     void restartWithFault(const QString &fault)

@@ -69,7 +69,8 @@ TEST(WalkReplay, RecordsRetraceTheSeedsWalk)
 }
 
 // One walk from the environment: WALK_SEED=123 WALK_STEPS=400 (skipped
-// without WALK_SEED). WALK_SHRINK=0 prints the walk as taken.
+// without WALK_SEED). WALK_SHRINK=0 prints a failing walk as taken;
+// WALK_PRINT=1 prints every walk.
 TEST(WalkFromEnvironment, Seed)
 {
     const char *seed = std::getenv("WALK_SEED");
@@ -80,6 +81,8 @@ TEST(WalkFromEnvironment, Seed)
     const char *shrink = std::getenv("WALK_SHRINK");
     std::printf("walk seed %u: %d steps, %ld ticks, %s\n", o.seed, int(o.steps.size()), o.ticks,
                 o.failed() ? qPrintable(o.invariant) : "every invariant held");
+    if (std::getenv("WALK_PRINT"))
+        std::printf("%s", qPrintable(Walker::Table(o, QStringLiteral("walk"))));
     if (!o.failed())
         return;
     if (shrink && *shrink == '0')
