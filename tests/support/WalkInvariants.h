@@ -160,11 +160,12 @@ inline const QList<Invariant> &Invariants()
                         : QStringLiteral("board %1 waits in its upload mode; the tool no longer believes it")
                               .arg(QString::fromLatin1(Bench()[w.o.onCable].name));
          }},
-        {"read-exact", "\"LETTURA ESEGUITA\" only with the as-read set equal to a fresh program's read of the board on the cable",
+        {"read-exact", "\"LETTURA ESEGUITA\" only with the as-read set equal to a fresh program's read of the board that answered",
          [](Judge &j) -> QString {
              if (!j.newText.startsWith(QStringLiteral("LETTURA ESEGUITA")))
                  return {};
-             const int id = j.w.o.onCable;
+             // The board that answered the read (the cable may have moved since).
+             const int id = j.w.o.lastVersionBoard >= 0 ? j.w.o.lastVersionBoard : j.w.o.onCable;
              const ParGPRS *fresh = FreshRead(j, id);
              if (!fresh)
                  return {};
@@ -174,7 +175,7 @@ inline const QList<Invariant> &Invariants()
                      .arg(QString::fromLatin1(Bench()[id].name), DifferingFields(read, *fresh).join(' '));
              j.edits = 0;
              j.sources.clear();
-             j.addSource(RecordsOf(j.w.rig.board.memory()), QStringLiteral("read"));
+             j.addSource(RecordsOf(j.w.board(id).memory()), QStringLiteral("read"));
              return {};
          }},
         {"program-holds", "\"PROGRAMMAZIONE ESEGUITA!\" only when the board on the cable holds every record written in the run and no other board got one",

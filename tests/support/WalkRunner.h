@@ -130,6 +130,10 @@ private:
         Outcome out;
         out.seed = seed_;
         const testsupport::QuietMessageBoxes quiet;
+        if (qEnvironmentVariableIsSet("WALK_TRACE"))
+            MsgBox::setObserverForTests([](const MsgBox::Shown &m) {
+                std::printf("  box: %s\n", qPrintable(QString(m.text).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+            });
         World w;
         if (!w.build(seed_, FirstBoard(seed_))) {
             out.invariant = QStringLiteral("setup");
@@ -176,6 +180,11 @@ private:
     {
         QString name;
         const QString why = Check(j, &name);
+        // WALK_TRACE=1: the status text each time it changes, with its tick.
+        static const bool trace = qEnvironmentVariableIsSet("WALK_TRACE");
+        if (trace && !j.newText.isEmpty())
+            std::printf("  tick %ld, step %d: %s\n", w.o.ticks, int(out.steps.size()),
+                        qPrintable(j.newText.replace(QStringLiteral("\r\n"), QStringLiteral(" / "))));
         if (!why.isEmpty() && !out.failed()) {
             out.invariant = name;
             out.why = why + QStringLiteral(" [status: ") + w.rig.st.shell.warning().left(120).replace(QStringLiteral("\r\n"), QStringLiteral(" / ")) + QLatin1Char(']');
