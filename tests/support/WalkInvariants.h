@@ -34,6 +34,8 @@ struct Judge {
     // Where the present run began in the writes each board received.
     QMap<int, int> runFrom;
     long busyFrom = -1;        // the tick an exchange began, -1 idle
+    bool mainClose = false;    // the step was the main window's close box
+    long transparentSeen = -1; // the tick the transparent mode's evidence began
     long uploadSeen = -1;      // the tick the upload mode's evidence began
     QMap<QByteArray, ParGPRS> freshReads;
 
@@ -159,6 +161,35 @@ inline const QList<Invariant> &Invariants()
                         ? QString()
                         : QStringLiteral("board %1 waits in its upload mode; the tool no longer believes it")
                               .arg(QString::fromLatin1(Bench()[w.o.onCable].name));
+         }},
+        {"transparent", "a board that passes the line to its modem is believed so until a loss",
+         [](Judge &j) -> QString {
+             World &w = j.w;
+             if (!(w.o.transparentBoard == w.o.onCable && w.rig.board.transparent())) {
+                 j.transparentSeen = -1;
+                 return {};
+             }
+             if (j.transparentSeen < 0)
+                 j.transparentSeen = w.o.ticks;
+             if (w.o.ticks - j.transparentSeen < 3 || Busy(w.rig.st))
+                 return {};
+             return w.rig.st.maint.BoardTransparent || maintenance::BoardLeftIn(w.rig.st) == maintenance::LeftIn::Transparent
+                        ? QString()
+                        : QStringLiteral("board %1 passes the line to its modem; the tool no longer believes it")
+                              .arg(QString::fromLatin1(Bench()[w.o.onCable].name));
+         }},
+        {"close-asks", "the main close box asks before closing on a board left in its upload mode or transparent",
+         [](Judge &j) -> QString {
+             World &w = j.w;
+             if (!j.mainClose)
+                 return {};
+             j.mainClose = false;
+             const bool waiting = (w.o.uploadBoard == w.o.onCable && w.rig.board.bootloader().active())
+                                  || (w.o.transparentBoard == w.o.onCable && w.rig.board.transparent());
+             if (!waiting || w.boxes.join(' ').contains(QStringLiteral("Chiudere comunque il programma?")))
+                 return {};
+             return w.main->isVisible() ? QStringLiteral("the close box did not ask about the board left waiting")
+                                        : QStringLiteral("the program closed without asking about the board left waiting");
          }},
         {"read-exact", "\"LETTURA ESEGUITA\" only with the as-read set equal to a fresh program's read of the board that answered",
          [](Judge &j) -> QString {

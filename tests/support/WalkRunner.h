@@ -130,10 +130,6 @@ private:
         Outcome out;
         out.seed = seed_;
         const testsupport::QuietMessageBoxes quiet;
-        if (qEnvironmentVariableIsSet("WALK_TRACE"))
-            MsgBox::setObserverForTests([](const MsgBox::Shown &m) {
-                std::printf("  box: %s\n", qPrintable(QString(m.text).replace(QLatin1Char('\n'), QLatin1Char(' '))));
-            });
         World w;
         if (!w.build(seed_, FirstBoard(seed_))) {
             out.invariant = QStringLiteral("setup");
@@ -162,14 +158,18 @@ private:
                     j.programClicked();
                 if (IsEdit(step))
                     ++j.edits;
+                w.boxes.clear();
+                j.mainClose = step.kind == QLatin1String("mainclose");
                 pick->take(step);
                 World::settle();
                 afterStep(w);
                 judge(w, j, out);
             }
             w.stepHold();
+            if (!w.main->isVisible())
+                break;  // the program closed: the walk ends with it
         }
-        if (!out.failed())
+        if (!out.failed() && w.main->isVisible())
             wayOut(w, j, out);
         out.ticks = w.o.ticks;
         Q_UNUSED(first);
@@ -206,19 +206,19 @@ private:
         afterStep(w);
         return PersonOffers(w, rng) + WorldOffers(w, rng);
     }
-    // How often a person or the world does each kind of thing, whatever
-    // the number of controls of that kind on the screen.
+    // How often a person or the world does each kind of thing (out of about
+    // a thousand), whatever the number of controls of that kind on the screen.
     static int KindWeight(const QString &kind)
     {
         static const QMap<QString, int> k = {
-            {QStringLiteral("click"), 34}, {QStringLiteral("check"), 5},   {QStringLiteral("type"), 8},
-            {QStringLiteral("tab"), 5},    {QStringLiteral("combo"), 3},   {QStringLiteral("date"), 3},
-            {QStringLiteral("row"), 5},    {QStringLiteral("closebox"), 4}, {QStringLiteral("esc"), 1},
-            {QStringLiteral("enter"), 1},  {QStringLiteral("tick"), 30},   {QStringLiteral("tickN"), 20},
-            {QStringLiteral("cable"), 3},  {QStringLiteral("pull"), 2},    {QStringLiteral("plug"), 8},
-            {QStringLiteral("busy"), 1},   {QStringLiteral("silent"), 1},  {QStringLiteral("slow"), 1},
-            {QStringLiteral("fault"), 2},  {QStringLiteral("mended"), 2},  {QStringLiteral("status"), 2},
-            {QStringLiteral("hold"), 1},   {QStringLiteral("reopen"), 10}};
+            {QStringLiteral("click"), 170}, {QStringLiteral("check"), 25},   {QStringLiteral("type"), 40},
+            {QStringLiteral("tab"), 25},    {QStringLiteral("combo"), 15},   {QStringLiteral("date"), 15},
+            {QStringLiteral("row"), 25},    {QStringLiteral("closebox"), 20}, {QStringLiteral("esc"), 5},
+            {QStringLiteral("enter"), 5},  {QStringLiteral("tick"), 150},   {QStringLiteral("tickN"), 100},
+            {QStringLiteral("cable"), 15},  {QStringLiteral("pull"), 10},    {QStringLiteral("plug"), 40},
+            {QStringLiteral("busy"), 5},   {QStringLiteral("silent"), 5},  {QStringLiteral("slow"), 5},
+            {QStringLiteral("fault"), 10},  {QStringLiteral("mended"), 10},  {QStringLiteral("status"), 10},
+            {QStringLiteral("hold"), 5},   {QStringLiteral("reopen"), 50}, {QStringLiteral("mainclose"), 1}};
         return k.value(kind, 1);
     }
     static QString KindOf(const Offer &o)
@@ -234,7 +234,7 @@ private:
         QList<long> weights;
         long total = 0;
         for (const Offer &o : all) {
-            weights << std::max(1L, KindWeight(KindOf(o)) * 1000L * o.weight / sum[KindOf(o)]);
+            weights << std::max(1L, KindWeight(KindOf(o)) * 200L * o.weight / sum[KindOf(o)]);
             total += weights.last();
         }
         long r = long(rng_() % uint32_t(total));

@@ -227,6 +227,15 @@ inline QList<Offer> PersonOffers(World &w, std::mt19937 &rng)
         add(QStringLiteral("reopen"), w.main->cmdComm(), 1, 0, {}, [wp](const Step &) { wp->reopenFromCom(); },
             QStringLiteral("COM, Apri porta"));
     }
+    // The main window's close box (the walk ends if the program closes).
+    {
+        QPointer<FormContainer> mp = w.main.get();
+        add(QStringLiteral("mainclose"), w.main.get(), 1, 0, {}, [mp](const Step &) {
+            if (mp)
+                mp->close();
+            QCoreApplication::processEvents();
+        }, QStringLiteral("close box"));
+    }
     // Esc and Enter on the focused control.
     if (QWidget *f = QApplication::focusWidget(); f && Offered(f)) {
         QPointer<QWidget> fp = f;

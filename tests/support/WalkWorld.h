@@ -132,12 +132,14 @@ struct World : MaintenanceRig {
         QByteArray lastVersion;
         bool handshakeHeard = false;   // a handshake reply heard since the last loss
         int uploadBoard = -1;          // accepted the upload's connection, no loss since
+        int transparentBoard = -1;     // passes the line to its modem, no loss since
         long ticks = 0;
     } o;
 
     std::vector<std::unique_ptr<simboard::Board>> parked;  // the bench, off the cable
     std::vector<QString> faultOf;      // the fault each board plays ("" none)
     QMap<int, QList<QByteArray>> writes;  // the write frames each board received, plain
+    QStringList boxes;                 // the message boxes of the present step
     QByteArray line;                   // what the board sent and the line has not handed yet
     QList<QByteArray> pendingEvidence; // "V:<board>:<version>", "H:<board>" sent, not yet heard
     std::mt19937 boardRandom;
@@ -224,6 +226,11 @@ struct World : MaintenanceRig {
             return new maintenance::ui::FormTarget(fc.state(), &fc.pump());
         });
         qApp->installEventFilter(&timers);
+        MsgBox::setObserverForTests([this](const MsgBox::Shown &m) {
+            boxes << m.text;
+            if (qEnvironmentVariableIsSet("WALK_TRACE"))
+                std::printf("  box: %s\n", qPrintable(QString(m.text).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+        });
         static int serial = 0;
         lookName = QStringLiteral("walk-look-%1").arg(++serial);
         look = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), lookName);
@@ -366,6 +373,12 @@ struct World : MaintenanceRig {
     }
     void noteUploadMode()
     {
+        if (rig.board.transparent()) {
+            if (o.transparentBoard < 0 && rig.port.isOpen() && o.adapterIn)
+                o.transparentBoard = o.onCable;
+        } else if (o.transparentBoard == o.onCable) {
+            o.transparentBoard = -1;
+        }
         if (rig.board.bootloader().active()) {
             if (o.uploadBoard < 0 && rig.port.isOpen() && o.adapterIn)
                 o.uploadBoard = o.onCable;
@@ -388,6 +401,7 @@ struct World : MaintenanceRig {
         if (portLost)
             o.handshakeHeard = false;
         o.uploadBoard = -1;
+        o.transparentBoard = -1;
         line.clear();
         pendingEvidence.clear();
     }
