@@ -90,6 +90,10 @@ inline const ParGPRS *FreshRead(Judge &j, int id)
     auto random = std::make_shared<std::mt19937>(7);
     opt.random = [random] { return uint32_t((*random)() % 536870910u) + 1; };
     ParGPRS read;
+    // The walk's screen as it was: the reference's own window takes the focus.
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    QPointer<QWidget> activeWindow = QApplication::activeWindow();
+    QPointer<QMdiSubWindow> active = w.main->workArea()->activeSubWindow();
     {
         MainBoardRig fresh;
         fresh.rig.board = simboard::Board(opt);
@@ -105,7 +109,14 @@ inline const ParGPRS *FreshRead(Judge &j, int id)
         read = fresh.rig.st.par.ParamSetRead;
     }
     World::settle();
-    w.main->activateWindow();
+    if (activeWindow) {
+        activeWindow->activateWindow();
+        QTest::qWaitForWindowActive(activeWindow, 2000);
+    }
+    if (active)
+        w.main->workArea()->setActiveSubWindow(active);
+    if (focus)
+        focus->setFocus();
     QCoreApplication::processEvents();
     return &(j.freshReads[key] = read);
 }

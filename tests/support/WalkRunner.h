@@ -31,8 +31,7 @@ inline bool IsEdit(const Step &s)
     static const QStringList kinds = {QStringLiteral("type"), QStringLiteral("check"), QStringLiteral("combo"),
                                       QStringLiteral("date"), QStringLiteral("enter"), QStringLiteral("esc")};
     return s.who == QLatin1String("person")
-           && (kinds.contains(s.kind) || s.target.startsWith(QLatin1String("FormFASCE"))
-               || s.target.contains(QLatin1String("/FormFASCE")));
+           && (kinds.contains(s.kind) || s.target.startsWith(QLatin1String("[FormFASCE]")));
 }
 
 class Walker {
@@ -154,7 +153,7 @@ private:
                     judge(w, j, out);
                 }
             } else {
-                if (step.who == QLatin1String("person") && step.target.endsWith(QLatin1String("cmdPROG")))
+                if (IsProgram(w, step))
                     j.programClicked();
                 if (IsEdit(step))
                     ++j.edits;
@@ -189,6 +188,17 @@ private:
             out.invariant = name;
             out.why = why + QStringLiteral(" [status: ") + w.rig.st.shell.warning().left(120).replace(QStringLiteral("\r\n"), QStringLiteral(" / ")) + QLatin1Char(']');
         }
+    }
+
+    // The step presses PROGRAM: a run begins.
+    static bool IsProgram(World &w, const Step &s)
+    {
+        if (s.who != QLatin1String("person") || s.kind != QLatin1String("click"))
+            return false;
+        for (FormProgGPRS *f : w.main->findChildren<FormProgGPRS *>())
+            if (f->cmdPROG && PathOf(f->cmdPROG) == s.target)
+                return true;
+        return false;
     }
 
     // Windows opened by the step get what the desktop would give them.
@@ -228,6 +238,10 @@ private:
     std::optional<Offer> choose(World &w)
     {
         const QList<Offer> all = offers(w, rng_);
+        static const int dump = qEnvironmentVariableIntValue("WALK_DUMP_OFFERS");
+        if (dump && std::abs(dump - w.o.ticks) <= 70)
+            for (const Offer &o : all)
+                std::printf("  offer %s\n", qPrintable(RecordLine(o.step)));
         QMap<QString, long> sum;
         for (const Offer &o : all)
             sum[KindOf(o)] += o.weight;

@@ -270,7 +270,6 @@ struct World : MaintenanceRig {
     struct HeldTimers : QObject {
         World *w = nullptr;
         bool firing = false;
-        QMap<QTimer *, int> elapsed;
         static bool isWindowTimer(QObject *obj)
         {
             auto *t = qobject_cast<QTimer *>(obj);
@@ -288,16 +287,23 @@ struct World : MaintenanceRig {
     {
         timers.w = this;
         QList<QPointer<QTimer>> due;
+        // Each timer counts its own time (a property of the object, so a
+        // timer made where a deleted one was starts afresh).
         for (QWidget *top : roots())
-            for (QTimer *t : top->findChildren<QTimer *>())
-                if (HeldTimers::isWindowTimer(t) && t->isActive()) {
-                    int &ms = timers.elapsed[t];
-                    ms += int(kTickUs / 1000);
-                    if (ms >= std::max(50, t->interval())) {
-                        ms = 0;
-                        due << t;
-                    }
+            for (QTimer *t : top->findChildren<QTimer *>()) {
+                if (!HeldTimers::isWindowTimer(t))
+                    continue;
+                if (!t->isActive()) {
+                    t->setProperty("walkElapsedMs", 0);
+                    continue;
                 }
+                int ms = t->property("walkElapsedMs").toInt() + int(kTickUs / 1000);
+                if (ms >= std::max(50, t->interval())) {
+                    ms = 0;
+                    due << t;
+                }
+                t->setProperty("walkElapsedMs", ms);
+            }
         for (const QPointer<QTimer> &t : due)
             if (t && t->isActive()) {
                 timers.firing = true;
