@@ -35,6 +35,7 @@ struct Judge {
     QMap<int, int> runFrom;
     long busyFrom = -1;        // the tick an exchange began, -1 idle
     bool mainClose = false;    // the step was the main window's close box
+    QStringList only;          // the invariants judged (empty: all)
     long transparentSeen = -1; // the tick the transparent mode's evidence began
     long uploadSeen = -1;      // the tick the upload mode's evidence began
     QMap<QByteArray, ParGPRS> freshReads;
@@ -352,7 +353,8 @@ inline QString Check(Judge &j, QString *name)
     }
     j.warning = text;
     // WALK_INVARIANTS=a,b judges those alone (to follow one fault past others).
-    static const QStringList only = qEnvironmentVariable("WALK_INVARIANTS").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    static const QStringList fromEnv = qEnvironmentVariable("WALK_INVARIANTS").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList &only = j.only.isEmpty() ? fromEnv : j.only;
     for (const Invariant &inv : Invariants()) {
         if (!only.isEmpty() && !only.contains(QString::fromLatin1(inv.name)))
             continue;

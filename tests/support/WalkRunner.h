@@ -43,9 +43,11 @@ public:
     static Outcome FromSeed(uint32_t seed, int maxSteps) { return Walker(seed).run(maxSteps, nullptr); }
     // The steps of `records` in order, each found again on the screen (a
     // step the screen no longer offers is passed over).
-    static Outcome FromRecords(uint32_t seed, const QList<Step> &records)
+    static Outcome FromRecords(uint32_t seed, const QList<Step> &records, const QStringList &only = {})
     {
-        return Walker(seed).run(int(records.size()), &records);
+        Walker w(seed);
+        w.only_ = only;
+        return w.run(int(records.size()), &records);
     }
 
     // A failing walk cut to its failing prefix, then steps left out while
@@ -136,6 +138,7 @@ private:
             return out;
         }
         Judge j(w);
+        j.only = only_;
         QString name;
         j.before = w.archive();
         const QString first = Check(j, &name);
@@ -317,6 +320,7 @@ private:
 
     uint32_t seed_;
     std::mt19937 rng_;
+    QStringList only_;
 };
 
 }  // namespace testsupport::walk

@@ -154,6 +154,14 @@ struct World : MaintenanceRig {
 
     ~World()
     {
+        // The main window closes after this object's members are gone
+        // (its base closes it): nothing it calls may reach them.
+        MsgBox::setObserverForTests([](const MsgBox::Shown &) {});
+        rig.port.onWrite = nullptr;
+        rig.board.onLog = nullptr;
+        const QDateTime at = now();
+        rig.st.link.Clock = [at] { return at; };
+        rig.st.link.NonceSource = [] { return 1u; };
         holder.reset();
         if (look.isValid()) {
             look.close();
