@@ -1,5 +1,7 @@
 # Debian packages the build and the tests need; sourced by ./run and ./test.
-DEPS=(cmake g++ make ccache qt6-base-dev qt6-serialport-dev libqt6serialport6-dev libqt6sql6-sqlite libgtest-dev libgmock-dev
+# Real package names only: a virtual one (provided by another) never shows as
+# installed, and every start would run apt-get again.
+DEPS=(cmake g++ make ccache qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite libgtest-dev libgmock-dev
       fonts-wine qt6-translations-l10n qt6-base-private-dev)
 # The CI's sanitizer build (.ci/sanitize) also needs clang and its sanitizer runtimes.
 if [ -n "${SANITIZER_DEPS:-}" ]; then
