@@ -446,7 +446,8 @@ private:
         press(f->cmdOK(0));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (asMet) {
-            path = main_.ptyPath();
+            // The board is opened by the path demo mode gives it (a link of the run's own).
+            path = st_.shell.SimulatedBoardPath;
             ++reopensAsMet_;
         }
         return port_.isOpen() && port_.path() == path && st_.shell.simulatedBoardAlive();

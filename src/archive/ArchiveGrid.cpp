@@ -504,6 +504,7 @@ ArchiveResult ListArchiveGrid(ArchiveState &a, ArchiveTable t, std::unique_ptr<A
     if (!r.ok())
         return r;
     a.DbRecordCount = n;
+    source->noteListed();
     out = std::move(source);
     return {};
 }

@@ -73,6 +73,11 @@ public:
     // The row `id`, at place `place` of the order, deleted by this program:
     // the count and the places after it follow without a new count.
     void forget(qint64 id, int place);
+    // Another connection committed to the file since the listing (another
+    // program added, changed or deleted rows): the listing cannot be kept.
+    bool changedElsewhere() const;
+    // The file's version as the listing saw it.
+    void noteListed() const;
 
 private:
     // Places up to this far down are counted directly; beyond, through the
@@ -113,6 +118,7 @@ private:
     mutable bool ordered_ = false;
     mutable std::vector<Entry> order_;
     mutable long long hiddenAt_ = -1;   // the hidden row's entry in order_, or -1
+    mutable qlonglong listedVersion_ = -1;   // PRAGMA data_version at the listing
 };
 
 // Whether the open archive (DbConn) lists the table: its rows counted into

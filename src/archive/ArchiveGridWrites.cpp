@@ -3,7 +3,38 @@
 // place without counting the table again.
 #include "archive/ArchiveGrid.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <algorithm>
+
+#include "archive/ArchiveStore.h"
+
+namespace {
+
+// Changes on every commit of another connection to the file, never on this
+// connection's own (SQLite's data_version).
+qlonglong dataVersion(const std::shared_ptr<ArchiveDb> &conn)
+{
+    if (!conn)
+        return -1;
+    QSqlQuery q(conn->db());
+    if (!q.exec(QStringLiteral("PRAGMA data_version")) || !q.next())
+        return -1;
+    return q.value(0).toLongLong();
+}
+
+}  // namespace
+
+void ArchiveGridSource::noteListed() const
+{
+    listedVersion_ = dataVersion(conn_);
+}
+
+bool ArchiveGridSource::changedElsewhere() const
+{
+    const qlonglong now = dataVersion(conn_);
+    return now < 0 || listedVersion_ < 0 || now != listedVersion_;
+}
 
 void ArchiveGridSource::forget(qint64 id, int place)
 {

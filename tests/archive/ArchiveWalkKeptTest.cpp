@@ -79,7 +79,7 @@ protected:
         auto watched = std::make_unique<ArchiveGridSource>(st.DbConn, ArchiveTable::Eventi);
         watched->walks = st.KeptWalks;
         watched->onQuery = [&](const QString &sql) {
-            if (sql.startsWith(QLatin1String("SELECT Codice, ID FROM")))
+            if (sql.startsWith(QLatin1String("SELECT Codice, rowid FROM")))
                 ++walks;
         };
         int n = 0;

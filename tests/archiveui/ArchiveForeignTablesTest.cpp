@@ -72,6 +72,12 @@ const char *RouteName(Route r)
     return "";
 }
 
+// A failing row prints its route by name.
+void PrintTo(Route r, std::ostream *os)
+{
+    *os << RouteName(r);
+}
+
 // The archive file of `f`, at `path`, holding kRows.
 void MakeFile(const QString &path, const Form &f)
 {

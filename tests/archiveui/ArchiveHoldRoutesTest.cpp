@@ -149,8 +149,9 @@ TEST_P(ArchiveHoldRoutes, TheWindowWaitsSaysSoAndListsOnceTheFileIsFree)
         holder = Take(rig.path, c.lock);
         a->Timer1_Timer();   // the first tick: the build, then the listing
         QCoreApplication::processEvents();
-        if (c.lock != Lock::Exclusive)   // (which would keep this look out too)
+        if (c.lock != Lock::Exclusive) {   // (which would keep this look out too)
             EXPECT_EQ(testsupport::OtherProgram(rig.path).indexes().size(), 0) << "no build through the lock";
+        }
         EXPECT_TRUE(rig.st.arc.IndexesRefused.empty()) << "a lock is not the file's own refusal";
         break;
     case Route::SearchAtOpening:

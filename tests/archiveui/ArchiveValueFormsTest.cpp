@@ -78,6 +78,12 @@ const char *RouteName(Route r)
     return "";
 }
 
+// A failing row prints its route by name.
+void PrintTo(Route r, std::ostream *os)
+{
+    *os << RouteName(r);
+}
+
 QByteArray SetOf(const char *name) { return QByteArray("SET-") + name; }
 
 QString Hex(const QByteArray &b) { return QStringLiteral("x'%1'").arg(QString::fromLatin1(b.toHex())); }

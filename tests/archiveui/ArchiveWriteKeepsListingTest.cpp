@@ -84,7 +84,7 @@ protected:
         source->onQuery = [this](const QString &sql) {
             const QString t = sql.simplified();
             if (t == QLatin1String("SELECT count(*) FROM tabParam") || t.startsWith(QLatin1String("WITH RECURSIVE"))
-                || t == QLatin1String("SELECT Codice, ID FROM tabParam"))
+                || t == QLatin1String("SELECT Codice, rowid FROM tabParam"))
                 whole << t;
         };
     }

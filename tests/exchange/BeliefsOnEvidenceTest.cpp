@@ -282,6 +282,15 @@ TEST_P(BeliefsOnEvidence, AreThoseOfTheBoardShownAndProgramWritesWhatItTakes)
     const testsupport::BoardKindInfo &board = Info(shown);
     const BoardRecords before = testsupport::RecordsOf(m.rig.board.memory());
     const int mark = m.rig.boardLog().size();
+    // The echo is the board's modem: the first command after it is refused
+    // once with the reset's words and writes nothing; the repeat goes to the
+    // board (the cable put right).
+    if (c.route == Route::HandshakeEchoed) {
+        MainBoardRig::click(m.w->cmdPROG);
+        ASSERT_TRUE(m.rig.runUntil([&] { return m.rig.idle() && m.w->cmdREAD->isEnabled(); }, 6000));
+        EXPECT_TRUE(m.label().contains(QStringLiteral("PREMERE IL PULSANTE DI RESET"))) << m.label().toStdString();
+        EXPECT_EQ(m.rig.writesReceived(mark), QStringList{});
+    }
     if (board.id2) {
         MainBoardRig::click(m.w->cmdPROG);
         EXPECT_TRUE(m.label().startsWith(QStringLiteral("PERIFERICA DI TIPO GSM-ID2"))) << m.label().toStdString();

@@ -89,8 +89,8 @@ struct Rig : UpLoadRig {
     int polls() const
     {
         int n = 0;
-        for (const QByteArray &w : writes)
-            n += w == QByteArrayLiteral("AT+CSQ\r\n");
+        for (const QByteArray &sent : writes)
+            n += sent == QByteArrayLiteral("AT+CSQ\r\n");
         return n;
     }
     // The main window's close box, "No" answered to a question: true when
@@ -176,10 +176,13 @@ TEST_P(TransparentBelief, HeldExactlyWhileTheBoardCanBeTransparent)
         m.idleTicks(4);
         break;
     case End::Loss:
-        // The adapter pulled and plugged back, the board left as it was.
+        // The adapter pulled and plugged back, the board left as it was. With
+        // the maintenance window open the belief stands: its modem commands
+        // look for the modem first, and a frame command is refused once.
         m.pullAdapter();
         m.openFromCom();
         m.idleTicks(4);
+        held = true;
         break;
     case End::EchoMet:
     case End::RestartRepeated: {
@@ -194,8 +197,9 @@ TEST_P(TransparentBelief, HeldExactlyWhileTheBoardCanBeTransparent)
         ASSERT_TRUE(m.run([&] { return m.engineIdle(); }, 400));
         EXPECT_FALSE(m.writes.isEmpty());
         const QString told = m.label();
-        if (end == End::RestartRepeated)
+        if (end == End::RestartRepeated) {
             EXPECT_TRUE(told.startsWith(QStringLiteral("Comando di BOOT fallito!\r\n"))) << told.toStdString();
+        }
         EXPECT_TRUE(told.contains(kEcho)) << told.toStdString();
         EXPECT_TRUE(told.contains(QStringLiteral("RESET DELLA PERIFERICA"))) << told.toStdString();
         EXPECT_LE(m.writes.size(), 2) << "nothing more goes to a modem that echoes";
@@ -227,14 +231,6 @@ TEST_P(TransparentBelief, HeldExactlyWhileTheBoardCanBeTransparent)
     EXPECT_FALSE(m.writes.isEmpty()) << "reaches the line: " << m.label().toStdString();
     ASSERT_TRUE(m.run([&] { return m.engineIdle(); }, 600));
     const QString told = m.label();
-    if (end == End::Loss) {
-        // The same board, still transparent: its modem's echo says so, and
-        // the belief holds again.
-        EXPECT_TRUE(told.contains(kEcho)) << told.toStdString();
-        EXPECT_TRUE(maintenance::ModemTestHoldsBoard(m.st()));
-        EXPECT_TRUE(m.closeBoxAsks());
-        return;
-    }
     EXPECT_EQ(told.toStdString(), "LETTURA STATO GENERALE COMPLETATA");
     EXPECT_FALSE(m.closeBoxAsks());
 }

@@ -490,11 +490,15 @@ TEST(BoardFaultTest, EachFaultHasItsEffect)
         {"cut-block", {"cut-block=2"},
          [](Session &s) {
              s.link();
-             // The 564 bytes of the calendars' reply stop half way, every
-             // time it is asked; the other blocks go out whole.
-             EXPECT_EQ(s.sendWire(blockRequest(s.code(), 27, 27)).size(), 282);
+             // The calendars' reply stops half way, every time it is asked;
+             // the other blocks go out whole.
+             Session whole(gprsOptions());
+             whole.link();
+             const qsizetype full = whole.sendWire(blockRequest(whole.code(), 27, 27)).size();
+             ASSERT_GT(full, 500);
+             EXPECT_EQ(s.sendWire(blockRequest(s.code(), 27, 27)).size(), full / 2);
              EXPECT_TRUE(toolside::crcOk(s.send(blockRequest(s.code(), 0, 26))));
-             EXPECT_EQ(s.sendWire(blockRequest(s.code(), 27, 27)).size(), 282);
+             EXPECT_EQ(s.sendWire(blockRequest(s.code(), 27, 27)).size(), full / 2);
          }},
         {"missing-record", {"missing-record=GPap"},
          [](Session &s) {

@@ -430,6 +430,9 @@ void FormDBMSH::StoreRecord(int action)
 {
     ArchiveState &a = st_.arc;
     const std::optional<ArchiveListedRow> row = chosenRow();
+    // Another program's commit since the listing is seen before this
+    // program's own write, which may go through a new connection.
+    writtenElsewhere_ = !grid_->source() || grid_->source()->changedElsewhere();
     const QString code = txtCodeConn->text();
     const QString ident = txtIdentConn->text();
     ArchiveResult r;

@@ -155,6 +155,8 @@ private:
     // Duplicate-Ident mode: the old board's row, deleted only together with
     // the save of the new one; closing before the save keeps it.
     std::optional<ArchiveListedRow> pendingDelete_;
+    // Another program committed to the file since the listing (seen as a write began).
+    bool writtenElsewhere_ = false;
     // The row chosen, as the grid listed it when it was chosen: the row
     // "Salva" and "Cancella" write, and only while it is still so.
     std::optional<ArchiveListedRow> chosen_;

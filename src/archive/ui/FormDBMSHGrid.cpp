@@ -122,15 +122,16 @@ void FormDBMSH::BindTable()
 }
 
 // After "Salva" or "Cancella" on the row chosen (no other row touched, no
-// row hidden or added): an overwrite leaves every place as it was, a delete
-// takes that one row out; the grid follows without counting the table again.
+// row hidden or added, nothing committed by another program since the
+// listing): an overwrite leaves every place as it was, a delete takes that one
+// row out; the grid follows without counting the table again.
 // False when the write needs a new listing.
 bool FormDBMSH::keepListingAfter(int action, const std::optional<ArchiveListedRow> &row, bool deleted)
 {
     ArchiveGridSource *src = grid_->source();
     const int place = txtRow->text().toInt() - 1;
     if (!src || !row || pendingDelete_ || place < 0 || place >= dataRows()
-        || cell(place + 1, kColId) != QString::number(row->ID))
+        || cell(place + 1, kColId) != QString::number(row->ID) || writtenElsewhere_)
         return false;
     if (action == 1 && !deleted)
         return false;

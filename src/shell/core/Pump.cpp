@@ -166,11 +166,13 @@ void Pump::deviceGone()
     mt.ContaAttesaTarget = 0;
     mt.ContaAttesaTarget2 = 0;
     mt.ContaAttesaUpLoad = 0;
-    // A board left transparent is known no more: the line that comes back
-    // may hold another one, or one reset. (A repeat that meets its modem's
-    // echo finds it transparent again; the modem commands look for the
-    // modem first.)
-    maintenance::transparent::End(st_);
+    // With the maintenance window closed, a board left transparent is known
+    // no more: the line that comes back may hold another one, or one reset
+    // (a repeat that meets its modem's echo finds it transparent again).
+    // With it open, its modem commands look for the modem first and end the
+    // belief when no modem answers.
+    if (!sh.FormAperti.Target)
+        maintenance::transparent::End(st_);
     // So is a board waiting in its upload mode, unless the upload window
     // that began it is open: it says the port closed, and a new connection
     // is the way on.
