@@ -20,7 +20,9 @@ qlonglong dataVersion(const std::shared_ptr<ArchiveDb> &conn)
     QSqlQuery q(conn->db());
     if (!q.exec(QStringLiteral("PRAGMA data_version")) || !q.next())
         return -1;
-    return q.value(0).toLongLong();
+    const qlonglong v = q.value(0).toLongLong();
+    q.finish();   // no statement left open on the connection the write may use
+    return v;
 }
 
 }  // namespace

@@ -123,8 +123,8 @@ void FormDBMSH::BindTable()
 
 // After "Salva" or "Cancella" on the row chosen (no other row touched, no
 // row hidden or added, nothing committed by another program since the
-// listing): an overwrite leaves every place as it was, a delete takes that one
-// row out; the grid follows without counting the table again.
+// listing): an overwrite leaves every place as it was; the grid follows
+// without counting the table again.
 // False when the write needs a new listing.
 bool FormDBMSH::keepListingAfter(int action, const std::optional<ArchiveListedRow> &row, bool deleted)
 {
@@ -133,11 +133,11 @@ bool FormDBMSH::keepListingAfter(int action, const std::optional<ArchiveListedRo
     if (!src || !row || pendingDelete_ || place < 0 || place >= dataRows()
         || cell(place + 1, kColId) != QString::number(row->ID) || writtenElsewhere_)
         return false;
-    if (action == 1 && !deleted)
-        return false;
+    // A delete is listed anew: the kept listing's pages could show the row
+    // gone as a blank one in archives whose ID is not the row key.
     if (action == 1)
-        src->forget(row->ID, place);
-    grid_->rowWritten(place, action == 1);
+        return false;
+    grid_->rowWritten(place, false);
     st_.arc.DbRecordCount = dataRows();
     return true;
 }
